@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine:
+#   ./setup.sh run    install what is missing, build, start the program
+#   ./setup.sh test   install what is missing, build, run every test
+# Both are idempotent; with everything in place they only rebuild what changed.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgtest-dev libbenchmark-dev
+    libasound2-dev librtmidi-dev libmp3lame-dev libmpg123-dev libfluidsynth-dev fluid-soundfont-gm espeak-ng
+    sox lilypond-fonts fonts-dejavu-core fonts-liberation2 xvfb xauth)
+
+install_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build() {
+    if [ ! -f build/build.ninja ]; then
+        cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build build -j "$(nproc)"
+}
+
+case "${1:-}" in
+    run)
+        install_packages
+        build
+        exec ./build/bin/zelmor
+        ;;
+    test)
+        install_packages
+        build
+        export QT_QPA_PLATFORM=offscreen
+        cd build && ctest --output-on-failure -j "$(nproc)"
+        ;;
+    *)
+        echo "usage: $0 run|test" >&2
+        exit 2
+        ;;
+esac
