@@ -31,6 +31,9 @@ build() {
 }
 
 case "${1:-}" in
+    install)
+        install_packages
+        ;;
     run)
         install_packages
         build
@@ -43,7 +46,7 @@ case "${1:-}" in
         cd build && ctest --output-on-failure -j "$(nproc)"
         ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|install" >&2
         exit 2
         ;;
 esac

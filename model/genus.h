@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "model/fixed_text.h"
+
+namespace zelmor {
+
+struct GenusEntry {
+    FixedText<16> Name;
+    // In thirds of a koma from the tonic: DURAK, 1.-4. DERECE up, 3.-1. DERECE down,
+    // DURAK, YEDEN.
+    std::array<std::int16_t, 10> Offsets{};
+    bool operator==(const GenusEntry&) const = default;
+};
+template <class V> void visitFields(V& v, GenusEntry& r) { v(r.Name), v(r.Offsets); }
+
+using GenusTable = std::array<GenusEntry, 50>;
+using CesniNameTable = std::array<FixedText<24>, 30>;
+
+constexpr std::size_t kGenusFileBytes = 1800;
+
+void BuildDefaultGenera(GenusTable& table);
+void BuildCesniNames(CesniNameTable& names);
+
+// Reads "Cinsler.dat". Nothing when the file is missing; the reason when it is there but
+// damaged (wrong size). Offsets outside ±3 octaves of thirds take the default entry's.
+std::optional<std::string> loadGenusFile(const std::string& path, GenusTable& table, bool& found);
+std::optional<std::string> saveGenusFile(const std::string& path, const GenusTable& table);
+
+}  // namespace zelmor

@@ -1,0 +1,148 @@
+#include "model/measure_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "model/pitch.h"
+
+namespace zelmor {
+
+namespace {
+
+constexpr int kUsulKind = 42;
+constexpr int kRestKind = 31;
+constexpr int kLargestCheckedUsul = 27;
+constexpr int kContinuedLineEndBar = 6;  // the line's last measure goes on in the next line
+
+bool isCounted(int kind) { return (kind >= 1 && kind <= 29) || kind == kRestKind; }
+
+bool isBarLine(int kind) {
+    return kind == 33 || kind == 34 || kind == 37 || kind == 38 || kind == 39 || kind == 41 ||
+           (kind >= 43 && kind <= 51);
+}
+
+int quotient(int whole, int value) { return static_cast<int>(std::nearbyint(static_cast<double>(whole) / value)); }
+
+std::string noteValueWords(int d, int measure, int sum) {
+    switch (d) {
+        case 2: return "bir adet 64 lük";
+        case 4: return "bir adet 32 lik";
+        case 6: return "üç adet 64 lük";
+        case 8: return "bir adet 16 lık";
+        case 12: return "üç adet 32 lik";
+        case 16: return "bir adet 8 lik";
+        case 24: return "üç adet 16 lık";
+        case 32: return "bir adet 4 lük";
+        case 48: return "üç adet 8 lik";
+        case 64: return "bir adet 2 lik";
+        case 96: return "üç adet 4 lük";
+        case 128: return "bir adet birlik";
+        default: return std::to_string(std::abs(measure)) + "  " + std::to_string(std::abs(sum));
+    }
+}
+
+enum class Outcome { Continue, Stop };
+
+// Tests the open measure against the measure length. The user's Ignore starts a new
+// measure; Abort ends the check.
+Outcome closeMeasure(int measure, int& sum, const std::string& prefix, Dialogs& dialogs) {
+    const int d = std::abs(measure - sum);
+    if (d == 0) {
+        sum = 0;
+        return Outcome::Continue;
+    }
+    if (d == measure && sum == 0) return Outcome::Continue;  // nothing counted since the last close
+    const std::string text =
+        prefix + noteValueWords(d, measure, sum) + (sum < measure ? " eksik var." : " fazla var.");
+    for (;;) {
+        switch (dialogs.message(text, MsgButtons::AbortRetryIgnore, MsgIcon::Exclamation, kAppTitle)) {
+            case MsgAnswer::Retry:
+                continue;
+            case MsgAnswer::Ignore:
+                sum = 0;
+                return Outcome::Continue;
+            default:
+                return Outcome::Stop;
+        }
+    }
+}
+
+}  // namespace
+
+int mezürzam(int code) {
+    static const int lengths[] = {32,  64,  48,  96,  64,  128, 80,  96,  192, 384, 112, 224, 128, 256,
+                                  72,  144, 288, 80,  160, 320, 176, 192, 384, 768, 208, 416, 224, 240};
+    return code >= 0 && code <= kLargestCheckedUsul ? lengths[code] : 0;
+}
+
+int surebul1(const LineRecord& line, int secim) { return beamNoteValue(line, secim); }
+
+void Mn_mezür_Click(Score& score, int lastLine, Dialogs& dialogs) {
+    const int available = score.LineTable.empty() ? 0 : static_cast<int>(score.LineTable.size()) - 1;
+    const int n = std::clamp(lastLine, 0, available);
+    int measure = 0;
+    int sum = 0;  // wide: lines continued by end bar 6 may add up past 16 bits
+    int linesChecked = n;
+    for (int k = 1; k <= n; ++k) {
+        score.ScratchLine = score.line(k);
+        const LineRecord& line = score.ScratchLine;
+        if (line.Count == 0) {
+            linesChecked = k - 1;
+            break;
+        }
+        const int count = std::min<int>(line.Count, kElementSlots - 1);
+        const std::string prefix = std::to_string(k);
+        for (int i = 1; i <= count; ++i) {
+            const ElementRecord& e = line.Elements[i];
+            const int kind = e.Kind;
+            if (kind == kUsulKind) {
+                if (e.SubCode > kLargestCheckedUsul) {
+                    dialogs.message("büyük usullerin mezür kontrolü manuel yapılmalıdır.", MsgButtons::Ok,
+                                    MsgIcon::None, kAppTitle);
+                    return;
+                }
+                measure = mezürzam(e.SubCode);
+            } else if (isCounted(kind)) {
+                if (measure == 0) {
+                    dialogs.message("usul bilinmiyor. Mezür kontrolü iptal edilecek.", MsgButtons::Ok,
+                                    MsgIcon::None, kAppTitle);
+                    return;
+                }
+                if (e.Channel != 0 && e.Channel != 1) continue;
+                int d;
+                if (e.BeamMarker != SpanNone) {
+                    // Codes without a value count as an eighth, as storing the line does.
+                    const int v = surebul1(line, i);
+                    d = quotient(128, v != 0 ? v : 8);
+                    if (e.Triplet.Marker == SpanFirst) {
+                        d *= 2;  // the whole triplet takes two of its notes
+                        i += 2;
+                    }
+                } else {
+                    d = e.NoteValue != 0 ? quotient(128, e.NoteValue) : 0;
+                }
+                sum += d;
+                // A triplet's dot sits on its third member; a member past the line has none.
+                if (i <= count && line.Elements[i].Dot == 1) sum += quotient(d, 2);
+            } else if (isBarLine(kind)) {
+                if (closeMeasure(measure, sum, prefix + ". satırda ", dialogs) == Outcome::Stop) return;
+            }
+        }
+        if (line.EndBar != kContinuedLineEndBar &&
+            closeMeasure(measure, sum, prefix + ". satırın son mezüründe ", dialogs) == Outcome::Stop)
+            return;
+    }
+    dialogs.message(std::to_string(linesChecked) + " satır kotrol edildi, başka mezür hatası bulunmadı.",
+                    MsgButtons::Ok, MsgIcon::Information, kAppTitle);
+}
+
+void MezDenetimSatır() {}
+void MezDenetimEser1(bool& /*UsulGirildi*/) {}
+void MezDenetimEser(bool /*UsulGirildi*/) {}
+void MezDenetimEmanet(std::int16_t /*GelenSatırNo*/) {}
+std::int16_t MezKapama(std::int16_t /*AdaySüre*/) { return 0; }
+void arpejler() {}
+
+}  // namespace zelmor

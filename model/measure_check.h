@@ -1,0 +1,35 @@
+#pragma once
+
+// The measure check: every stored line, measure by measure, against the measure
+// length of the usul time signature in force, reported in words of note values.
+
+#include <cstdint>
+
+#include "model/records.h"
+#include "model/score.h"
+#include "platform/dialogs.h"
+
+namespace zelmor {
+
+// Measure length in 128ths of a whole note of usul code 0..27; 0 for any other code.
+int mezürzam(int code);
+
+// The note value of beam-group member `secim` of `line`, or 0 when its beam-join
+// codes give none. Shows nothing.
+int surebul1(const LineRecord& line, int secim);
+
+// The menu command "Mezür kontrol": checks LineTable from line 1 up to `lastLine`
+// (the line chooser's maximum) or the first empty line, reading each line through
+// ScratchLine. Changes nothing else.
+void Mn_mezür_Click(Score& score, int lastLine, Dialogs& dialogs);
+
+// Hooks the editor calls after beam, paste and usul edits. Measures are checked only
+// on demand, so they do nothing.
+void MezDenetimSatır();
+void MezDenetimEser1(bool& UsulGirildi);
+void MezDenetimEser(bool UsulGirildi);
+void MezDenetimEmanet(std::int16_t GelenSatırNo);
+std::int16_t MezKapama(std::int16_t AdaySüre);
+void arpejler();
+
+}  // namespace zelmor

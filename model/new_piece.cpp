@@ -1,0 +1,185 @@
+#include "model/new_piece.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "model/packed_io.h"
+
+namespace zelmor {
+namespace {
+
+void setFont(FontRecord& f, int size, bool bold) {
+    f.FontName.assign("MS Sans Serif");
+    f.FontSize = static_cast<std::int16_t>(size);
+    f.FontBold = bold ? kTrue : kFalse;
+    f.FontItalic = kFalse;
+}
+
+constexpr PreferencesRecord defaultPreferenceValues() {
+    PreferencesRecord p;
+    p.LineStyles = {0, 1, 0};
+    p.TieWidthScreen = 2;
+    p.TieWidthPrint = 2;
+    p.LyricPlacement = 1;
+    p.TripletOption = kTrue;
+    p.ReturnToNormalMode = kTrue;
+    p.MouseLedgerLines = kTrue;
+    p.WarningSounds = kTrue;
+    return p;
+}
+
+}  // namespace
+
+void satıratamaları(LineRecord& line) {
+    for (auto& e : line.Elements) e = ElementRecord{};
+    for (auto& x : line.Expressions) {
+        setFont(x.Font, 18, true);
+        x.Placement = 0;
+        x.Text.assign("");
+        x.X = 0;
+    }
+    line.Count = 0;
+    line.GroupUnit = 0;
+    line.SpacingStep = 3;
+    line.StartX = 40;
+    line.MaxSpacing = 40;
+    line.EndX = 800;
+    line.EndBar = 1;
+    line.SyllableOffset = 60;
+    for (auto& v : line.Verses) v.assign("");
+}
+
+void setLinePassageDefaults(PassageRecord& p) {
+    p.Name.assign("Satır");
+    p.UnitNote = 4;
+    p.TempoIn = 80;
+    p.Voice[0].assign("KANUN");
+    p.Transpose[0] = 22;
+    p.Channels = 1;
+}
+
+bool readPreferencesFile(const std::string& path, PreferencesRecord& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() != kPreferencesBytes) return false;
+    return unpack(bytes, out);
+}
+
+void sanitizePreferences(PreferencesRecord& p) {
+    constexpr PreferencesRecord d = defaultPreferenceValues();
+    if (p.LineStyles.Dolap > 2) p.LineStyles.Dolap = d.LineStyles.Dolap;
+    if (p.LineStyles.Saz > 2) p.LineStyles.Saz = d.LineStyles.Saz;
+    if (p.LineStyles.Syllable > 3) p.LineStyles.Syllable = d.LineStyles.Syllable;
+    if (p.TieWidthScreen < 1 || p.TieWidthScreen > 3) p.TieWidthScreen = d.TieWidthScreen;
+    if (p.TieWidthPrint < 1 || p.TieWidthPrint > 3) p.TieWidthPrint = d.TieWidthPrint;
+    if (p.LyricPlacement > 2) p.LyricPlacement = d.LyricPlacement;
+}
+
+void setControlsFromHeader(PreferenceControls& c, const PieceHeader& h) {
+    c.Option1 = h.TripletOption != 0;
+    c.Option2 = !c.Option1;
+    c.Option3Syllable = h.LineStyles.Syllable;
+    c.Option3Saz = h.LineStyles.Saz + 10;
+    c.Option3Dolap = h.LineStyles.Dolap + 20;
+    c.Option4Screen = h.TieWidthScreen;
+    c.Option4Print = h.TieWidthPrint + 10;
+    c.Option6 = h.LyricPlacement <= 2 ? h.LyricPlacement : -1;
+    c.Check1 = h.ReturnToNormalMode != 0;
+    c.Check4 = h.MouseLedgerLines != 0;
+    c.Check5 = h.WarningSounds != 0;
+}
+
+void copyControlsToHeader(const PreferenceControls& c, int tieWidth1x, int tieWidth3x, PieceHeader& h) {
+    h.TieWidthScreen = static_cast<std::uint8_t>(tieWidth1x);
+    h.TieWidthPrint = static_cast<std::uint8_t>(tieWidth3x);
+    if (c.Option6 >= 0 && c.Option6 <= 2) h.LyricPlacement = static_cast<std::uint8_t>(c.Option6);
+    h.TripletOption = c.Option1 ? kTrue : kFalse;
+    h.ReturnToNormalMode = c.Check1 ? kTrue : kFalse;
+    h.MouseLedgerLines = c.Check4 ? kTrue : kFalse;
+    h.WarningSounds = c.Check5 ? kTrue : kFalse;
+}
+
+void eseratamaları(Score& score, const std::string& programFolder) {
+    PieceHeader& h = score.Header;
+    score.FileVersion = kProgramVersion;
+    h.Reserved0.assign("");
+    h.Reserved16 = 0;
+
+    for (auto& p : h.Passages) {
+        p.FirstNote = 0;
+        p.LastNote = 0;
+        p.Name.assign("");
+    }
+    h.PassageCount = 0;
+
+    for (int t = 0; t < 3; ++t) {
+        setFont(h.Titles[t].Font, 24, false);
+        h.Titles[t].Text.assign("");
+    }
+    h.Titles[0].Font.FontBold = kTrue;
+    for (int t = 3; t < 9; ++t) {
+        setFont(h.Titles[t].Font, 18, false);
+        h.Titles[t].Text.assign("");
+    }
+
+    for (int page = 1; page <= 20; ++page) {
+        PageRecord& pr = h.Pages[page - 1];
+        for (int t = 0; t < 9; ++t) pr.TitlePositions[t] = {0, static_cast<std::int16_t>(30 + 20 * (t % 3))};
+        pr.TopY = 80;
+        pr.FirstLine = static_cast<std::uint8_t>(10 * (page - 1) + 1);
+        pr.LineSpacing = 90;
+    }
+
+    for (int i = 1; i <= 6; ++i) {
+        h.LyricBlockPositions[i - 1] = {static_cast<std::int16_t>(20 * i),
+                                        static_cast<std::int16_t>(std::nearbyint(kPageScaleHeight - 30.0))};
+        h.LyricBlocks[i - 1].Page = 1;
+        h.LyricBlocks[i - 1].Text.assign("");
+    }
+
+    setFont(h.Fonts[0], 30, false);
+    setFont(h.Fonts[2], 14, false);
+    setFont(h.Fonts[1], 24, false);
+    setFont(h.Fonts[4], 16, false);
+    setFont(h.Fonts[3], 14, false);
+    setFont(h.Fonts[5], 16, true);
+
+    h.Reserved11596[0] = 4;
+    h.Reserved11596[4] = 10;
+
+    const std::filesystem::path prefsPath = std::filesystem::path(programFolder) / "Tercih.dat";
+    PreferencesRecord read;
+    if (readPreferencesFile(prefsPath.string(), read)) {
+        sanitizePreferences(read);
+        score.Preferences = read;
+        h.LineStyles = read.LineStyles;
+        h.TieWidthScreen = read.TieWidthScreen;
+        h.TieWidthPrint = read.TieWidthPrint;
+        h.LyricPlacement = read.LyricPlacement;
+        h.TripletOption = read.TripletOption;
+        h.ReturnToNormalMode = read.ReturnToNormalMode;
+        h.MouseLedgerLines = read.MouseLedgerLines;
+        h.WarningSounds = read.WarningSounds;
+    } else {
+        const PreferencesRecord d = defaultPreferenceValues();
+        h.LineStyles = d.LineStyles;
+        h.TieWidthScreen = d.TieWidthScreen;
+        h.TieWidthPrint = d.TieWidthPrint;
+        h.LyricPlacement = d.LyricPlacement;
+        h.TripletOption = d.TripletOption;
+        h.ReturnToNormalMode = d.ReturnToNormalMode;
+        h.MouseLedgerLines = d.MouseLedgerLines;
+        h.WarningSounds = d.WarningSounds;
+    }
+    setControlsFromHeader(score.Controls, h);
+    score.TieWidth1x = h.TieWidthScreen;
+    score.TieWidth3x = h.TieWidthPrint;
+
+    setLinePassageDefaults(h.LinePassage);
+}
+
+}  // namespace zelmor

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "model/score.h"
+
+namespace zelmor {
+
+// The page picture's drawing height; the lyric blocks of a new piece sit 30 above it.
+constexpr int kPageScaleHeight = 1006;
+
+// Blank current line: every element zero, expressions emptied but their Y and Opaque
+// kept, layout values to their defaults. PassageMarks and DotGap are kept.
+void satıratamaları(LineRecord& line);
+
+// New-piece defaults for the header and the preferences, reading "Tercih.dat" from the
+// program folder when it is there. Header fields it does not name keep their values.
+void eseratamaları(Score& score, const std::string& programFolder);
+
+// Reads a preferences file; false (and `out` untouched) when absent or not 256 bytes.
+bool readPreferencesFile(const std::string& path, PreferencesRecord& out);
+
+// Bytes of a preferences record that lie outside their field's range take that
+// field's default, so a damaged file cannot put impossible settings in a piece.
+void sanitizePreferences(PreferencesRecord& prefs);
+
+// The preferences dialog follows the header's copy of the preferences.
+void setControlsFromHeader(PreferenceControls& controls, const PieceHeader& header);
+
+// The header's copy of the preferences from the dialog's state, as a save takes it.
+void copyControlsToHeader(const PreferenceControls& controls, int tieWidth1x, int tieWidth3x,
+                          PieceHeader& header);
+
+void setLinePassageDefaults(PassageRecord& p);
+
+}  // namespace zelmor

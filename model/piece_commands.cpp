@@ -1,0 +1,248 @@
+#include "model/piece_commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "model/new_piece.h"
+#include "model/piece_file.h"
+
+namespace zelmor {
+namespace fs = std::filesystem;
+
+FileDialogRequest pieceFileDialog(const std::string& folder, const std::string& path) {
+    return FileDialogRequest{"eser data dosyaları|*.EVD||", "EVD", folder, path};
+}
+
+PieceCommands::PieceCommands(Score& score, PieceHost& host, Dialogs& dialogs, std::string programFolder)
+    : WorkingFolder(programFolder),
+      score_(score),
+      host_(host),
+      dialogs_(dialogs),
+      programFolder_(std::move(programFolder)) {}
+
+bool PieceCommands::Mn_kaydet_Click() {
+    if (!score_.pieceOpen() || score_.PieceFilePath.empty()) return false;
+    copyControlsToHeader(score_.Controls, score_.TieWidth1x, score_.TieWidth3x, score_.Header);
+    const auto bytes = buildPieceBytes(score_);
+    if (auto error = writeFileReplacing(score_.PieceFilePath, bytes)) {
+        dialogs_.message("Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor.\n\n" + *error, MsgButtons::Ok,
+                         MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+void PieceCommands::Mn_dosya_Click() {
+    const bool loaded = host_.lineChooserMaximum() >= 1;
+    host_.setMenuEnabled("Mn_kaydet", loaded);
+    host_.setMenuEnabled("Mn_farklı", loaded);
+}
+
+bool PieceCommands::ShowVersionsInCaption() {
+    host_.setCaption("zelmor V" + std::to_string(kProgramVersion) + "   (eser = V" +
+                     std::to_string(score_.FileVersion) + ")");
+    return score_.FileVersion <= kProgramVersion;
+}
+
+void PieceCommands::askToSavePrevious() {
+    if (host_.pieceNameBox().empty()) return;
+    if (dialogs_.message("Yazmakta olduğunuz eserde yaptığınız son değişiklikleri kaydetmek istermisiniz ?",
+                         MsgButtons::YesNo, MsgIcon::None, "değişiklik kaydı onayı") == MsgAnswer::Yes)
+        Mn_kaydet_Click();
+}
+
+void PieceCommands::prepareNewTable() {
+    score_.LineTable.assign(kLineCapacity + 1, LineRecord{});
+    host_.setLineChooserMaximum(kLineCapacity);
+    host_.setMenuEnabled("Mn_düzen", false);
+    host_.setMenuEnabled("Mn_icra", true);
+    host_.setMenuEnabled("Mn_dosya", true);
+    host_.showPageView();
+}
+
+void PieceCommands::finishOpen() {
+    host_.setFrame3Enabled(true);
+    host_.unlockMenus();
+    score_.CurrentPage = 1;
+    host_.setPreviousPageEnabled(false);
+    host_.setPageLabel("1");
+}
+
+void PieceCommands::Mn_aç_Click() {
+    auto chosen = dialogs_.openFile(pieceFileDialog(programFolder_));
+    if (!chosen) return;
+    const fs::path path = fs::absolute(*chosen);
+    score_.LastDialogPath = path.string();
+    WorkingFolder = path.parent_path().string();
+
+    // The piece's name is the file name without its ".EVD" (any case); any other name
+    // is kept whole so two files never share a name.
+    std::string title = path.filename().string();
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::string name = ext == ".EVD" ? path.stem().string() : title;
+
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        if (dialogs_.message(trimBlanks(name) + "  adıyla  yeni bir dosya açılacaktır.", MsgButtons::OkCancel,
+                             MsgIcon::None, "yeni eser dosyası açma onayı") != MsgAnswer::Ok)
+            return;
+        host_.setBusyCursor(true);
+        askToSavePrevious();
+        prepareNewTable();
+        score_.PieceFilePath = path.string();
+        eseratamaları(score_, programFolder_);
+        satıratamaları(score_.CurrentLine);
+        for (int n = 1; n <= kLineCapacity; ++n) score_.line(n) = score_.CurrentLine;
+        score_.LineDirectory = {};
+        score_.PieceName.assign(trimBlanks(name));
+        host_.setPieceNameBox(score_.PieceName.trimmed());
+        finishOpen();
+        host_.drawPage(true, true);
+        host_.setBusyCursor(false);
+        return;
+    }
+
+    // Everything is read and checked before the open piece is touched, so a refused
+    // file leaves the piece on screen as it was.
+    auto bytes = readWholeFile(path.string());
+    if (!bytes) {
+        dialogs_.message("\"" + path.string() + "\" okunamadı.", MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    const auto version = readFileVersion(*bytes);
+    if (version && *version > kProgramVersion) {
+        const auto keep = score_.FileVersion;
+        score_.FileVersion = *version;
+        ShowVersionsInCaption();
+        score_.FileVersion = keep;
+        dialogs_.message(
+            "açmak istediğiniz eser ZELMOR'in daha yeni bir sürümü ile yazılmış. Proğramınızı güncellemeniz gerekir.",
+            MsgButtons::Ok);
+        score_.NoPromptOnClose = true;
+        host_.closeMainWindow();
+        return;
+    }
+    LoadedPiece loaded;
+    if (auto error = parsePieceBytes(*bytes, loaded)) {
+        dialogs_.message("\"" + path.filename().string() + "\" bir eser dosyası olarak açılamadı.\n\n" + *error +
+                             "\n\nAçık olan esere dokunulmadı.",
+                         MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+
+    host_.setBusyCursor(true);
+    askToSavePrevious();
+    prepareNewTable();
+    score_.PieceFilePath = path.string();
+    score_.FileVersion = loaded.FileVersion;
+    ShowVersionsInCaption();
+    score_.Header = loaded.Header;
+    PieceHeader& h = score_.Header;
+    FixedText<16> linePassageName;
+    linePassageName.assign("Satır");
+    if (h.LinePassage.Name != linePassageName) setLinePassageDefaults(h.LinePassage);
+    if (h.TieWidthScreen == 0) h.TieWidthScreen = 2;
+    if (h.TieWidthPrint == 0) h.TieWidthPrint = 2;
+    score_.TieWidth1x = h.TieWidthScreen;
+    score_.TieWidth3x = h.TieWidthPrint;
+    PreferenceControls& c = score_.Controls;
+    c.Option4Screen = h.TieWidthScreen;
+    c.Option4Print = h.TieWidthPrint + 10;
+    if (h.LyricPlacement <= 2) c.Option6 = h.LyricPlacement;
+    c.Option1 = h.TripletOption != 0;
+    c.Option2 = !c.Option1;
+    c.Check1 = h.ReturnToNormalMode == kTrue;
+    c.Check4 = h.MouseLedgerLines == kTrue;
+    c.Check5 = h.WarningSounds == kTrue;
+    score_.LineDirectory = loaded.Directory;
+    score_.LineTable = std::move(loaded.Lines);
+    c.Option3Syllable = h.LineStyles.Syllable;
+    c.Option3Saz = h.LineStyles.Saz + 10;
+    c.Option3Dolap = h.LineStyles.Dolap + 20;
+    score_.PieceName.assign(trimBlanks(name));
+    host_.setPieceNameBox(score_.PieceName.trimmed());
+    FontDenetim();
+    finishOpen();
+    for (int b = 1; b <= 6; ++b) host_.prepareLyricBlock(b);
+    if (h.PassageCount > 0 && assignPassageLevels) assignPassageLevels(score_);
+    host_.drawPage(true, true);
+    host_.setBusyCursor(false);
+}
+
+void PieceCommands::Mn_farklı_Click() {
+    std::optional<std::string> chosen;
+    for (;;) {
+        chosen = dialogs_.saveFile(pieceFileDialog(WorkingFolder, score_.LastDialogPath));
+        if (!chosen) return;
+        if (fs::absolute(*chosen) != fs::absolute(score_.LastDialogPath) &&
+            fs::absolute(*chosen) != fs::absolute(score_.PieceFilePath))
+            break;
+        dialogs_.message("Farklı bir eser adı belirleyin", MsgButtons::Ok);
+    }
+    lastSaveAsPath_ = fs::absolute(*chosen).string();
+    const std::string remembered = score_.PieceFilePath;
+    score_.PieceFilePath = lastSaveAsPath_;
+    Mn_kaydet_Click();
+    score_.PieceFilePath = remembered;
+}
+
+void PieceCommands::FontDenetim() {
+    const std::string replacement = "MS Sans Serif";
+    auto check = [&](FixedText<40>& name, const std::string& place) {
+        std::string trimmed = trimBlanks(name.str());
+        name.assign(trimmed);
+        if (host_.fontAvailable(trimmed)) return;
+        name.assign(replacement);
+        dialogs_.message(place + "\n\n" + trimmed + "\n\n" +
+                             "Bu yazıtipi sizin makinanızda olmadığı için değiştirildi.\n"
+                             "Eseri kaydederseniz değiştirilmiş şekli ile kaydedilecektir.\n"
+                             "Orijinal yazıtipini değiştirmek istemiyorsanız kaydetmeden çıkınız.",
+                         MsgButtons::Ok);
+    };
+    PieceHeader& h = score_.Header;
+    check(h.Fonts[0].FontName, "Portenin üstündeki yazılarda özel bir font kullanılmış.");
+    check(h.Fonts[4].FontName, "Eser içindeki dolap rakamlarında özel bir font kullanılmış.");
+    check(h.Fonts[1].FontName, "Güftenin yazımında özel bir font kullanılmış.");
+    check(h.Fonts[3].FontName, "Eser içindeki SAZ ifadelerinde özel bir font kullanılmış.");
+    check(h.Fonts[5].FontName, "Usul rakamlarında özel bir font kullanılmış.");
+    check(h.Fonts[2].FontName, "Eser içinde, satırlara dağıtılan güfte hecelerinde özel bir font kullanılmış.");
+    for (int t = 0; t < 9; ++t) {
+        const char* place = t < 3   ? "Sayfa ortasındaki 3 başlıktan birinde özel bir font kullanılmış."
+                            : t < 6 ? "Sayfada sola dayalı 3 başlıktan birinde özel bir font kullanılmış."
+                                    : "Sayfada sağa dayalı 3 başlıktan birinde özel bir font kullanılmış.";
+        check(h.Titles[t].Font.FontName, place);
+    }
+    for (int n = 1; n <= kLineCapacity; ++n) {
+        for (auto& x : score_.line(n).Expressions) {
+            if (x.X == 0) continue;
+            std::string text = trimBlanks(x.Text.str());
+            x.Text.assign(text);
+            check(x.Font.FontName, std::to_string(n) + ". satırda bulunan  " + text +
+                                       "  ifadesinde aşağıdaki özel font kullanılmış.");
+        }
+    }
+}
+
+void PieceCommands::Command2_Click() {
+    if (!score_.pieceOpen()) return;
+    host_.leaveHandleMode();
+    const int n = std::clamp(host_.lineChooserValue(), 1, kLineCapacity);
+    // The derived fields are computed before the save, so the file holds this store's
+    // pitches and durations rather than the previous ones.
+    if (derivePitchAndDuration) derivePitchAndDuration(score_, n);
+    score_.line(n) = score_.CurrentLine;
+    Mn_kaydet_Click();
+    host_.refreshLineStrip(n);
+    host_.resetDrawingState();
+    score_.LineChanged = false;
+    host_.hideUnsavedLineButton();
+    if (score_.Controls.Check5) {
+        host_.playTwoToneBeep(440, 660, 3000);
+        host_.playTwoToneBeep(660, 990, 3000);
+    }
+    host_.focusEditCanvas();
+}
+
+}  // namespace zelmor

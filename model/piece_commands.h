@@ -1,0 +1,55 @@
+#pragma once
+
+// The File menu's commands over the open piece: save, open (or create), save as, the
+// menu's enabling, the version caption and the font check; and storing the edited line.
+
+#include <functional>
+#include <string>
+
+#include "model/piece_host.h"
+#include "model/score.h"
+#include "platform/dialogs.h"
+
+namespace zelmor {
+
+class UndoHistory;
+
+class PieceCommands {
+public:
+    PieceCommands(Score& score, PieceHost& host, Dialogs& dialogs, std::string programFolder);
+
+    // Writes the open piece to PieceFilePath. False (with a message shown) when the file
+    // could not be written; the previous file is then left as it was.
+    bool Mn_kaydet_Click();
+    void Mn_aç_Click();
+    void Mn_farklı_Click();
+    void Mn_dosya_Click();
+    bool ShowVersionsInCaption();
+    void FontDenetim();
+
+    // Storing the edited line (Command2_Click): derives pitch and duration, copies the
+    // line into LineTable, saves, refreshes its strip. The derivation is supplied by the
+    // pitch code so this file does not depend on the tables' construction.
+    void Command2_Click();
+    std::function<void(Score&, int line)> derivePitchAndDuration;
+    // Passage bracket levels after an open (set by the application).
+    std::function<void(Score&)> assignPassageLevels;
+
+    // Where the file dialogs start and the folder of the last dialog.
+    std::string WorkingFolder;
+
+private:
+    void askToSavePrevious();
+    void prepareNewTable();
+    void finishOpen();
+
+    Score& score_;
+    PieceHost& host_;
+    Dialogs& dialogs_;
+    std::string programFolder_;
+    std::string lastSaveAsPath_;
+};
+
+FileDialogRequest pieceFileDialog(const std::string& folder, const std::string& path = {});
+
+}  // namespace zelmor

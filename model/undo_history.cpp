@@ -1,0 +1,91 @@
+#include "model/undo_history.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "model/packed_io.h"
+
+namespace zelmor {
+
+UndoHistory::~UndoHistory() {
+    if (file_) std::fclose(file_);
+}
+
+std::optional<std::string> UndoHistory::open(const std::string& path) {
+    if (file_) std::fclose(file_);
+    file_ = std::fopen(path.c_str(), "w+b");
+    if (!file_) return "\"" + path + "\" oluşturulamadı: " + std::strerror(errno);
+    path_ = path;
+    // Pre-sized so that every slot lies inside the file from the start.
+    if (std::fseek(file_, 99999, SEEK_SET) != 0 || std::fputc(' ', file_) == EOF || std::fflush(file_) != 0) {
+        std::string why = std::strerror(errno);
+        std::fclose(file_);
+        file_ = nullptr;
+        std::remove(path.c_str());
+        return "\"" + path + "\" oluşturulamadı: " + why;
+    }
+    UndoSlot = 0;
+    UndoCount = 0;
+    RedoCount = 0;
+    return std::nullopt;
+}
+
+void UndoHistory::closeAndRemove() {
+    if (!file_) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    std::remove(path_.c_str());
+}
+
+void UndoHistory::lineChosen() {
+    UndoSlot = 0;
+    UndoCount = -1;
+    RedoCount = 0;
+}
+
+void UndoHistory::YEDEKLE(const LineRecord& line, PieceHost& host) {
+    UndoSlot = UndoSlot + 1 > kSlots ? 1 : UndoSlot + 1;
+    if (file_) {
+        const auto bytes = pack(line);
+        std::fseek(file_, kSlotBytes * UndoSlot, SEEK_SET);
+        std::fwrite(bytes.data(), 1, bytes.size(), file_);
+        std::fflush(file_);
+    }
+    if (UndoCount < 9) ++UndoCount;
+    // A new edit after undos starts a new future: the undone states cannot come back
+    // without the edit, so redo is cleared rather than stepped down.
+    RedoCount = 0;
+    host.setUndoButtons(UndoCount >= 1, RedoCount >= 1);
+}
+
+bool UndoHistory::SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host) {
+    if (!file_ || slot < 1 || slot > kSlots) return false;
+    std::vector<std::uint8_t> bytes(kLineBytes);
+    std::fseek(file_, kSlotBytes * slot, SEEK_SET);
+    if (std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return false;
+    if (!unpack(bytes, line)) return false;
+    host.setLineSliders(line.StartX, line.EndX, line.MaxSpacing, line.SyllableOffset);
+    host.redrawCurrentLine();
+    return true;
+}
+
+void UndoHistory::Command26_Click(int index, LineRecord& line, PieceHost& host) {
+    if (index == 0) {
+        if (UndoCount < 1) return;
+        UndoSlot = UndoSlot == 1 ? kSlots : UndoSlot - 1;
+        SATIROKUGERİ(UndoSlot, line, host);
+        --UndoCount;
+        ++RedoCount;
+    } else {
+        if (RedoCount < 1) return;
+        UndoSlot = UndoSlot + 1 > kSlots ? 1 : UndoSlot + 1;
+        SATIROKUGERİ(UndoSlot, line, host);
+        ++UndoCount;
+        --RedoCount;
+    }
+    host.setUndoButtons(UndoCount >= 1, RedoCount >= 1);
+    host.focusEditCanvas();
+}
+
+}  // namespace zelmor

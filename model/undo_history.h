@@ -1,0 +1,46 @@
+#pragma once
+
+// Ten-step history of the edited line in the working file "temp.001": slot s (1..10)
+// holds one packed line at byte 11,000 × s. The counters live only in memory.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "model/piece_host.h"
+#include "model/records.h"
+
+namespace zelmor {
+
+class UndoHistory {
+public:
+    static constexpr long kSlotBytes = 11000;
+    static constexpr int kSlots = 10;
+
+    UndoHistory() = default;
+    UndoHistory(const UndoHistory&) = delete;
+    UndoHistory& operator=(const UndoHistory&) = delete;
+    ~UndoHistory();
+
+    // Creates the file and sizes it; the reason when it cannot be created.
+    std::optional<std::string> open(const std::string& path);
+    // Closes and deletes the file.
+    void closeAndRemove();
+    bool isOpen() const { return file_ != nullptr; }
+
+    // A freshly chosen line: its first snapshot will count no undo step.
+    void lineChosen();
+    void YEDEKLE(const LineRecord& line, PieceHost& host);
+    bool SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host);
+    void Command26_Click(int index, LineRecord& line, PieceHost& host);
+
+    int UndoSlot = 0;
+    int UndoCount = 0;
+    int RedoCount = 0;
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+};
+
+}  // namespace zelmor
