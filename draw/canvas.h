@@ -1,0 +1,169 @@
+#pragma once
+
+// A picture surface: a QImage (Format_RGB32) with the state of the picture box the
+// Parts draw on. All coordinates are pixels, x to the right and y downwards.
+//
+// Rules every Part relies on (Overview, "Drawing" of DESIGN.md):
+// - The drawing position CurrentX/CurrentY is a pair of floats. A coordinate given as a
+//   float becomes a pixel by rounding to the nearest integer, halves to even.
+// - Lines and boxes cover both end pixels and leave the position at the end point.
+//   A circle or arc leaves the position at its centre; a single pixel at that pixel.
+// - A line width w > 1 stamps a w × w square on every pixel of the thin line,
+//   from -(w / 2) to (w + 1) / 2 - 1 around it (w 2: -1..0; w 3: -1..1).
+// - Printed text is placed by its top-left corner at the position and leaves the
+//   position just after its advance on the same line; opaque text first fills its
+//   cell with the back colour.
+// - Arcs take a centre, a radius, start and end angles in radians counterclockwise on
+//   the screen from +x (1.5708 points up), and an aspect: aspect <= 1 gives the
+//   horizontal semi-axis R and the vertical R × aspect, aspect > 1 the vertical R and
+//   the horizontal R / aspect. Zero or negative radii or aspects draw nothing.
+// - The image is what is drawn and shown; the picture is the persistent background
+//   that clear() restores (VB's Picture versus Image).
+// - Glyph copies combine by bitwise AND of the colour channels (andBlit); the ghost
+//   ornament copies with white transparent (transparentBlit).
+// - Font sizes are in points at 96 dots per inch (one point is 4/3 pixel), as the
+//   Parts' sizes 30, 60, 16... are.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+namespace zelmor {
+
+// The font a canvas prints with; measureTextWidth uses the same description.
+struct CanvasFont {
+    QString name = QStringLiteral("MS Sans Serif");
+    double size = 8.25;  // points
+    bool bold = false;
+    bool italic = false;
+
+    QFont toQFont() const;  // pixel size = N(size × 4 / 3), no hinting differences
+    bool operator==(const CanvasFont&) const = default;
+};
+
+// Width in pixels of `text` printed in `font`, rounded (the self-sizing measuring
+// label BoyTesbitEtiketi of the main window).
+int measureTextWidth(const CanvasFont& font, const QString& text);
+// Height in pixels of one line of text in `font` (ascent + descent).
+int measureTextHeight(const CanvasFont& font);
+
+enum class FillStyle { Transparent, Solid };
+
+class Canvas {
+public:
+    Canvas() : Canvas(1, 1) {}
+    Canvas(int width, int height, QColor background = Qt::white);
+
+    // --- Size -----------------------------------------------------------------------
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    // Scale width/height of the picture box (pixels, the inner drawing area).
+    double scaleWidth() const { return image_.width(); }
+    double scaleHeight() const { return image_.height(); }
+    // New size; the drawing is cleared to the picture (cut or padded) or background.
+    void resize(int width, int height);
+
+    // --- Image and persistent picture -----------------------------------------------
+    const QImage& image() const { return image_; }
+    QImage& image() { return image_; }
+    // The persistent background picture, if any.
+    const std::optional<QImage>& picture() const { return picture_; }
+    void setPicture(const QImage& picture);  // Picture = ...; shows it at once
+    void removePicture();                    // Picture = Nothing; shows the background
+    void keepDrawingAsPicture();             // Picture = Image
+    // Cls: the drawing is replaced by the picture (or the background colour) and the
+    // position goes to (0, 0).
+    void clear();
+
+    // --- State ------------------------------------------------------------------------
+    float CurrentX = 0;
+    float CurrentY = 0;
+    void moveTo(float x, float y) {
+        CurrentX = x;
+        CurrentY = y;
+    }
+
+    QColor foreColor() const { return fore_; }
+    void setForeColor(QColor c) { fore_ = c; }
+    QColor backColor() const { return back_; }
+    void setBackColor(QColor c) { back_ = c; }  // used by clear() and opaque text
+    int lineWidth() const { return lineWidth_; }
+    void setLineWidth(int w) { lineWidth_ = w < 1 ? 1 : w; }  // DrawWidth
+    FillStyle fillStyle() const { return fillStyle_; }
+    void setFillStyle(FillStyle s) { fillStyle_ = s; }
+    QColor fillColor() const { return fillColor_; }
+    void setFillColor(QColor c) { fillColor_ = c; }
+
+    const CanvasFont& font() const { return font_; }
+    void setFont(const CanvasFont& f) { font_ = f; }
+    void setFontName(const QString& n) { font_.name = n; }
+    double fontSize() const { return font_.size; }
+    void setFontSize(double points) { font_.size = points; }
+    void setFontBold(bool b) { font_.bold = b; }
+    void setFontItalic(bool i) { font_.italic = i; }
+    bool fontTransparent() const { return fontTransparent_; }
+    void setFontTransparent(bool t) { fontTransparent_ = t; }
+
+    // --- Drawing ----------------------------------------------------------------------
+    // Line (x1, y1)-(x2, y2) in the fore colour or the given colour.
+    void line(float x1, float y1, float x2, float y2);
+    void line(float x1, float y1, float x2, float y2, QColor c);
+    // Line -(x, y): from the current position.
+    void lineTo(float x, float y);
+    void lineTo(float x, float y, QColor c);
+    // Line ...,B: the outline of the rectangle with these corners in the line width;
+    // with a solid fill style its inside is filled with the fill colour.
+    void box(float x1, float y1, float x2, float y2);
+    void box(float x1, float y1, float x2, float y2, QColor c);
+    // Line ...,BF: the rectangle filled with the colour, both corners included.
+    void filledBox(float x1, float y1, float x2, float y2, QColor c);
+    // PSet: one pixel (a w × w square for line width w).
+    void pset(float x, float y, QColor c);
+    // Circle: full ellipse at (cx, cy); filled with the fill colour when the fill
+    // style is solid.
+    void circle(float cx, float cy, float radius, QColor c, float aspect = 1.0f);
+    // Circle with start and end angles: an arc, never filled.
+    void arc(float cx, float cy, float radius, QColor c, float start, float end, float aspect);
+    // Print: the text at the current position (top-left), position after its advance.
+    void print(const QString& text);
+    int textWidth(const QString& text) const { return measureTextWidth(font_, text); }
+    int textHeight() const { return measureTextHeight(font_); }
+
+    // --- Copies -----------------------------------------------------------------------
+    // Destination pixel AND source pixel (per channel) over the rectangle `src` of
+    // `source` placed with its top-left at `dest`; parts outside either image skip.
+    void andBlit(const QImage& source, const QRect& src, QPoint dest);
+    // Copies with `transparent` pixels of the source left out.
+    void transparentBlit(const QImage& source, const QRect& src, QPoint dest,
+                         QColor transparent = Qt::white);
+    // Plain copy (SRCCOPY).
+    void copyBlit(const QImage& source, const QRect& src, QPoint dest);
+
+    // Pixel access for tests and copies.
+    QRgb pixel(int x, int y) const;  // 0 for a pixel outside the image
+    void setPixel(int x, int y, QColor c);
+
+private:
+    void plot(int x, int y, QRgb c);       // one pixel, clipped
+    void stamp(int x, int y, QRgb c);      // one pen dot in the line width
+    void thinLine(int x1, int y1, int x2, int y2, QRgb c);
+
+    QImage image_;
+    std::optional<QImage> picture_;
+    QColor fore_ = Qt::black;
+    QColor back_ = Qt::white;
+    QColor fillColor_ = Qt::black;
+    FillStyle fillStyle_ = FillStyle::Transparent;
+    int lineWidth_ = 1;
+    CanvasFont font_;
+    bool fontTransparent_ = true;
+};
+
+// Round a float coordinate to a pixel: nearest integer, halves to even.
+int roundPixel(double v);
+
+}  // namespace zelmor
