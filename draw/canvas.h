@@ -1,9 +1,9 @@
 #pragma once
 
 // A picture surface: a QImage (Format_RGB32) with the state of the picture box the
-// Parts draw on. All coordinates are pixels, x to the right and y downwards.
+// drawing code draws on. All coordinates are pixels, x to the right and y downwards.
 //
-// Rules every Part relies on (Overview, "Drawing" of DESIGN.md):
+// Rules the drawing code relies on:
 // - The drawing position CurrentX/CurrentY is a pair of floats. A coordinate given as a
 //   float becomes a pixel by rounding to the nearest integer, halves to even.
 // - Lines and boxes cover both end pixels and leave the position at the end point.
@@ -22,7 +22,7 @@
 // - Glyph copies combine by bitwise AND of the colour channels (andBlit); the ghost
 //   ornament copies with white transparent (transparentBlit).
 // - Font sizes are in points at 96 dots per inch (one point is 4/3 pixel), as the
-//   Parts' sizes 30, 60, 16... are.
+//   staff's sizes 30 and 60 and the piece's font records are.
 
 #include <QColor>
 #include <QFont>
@@ -54,7 +54,7 @@ int measureTextHeight(const CanvasFont& font);
 enum class FillStyle { Transparent, Solid };
 
 class Canvas {
-public:
+  public:
     Canvas() : Canvas(1, 1) {}
     Canvas(int width, int height, QColor background = Qt::white);
 
@@ -72,9 +72,11 @@ public:
     QImage& image() { return image_; }
     // The persistent background picture, if any.
     const std::optional<QImage>& picture() const { return picture_; }
-    void setPicture(const QImage& picture);  // Picture = ...; shows it at once
-    void removePicture();                    // Picture = Nothing; shows the background
-    void keepDrawingAsPicture();             // Picture = Image
+    // Picture = ...: shows it at once in place of the drawing; the position stays.
+    void setPicture(const QImage& picture);
+    // Picture = Nothing: shows the background colour only; the position stays.
+    void removePicture();
+    void keepDrawingAsPicture();  // Picture = Image
     // Cls: the drawing is replaced by the picture (or the background colour) and the
     // position goes to (0, 0).
     void clear();
@@ -138,8 +140,7 @@ public:
     // `source` placed with its top-left at `dest`; parts outside either image skip.
     void andBlit(const QImage& source, const QRect& src, QPoint dest);
     // Copies with `transparent` pixels of the source left out.
-    void transparentBlit(const QImage& source, const QRect& src, QPoint dest,
-                         QColor transparent = Qt::white);
+    void transparentBlit(const QImage& source, const QRect& src, QPoint dest, QColor transparent = Qt::white);
     // Plain copy (SRCCOPY).
     void copyBlit(const QImage& source, const QRect& src, QPoint dest);
 
@@ -147,9 +148,10 @@ public:
     QRgb pixel(int x, int y) const;  // 0 for a pixel outside the image
     void setPixel(int x, int y, QColor c);
 
-private:
-    void plot(int x, int y, QRgb c);       // one pixel, clipped
-    void stamp(int x, int y, QRgb c);      // one pen dot in the line width
+  private:
+    void showPicture();
+    void plot(int x, int y, QRgb c);   // one pixel, clipped
+    void stamp(int x, int y, QRgb c);  // one pen dot in the line width
     void thinLine(int x1, int y1, int x2, int y2, QRgb c);
 
     QImage image_;

@@ -1,0 +1,54 @@
+#pragma once
+
+// Everything the drawing primitives read and write, gathered by reference: the drawing
+// state, the score (CurrentLine, the piece header, the tie widths), the canvases of the
+// main window and of the drawing form, the symbol atlas with its glyph table, and the
+// ways to tell the user something. The main window builds one; tests build their own.
+
+#include <QImage>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "draw/canvas.h"
+#include "draw/drawing_form.h"
+#include "draw/drawing_state.h"
+#include "draw/glyph_table.h"
+#include "model/score.h"
+#include "platform/dialogs.h"
+
+namespace zelmor {
+
+// One of the three expression handle labels İfadeEtiketi of the edit canvas.
+struct ExpressionHandleLabel {
+    int left = 0;
+    int top = 0;
+    std::string text;
+    bool operator==(const ExpressionHandleLabel&) const = default;
+};
+
+struct DrawingContext {
+    DrawingState& state;
+    Score& score;
+    Canvas& Picture1;        // the main window's edit canvas
+    DrawingForm& form;       // Form_3x with the zoom canvas ZumPenceresi
+    Canvas& kücükimzapenc;   // the metronome picture of the expression dialog
+    Canvas& guruppenceresi;  // the beam scratch picture
+    const QImage& atlas;     // the symbol atlas, 855 × 585
+    const GlyphTable& glyphs;
+    Dialogs* dialogs = nullptr;                       // message boxes; none: not shown
+    std::function<void(const std::string&)> ikazYaz;  // the blinking warning label
+    std::array<ExpressionHandleLabel, 3>* İfadeEtiketi = nullptr;
+
+    // The canvas that hatve selects: the edit canvas at 10, the zoom canvas otherwise.
+    Canvas& lineCanvas() { return state.hatve == 10 ? Picture1 : form.ZumPenceresi; }
+    bool editScale() const { return state.hatve == 10; }
+    void messageBox(const std::string& text) {
+        if (dialogs) dialogs->message(text, MsgButtons::Ok);
+    }
+    void warn(const std::string& text) {
+        if (ikazYaz) ikazYaz(text);
+    }
+};
+
+}  // namespace zelmor

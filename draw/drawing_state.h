@@ -1,0 +1,42 @@
+#pragma once
+
+// The drawing state of the main window: what the line renderers set before they call
+// the drawing primitives, and what the primitives read and leave behind. The main
+// window and the line renderers hold one instance; the primitives take it by reference.
+
+#include <cstdint>
+
+namespace zelmor {
+
+struct DrawingState {
+    // Drawing unit: 10 while the edit canvas is drawn, 20 for the zoom canvas; it
+    // chooses the target canvas of every primitive that serves both scales.
+    std::uint8_t hatve = 10;
+    std::int16_t notax = 12;          // note width: 12 / 6 at edit scale, 24 / 12 zoomed
+    std::int16_t ThirdUnit = 3;       // hatve / 3, rounded
+    std::int32_t StaffOriginY = 60;   // y of the top staff line, 6 × hatve
+    std::int16_t KeySigStep = 10;     // x step between key-signature accidentals
+    std::int16_t CanvasWidth = 1003;  // width over which the staff is drawn
+    std::int16_t ZoomSymbolSize = 60;
+    std::int16_t ElementDrawX = 0;  // x of the element being drawn
+    std::int16_t ElementDrawY = 0;  // y of the accidental being drawn
+    std::int16_t CurrentElementIndex = 0;
+    // Glyph size selector: 60 large, 30 medium, 15 small; 0 = not set yet.
+    std::int16_t Beden = 0;
+    // Ornament placement: true while the ornament glyph GezenTakı follows the mouse.
+    bool takıgezdir = false;
+    std::int16_t GezenTakı = 0;
+
+    // The edit-scale settings (elemyaz2).
+    void setEditScale(int canvasWidth) {
+        hatve = 10, ThirdUnit = 3, StaffOriginY = 60, KeySigStep = 13;
+        CanvasWidth = static_cast<std::int16_t>(canvasWidth);
+    }
+    // The zoom-scale settings (elemyaz4).
+    void setZoomScale(int canvasWidth) {
+        ZoomSymbolSize = 60, hatve = 20, ThirdUnit = 7, StaffOriginY = 120, KeySigStep = 26;
+        CanvasWidth = static_cast<std::int16_t>(canvasWidth);
+    }
+};
+
+}  // namespace zelmor
