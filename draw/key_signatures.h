@@ -1,0 +1,33 @@
+#pragma once
+
+// Drawing and measuring key signatures (elements of Kind 40): the fixed signatures 1..48,
+// whose accidentals come from the model's table, and the piece's own signature 49.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "draw/drawing_context.h"
+
+namespace zelmor {
+
+// Glyph of an accidental of a fixed key signature by its komas (15: the natural sign);
+// 0 for a value that has no glyph there.
+int fixedKeyAccidentalGlyph(int komas);
+
+// The item name of code 1..49 in the key-signature pick list; empty for the codes the
+// list does not offer.
+std::string_view keySignatureListName(int code);
+
+// donan: one accidental of a fixed signature in slot `dsira` on note class `dnota`
+// ("sol", "fa", "mi", "re", "do", "si", "la").
+void donan(DrawingContext& ctx, int dsira, std::string_view dnota, std::int16_t dariza);
+// donanim: the key signature of element CurrentElementIndex of CurrentLine.
+void donanim(DrawingContext& ctx);
+// The width of code `code` with accidental step `keySigStep`, before it is stored in a
+// byte; nothing for a code that leaves the width unchanged.
+std::optional<int> keySignatureWidth(int code, int keySigStep, const UserKeySignature& user);
+// ComputeKeySignatureWidth: sets Width of element CurrentElementIndex (0..255).
+void ComputeKeySignatureWidth(DrawingContext& ctx);
+
+}  // namespace zelmor

@@ -1,0 +1,300 @@
+#include "draw/slurs.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace zelmor {
+
+namespace {
+
+bool validIndex(int i) { return i >= 0 && i < kElementSlots; }
+
+bool usable(float v) { return std::isfinite(v); }
+bool usableArc(const ArcCall& a) {
+    return usable(a.cx) && usable(a.cy) && usable(a.radius) && usable(a.aspect) && a.radius > 0 &&
+           a.aspect > 0;
+}
+
+QColor layerColour(int layer, const std::string& style) {
+    if (style != "renkli") return Qt::black;
+    switch (layer) {
+        case 1:
+            return QColor(0, 255, 0);
+        case 2:
+            return QColor(0, 0, 255);
+        case 3:
+            return QColor(192, 192, 192);
+        case 4:
+            return QColor(0, 255, 255);
+        default:
+            return Qt::black;
+    }
+}
+
+bool stemIsP(const ElementRecord& e) { return e.Stem.raw() == "p"; }
+
+}  // namespace
+
+CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, int sonses, float y1,
+                    float& yson, int ilkperde, int sonperde, int Katman, float c,
+                    const std::string& renkdurumu) {
+    CurvePlan plan;
+    if (ilkperde == sonperde) yson = y1;
+    const float y2 = yson;
+    const int hatve = ctx.state.hatve;
+    const bool edit = hatve == 10;
+    plan.lineWidth = edit ? 1 : 3;
+    const float D = static_cast<float>(edit ? 25 * hatve : 2 * 25 * hatve);
+    const float T = edit ? 1.0f : 2.0f;
+    const float B = static_cast<float>(edit ? 18 * hatve : 2 * 18 * hatve);
+    const float t = edit ? 1.0f : 3.0f;
+    const int w = edit ? ctx.score.TieWidth1x : ctx.score.TieWidth3x;
+    plan.colour = layerColour(Katman, renkdurumu);
+
+    // The direction follows the stem of an end that is a note, or of the blank template.
+    const bool firstNote = ilkperde < 31, lastNote = sonperde < 31;
+    const int ref = firstNote ? ilkses : (lastNote ? sonses : 0);
+    if (!validIndex(ref)) return plan;
+    const bool above = stemIsP(ctx.score.CurrentLine.Elements[static_cast<std::size_t>(ref)]);
+    plan.above = above;
+
+    const float f = std::fabs(y1 - y2) / D + 0.5f;
+    const float dy = y2 - y1;
+
+    auto crestLimit = [&](float cy, float r, float& h, float& cc) {
+        if (static_cast<float>(cy - h) < T) {
+            h = cy - T;
+            cc = h / r;
+        }
+    };
+    auto troughLimit = [&](float cy, float r, float& h, float& cc) {
+        if (static_cast<float>(h + cy) > B) {
+            h = B - cy;
+            cc = h / r;
+        }
+    };
+    auto radiusOf = [](float cc, float r) { return cc <= 1 ? r : cc * r; };
+
+    std::vector<ArcCall> first, second;
+    float hx = 0, hy = 0;
+    float h = 0, r = 0;
+    if (dy == 0) {
+        plan.caseName = 'L';
+        const float xm = (x1 + x2) / 2;
+        r = x2 - xm;
+        if (!(r > 0)) return plan;
+        h = c * r;
+        if (above)
+            crestLimit(y1, r, h, c);
+        else
+            troughLimit(y1, r, h, c);
+        const float R = radiusOf(c, r);
+        if (above) {
+            first.push_back({xm, y1, R, 0.0001f, 3.1416f, c});
+            hx = x1 + r, hy = y1 - h;
+        } else {
+            first.push_back({xm, y1, R, 3.1416f, 6.28f, c});
+            hx = x1 + r, hy = y1 + h;
+        }
+        if (w > 1) first.push_back({xm, y1, R, first[0].start, first[0].end, (h + t) / r});
+        if (w > 2) first.push_back({xm, y1, R, first[0].start, first[0].end, (h - t) / r});
+        if (!usableArc(first[0])) return plan;
+        plan.arcs.push_back(first[0]);
+        plan.handleAfter = 1;
+        for (std::size_t i = 1; i < first.size(); ++i)
+            if (usableArc(first[i])) plan.arcs.push_back(first[i]);
+    } else {
+        float xm, cy1, cy2;  // crest or trough x; centre y of the first and second arc
+        float a1s, a1e, a2s, a2e;
+        float r2;
+        bool aspectIsHOverR = false;
+        if (dy < 0 && above) {  // A
+            plan.caseName = 'A';
+            xm = x1 + (x2 - x1) * f;
+            r = x2 - xm, r2 = xm - x1, cy1 = y2, cy2 = y1;
+            a1s = 0.0001f, a1e = 1.5708f, a2s = 1.5708f, a2e = 3.1416f;
+            aspectIsHOverR = true;
+        } else if (dy < 0) {  // B
+            plan.caseName = 'B';
+            xm = x1 + (x2 - x1) * (1 - f);
+            r = xm - x1, r2 = x2 - xm, cy1 = y1, cy2 = y2;
+            a1s = 3.1416f, a1e = 4.7124f, a2s = 4.7124f, a2e = 6.220368f;
+        } else if (above) {  // D
+            plan.caseName = 'D';
+            xm = x2 - (x2 - x1) * f;
+            r = xm - x1, r2 = x2 - xm, cy1 = y1, cy2 = y2;
+            a1s = 1.5708f, a1e = 3.1416f, a2s = 0.001f, a2e = 1.5708f;
+        } else {  // E
+            plan.caseName = 'E';
+            xm = x2 - (x2 - x1) * (1 - f);
+            r = x2 - xm, r2 = xm - x1, cy1 = y2, cy2 = y1;
+            a1s = 4.7124f, a1e = 6.220368f, a2s = 3.1416f, a2e = 4.7124f;
+        }
+        // A crest or trough beyond an end gives an arc without size: no curve.
+        if (!(r > 0) || !(r2 > 0)) return plan;
+        h = c * r;
+        if (above)
+            crestLimit(cy1, r, h, c);
+        else
+            troughLimit(cy1, r, h, c);
+        const float R = radiusOf(c, r);
+        const float aspect1 = aspectIsHOverR ? h / r : c;
+        first.push_back({xm, cy1, R, a1s, a1e, aspect1});
+        if (w > 1) first.push_back({xm, cy1, R, a1s, a1e, (h + t) / r});
+        if (w > 2) first.push_back({xm, cy1, R, a1s, a1e, (h - t) / r});
+
+        const float h2 = std::fabs(y1 - y2) + R * c;
+        const float k2 = h2 / r2;
+        const float R2 = k2 <= 1 ? r2 : k2 * r2;
+        second.push_back({xm, cy2, R2, a2s, a2e, k2});
+        if (k2 > 1) {
+            if (w > 1) second.push_back({xm, cy2, R2 - t, a2s, a2e, (R2 - t) / r2});
+            if (w > 2) second.push_back({xm, cy2, R2 + t, a2s, a2e, (R2 + t) / r2});
+        } else {
+            if (w > 1) second.push_back({xm, cy2, R2, a2s, a2e, (h2 + t) / r2});
+            if (w > 2) second.push_back({xm, cy2, R2, a2s, a2e, (h2 - t) / r2});
+        }
+        switch (plan.caseName) {
+            case 'A':
+                hx = xm, hy = y1 - h2;
+                break;
+            case 'B':
+                hx = x1 + r, hy = y1 + h;
+                break;
+            case 'D':
+                hx = x1 + r, hy = y1 - h;
+                break;
+            default:
+                hx = x1 + r2, hy = y2 + h;
+                break;
+        }
+        if (!usableArc(first[0]) || !usableArc(second[0])) return plan;
+        for (const ArcCall& a : first)
+            if (usableArc(a)) plan.arcs.push_back(a);
+        plan.arcs.push_back(second[0]);
+        plan.handleAfter = plan.arcs.size();
+        for (std::size_t i = 1; i < second.size(); ++i)
+            if (usableArc(second[i])) plan.arcs.push_back(second[i]);
+    }
+    if (!usable(hx) || !usable(hy)) return plan;
+    plan.handleX = hx, plan.handleY = hy;
+    plan.valid = true;
+    return plan;
+}
+
+void elipsçiz(DrawingContext& ctx, float& xilk, float& xson, std::int16_t& ilkses, std::int16_t& sonses,
+              float& yilk, float& yson, std::uint8_t& ilkperde, std::uint8_t& sonperde, std::int16_t& Katman,
+              float& bombelik, const std::string& renkdurumu) {
+    const CurvePlan plan = planCurve(ctx, xilk, xson, ilkses, sonses, yilk, yson, ilkperde, sonperde, Katman,
+                                     bombelik, renkdurumu);
+    Canvas& cv = ctx.lineCanvas();
+    cv.setLineWidth(plan.lineWidth);
+    if (!plan.valid) return;
+    for (std::size_t i = 0; i < plan.arcs.size(); ++i) {
+        if (i == plan.handleAfter) {
+            const int hx = roundPixel(plan.handleX), hy = roundPixel(plan.handleY);
+            if (hx >= -32768 && hx <= 32767 && hy >= -32768 && hy <= 32767)
+                YayKoordinatYaz(ctx, static_cast<std::int16_t>(hx), static_cast<std::int16_t>(hy), ilkses,
+                                sonses, Katman);
+        }
+        const ArcCall& a = plan.arcs[i];
+        cv.arc(a.cx, a.cy, a.radius, plan.colour, a.start, a.end, a.aspect);
+    }
+    if (plan.handleAfter == plan.arcs.size()) {
+        const int hx = roundPixel(plan.handleX), hy = roundPixel(plan.handleY);
+        if (hx >= -32768 && hx <= 32767 && hy >= -32768 && hy <= 32767)
+            YayKoordinatYaz(ctx, static_cast<std::int16_t>(hx), static_cast<std::int16_t>(hy), ilkses, sonses,
+                            Katman);
+    }
+}
+
+void YayKoordinatYaz(DrawingContext& ctx, std::int16_t X, std::int16_t Y, std::int16_t ilkses,
+                     std::int16_t sonses, std::int16_t Katman) {
+    if (ctx.state.hatve == 20) return;
+    auto& el = ctx.score.CurrentLine.Elements;
+    auto at = [&](int i) -> ElementRecord& { return el[static_cast<std::size_t>(i)]; };
+    if (Katman >= 1 && Katman <= 4) {
+        if (!validIndex(ilkses) || !validIndex(sonses)) return;
+        at(ilkses).Slur[static_cast<std::size_t>(Katman - 1)].Handle = X;
+        at(sonses).Slur[static_cast<std::size_t>(Katman - 1)].Handle = Y;
+    } else if (Katman == 5) {
+        if (!validIndex(ilkses) || !validIndex(ilkses + 2)) return;
+        at(ilkses).Triplet.Handle = X;
+        at(ilkses + 2).Triplet.Handle = Y;
+    } else if (Katman == 6 || Katman == 7) {
+        if (!validIndex(ilkses) || !validIndex(sonses)) return;
+        at(ilkses).SlurContinuation.Handle = Y;
+        at(sonses).SlurContinuation.Handle = Y;
+    }
+}
+
+void TekYayCiz(DrawingContext& ctx, std::int16_t ilkEleman, std::int16_t SonEleman, std::int16_t kategori) {
+    if (!validIndex(ilkEleman) || !validIndex(SonEleman)) return;
+    const auto& el = ctx.score.CurrentLine.Elements;
+    const ElementRecord& first = el[static_cast<std::size_t>(ilkEleman)];
+    const ElementRecord& last = el[static_cast<std::size_t>(SonEleman)];
+    float c = 0;
+    if (kategori >= 1 && kategori <= 4)
+        c = last.Slur[static_cast<std::size_t>(kategori - 1)].Curvature;
+    else if (kategori == 5)
+        c = last.Triplet.Curve;
+    else if (kategori == 6 || kategori == 7)
+        c = first.SlurContinuation.Curvature;
+    auto xOf = [](const ElementRecord& e) { return e.X + e.XShift; };
+    const float W = static_cast<float>(ctx.Picture1.scaleWidth());
+    float x1 = 0, x2 = 0;
+    switch (kategori) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            x1 = static_cast<float>(xOf(first) + ctx.state.notax), x2 = static_cast<float>(xOf(last));
+            break;
+        case 5:
+            x1 = static_cast<float>(xOf(first) + 8), x2 = static_cast<float>(xOf(last) + 4);
+            break;
+        case 6:
+            x2 = static_cast<float>(xOf(last)), x1 = -x2;
+            break;
+        case 7:
+            x1 = static_cast<float>(xOf(last) + ctx.state.notax), x2 = 2 * W - x1;
+            break;
+        default:
+            break;
+    }
+    auto yOf = [](const ElementRecord& e) {
+        return static_cast<float>(stemIsP(e) ? 5 * e.Kind : 5 * e.Kind + 20);
+    };
+    float y1 = yOf(first), y2 = yOf(last);
+    std::uint8_t k1 = first.Kind, k2 = last.Kind;
+    std::int16_t a = ilkEleman, b = SonEleman, layer = kategori;
+    elipsçiz(ctx, x1, x2, a, b, y1, y2, k1, k2, layer, c, "");
+}
+
+float artışmiktarı(DrawingContext& ctx, std::int16_t ilkses, std::int16_t sonses) {
+    if (!validIndex(ilkses) || !validIndex(sonses)) return 0;
+    const auto& el = ctx.score.CurrentLine.Elements;
+    const ElementRecord& first = el[static_cast<std::size_t>(ilkses)];
+    const ElementRecord& last = el[static_cast<std::size_t>(sonses)];
+    const int h = ctx.state.hatve;
+    auto yOf = [&](const ElementRecord& e) {
+        const int y = roundPixel(h / 2.0 * e.Kind + ctx.state.StaffOriginY - 3.5 * h);
+        return stemIsP(e) ? y - 5 : y + 5;
+    };
+    const float f = static_cast<float>(std::abs(yOf(first) - yOf(last))) / 300.0f + 0.5f;
+    float x1 = static_cast<float>(first.X + first.XShift + ctx.state.notax);
+    float x2 = static_cast<float>(last.X + last.XShift);
+    if (ilkses == sonses) {
+        const float W = static_cast<float>(ctx.Picture1.scaleWidth());
+        if (first.SlurContinuation.Marker == 1) x1 = -x1;
+        if (first.SlurContinuation.Marker == 2) x2 = static_cast<float>(roundPixel(W - x1 + W));
+    }
+    const float xm = (x2 - x1) * f + x1;
+    const float d = x2 - xm;
+    // Equal x values (or ends exactly 150 pixels apart in height) give no distance: no step.
+    if (!(d != 0) || !std::isfinite(d)) return 0;
+    const float step = 1.0f / d;
+    return std::isfinite(step) ? step : 0;
+}
+
+}  // namespace zelmor

@@ -1,0 +1,31 @@
+#pragma once
+
+// Usul time signatures (elements of Kind 42): two numbers stacked on the staff in the
+// piece's usul font (font record 6), and the element's width.
+
+#include <QString>
+#include <cstdint>
+#include <string_view>
+
+#include "draw/drawing_context.h"
+
+namespace zelmor {
+
+constexpr int kUsulCount = 56;  // codes 0..55
+
+// The item of code `usulNo` in the usul pick list List2 (empty outside 0..55).
+std::string_view usulListItem(int usulNo);
+// Pay and payda: numerator and denominator texts (empty outside 0..55).
+std::string_view Pay(std::int16_t usulNo);
+std::string_view payda(std::int16_t usulNo);
+
+// The canvas font of a font record: name trimmed of blanks (and stored back trimmed into
+// the record), bold, italic, at `size` points.
+CanvasFont fontFromRecord(FontRecord& record, double size);
+
+// usul: draws the signature of element CurrentElementIndex of CurrentLine.
+void usul(DrawingContext& ctx);
+// usuleni: sets Width of element CurrentElementIndex to the wider text (0..255).
+void usuleni(DrawingContext& ctx);
+
+}  // namespace zelmor
