@@ -249,8 +249,10 @@ void Canvas::print(const QString& text) {
     const QFontMetricsF fm(f);
     const int x = roundPixel(CurrentX), y = roundPixel(CurrentY);
     const double advance = text.isEmpty() ? 0.0 : fm.horizontalAdvance(text);
+    if (printLog) printLog->push_back({CurrentX, CurrentY, text, font_, !fontTransparent_});
     if (!fontTransparent_ && !text.isEmpty()) {
-        filledBox(x, y, x + roundPixel(advance) - 1, y + roundPixel(fm.ascent() + fm.descent()) - 1, back_);
+        QPainter p(&image_);
+        p.fillRect(QRect(x, y, roundPixel(advance), roundPixel(fm.ascent() + fm.descent())), back_);
     }
     if (!text.isEmpty()) {
         QPainter p(&image_);

@@ -31,6 +31,7 @@
 #include <QRect>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace zelmor {
 
@@ -52,6 +53,15 @@ int measureTextWidth(const CanvasFont& font, const QString& text);
 int measureTextHeight(const CanvasFont& font);
 
 enum class FillStyle { Transparent, Solid };
+
+// One printed text as the canvas placed it (for tests and tools that check placement
+// without depending on a font's ink).
+struct PrintedText {
+    float x, y;
+    QString text;
+    CanvasFont font;
+    bool opaque;
+};
 
 class Canvas {
   public:
@@ -134,6 +144,8 @@ class Canvas {
     void print(const QString& text);
     int textWidth(const QString& text) const { return measureTextWidth(font_, text); }
     int textHeight() const { return measureTextHeight(font_); }
+    // When set, every print() is also recorded here.
+    std::vector<PrintedText>* printLog = nullptr;
 
     // --- Copies -----------------------------------------------------------------------
     // Destination pixel AND source pixel (per channel) over the rectangle `src` of

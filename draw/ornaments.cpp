@@ -247,6 +247,10 @@ OrnamentGlyph decodeOrnament(int c, bool stemP) {
     return {};
 }
 
+int snapOrnamentAnchor(int y0, bool zoom) {
+    return zoom ? snap(y0, kZoom.grid, kZoom.roundDownMax) : snap(y0, kEdit.grid, kEdit.roundDownMax);
+}
+
 void takitak2(DrawingContext& ctx) { ornament(ctx, kEdit); }
 void takitak4(DrawingContext& ctx) { ornament(ctx, kZoom); }
 void TakıEkÇizgi2(DrawingContext& ctx) { ledgerLines(ctx, kEdit); }

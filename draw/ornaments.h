@@ -20,6 +20,10 @@ struct OrnamentGlyph {
 // The glyph of ornament `code` on an element whose Stem is "p" (`stemDown` false) or not.
 OrnamentGlyph decodeOrnament(int code, bool elementStemIsP);
 
+// The ornament anchor y0 of a note snapped to the 5-pixel grid (10 zoomed): remainders
+// 0..2 (0..5 zoomed) round down, the others, negative ones included, up.
+int snapOrnamentAnchor(int y0, bool zoom);
+
 // The ornament of element CurrentElementIndex with its ledger lines.
 void takitak2(DrawingContext& ctx);
 void takitak4(DrawingContext& ctx);

@@ -138,6 +138,8 @@ TEST(Canvas, PrintedTextStartsAtTheTopLeftAndLeavesThePositionAfterIt) {
     o.moveTo(10, 20);
     o.print("8");
     EXPECT_EQ(rgb(o, 10, 20), kWhite);
+    EXPECT_FLOAT_EQ(o.CurrentX, 10 + static_cast<float>(QFontMetricsF(f.toQFont()).horizontalAdvance("8")));
+    EXPECT_FLOAT_EQ(o.CurrentY, 20);
     EXPECT_EQ(rgb(o, 9, 20), QColor(Qt::gray).rgb() & 0xffffffu);
 }
 
