@@ -1,0 +1,66 @@
+#include "render/draw_primitives.h"
+
+#include <string>
+
+#include "draw/beams.h"
+#include "draw/glyph_blits.h"
+#include "draw/key_signatures.h"
+#include "draw/ornaments.h"
+#include "draw/slurs.h"
+#include "draw/staff_frame.h"
+#include "draw/usul_signatures.h"
+#include "render/line_layout.h"
+
+namespace zelmor {
+
+void DrawPrimitives::temizle() { Temizle(ctx_); }
+
+void DrawPrimitives::glyph(int code, int renk) {
+    if (ctx_.editScale())
+        FontBasSatır(ctx_, clampToInt16(code), static_cast<std::uint8_t>(renk));
+    else
+        FontBasZum(ctx_, clampToInt16(code));
+}
+
+void DrawPrimitives::renkMarkala(int fark, int yer) {
+    RenkMarkala(ctx_, clampToInt16(fark), clampToInt16(yer));
+}
+
+void DrawPrimitives::donanim() { zelmor::donanim(ctx_); }
+
+void DrawPrimitives::usul() { zelmor::usul(ctx_); }
+
+void DrawPrimitives::signatureWidth(int kind) {
+    if (kind == 40) ComputeKeySignatureWidth(ctx_);
+    if (kind == 42) usuleni(ctx_);
+}
+
+void DrawPrimitives::takitak() {
+    if (ctx_.editScale())
+        takitak2(ctx_);
+    else
+        takitak4(ctx_);
+}
+
+void DrawPrimitives::ifadeKoy(float factor) {
+    if (ctx_.editScale())
+        ifade_koy2(ctx_);
+    else
+        ifade_koy4(ctx_, factor);
+}
+
+void DrawPrimitives::drawSmoothBeam(int thickness, int edge, int x1, int y1, int x2, int y2, int colour) {
+    DrawSmoothBeam(ctx_, clampToInt16(thickness), clampToInt16(edge), clampToInt16(x1), clampToInt16(y1),
+                   clampToInt16(x2), clampToInt16(y2), static_cast<std::uint8_t>(colour));
+}
+
+void DrawPrimitives::elipsciz(float x1, float x2, int first, int last, float y1, float y2, int firstKind,
+                              int lastKind, int layer, float curvature, bool coloured) {
+    std::int16_t ilkses = clampToInt16(first), sonses = clampToInt16(last), katman = clampToInt16(layer);
+    std::uint8_t ilkperde = static_cast<std::uint8_t>(firstKind),
+                 sonperde = static_cast<std::uint8_t>(lastKind);
+    elipsçiz(ctx_, x1, x2, ilkses, sonses, y1, y2, ilkperde, sonperde, katman, curvature,
+             coloured ? std::string("renkli") : std::string());
+}
+
+}  // namespace zelmor

@@ -1,0 +1,744 @@
+#include "render/line_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/fixed_text.h"
+#include "render/draw_primitives.h"
+
+namespace zelmor {
+
+namespace {
+
+int N(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+const QColor kBlack(0, 0, 0);
+const QColor kRed(255, 0, 0);
+
+std::int16_t s16(long long v) { return clampToInt16(v); }
+
+}  // namespace
+
+const LineScale LineRenderer::kEditScale{
+    .zoom = false,
+    .hatve = 10,
+    .factor = 1,
+    .notaxNormal = 12,
+    .notaxSmall = 6,
+    .thirdNormal = 3,
+    .thirdSmall = 2,
+    .dotRadiusNormal = 2,
+    .dotRadiusSmall = 1,
+    .headLiftNormal = 52,
+    .headLiftSmall = 26,
+    .staccatoRadius = 2,
+    .strokeLift = 30,
+    .strokeCap = 64,
+    .beamThicknessNormal = 4,
+    .beamThicknessSmall = 2,
+    .beamLevelStep = 8,
+    .firstTipRaiseNormal = 3,
+    .firstTipRaiseSmall = 1,
+    .repeatDotRadius = 2,
+};
+
+const LineScale LineRenderer::kZoomScale{
+    .zoom = true,
+    .hatve = 20,
+    .factor = 2,
+    .notaxNormal = 24,
+    .notaxSmall = 12,
+    .thirdNormal = 6,
+    .thirdSmall = 3,
+    .dotRadiusNormal = 4,
+    .dotRadiusSmall = 2,
+    .headLiftNormal = 104,
+    .headLiftSmall = 52,
+    .staccatoRadius = 3,
+    .strokeLift = 60,
+    .strokeCap = 128,
+    .beamThicknessNormal = 9,
+    .beamThicknessSmall = 5,
+    .beamLevelStep = 16,
+    .firstTipRaiseNormal = 6,
+    .firstTipRaiseSmall = 2,
+    .repeatDotRadius = 4,
+};
+
+LineRenderer::LineRenderer(DrawingContext& ctx)
+    : ctx_(ctx),
+      score_(ctx.score),
+      state_(ctx.state),
+      ownPrimitives_(std::make_unique<DrawPrimitives>(ctx)),
+      prim_(*ownPrimitives_) {}
+
+LineRenderer::LineRenderer(DrawingContext& ctx, LinePrimitives& primitives)
+    : ctx_(ctx), score_(ctx.score), state_(ctx.state), prim_(primitives) {}
+
+LineRenderer::~LineRenderer() = default;
+
+void LineRenderer::elemyaz2(std::int16_t seçilen) { draw(kEditScale, seçilen); }
+void LineRenderer::elemyaz4(std::int16_t seçilen) { draw(kZoomScale, seçilen); }
+
+int LineRenderer::fontSize(int font) const { return score_.Header.Fonts[font - 1].FontSize; }
+
+CanvasFont LineRenderer::headerFont(int font, double sizeFactor) const {
+    const FontRecord& f = score_.Header.Fonts[font - 1];
+    CanvasFont cf;
+    cf.name = QString::fromStdString(f.FontName.trimmed());
+    cf.size = f.FontSize * sizeFactor;
+    cf.bold = f.FontBold != 0;
+    cf.italic = f.FontItalic != 0;
+    return cf;
+}
+
+int LineRenderer::noteY(const LineScale& sc, const ElementRecord& e) const {
+    // (Kind / 2 - 5) × hatve + StaffOriginY: 5 × Kind + 10 at edit scale.
+    return N((e.Kind / 2.0 - 5.0) * sc.hatve + 6 * sc.hatve);
+}
+
+int LineRenderer::tieY(const LineScale& sc, const ElementRecord& e) const {
+    return noteY(sc, e) + (stemDown(e) ? -sc.hatve : sc.hatve);
+}
+
+void LineRenderer::takeVerseCopies() {
+    for (int k = 0; k < 4; ++k) {
+        auto& bytes = line().Verses[k].bytes;
+        // A verse that was never assigned holds NULs; they count as blanks here, so
+        // that an untouched verse is an empty one.
+        std::string v(bytes.begin(), bytes.end());
+        std::replace(v.begin(), v.end(), '\0', ' ');
+        const auto first = v.find_first_not_of(' ');
+        const std::string trimmed = first == std::string::npos ? std::string() : v.substr(first);
+        line().Verses[k].assignRaw(trimmed);
+        // The copy keeps the trailing blanks; an all-blank verse gives an empty copy.
+        verseCopies_[k] = trimmed;
+    }
+}
+
+void LineRenderer::draw(const LineScale& sc, std::int16_t seçilen) {
+    Canvas& c = target(sc);
+    LineRecord& ln = line();
+
+    // Set-up of the scale's drawing state.
+    state_.hatve = static_cast<std::uint8_t>(sc.hatve);
+    state_.notax = static_cast<std::int16_t>(sc.notaxNormal);
+    state_.ThirdUnit = static_cast<std::int16_t>(N(sc.hatve / 3.0));
+    state_.StaffOriginY = 6 * sc.hatve;
+    state_.KeySigStep = static_cast<std::int16_t>(N(sc.hatve * 1.3));
+    state_.CanvasWidth = s16(N(c.scaleWidth()));
+    if (sc.zoom) state_.ZoomSymbolSize = 60;
+    c.setFontTransparent(true);
+    prim_.temizle();
+    if (!sc.zoom && hideSelectionTools) hideSelectionTools();
+    takeVerseCopies();
+
+    if (ln.Count == 0) {
+        if (!sc.zoom) {
+            c.keepDrawingAsPicture();
+            canvasImage_ = c.image().copy();
+            prim_.ifadeKoy(1.0f);
+        }
+        return;
+    }
+
+    const int count = std::min<int>(ln.Count, kElementSlots - 1);
+    if (!sc.zoom) {
+        LineLayoutInputs in;
+        in.maxSpacing = settings.maxSpacing.value_or(ln.MaxSpacing);
+        if (score_.pieceOpen() && settings.lineChooserValue >= 1 &&
+            settings.lineChooserValue < static_cast<int>(score_.LineTable.size()))
+            in.storedLine = &score_.line(settings.lineChooserValue);
+        in.currentElementIndex = &state_.CurrentElementIndex;
+        in.signatureWidth = [this](LineRecord& l, int i) {
+            state_.CurrentElementIndex = static_cast<std::int16_t>(i);
+            prim_.signatureWidth(l.Elements[i].Kind);
+        };
+        adresle4(ln, ln.StartX, ln.EndX, in);
+    } else {
+        c.setLineWidth(1);
+    }
+
+    extensionLines(sc);
+
+    if (sc.zoom) {
+        c.setLineWidth(2);
+        c.setForeColor(kBlack);
+    } else {
+        c.setFontSize(30);
+        state_.Beden = 30;
+    }
+    group_ = GroupState{};
+    for (int i = 1; i <= count; ++i) drawElement(sc, i, seçilen);
+
+    // Ornaments.
+    for (int i = 1; i <= count; ++i) {
+        if (ln.Elements[i].OrnamentCode > 0) {
+            state_.CurrentElementIndex = static_cast<std::int16_t>(i);
+            prim_.takitak();
+        }
+    }
+    syllables(sc);
+    slurs(sc, seçilen);
+    triplets(sc, seçilen);
+    sazLines(sc);
+    hairpins(sc);
+    repeatBrackets(sc);
+
+    if (sc.zoom) {
+        c.setLineWidth(2);
+        prim_.ifadeKoy(2.0f);
+        const FontRecord& f1 = score_.Header.Fonts[0];
+        c.setFontBold(f1.FontBold != 0);
+        c.setFontItalic(f1.FontItalic != 0);
+        c.setFontSize(state_.ZoomSymbolSize);
+    } else {
+        prim_.ifadeKoy(1.0f);
+        c.keepDrawingAsPicture();
+        canvasImage_ = c.image().copy();
+    }
+}
+
+// ---- Elements -------------------------------------------------------------------------
+
+void LineRenderer::drawElement(const LineScale& sc, int i, std::int16_t seçilen) {
+    Canvas& c = target(sc);
+    ElementRecord& e = line().Elements[i];
+    state_.CurrentElementIndex = static_cast<std::int16_t>(i);
+
+    // E1: the element's position and size.
+    state_.ElementDrawX = s16((static_cast<long long>(e.X) + e.XShift) * sc.factor);
+    state_.Beden = static_cast<std::int16_t>(e.NoteSize * sc.factor);
+    const bool small = e.NoteSize == 15;
+    state_.notax = static_cast<std::int16_t>(small ? sc.notaxSmall : sc.notaxNormal);
+    state_.ThirdUnit = static_cast<std::int16_t>(small ? sc.thirdSmall : sc.thirdNormal);
+    dotRadius_ = small ? sc.dotRadiusSmall : sc.dotRadiusNormal;
+    line().DotGap = static_cast<std::int16_t>(small ? 3 : 5);
+
+    if (e.Kind < 30) {
+        // E2/E3: a note. At zoom scale a changed note is drawn red, and so is what follows
+        // without a colour of its own up to the next note.
+        if (sc.zoom) c.setForeColor(e.Redraw == 1 ? kRed : kBlack);
+        state_.ElementDrawY = s16(noteY(sc, e));
+        noteHead(sc, e);
+        ledgerLines(sc, e.Kind);
+        if (e.AccidentalKoma != 0) accidental(sc, e);
+        if (e.Dot == 1) augmentationDot(sc, e, dotRadius_);
+        if (e.Puadork == 1) fermata(sc, e);
+        if (e.Pizzicato == 1) staccato(sc, e);
+        if (e.StemMark != 0) strokeMark(sc, e);
+    }
+    // E10..E12 run for every element: stems and beams of a beam group, the tremolo
+    // mark, the ties over the line's ends.
+    if (e.BeamMarker >= 1 && e.BeamMarker <= 3) beamGroup(sc, i);
+    if (e.SignAbove == 1) tremolo(sc, e);
+    continuationTies(sc, i, seçilen);
+    nonNote(sc, e, i);
+
+    // E14/E15: an edited element is marked once; the zoom picture never shows marks.
+    e.Redraw = 0;
+    if (!sc.zoom) c.setForeColor(kBlack);
+}
+
+void LineRenderer::noteHead(const LineScale& sc, const ElementRecord& e) {
+    Canvas& c = target(sc);
+    const int x = state_.ElementDrawX, y = state_.ElementDrawY;
+    const bool down = stemDown(e);
+    const int lift = state_.Beden == 15 * sc.factor ? sc.headLiftSmall : sc.headLiftNormal;
+    c.moveTo(x, y - lift);
+    int code = 0;
+    if (e.BeamMarker != 0) {
+        code = 229;
+    } else {
+        switch (e.NoteValue) {
+            case 1:
+                code = 228;
+                break;
+            case 2:
+                code = down ? 161 : 160;
+                break;
+            case 4:
+                code = down ? 163 : 162;
+                break;
+            case 8:
+                code = down ? 165 : 164;
+                break;
+            case 16:
+                code = down ? 167 : 166;
+                break;
+            case 32:
+                code = down ? 169 : 168;
+                break;
+            case 64:
+                code = down ? 171 : 170;
+                break;
+            default:
+                code = 0;
+                break;
+        }
+        if (sc.zoom && (e.NoteValue == 1 || e.NoteValue == 2)) {
+            // The large oval head; a half note gets its stem as a line.
+            c.moveTo(x, y - 13);
+            code = 227;
+        }
+    }
+    if (sc.zoom) {
+        if (code != 0) prim_.glyph(code, 0);  // an unknown value draws nothing here
+    } else {
+        prim_.glyph(code, e.Redraw);  // code 0 gets the glyph routine's message
+    }
+    if (sc.zoom && e.BeamMarker == 0 && e.NoteValue == 2) {
+        const float stem = 2 * settings.ayakboyu;
+        if (down)
+            c.line(x + 1, y, x + 1, y + stem);
+        else
+            c.line(x + 30, y, x + 30, y - stem);
+    }
+}
+
+void LineRenderer::ledgerLines(const LineScale& sc, int kind) {
+    Canvas& c = target(sc);
+    const int h = sc.hatve, S = state_.StaffOriginY;
+    int above = 0, below = 0;  // ledger lines above and below the staff
+    if (kind <= 2)
+        above = 4;
+    else if (kind <= 4)
+        above = 3;
+    else if (kind <= 6)
+        above = 2;
+    else if (kind <= 8)
+        above = 1;
+    else if (kind >= 20)
+        below = (kind - 18) / 2;  // 20, 21: 1 ... 28, 29: 5
+    const float x1 = state_.ElementDrawX - state_.ThirdUnit;
+    const float x2 = state_.ElementDrawX + state_.notax + state_.ThirdUnit;
+    for (int j = 1; j <= above; ++j) c.line(x1, S - j * h, x2, S - j * h);
+    for (int j = 0; j < below; ++j) c.line(x1, S + (5 + j) * h, x2, S + (5 + j) * h);
+}
+
+void LineRenderer::accidental(const LineScale& sc, const ElementRecord& e) {
+    Canvas& c = target(sc);
+    const int x = state_.ElementDrawX, y = state_.ElementDrawY, h = sc.hatve;
+    const int shift = e.AccidentalShift * sc.factor;
+    const int glyphLift = sc.zoom ? 56 : 27;
+    if (e.NaturalBefore != 0) {
+        c.moveTo(x + shift - (sc.zoom ? 48 : 24), y - glyphLift);
+        prim_.glyph(122, 0);
+    }
+    if (e.AccidentalInParens != 0) {
+        c.setFontSize(sc.zoom ? 24 : 14);
+        const int py = y - (sc.zoom ? 20 : 13);
+        c.moveTo(x - h + shift - (sc.zoom ? 24 : 10), py);
+        c.print(QStringLiteral("("));
+        c.moveTo(x - h + shift + (sc.zoom ? 10 : 7), py);
+        c.print(QStringLiteral(")"));
+    }
+    // Glyph and pen nudge by the accidental's komas; (dx edit, dy edit, dx zoom).
+    struct Sign {
+        int code, dx, dy, zoomDx;
+    };
+    Sign s{0, 0, 0, 0};
+    switch (e.AccidentalKoma) {
+        case -8:
+        case -7:
+            s = {114, -2, 0, -6};
+            break;
+        case -6:
+        case -5:
+            s = {101, 0, 0, 0};
+            break;
+        case -4:
+            s = {119, -2, 0, -6};
+            break;
+        case -3:
+            s = {126, 0, 0, 0};
+            break;
+        case -2:
+            s = {125, 0, 0, 0};
+            break;
+        case -1:
+            s = {113, 0, 0, 0};
+            break;
+        case 1:
+            s = {97, -2, 1, -6};
+            break;
+        case 2:
+            s = {127, -2, 0, -6};
+            break;
+        case 3:
+            s = {128, -2, 0, -6};
+            break;
+        case 4:
+            s = {115, -2, 0, 0};
+            break;
+        case 5:
+        case 6:
+            s = {123, 0, 0, 0};
+            break;
+        case 7:
+        case 8:
+            s = {124, -2, 2, 0};
+            break;
+        case 15:
+            s = {122, 0, 0, 0};
+            break;
+        default:
+            return;  // 9..14 and anything outside -8..15 draw no sign
+    }
+    const float px = sc.zoom ? x - h + 2 * (e.AccidentalShift - 1) + s.zoomDx : x - h + shift - 1 + s.dx;
+    const float py = y - glyphLift + (sc.zoom ? 0 : s.dy);
+    c.moveTo(px, py);
+    prim_.glyph(s.code, 0);
+}
+
+void LineRenderer::augmentationDot(const LineScale& sc, const ElementRecord& e, int radius) {
+    Canvas& c = target(sc);
+    c.setFillStyle(FillStyle::Solid);
+    c.setFillColor(kBlack);
+    const int h = sc.hatve, f = sc.factor;
+    int x = state_.ElementDrawX + state_.notax + f * (line().DotGap + e.DotX);
+    if (sc.zoom && (e.NoteValue == 1 || e.NoteValue == 2)) x += 8;
+    int y = state_.ElementDrawY + f * e.DotY;
+    if (e.Kind % 2 == 0) {
+        if (e.Kind >= 2 && e.Kind <= 12)
+            y += h / 2;
+        else if (e.Kind >= 14 && e.Kind <= 28)
+            y -= h / 2;
+    }
+    c.circle(x, y, radius, c.foreColor());
+}
+
+void LineRenderer::fermata(const LineScale& sc, const ElementRecord& e) {
+    Canvas& c = target(sc);
+    c.setFillStyle(FillStyle::Solid);
+    const int h = sc.hatve, S = state_.StaffOriginY, y = state_.ElementDrawY;
+    // The edit canvas places the mark by the size of header font #1; the zoom canvas by
+    // its own symbol size, whatever font #1 is.
+    const double F = sc.zoom ? state_.ZoomSymbolSize : fontSize(1);
+    const float x = state_.ElementDrawX - state_.notax / 2;
+    if (stemDown(e)) {
+        const int limit = sc.zoom ? 10 : 11;
+        c.moveTo(x, static_cast<float>(e.Kind < limit ? y - 2.25 * F : S - 2.25 * F));
+        prim_.glyph(117, 0);
+    } else {
+        float py;
+        if (sc.zoom)
+            py = static_cast<float>(e.Kind > 16 ? y - 1.25 * F : S - 0.25 * F);
+        else
+            py = static_cast<float>(e.Kind > 17 ? y - 2.5 * h : S + 0.5 * h);
+        c.moveTo(x, py);
+        prim_.glyph(107, 0);
+    }
+}
+
+void LineRenderer::staccato(const LineScale& sc, const ElementRecord& e) {
+    Canvas& c = target(sc);
+    c.setFillStyle(FillStyle::Solid);
+    c.setFillColor(kBlack);
+    const double h = sc.hatve, s = sc.factor * e.PizzicatoOffset, y = state_.ElementDrawY;
+    const bool even = e.Kind % 2 == 0;
+    double py;
+    if (stemDown(e))
+        py = even && e.Kind >= 12 && e.Kind <= 28 ? y - 1.5 * h + s : y - h + s;
+    else
+        py = even && e.Kind >= 2 && e.Kind <= 16 ? y + 1.5 * h + s : y + h + s;
+    c.circle(state_.ElementDrawX + state_.notax / 2, static_cast<float>(py), sc.staccatoRadius,
+             c.foreColor());
+}
+
+void LineRenderer::strokeMark(const LineScale& sc, const ElementRecord& e) {
+    Canvas& c = target(sc);
+    int y0 = state_.ElementDrawY - (stemDown(e) ? 0 : sc.strokeLift);
+    y0 = std::min(y0, sc.strokeCap);
+    const int x = state_.ElementDrawX, w = state_.notax, m = e.StemMark;
+    const QColor fg = c.foreColor();
+    if (!sc.zoom) {
+        if (m >= 1 && m <= 9) {
+            c.line(x, y0 - 20, x, y0 - 10);
+            c.line(x + w, y0 - 11, x + w, y0 - 21);
+            if (m == 1) c.filledBox(x, y0 - 20, x + w, y0 - 16, fg);
+            if (m == 2) c.filledBox(x, y0 - 11, x + w, y0 - 15, fg);
+        } else if (m == 11) {
+            c.line(x, y0 - 22, x + 5, y0 - 11);
+            c.line(x + 1, y0 - 22, x + 6, y0 - 12);
+            c.line(x + 2, y0 - 22, x + 7, y0 - 13);
+            c.line(x + 10, y0 - 22, x + 5, y0 - 11);
+        } else if (m == 12) {
+            c.line(x + 4, y0 - 22, x - 1, y0 - 11);
+            c.line(x + 5, y0 - 22, x + 10, y0 - 11);
+            c.line(x + 4, y0 - 21, x + 9, y0 - 11);
+            c.line(x + 3, y0 - 20, x + 8, y0 - 11);
+        }
+        return;
+    }
+    if (m >= 1 && m <= 9) {
+        c.line(x, y0 - 40, x, y0 - 20);
+        c.line(x + w, y0 - 22, x + w, y0 - 41);
+        if (m == 1) c.filledBox(x, y0 - 40, x + w, y0 - 32, fg);
+        if (m == 2) c.filledBox(x, y0 - 22, x + w, y0 - 30, fg);
+    } else if (m == 11) {
+        c.line(x, y0 - 44, x + 10, y0 - 22);
+        c.line(x + 2, y0 - 44, x + 12, y0 - 24);
+        c.line(x + 4, y0 - 44, x + 14, y0 - 26);
+        c.line(x + 20, y0 - 44, x + 10, y0 - 22);
+    } else if (m == 12) {
+        c.line(x + 8, y0 - 44, x - 2, y0 - 22);
+        c.line(x + 10, y0 - 44, x + 20, y0 - 22);
+        c.line(x + 8, y0 - 42, x + 18, y0 - 22);
+        c.line(x + 6, y0 - 40, x + 16, y0 - 22);
+    }
+}
+
+void LineRenderer::tremolo(const LineScale& sc, const ElementRecord& e) {
+    Canvas& c = target(sc);
+    const double h = sc.hatve, S = state_.StaffOriginY, y = state_.ElementDrawY;
+    const double t = sc.factor * e.SignAboveOffsetY;
+    const double F = sc.zoom ? state_.ZoomSymbolSize : fontSize(1);
+    double py;
+    if (stemDown(e))
+        py = (e.Kind < 11 ? y : S) - 2.25 * F + t;
+    else if (sc.zoom)
+        py = (e.Kind > 17 ? y - 0.75 * F : S + 0.25 * F) + t;
+    else
+        py = (e.Kind > 17 ? y - 2 * h : S + 1.5 * h) + t;
+    c.moveTo(state_.ElementDrawX - state_.notax / 2, static_cast<float>(py));
+    prim_.glyph(116, 0);
+}
+
+void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e, int i) {
+    Canvas& c = target(sc);
+    const double h = sc.hatve, S = state_.StaffOriginY;
+    const double F = sc.zoom ? state_.ZoomSymbolSize : fontSize(1);
+    const float x = state_.ElementDrawX;
+    const bool mark = !sc.zoom && e.Redraw == 1;
+    const float restY = static_cast<float>(S - 1.75 * F + 2 * h);
+    switch (e.Kind) {
+        case 31: {
+            int code = 0;
+            float y = restY;
+            switch (e.NoteValue) {
+                case 32:
+                    code = 78;
+                    break;
+                case 16:
+                    code = 77;
+                    break;
+                case 8:
+                    code = 76;
+                    break;
+                case 4:
+                    code = 75;
+                    break;
+                case 2:
+                    code = 74;
+                    if (!sc.zoom) y += 2;
+                    break;
+                case 1:
+                    code = 74;
+                    y = static_cast<float>(S - 1.75 * F + 1.5 * h - (sc.zoom ? 2 : 0));
+                    break;
+                default:
+                    break;  // 64 and other values draw nothing
+            }
+            if (code != 0) {
+                c.moveTo(x, y);
+                prim_.glyph(code, sc.zoom ? 0 : e.Redraw);
+            }
+            return;
+        }
+        case 32:
+            c.moveTo(x, restY);
+            prim_.glyph(87, sc.zoom ? 0 : e.Redraw);
+            return;
+        case 40:
+            prim_.donanim();
+            if (mark) prim_.renkMarkala(N(e.Width / 2.0), 0);
+            return;
+        case 42:
+            prim_.usul();
+            if (sc.zoom) {
+                const FontRecord& f1 = score_.Header.Fonts[0];
+                c.setFontBold(f1.FontBold != 0);
+                c.setFontItalic(f1.FontItalic != 0);
+                c.setFontSize(state_.ZoomSymbolSize);
+            } else {
+                c.setFontSize(30);
+                if (mark) prim_.renkMarkala(N(e.Width / 2.0), e.X);
+            }
+            return;
+        case 33:
+        case 34:
+        case 35:
+        case 36:
+        case 37:
+        case 38:
+        case 39:
+        case 41:
+        case 43:
+        case 44:
+        case 45:
+        case 46:
+        case 47:
+        case 48:
+        case 49:
+        case 50:
+        case 51:
+            if (sc.zoom && (e.Kind == 35 || e.Kind == 36)) return;  // edit-only markers
+            barLine(sc, e);
+            if (mark) prim_.renkMarkala(N(e.Width / 2.0), 0);
+            return;
+        default:
+            (void)i;
+            return;
+    }
+}
+
+void LineRenderer::barLine(const LineScale& sc, const ElementRecord& e) {
+    Canvas& c = target(sc);
+    const int h = sc.hatve, S = state_.StaffOriginY, x = state_.ElementDrawX;
+    const QColor fg = c.foreColor();
+    auto bar = [&](int x1, int x2) { c.filledBox(x1, S, x2, S + 4 * h, fg); };
+    auto dots = [&](int dx) {
+        c.setFillStyle(FillStyle::Solid);
+        c.circle(x + dx, S + 1.5f * h, sc.repeatDotRadius, fg);
+        c.circle(x + dx, S + 2.5f * h, sc.repeatDotRadius, fg);
+    };
+    auto dashed = [&](int x1, int x2) {
+        for (int j = 0; j <= 3; ++j) c.filledBox(x1, S + j * h, x2, S + j * h + h / 2, fg);
+    };
+    if (!sc.zoom) {
+        switch (e.Kind) {
+            case 33:
+                bar(x, x + 3), bar(x + h - 3, x + h - 3), dots(13);
+                break;
+            case 34:
+                dots(0), bar(x + 6, x + 6), bar(x + 10, x + 13);
+                break;
+            case 35:
+                c.filledBox(x, 3, x + e.Width, 11, QColor(255, 0, 255));
+                break;
+            case 36:
+                c.filledBox(x - 5 + e.Width / 2, 3, x + 2 + e.Width / 2, 11, QColor(0, 255, 0));
+                break;
+            case 37:
+                bar(x + 2, x + 2);
+                break;
+            case 43:
+                bar(x + 2, x + 3);
+                break;
+            case 44:
+                bar(x + 2, x + 4);
+                break;
+            case 45:
+                bar(x + 2, x + 5);
+                break;
+            case 38:
+                bar(x, x), bar(x + 3, x + 3);
+                break;
+            case 46:
+                bar(x, x + 1), bar(x + 4, x + 5);
+                break;
+            case 47:
+                bar(x, x + 2), bar(x + 6, x + 8);
+                break;
+            case 48:
+                bar(x, x + 3), bar(x + 7, x + 10);
+                break;
+            case 39:
+                dashed(x + 2, x + 2);
+                break;
+            case 49:
+                dashed(x + 2, x + 3);
+                break;
+            case 50:
+                dashed(x + 2, x + 4);
+                break;
+            case 51:
+                dashed(x + 2, x + 5);
+                break;
+            case 41:
+                dots(0), bar(x + 6, x + 6), bar(x + 10, x + 14), bar(x + 18, x + 18);
+                dots(N(2.5 * h));
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    switch (e.Kind) {
+        case 33:
+            bar(x, x + h / 2), bar(x + h - 4, x + h - 1), dots(N(1.5 * h));
+            break;
+        case 34:
+            dots(0), bar(x + h / 2, x + h / 2 + 3), bar(x + h, x + N(1.5 * h));
+            break;
+        case 41:
+            dots(0), bar(x + h / 2, x + h / 2 + 3), bar(x + h, x + N(1.5 * h)), bar(x + 2 * h - 3, x + 2 * h);
+            dots(N(2.5 * h));
+            break;
+        case 37:
+            bar(x, x);
+            break;
+        case 43:
+            bar(x, x + 1);
+            break;
+        case 44:
+            bar(x, x + 2);
+            break;
+        case 45:
+            bar(x, x + 3);
+            break;
+        case 38:
+            bar(x, x), bar(x + 3, x + 3);
+            break;
+        case 46:
+            bar(x, x + 1), bar(x + 4, x + 5);
+            break;
+        case 47:
+            bar(x, x + 2), bar(x + 6, x + 8);
+            break;
+        case 48:
+            bar(x, x + 3), bar(x + 7, x + 10);
+            break;
+        case 39:
+            dashed(x, x);
+            break;
+        case 49:
+            dashed(x, x + 1);
+            break;
+        case 50:
+            dashed(x, x + 2);
+            break;
+        case 51:
+            dashed(x, x + 3);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- Styled lines ---------------------------------------------------------------------
+
+void styledLine(Canvas& canvas, float x1, float y1, float x2, float y2, int style) {
+    if (style != 1 && style != 2) {
+        canvas.line(x1, y1, x2, y2);
+        return;
+    }
+    if (canvas.lineWidth() > 1) {  // a wide pen has no pattern
+        canvas.line(x1, y1, x2, y2);
+        return;
+    }
+    // Dash: 18 pixels on, 6 off; dot: 3 on, 3 off; the pattern runs along the line.
+    const int on = style == 1 ? 18 : 3, period = style == 1 ? 24 : 6;
+    const int ax = N(x1), ay = N(y1), bx = N(x2), by = N(y2);
+    const int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
+    const QColor fg = canvas.foreColor();
+    for (int s = 0; s <= steps; ++s) {
+        if (s % period >= on) continue;
+        const double t = steps == 0 ? 0.0 : static_cast<double>(s) / steps;
+        canvas.setPixel(N(ax + (bx - ax) * t), N(ay + (by - ay) * t), fg);
+    }
+    canvas.moveTo(x2, y2);
+}
+
+}  // namespace zelmor

@@ -1,0 +1,144 @@
+#pragma once
+
+// The current line drawn at edit scale on the edit canvas (`elemyaz2`) and at zoom scale
+// on the hidden zoom canvas (`elemyaz4`). One routine draws both; a table of the scale's
+// values drives it, and the few places where the two scales truly differ test the scale.
+//
+// The main window owns one LineRenderer and calls:
+//   renderer.elemyaz2(0);   after every change of CurrentLine (store, open, undo, edits)
+//   renderer.elemyaz4(0);   to draw CurrentLine on the zoom canvas (preview strips, print)
+
+#include <QImage>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "draw/canvas.h"
+#include "draw/drawing_context.h"
+#include "model/score.h"
+#include "render/line_layout.h"
+#include "render/line_primitives.h"
+
+namespace zelmor {
+
+// What the renderers read of the main window besides the score and the drawing state.
+struct LineRenderSettings {
+    // Value of the line chooser VScroll1: the LineTable row that receives the layout's X
+    // values (0: none, as before a piece is open).
+    int lineChooserValue = 0;
+    // Value of the maximum-spacing scroll bar HScroll3; unset: the line's MaxSpacing.
+    std::optional<int> maxSpacing;
+    float ayakboyu = 36.0f;     // standard stem length
+    std::int16_t delta_y = -6;  // half the opening of a hairpin
+    // Colour of a placeholder syllable's extension line (EditRendererColour).
+    QColor placeholderLineColour = QColor(255, 224, 192);
+};
+
+// The values in which the two scales differ (see LineRenderer::kEditScale / kZoomScale).
+struct LineScale {
+    bool zoom;
+    int hatve;
+    int factor;  // stored edit-scale lengths are multiplied by it
+    int notaxNormal, notaxSmall;
+    int thirdNormal, thirdSmall;
+    int dotRadiusNormal, dotRadiusSmall;
+    int headLiftNormal, headLiftSmall;  // pen y above the note's y for a note glyph
+    int staccatoRadius;
+    int strokeLift, strokeCap;  // bow and plectrum marks: base lift for stems up, cap
+    int beamThicknessNormal, beamThicknessSmall;
+    int beamLevelStep;  // secondary beam step for stems up (negated for stems down)
+    int firstTipRaiseNormal, firstTipRaiseSmall;
+    int repeatDotRadius;
+};
+
+class LineRenderer {
+  public:
+    static const LineScale kEditScale;
+    static const LineScale kZoomScale;
+
+    // Draws with the primitives of draw/ on the context's edit canvas Picture1 and zoom
+    // canvas ZumPenceresi. The context must outlive the renderer.
+    explicit LineRenderer(DrawingContext& ctx);
+    // The same with other primitives (tests).
+    LineRenderer(DrawingContext& ctx, LinePrimitives& primitives);
+    ~LineRenderer();
+    LineRenderer(const LineRenderer&) = delete;
+    LineRenderer& operator=(const LineRenderer&) = delete;
+
+    // `elemyaz2`: lays the line out and draws it on the edit canvas. `seçilen` 0 draws
+    // everything; 100 × k + i, 500 + i, 600 + i, 700 + i leave out the span being dragged;
+    // a slur that starts or ends at element `seçilen` is drawn in its layer's colour.
+    void elemyaz2(std::int16_t seçilen = 0);
+    // `elemyaz4`: draws the line on the zoom canvas with the stored X values.
+    void elemyaz4(std::int16_t seçilen = 0);
+
+    LineRenderSettings settings;
+    // Called when an edit-scale drawing starts: hide the selection toolbar Frame9 and
+    // the element palette Picture4.
+    std::function<void()> hideSelectionTools;
+
+    // `CanvasImage`: the last complete edit-canvas image, for the mouse editor.
+    const QImage& canvasImage() const { return canvasImage_; }
+    // The verse work copies (raw Windows-1254 bytes) as the last drawing left them.
+    const std::array<std::string, 4>& verseCopies() const { return verseCopies_; }
+
+  private:
+    struct GroupState {
+        std::array<int, 62> join{}, headY{}, tipY{}, stemX{};
+        int n = 0;
+        bool open = false;  // a first marker was met and the group is not closed yet
+    };
+
+    void draw(const LineScale& sc, std::int16_t seçilen);
+    Canvas& target(const LineScale& sc) { return sc.zoom ? ctx_.form.ZumPenceresi : ctx_.Picture1; }
+    void takeVerseCopies();
+    void extensionLines(const LineScale& sc);
+    void drawElement(const LineScale& sc, int i, std::int16_t seçilen);
+    void noteHead(const LineScale& sc, const ElementRecord& e);
+    void ledgerLines(const LineScale& sc, int kind);
+    void accidental(const LineScale& sc, const ElementRecord& e);
+    void augmentationDot(const LineScale& sc, const ElementRecord& e, int radius);
+    void fermata(const LineScale& sc, const ElementRecord& e);
+    void staccato(const LineScale& sc, const ElementRecord& e);
+    void strokeMark(const LineScale& sc, const ElementRecord& e);
+    void beamGroup(const LineScale& sc, int i);
+    void closeBeamGroup(const LineScale& sc, const ElementRecord& last);
+    void tremolo(const LineScale& sc, const ElementRecord& e);
+    void continuationTies(const LineScale& sc, int i, std::int16_t seçilen);
+    void nonNote(const LineScale& sc, ElementRecord& e, int i);
+    void barLine(const LineScale& sc, const ElementRecord& e);
+    void syllables(const LineScale& sc);
+    void slurs(const LineScale& sc, std::int16_t seçilen);
+    void triplets(const LineScale& sc, std::int16_t seçilen);
+    void sazLines(const LineScale& sc);
+    void hairpins(const LineScale& sc);
+    void repeatBrackets(const LineScale& sc);
+
+    LineRecord& line() { return score_.CurrentLine; }
+    int noteY(const LineScale& sc, const ElementRecord& e) const;  // the note's y
+    int tieY(const LineScale& sc, const ElementRecord& e) const;   // note y ∓ hatve
+    int fontSize(int font) const;                                  // header font #font
+    CanvasFont headerFont(int font, double sizeFactor) const;
+
+    DrawingContext& ctx_;
+    Score& score_;
+    DrawingState& state_;
+    std::unique_ptr<LinePrimitives> ownPrimitives_;
+    LinePrimitives& prim_;
+    QImage canvasImage_;
+    std::array<std::string, 4> verseCopies_;
+    GroupState group_;
+    int dotRadius_ = 2;
+};
+
+// True when the element's stem is drawn down ("p").
+inline bool stemDown(const ElementRecord& e) { return e.Stem.bytes[0] == 'p'; }
+
+// Canvas draw styles of the line-style options: 0 solid, 1 dash, 2 dot. Styled lines
+// are one pixel wide, as the system draws them; a wider pen draws them solid.
+void styledLine(Canvas& canvas, float x1, float y1, float x2, float y2, int style);
+
+}  // namespace zelmor

@@ -1,0 +1,533 @@
+// The marks of a line that span several elements or hang below the staff: beams, ties
+// over the line's ends, syllable-extension lines, syllables, slurs, triplets, saz cue
+// lines, hairpins and repeat brackets.
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/fixed_text.h"
+#include "render/line_renderer.h"
+
+namespace zelmor {
+
+namespace {
+
+int N(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kRed(255, 0, 0);
+
+int drawX(const ElementRecord& e, int factor) { return (e.X + e.XShift) * factor; }
+
+// The gap between a verse row and its syllable-extension line, by the size of font #3.
+int extensionGapEdit(int size) { return size == 8 || size == 9 || size == 12 ? 2 : 1; }
+int extensionGapZoom(int size) {
+    switch (size) {
+        case 8:
+            return 0;
+        case 9:
+            return 1;
+        case 10:
+        case 11:
+        case 12:
+            return 2;
+        case 14:
+            return 3;
+        default:
+            return 5;
+    }
+}
+
+QString fromVerse(const std::string& raw) { return QString::fromStdString(cp1254ToUtf8(raw)); }
+
+}  // namespace
+
+// ---- Syllable-extension lines ---------------------------------------------------------
+
+void LineRenderer::extensionLines(const LineScale& sc) {
+    Canvas& c = target(sc);
+    LineRecord& ln = line();
+    const int count = std::min<int>(ln.Count, kElementSlots - 1);
+    const int style = score_.Header.LineStyles.Syllable;
+    const int size3 = fontSize(3);
+    // The edit pass needs text in verse 1; the zoom pass looks at each verse by itself.
+    if (!sc.zoom && verseCopies_[0].empty()) return;
+    if (style == 3) return;
+    const int S = state_.StaffOriginY;
+    for (int k = 1; k <= 4; ++k) {
+        if (verseCopies_[k - 1].empty()) continue;
+        float startX = 0;
+        for (int i = 1; i <= count; ++i) {
+            const ElementRecord& e = ln.Elements[i];
+            const int x = drawX(e, sc.factor);
+            if (sc.zoom) {
+                const int rowH = N(size3 * 1.65 * 2), vOff = N(ln.SyllableOffset * 2.0);
+                if (e.SyllableLineMarker == 1) startX = x + 2 * e.SyllableShift;
+                if (e.SyllableLineMarker == 3) {
+                    const int y = S + vOff + extensionGapZoom(size3) + (k - 1) * rowH;
+                    styledLine(c, startX, y, state_.notax + x, y, style);
+                    styledLine(c, startX, y + 1, state_.notax + x, y + 1, style);
+                }
+            } else {
+                const int rowPitch = N(size3 * 1.65);
+                if (e.SyllableLineMarker == 1) startX = x;
+                if (e.SyllableLineMarker == 3) {
+                    const int y = ln.SyllableOffset + S + extensionGapEdit(size3) + (k - 1) * rowPitch;
+                    styledLine(c, startX, y, x + 12, y, style);
+                }
+            }
+        }
+    }
+}
+
+// ---- Beam groups ----------------------------------------------------------------------
+
+void LineRenderer::beamGroup(const LineScale& sc, int i) {
+    Canvas& c = target(sc);
+    const ElementRecord& e = line().Elements[i];
+    GroupState& g = group_;
+    if (e.BeamMarker == 1) {
+        g.n = 1;
+        g.open = true;
+    } else {
+        // A run without its first marker has nothing to join: it is left out.
+        if (!g.open) return;
+        if (g.n >= kElementSlots - 1) return;
+        ++g.n;
+    }
+    const int n = g.n;
+    const int x = state_.ElementDrawX, y = state_.ElementDrawY;
+    const bool down = stemDown(e);
+    const bool small = e.NoteSize == 15;
+    if (e.BeamMarker == 1 || e.BeamMarker == 2) g.join[n] = e.BeamJoinCode;
+    g.headY[n] = sc.zoom && e.BeamMarker == 2 ? y - 1 : y;
+    if (sc.zoom)
+        g.stemX[n] = down ? x + 1 : x + 1 + state_.notax - c.lineWidth();
+    else
+        g.stemX[n] = down ? x : x + state_.notax - 1;
+    if (e.BeamMarker == 1 || e.BeamMarker == 3) {
+        const int f = sc.factor;
+        int tip;
+        if (down)
+            tip = y + f * e.StemAdjust - (sc.zoom ? 2 : 0) - (small ? 15 * f : 0);
+        else
+            tip = y - f * e.StemAdjust + 3 * f + (small ? 15 * f : 0);
+        g.tipY[n] = tip;
+        c.line(g.stemX[n], y, g.stemX[n], tip);
+    }
+    if (e.BeamMarker == 3) {
+        closeBeamGroup(sc, e);
+        g.open = false;
+    }
+}
+
+void LineRenderer::closeBeamGroup(const LineScale& sc, const ElementRecord& last) {
+    Canvas& c = target(sc);
+    GroupState& g = group_;
+    const int m = g.n;
+    const bool down = stemDown(last);
+    const bool small = last.NoteSize == 15;
+    const int x1 = g.stemX[1], xm = g.stemX[m];
+
+    // Middle stems reach the straight line between the first and the last tip. Stems
+    // that share one x have no slope between them: the beam is drawn level.
+    for (int j = 2; j <= m - 1; ++j) {
+        if (xm == x1)
+            g.tipY[j] = g.tipY[1];
+        else
+            g.tipY[j] =
+                N(g.tipY[1] - static_cast<double>(g.stemX[j] - x1) * (g.tipY[1] - g.tipY[m]) / (xm - x1));
+        c.line(g.stemX[j], g.headY[j] + (down ? 1 : -1), g.stemX[j], g.tipY[j]);
+    }
+
+    const int t = small ? sc.beamThicknessSmall : sc.beamThicknessNormal;
+    const int dx = xm - x1;
+    const int dy = std::abs(g.tipY[m] - g.tipY[1]);
+    const bool falls = g.tipY[1] < g.tipY[m];
+    ctx_.guruppenceresi.removePicture();
+    ctx_.guruppenceresi.resize(std::max(dx + 15, 1), dy + t + 15);
+    ctx_.guruppenceresi.clear();
+    if (falls) {
+        prim_.drawSmoothBeam(t, 1, 0, 0, dx, dy, 0);
+        prim_.drawSmoothBeam(t, 2, 0, t, dx, dy + t, 0);
+    } else {
+        prim_.drawSmoothBeam(t, 1, 0, dy, dx, 0, 0);
+        prim_.drawSmoothBeam(t, 2, 0, dy + t, dx, t, 0);
+    }
+    ctx_.guruppenceresi.keepDrawingAsPicture();
+    if (dx <= 0) return;
+
+    // Stems down: the beam overlaps the first stem's end.
+    if (down) g.tipY[1] -= small ? sc.firstTipRaiseSmall : sc.firstTipRaiseNormal;
+    const int top = falls ? g.tipY[1] : g.tipY[1] - dy;
+    const QImage& src = ctx_.guruppenceresi.image();
+    c.andBlit(src, QRect(1, 1, dx, dy + t), QPoint(x1, top));
+
+    // Secondary beams, level by level towards the heads.
+    int step = down ? -sc.beamLevelStep : sc.beamLevelStep;
+    if (small) step = N(step / 2.0);
+    enum Segment { None, Full, Left, Right };
+    auto segmentFor = [](int code, int level) -> Segment {
+        // codes: 1 (16, 8), 2 (8, 16), 3 (16, 16), 4 (32, 16), 5 (16, 32), 6 (32, 32),
+        // 7 (64, 32), 8 (32, 64), 9 (64, 64)
+        const int lo = level == 2 ? 1 : level == 3 ? 4 : 7;
+        if (code < lo || code > 9) return None;
+        if (code == lo) return Left;
+        if (code == lo + 1) return Right;
+        return Full;
+    };
+    for (int j = 1; j <= m - 1; ++j) {
+        const int w = g.stemX[j + 1] - g.stemX[j] - 1;
+        if (w <= 0) continue;
+        const int sx = g.stemX[j] - x1 + 2;
+        const int half = N(w / 2.0);
+        for (int level = 2; level <= 4; ++level) {
+            const int dest = top + (level - 1) * step;
+            switch (segmentFor(g.join[j], level)) {
+                case Full:
+                    c.andBlit(src, QRect(sx, 1, w, dy + t), QPoint(g.stemX[j] + 1, dest));
+                    break;
+                case Left:
+                    c.andBlit(src, QRect(sx, 1, half, dy + t), QPoint(g.stemX[j] + 1, dest));
+                    break;
+                case Right:
+                    c.andBlit(src, QRect(sx + half, 1, w - half, dy + t),
+                              QPoint(g.stemX[j] + 1 + half, dest));
+                    break;
+                case None:
+                    break;
+            }
+        }
+    }
+}
+
+// ---- Ties over the line's ends --------------------------------------------------------
+
+void LineRenderer::continuationTies(const LineScale& sc, int i, std::int16_t seçilen) {
+    const ElementRecord& e = line().Elements[i];
+    const int marker = e.SlurContinuation.Marker;
+    if (marker != 1 && marker != 2) return;
+    const float y = static_cast<float>(tieY(sc, e));
+    const float x = state_.ElementDrawX;
+    const float curvature = e.SlurContinuation.Curvature;
+    if (marker == 1) {
+        if (!sc.zoom && seçilen == 600 + i) return;
+        prim_.elipsciz(-x, x, i, i, y, y, e.Kind, e.Kind, 6, curvature, false);
+    } else {
+        if (!sc.zoom && seçilen == 700 + i) return;
+        const float x1 = x + state_.notax;
+        const float W = static_cast<float>(target(sc).scaleWidth());
+        prim_.elipsciz(x1, 2 * W - x1, i, i, y, y, e.Kind, e.Kind, 7, curvature, false);
+    }
+}
+
+// ---- Syllables ------------------------------------------------------------------------
+
+void LineRenderer::syllables(const LineScale& sc) {
+    Canvas& c = target(sc);
+    LineRecord& ln = line();
+    const int count = std::min<int>(ln.Count, kElementSlots - 1);
+    if (!sc.zoom && verseCopies_[0].empty()) return;
+    const int size3 = fontSize(3);
+    c.setFont(headerFont(3, sc.factor));
+    const int S = state_.StaffOriginY;
+    const int rowPitch = sc.zoom ? N(size3 * 1.65 * 2) : N(size3 * 1.65);
+    const int vOff = sc.zoom ? N(ln.SyllableOffset * 2.0) : ln.SyllableOffset;
+    const int gap = sc.zoom ? extensionGapZoom(size3) : extensionGapEdit(size3);
+    const int placement = score_.Controls.Option6;
+    if (sc.zoom) c.setFontTransparent(false);
+
+    bool liaisonPending = false;  // lives for the whole drawing
+    int liaisonStart = 0;
+    for (int k = 1; k <= 4; ++k) {
+        std::string& copy = verseCopies_[k - 1];
+        if (copy.empty()) continue;
+        for (int i = 1; i <= count; ++i) {
+            const ElementRecord& e = ln.Elements[i];
+            if (e.SyllableLinked != 1) continue;
+            const int x = drawX(e, sc.factor);
+            c.setForeColor(kBlack);
+            if (!sc.zoom) c.setFontTransparent(false);
+            const auto blank = copy.find(' ');
+            const std::string syl = blank == std::string::npos ? copy : copy.substr(0, blank);
+            const int rowY = (k - 1) * rowPitch;
+            if (syl == "Q" || syl == "q") {
+                // A placeholder prints nothing; its extension line is shown in a light
+                // colour at edit scale and covered at zoom scale.
+                if (e.SyllableLineMarker == 1) {
+                    int j = i;
+                    while (j <= count && ln.Elements[j].SyllableLineMarker != 3) ++j;
+                    if (j <= count) {
+                        const ElementRecord& end = ln.Elements[j];
+                        const int ye = vOff + S + gap + rowY;
+                        if (sc.zoom) {
+                            c.filledBox(2 * end.SyllableShift + x, ye,
+                                        2 * end.SyllableShift + 2 * end.X + 2 * state_.notax, ye + 1, kWhite);
+                            c.setForeColor(kBlack);
+                        } else {
+                            c.line(e.X, ye, end.X + state_.notax, ye, settings.placeholderLineColour);
+                        }
+                    }
+                }
+            } else {
+                const QString text = fromVerse(syl);
+                const float top = static_cast<float>(vOff + S - c.fontSize() + rowY);
+                float penX = static_cast<float>(x + sc.factor * e.SyllableShift);
+                const int width = c.textWidth(text);
+                if (placement == 1) penX -= width;
+                if (placement == 2) penX -= width / 2.0f;
+                c.moveTo(penX, top);
+                c.print(text);
+                const int dotWidth = c.textWidth(QStringLiteral("."));
+                // Dots joined by a liaison: a syllable's final dot starts it, a later
+                // syllable's leading dot ends it.
+                if (!syl.empty() && syl.back() == '.') {
+                    liaisonPending = true;
+                    liaisonStart = N(penX + width - dotWidth / 2.0);
+                }
+                if (!syl.empty() && syl.front() == '.' && liaisonPending) {
+                    liaisonPending = false;
+                    const int end = N(penX + dotWidth / 2.0);
+                    const double d = end - liaisonStart;
+                    const int y = sc.zoom ? N(top) + 34 : vOff + S + 5 + rowY;
+                    const int drop = sc.zoom ? 8 : 4;
+                    const QColor colour = sc.zoom ? kBlack : kRed;
+                    c.setLineWidth(sc.zoom ? 4 : 2);
+                    c.line(liaisonStart, y, liaisonStart + d / 3, y + drop, colour);
+                    c.line(liaisonStart + d / 3, y + drop, liaisonStart + 2 * d / 3, y + drop, colour);
+                    c.line(liaisonStart + 2 * d / 3, y + drop, end, y, colour);
+                    c.setLineWidth(1);
+                }
+            }
+            // The copy drops the syllable and the blanks after it.
+            const std::string rest = copy.substr(std::min(syl.size(), copy.size()));
+            const auto next = rest.find_first_not_of(' ');
+            copy = next == std::string::npos ? std::string() : rest.substr(next);
+        }
+    }
+}
+
+// ---- Slurs and ties -------------------------------------------------------------------
+
+void LineRenderer::slurs(const LineScale& sc, std::int16_t seçilen) {
+    Canvas& c = target(sc);
+    LineRecord& ln = line();
+    const int count = std::min<int>(ln.Count, kElementSlots - 1);
+    if (sc.zoom) c.setFontTransparent(true);
+    const int notax = state_.notax;  // the value the element loop left
+    for (int k = 1; k <= 4; ++k) {
+        float x1 = 0, y1 = 0;
+        int first = 0, firstKind = 0;
+        for (int i = 1; i <= count; ++i) {
+            const ElementRecord& e = ln.Elements[i];
+            const int marker = e.Slur[k - 1].Marker;
+            if (marker == 1) {
+                x1 = static_cast<float>(drawX(e, sc.factor) + notax);
+                y1 = static_cast<float>(tieY(sc, e));
+                first = i;
+                firstKind = e.Kind;
+            } else if (marker == 3) {
+                if (!sc.zoom && seçilen == 100 * k + i) continue;
+                float sx = x1, sy = y1;
+                float ex = static_cast<float>(drawX(e, sc.factor));
+                float ey = static_cast<float>(tieY(sc, e));
+                if (firstKind == 36) sx -= notax / 2, sy = static_cast<float>(8 * sc.hatve);
+                if (e.Kind == 36) ex += notax / 2, ey = static_cast<float>(8 * sc.hatve);
+                const bool coloured = seçilen != 0 && (seçilen == first || seçilen == i);
+                prim_.elipsciz(sx, ex, first, i, sy, ey, firstKind, e.Kind, k, e.Slur[k - 1].Curvature,
+                               coloured);
+            }
+        }
+    }
+    if (sc.zoom) c.setFont(headerFont(3, 2.0));
+}
+
+// ---- Triplets -------------------------------------------------------------------------
+
+void LineRenderer::triplets(const LineScale& sc, std::int16_t seçilen) {
+    Canvas& c = target(sc);
+    LineRecord& ln = line();
+    const int count = std::min<int>(ln.Count, kElementSlots - 1);
+    if (!sc.zoom) {
+        CanvasFont f = c.font();
+        const CanvasFont f3 = headerFont(3, 1.0);
+        f.name = f3.name;
+        f.size = f3.size;
+        c.setFont(f);
+    }
+    const bool curved = score_.Controls.Option1;
+    const int notax = state_.notax;
+    for (int i = 1; i <= count; ++i) {
+        const ElementRecord& a = ln.Elements[i];
+        if (a.Triplet.Marker != 1) continue;
+        if (!sc.zoom && seçilen == 500 + i) continue;
+        // A marker on one of the last two elements has no third note: nothing to draw.
+        if (i + 2 > count) continue;
+        const ElementRecord& b = ln.Elements[i + 2];
+        const float xa = static_cast<float>(drawX(a, sc.factor) + notax - 4);
+        const float xb = static_cast<float>(drawX(b, sc.factor) + 4);
+        const int lift = sc.zoom ? 2 * sc.hatve : sc.hatve;
+        auto endY = [&](const ElementRecord& e) {
+            return static_cast<float>(noteY(sc, e) + (stemDown(e) ? -lift : lift));
+        };
+        const float ya = endY(a), yb = endY(b);
+        const QString three = QStringLiteral("3");
+        if (curved) {
+            prim_.elipsciz(xa, xb, i, i, ya, yb, a.Kind, b.Kind, 5, b.Triplet.Curve, false);
+            // The figure stands at the handle point the edit drawing records.
+            const int hx = ln.Elements[i].Triplet.Handle, hy = ln.Elements[i + 2].Triplet.Handle;
+            if (sc.zoom) {
+                const bool middleUp = ln.Elements[i + 1].Stem.bytes[0] == 'd';
+                c.moveTo(2.0f * hx - 4, 2.0f * (middleUp ? hy - 2 : hy - 21));
+            } else {
+                c.moveTo(hx - 4.0f, hy - 10.0f);
+            }
+            c.setFontTransparent(false);
+            c.print(three);
+            c.setFontTransparent(true);
+            continue;
+        }
+        const float mid = (xa + xb) / 2, mean = (ya + yb) / 2;
+        if (sc.zoom) {
+            c.setLineWidth(4);
+            if (stemDown(a)) {
+                c.line(xa, ya - 5, xa, ya - 30);
+                c.line(xb, yb - 5, xb, yb - 30);
+                c.line(xa, ya - 30, xb, yb - 30);
+                c.moveTo(mid - 3, mean + 12 - 2 * settings.ayakboyu);
+            } else {
+                c.line(xa, ya + 5, xa, ya + 30);
+                c.line(xb, yb + 5, xb, yb + 30);
+                c.line(xa, ya + 30, xb, yb + 30);
+                c.moveTo(mid - 6, mean + 6);
+            }
+            c.print(three);
+            c.setLineWidth(1);
+        } else {
+            c.setLineWidth(2);
+            if (stemDown(a)) {
+                c.line(xa, ya, xa, ya - 16);
+                c.line(xb, yb, xb, yb - 15);
+                c.line(xa - 1, ya - 15, xb, yb - 15);
+                c.setFontTransparent(false);
+                c.moveTo(mid - 3, mean + 8 - settings.ayakboyu);
+            } else {
+                c.line(xa, ya, xa, ya + 15);
+                c.line(xb, yb, xb, yb + 15);
+                c.line(xa, ya + 15, xb, yb + 15);
+                c.setFontTransparent(false);
+                c.moveTo(mid - 3, mean + 3);
+            }
+            c.print(three);
+            c.setLineWidth(1);
+        }
+    }
+}
+
+// ---- Saz cue lines --------------------------------------------------------------------
+
+void LineRenderer::sazLines(const LineScale& sc) {
+    Canvas& c = target(sc);
+    LineRecord& ln = line();
+    const int count = std::min<int>(ln.Count, kElementSlots - 1);
+    if (sc.zoom) c.setLineWidth(1);
+    c.setFont(headerFont(4, sc.factor));
+    const int style = score_.Header.LineStyles.Saz;
+    const int size4 = fontSize(4);
+    const int S = state_.StaffOriginY;
+    float start = 0;
+    for (int i = 1; i <= count; ++i) {
+        const ElementRecord& e = ln.Elements[i];
+        const int x = drawX(e, sc.factor);
+        if (e.SazMarker == 1) start = static_cast<float>(x);
+        if (e.SazMarker != 3) continue;
+        if (sc.zoom) {
+            const int y = N(ln.SyllableOffset * 2.0) + S;
+            styledLine(c, start, y, x + state_.notax, y, style);
+            styledLine(c, start, y + 1, x + state_.notax, y + 1, style);
+            c.setFontTransparent(false);
+            c.moveTo((start + x) / 2 - 15, static_cast<float>(y - 2 * size4));
+            c.print(QStringLiteral("saz"));
+        } else {
+            const int y = ln.SyllableOffset + S;
+            styledLine(c, start, y, x + state_.notax, y, style);
+            c.setFontTransparent(false);
+            c.moveTo((start + x) / 2 - 15, static_cast<float>(y - size4));
+            c.print(QStringLiteral("saz"));
+            c.setFontTransparent(true);
+        }
+    }
+}
+
+// ---- Hairpins -------------------------------------------------------------------------
+
+void LineRenderer::hairpins(const LineScale& sc) {
+    Canvas& c = target(sc);
+    LineRecord& ln = line();
+    const int count = std::min<int>(ln.Count, kElementSlots - 1);
+    if (sc.zoom) c.setLineWidth(4);
+    const float d = settings.delta_y;  // not scaled at zoom scale
+    float xs = 0;
+    for (int i = 1; i <= count; ++i) {
+        const ElementRecord& e = ln.Elements[i];
+        if (e.CrescendoMarker == 1) xs = static_cast<float>(drawX(e, sc.factor));
+        if (e.CrescendoMarker != 3) continue;
+        const float xe = static_cast<float>(drawX(e, sc.factor) + state_.notax);
+        const float P = static_cast<float>(sc.factor * e.CrescendoParam);
+        if (e.CrescendoKind == 1) {
+            c.line(xs, P - d, xe, P);
+            c.line(xs, P + d, xe, P);
+        } else {
+            c.line(xs, P, xe, P - d);
+            c.line(xs, P, xe, P + d);
+        }
+    }
+    if (sc.zoom) c.setLineWidth(2);
+}
+
+// ---- Repeat brackets ------------------------------------------------------------------
+
+void LineRenderer::repeatBrackets(const LineScale& sc) {
+    Canvas& c = target(sc);
+    LineRecord& ln = line();
+    const int count = std::min<int>(ln.Count, kElementSlots - 1);
+    c.setFont(headerFont(5, sc.factor));
+    if (sc.zoom) c.setLineWidth(1);
+    const int style = score_.Header.LineStyles.Dolap;
+    // Measured in edit units at both scales; the zoom canvas is twice the edit canvas.
+    const double W = sc.zoom ? c.scaleWidth() / 2.0 : c.scaleWidth();
+    const int f = sc.factor;
+    double xs = 0;
+    for (int i = 1; i <= count; ++i) {
+        const ElementRecord& e = ln.Elements[i];
+        const float hook = e.Volta.Geometry[1], bar = e.Volta.Geometry[3];
+        if (e.Volta.Marker == 1) {
+            const ElementRecord& prev = ln.Elements[i - 1];
+            const double r = prev.X + prev.Width;
+            xs = e.X - (e.X - r) * e.Volta.Geometry[0];
+            if (hook == bar) xs = 0;  // comes from the previous line
+            styledLine(c, f * xs, f * hook, f * xs, f * bar, style);
+            if (sc.zoom) styledLine(c, f * xs + 1, f * hook, f * xs + 1, f * bar, style);
+        }
+        if (e.Volta.Marker != 3) continue;
+        const double r = e.X + e.Width;
+        const double next = i == count ? N(W) : ln.Elements[i + 1].X;
+        double xe = r + (next - r) * e.Volta.Geometry[2];
+        if (hook == bar) xe = W;  // goes on to the next line
+        styledLine(c, f * xe, f * hook, f * xe, f * bar, style);
+        if (sc.zoom) styledLine(c, f * xe - 1, f * hook, f * xe - 1, f * bar, style);
+        styledLine(c, f * (xs + 1), f * bar, f * xe, f * bar, style);
+        if (sc.zoom) styledLine(c, f * (xs + 1), f * bar + 1, f * xe, f * bar + 1, style);
+        const QString label = QString::fromStdString(e.Volta.Label.trimmed());
+        c.setFontTransparent(false);
+        if (sc.zoom)
+            c.moveTo(static_cast<float>(xs + xe), static_cast<float>(2 * bar - 2 * fontSize(5)));
+        else
+            c.moveTo(static_cast<float>((xs + xe) / 2 - 3), bar - 12);
+        c.print(label);
+        if (!sc.zoom) c.setFontTransparent(true);
+    }
+}
+
+}  // namespace zelmor
