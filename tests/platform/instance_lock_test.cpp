@@ -1,0 +1,110 @@
+#include "platform/instance_lock.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <thread>
+
+namespace zelmor {
+namespace {
+
+// Runs `body` in a child process and returns its exit code.
+template <typename F>
+int inChild(F body) {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int stateCode(InstanceLock::State s) { return static_cast<int>(s); }
+
+TEST(InstanceLock, FirstAcquireSucceedsAndMakesTheLockFile) {
+    QTemporaryDir dir;
+    InstanceLock lock;
+    EXPECT_EQ(lock.acquire(dir.path().toStdString()), InstanceLock::State::Acquired);
+    EXPECT_TRUE(lock.held());
+    EXPECT_TRUE(QFile::exists(dir.filePath(InstanceLock::kFileName)));
+}
+
+TEST(InstanceLock, SecondAcquireInTheSameProcessIsRefused) {
+    QTemporaryDir dir;
+    InstanceLock first, second;
+    ASSERT_EQ(first.acquire(dir.path().toStdString()), InstanceLock::State::Acquired);
+    EXPECT_EQ(second.acquire(dir.path().toStdString()), InstanceLock::State::HeldElsewhere);
+    EXPECT_FALSE(second.held());
+    first.release();
+    EXPECT_EQ(second.acquire(dir.path().toStdString()), InstanceLock::State::Acquired);
+}
+
+TEST(InstanceLock, AnotherProcessIsRefusedWhileHeld) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    InstanceLock lock;
+    ASSERT_EQ(lock.acquire(folder), InstanceLock::State::Acquired);
+    const int code = inChild([&] {
+        InstanceLock other;
+        return stateCode(other.acquire(folder));
+    });
+    EXPECT_EQ(code, stateCode(InstanceLock::State::HeldElsewhere));
+}
+
+TEST(InstanceLock, LockDisappearsWhenTheHolderEnds) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    pid_t holder = ::fork();
+    if (holder == 0) {
+        // Holds the lock, then dies without releasing it.
+        ::close(done[1]);
+        ::close(ready[0]);
+        InstanceLock lock;
+        char c = lock.acquire(folder) == InstanceLock::State::Acquired ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(done[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    InstanceLock mine;
+    EXPECT_EQ(mine.acquire(folder), InstanceLock::State::HeldElsewhere);
+    ::close(done[1]);  // the holder's read returns, and it ends
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    EXPECT_EQ(mine.acquire(folder), InstanceLock::State::Acquired);
+    ::close(ready[0]);
+}
+
+TEST(InstanceLock, ReleaseLetsAnotherProcessIn) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    InstanceLock lock;
+    ASSERT_EQ(lock.acquire(folder), InstanceLock::State::Acquired);
+    lock.release();
+    EXPECT_FALSE(lock.held());
+    const int code = inChild([&] {
+        InstanceLock other;
+        return stateCode(other.acquire(folder));
+    });
+    EXPECT_EQ(code, stateCode(InstanceLock::State::Acquired));
+}
+
+TEST(InstanceLock, UnwritableFolderIsUnavailable) {
+    InstanceLock lock;
+    EXPECT_EQ(lock.acquire("/nonexistent/folder/for/zelmor"), InstanceLock::State::Unavailable);
+    EXPECT_FALSE(lock.held());
+    EXPECT_FALSE(lock.error().empty());
+}
+
+}  // namespace
+}  // namespace zelmor
