@@ -1,0 +1,17 @@
+#pragma once
+
+// A line of makam notation that uses every kind of mark the line renderers draw: a key
+// signature, an usul, notes with accidentals of several koma sizes (one with a natural in
+// front, one in parentheses), beam groups with secondary beams, a slur, a triplet, dots,
+// a fermata, rests, bar lines, a tie into the next line, a hairpin, a repeat bracket and
+// two verses with a placeholder and a dot liaison. For the look check and the benchmark.
+
+#include "model/records.h"
+
+namespace zelmor {
+
+// Fills `line` with up to `count` elements (1..60) of a Hicaz line in düyek; line values
+// (StartX 40, EndX 990, MaxSpacing 50, EndBar 1, SyllableOffset 60) and two verses.
+void buildSampleLine(LineRecord& line, int count);
+
+}  // namespace zelmor
