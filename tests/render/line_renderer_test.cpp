@@ -710,3 +710,41 @@ TEST_F(LineRendererTest, ZoomEmptyLineLeavesOnlyTheStaff) {
     EXPECT_EQ(prim.calls, std::vector<std::string>{"temizle"});
     EXPECT_TRUE(dark(zoom(1000, 120)));
 }
+
+TEST_F(LineRendererTest, ZoomAccidentalsKeepTheirPlacesDoubled) {
+    ElementRecord& n = add(12);
+    n.X = 100;
+    n.AccidentalKoma = -8;
+    n.AccidentalShift = 3;
+    n.NaturalBefore = kTrue;
+    ElementRecord& s = add(12);
+    s.X = 200;
+    s.AccidentalKoma = 8;  // no nudge at zoom scale
+    renderer.elemyaz4();
+    ASSERT_GE(prim.glyphs.size(), 4u);
+    EXPECT_EQ(prim.glyphs[1].code, 122);
+    EXPECT_FLOAT_EQ(prim.glyphs[1].x, 200 + 6 - 48);
+    EXPECT_FLOAT_EQ(prim.glyphs[1].y, 140 - 56);
+    EXPECT_EQ(prim.glyphs[2].code, 114);
+    EXPECT_FLOAT_EQ(prim.glyphs[2].x, 200 - 20 + 4 - 6);
+    EXPECT_EQ(prim.glyphs[4].code, 124);
+    EXPECT_FLOAT_EQ(prim.glyphs[4].x, 400 - 20 - 2);
+    EXPECT_FLOAT_EQ(prim.glyphs[4].y, 140 - 56);
+}
+
+TEST_F(LineRendererTest, BowMarksAreCappedAboveTheStaffAtBothScales) {
+    ElementRecord& b = add(20, 4, 'p');
+    b.StemMark = 2;
+    b.X = 100;
+    b.OrnamentCode = 900;  // keeps its X through the layout
+    renderer.elemyaz2();
+    // y0 = min(110, 64): uprights from 44 to 54, the bar from 49 to 53.
+    EXPECT_TRUE(dark(edit(100, 46)));
+    EXPECT_TRUE(dark(edit(106, 51)));
+    EXPECT_TRUE(white(edit(106, 47)));
+    renderer.elemyaz4();
+    // y0 = min(220, 128): the bar from 98 to 106.
+    EXPECT_TRUE(dark(zoom(212, 102)));
+    EXPECT_TRUE(white(zoom(212, 95)));
+    EXPECT_TRUE(dark(zoom(200, 95)));
+}
