@@ -17,7 +17,6 @@ ElementRecord note(int position, int value, int komas = 0) {
     e.Stem.assignRaw(down ? "p" : "d");
     e.Width = static_cast<std::uint8_t>(down || value <= 4 ? 12 : 18);
     e.AccidentalKoma = static_cast<std::int16_t>(komas);
-    if (komas != 0) e.Width = static_cast<std::uint8_t>(e.Width + 6);
     return e;
 }
 
@@ -108,8 +107,6 @@ std::vector<ElementRecord> phrase(bool first) {
     v.push_back(h);
     ElementRecord n = note(14, 4, -1);
     n.NaturalBefore = kTrue;
-    n.AccidentalShift = -4;
-    n.Width = 26;
     n.SyllableLinked = 1;
     v.push_back(n);
     ElementRecord p = note(16, 4, 5);
@@ -165,6 +162,10 @@ void buildSampleLine(LineRecord& line, int count) {
             break;
         }
     }
+    // An accidental stands left of its note: the element before a note with a natural in
+    // front of its accidental gets the room for the natural.
+    for (int i = 1; i < count; ++i)
+        if (all[i].NaturalBefore != 0) all[i - 1].Width = static_cast<std::uint8_t>(all[i - 1].Width + 16);
     line.Count = static_cast<std::uint8_t>(count);
     for (int i = 0; i < count; ++i) line.Elements[i + 1] = all[i];
     line.Verses[0].assign("Hic ran la. .yık Q ol ma yan dil ler de gö nül ler ağ lar sa zı söy le");
