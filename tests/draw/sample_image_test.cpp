@@ -27,13 +27,17 @@ struct SampleImage : DrawFixture {
     bool real = false;
 
     void SetUp() override {
+        const auto dataDir = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data";
 #ifdef ZELMOR_HAVE_ATLAS
-        const auto dat =
-            std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "BigRedara.dat";
         realAtlas = symbolAtlas();
-        real = !realAtlas.isNull() && readGlyphTable(dat, realTable);
-        if (real) applyGlyphCorrections(realTable);
 #endif
+        if (realAtlas.isNull())
+            realAtlas.load(QString::fromStdString((dataDir / "symbol_atlas.png").string()));
+        real = !realAtlas.isNull() && readGlyphTable(dataDir / "BigRedara.dat", realTable);
+        if (real) {
+            applyGlyphCorrections(realTable);
+            realAtlas = realAtlas.convertToFormat(QImage::Format_RGB32);
+        }
         score.Header.Fonts[5].FontName.assign("DejaVu Sans");
         score.Header.Fonts[5].FontSize = 16;
         score.Header.Fonts[5].FontBold = kTrue;
@@ -68,7 +72,7 @@ struct SampleImage : DrawFixture {
         e3.OrnamentX = -22;
         line.Elements[5].OrnamentCode = 30;  // a quarter high above the staff
         line.Elements[5].OrnamentStep = 40;
-        line.Elements[6].OrnamentCode = 914;  // f
+        line.Elements[6].OrnamentCode = 903;  // f
         line.Elements[6].OrnamentStep = -60;
         line.Elements[10].OrnamentCode = 500;  // segno over the last notes
         line.Elements[10].OrnamentStep = 8;
@@ -166,6 +170,11 @@ TEST_F(SampleImage, DrawsAtBothScales) {
     const QString suffix = real ? "" : "_synthetic";
     EXPECT_TRUE(editCanvas.image().save(dir + "/zelmor_draw_sample_edit" + suffix + ".png"));
     EXPECT_TRUE(form.ZumPenceresi.image().save(dir + "/zelmor_draw_sample_zoom" + suffix + ".png"));
+    // The edit canvas's left half enlarged three times, pixel for pixel, for a closer look.
+    const QImage left = editCanvas.image().copy(0, 0, 520, 192);
+    EXPECT_TRUE(
+        left.scaled(3 * left.width(), 3 * left.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .save(dir + "/zelmor_draw_sample_edit_left_x3" + suffix + ".png"));
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(warnings.empty());
     // The slur handles were stored by the edit-scale drawing.
