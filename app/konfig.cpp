@@ -1,0 +1,271 @@
+#include "app/konfig.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "model/preferences_file.h"
+
+namespace zelmor {
+namespace {
+
+QGroupBox* group(QWidget* parent, const char* caption, QRect g) {
+    auto* b = new QGroupBox(QString::fromUtf8(caption), parent);
+    b->setGeometry(g);
+    return b;
+}
+
+// Small pictures of what each choice draws.
+QIcon picture(const std::function<void(QPainter&)>& draw, int w = 40, int h = 20) {
+    QPixmap pm(w, h);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    draw(p);
+    return QIcon(pm);
+}
+
+QRadioButton* radio(QWidget* parent, const QString& name, QRect g, const QString& text = QString(),
+                    const QIcon& icon = QIcon()) {
+    auto* r = new QRadioButton(text, parent);
+    r->setObjectName(name);
+    r->setGeometry(g);
+    if (!icon.isNull()) {
+        r->setIcon(icon);
+        r->setIconSize(QSize(40, 20));
+    }
+    return r;
+}
+
+}  // namespace
+
+Konfig::Konfig(Program& program, ARAYUZ& window)
+    : QDialog(&window, Qt::Dialog), program_(program), window_(window) {
+    setObjectName("konfig");
+    setWindowTitle(QString::fromUtf8("ZELMOR le  yazarken  tercihleriniz"));
+    setModal(false);
+    setFixedSize(560, 440);
+
+    auto* triole = group(this, "Triole", QRect(10, 10, 130, 80));
+    auto* o1 = radio(triole, "Option1", QRect(10, 22, 110, 24), QString(), picture([](QPainter& p) {
+                         p.drawArc(QRect(4, 4, 32, 16), 0, 180 * 16);
+                         p.drawText(QRect(0, 0, 40, 12), Qt::AlignCenter, "3");
+                     }));
+    auto* o2 = radio(triole, "Option2", QRect(10, 50, 110, 24), QString(), picture([](QPainter& p) {
+                         p.drawLine(4, 14, 4, 8), p.drawLine(4, 8, 36, 8), p.drawLine(36, 8, 36, 14);
+                         p.drawText(QRect(0, 0, 40, 10), Qt::AlignCenter, "3");
+                     }));
+    connect(o1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Option1_Click();
+    });
+    connect(o2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Option2_Click();
+    });
+
+    auto* fare = group(this, "Fare imleci", QRect(150, 10, 190, 100));
+    const char* pointers[] = {"normal + imleç", "Yuvarlak hedef", "Nota ismleri"};
+    for (int i = 1; i <= 3; ++i)
+        radio(fare, QString("Option8(%1)").arg(i), QRect(10, 22 + 24 * (i - 1), 170, 22),
+              QString::fromUtf8(pointers[i - 1]))
+            ->setChecked(i == 1);
+
+    auto* guf = group(this, "Notaya göre güftenin yeri", QRect(350, 10, 200, 100));
+    lyricGroup_ = new QButtonGroup(this);
+    for (int i = 0; i <= 2; ++i) {
+        auto* r = radio(guf, QString("Option6(%1)").arg(i), QRect(10, 22 + 24 * i, 120, 22), QString(),
+                        picture([i](QPainter& p) {
+                            p.drawEllipse(QRect(6, 2, 8, 6));
+                            p.drawText(QRect(0, 8 + 0 * i, 40, 12), Qt::AlignLeft,
+                                       i == 0   ? "la"
+                                       : i == 1 ? " la"
+                                                : "  la");
+                        }));
+        lyricGroup_->addButton(r, i);
+    }
+    connect(lyricGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on) program_.score.Controls.Option6 = id;
+    });
+
+    Check5_ = new QCheckBox(QString::fromUtf8("proğram uyarı sesleri duyulsun"), this);
+    Check5_->setObjectName("Check5");
+    Check5_->setGeometry(10, 120, 260, 22);
+    Check4_ = new QCheckBox(QString::fromUtf8("Fare ucunda ek çizgileri göster"), this);
+    Check4_->setObjectName("Check4");
+    Check4_->setGeometry(280, 120, 270, 22);
+    connect(Check5_, &QCheckBox::toggled, this, &Konfig::Check5_Click);
+    connect(Check4_, &QCheckBox::toggled, this, &Konfig::Check4_Click);
+
+    auto* liezon = group(this, "Liezon kalınlıkları", QRect(10, 150, 250, 110));
+    auto* ekran = group(liezon, "ekranda", QRect(8, 20, 112, 84));
+    auto* baski = group(liezon, "baskıda", QRect(128, 20, 112, 84));
+    for (int k = 1; k <= 3; ++k) {
+        auto thick = [k](QPainter& p) {
+            p.setPen(QPen(Qt::black, k));
+            p.drawArc(QRect(4, 4, 32, 16), 0, 180 * 16);
+        };
+        auto* a = radio(ekran, QString("Option4(%1)").arg(k), QRect(8, 18 + 21 * (k - 1), 96, 21), QString(),
+                        picture(thick));
+        auto* b = radio(baski, QString("Option4(%1)").arg(k + 10), QRect(8, 18 + 21 * (k - 1), 96, 21),
+                        QString(), picture(thick));
+        connect(a, &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on) Option4_Click(k);
+        });
+        connect(b, &QRadioButton::toggled, this, [this, k](bool on) {
+            if (on) Option4_Click(k + 10);
+        });
+    }
+
+    struct LineGroup {
+        const char* caption;
+        int first, count;
+        QRect g;
+    };
+    const LineGroup lineGroups[] = {{"Dolap çizgileri", 20, 3, QRect(270, 150, 90, 110)},
+                                    {"Saz payı çizgileri", 10, 3, QRect(365, 150, 90, 110)},
+                                    {"Hece devam çizgileri", 0, 4, QRect(460, 150, 90, 130)}};
+    for (const LineGroup& lg : lineGroups) {
+        auto* box = group(this, lg.caption, lg.g);
+        for (int i = 0; i < lg.count; ++i) {
+            const int index = lg.first + i;
+            auto* r = radio(box, QString("Option3(%1)").arg(index), QRect(8, 20 + 24 * i, 76, 22), QString(),
+                            picture([i](QPainter& p) {
+                                QPen pen(Qt::black, 1);
+                                pen.setStyle(i == 0   ? Qt::SolidLine
+                                             : i == 1 ? Qt::DashLine
+                                             : i == 2 ? Qt::DotLine
+                                                      : Qt::DashDotLine);
+                                p.setPen(pen);
+                                p.drawLine(2, 10, 38, 10);
+                            }));
+            connect(r, &QRadioButton::toggled, this, [this, index](bool on) {
+                if (on) Option3_Click(index);
+            });
+        }
+    }
+
+    Check1_ = new QCheckBox(QString::fromUtf8("İşlem modu her işlemden sonra normal mod'a dönsün"), this);
+    Check1_->setObjectName("Check1");
+    Check1_->setGeometry(10, 290, 540, 22);
+    connect(Check1_, &QCheckBox::toggled, this, &Konfig::Check1_Click);
+
+    auto* kaydet = new QPushButton(
+        QString::fromUtf8("Tercihlerim bu eserde ve her yeni açılan eserde geçerli olsun."), this);
+    kaydet->setObjectName("CmdKaydet");
+    kaydet->setGeometry(10, 330, 540, 40);
+    connect(kaydet, &QPushButton::clicked, this, &Konfig::CmdKaydet_Click);
+    auto* tamam = new QPushButton(QString::fromUtf8("Tercihlerim sadece bu eserde geçerli olsun"), this);
+    tamam->setObjectName("CmdTamam");
+    tamam->setGeometry(10, 380, 540, 40);
+    connect(tamam, &QPushButton::clicked, this, &Konfig::CmdTamam_Click);
+
+    showControls();
+}
+
+QRadioButton* Konfig::option(const QString& name) const { return findChild<QRadioButton*>(name); }
+
+void Konfig::setChecked(const QString& name, bool on) {
+    if (QRadioButton* r = option(name)) r->setChecked(on);
+}
+
+void Konfig::showControls() {
+    const PreferenceControls c = program_.score.Controls;
+    setChecked(c.Option1 ? "Option1" : "Option2", true);
+    setChecked(QString("Option3(%1)").arg(c.Option3Syllable), true);
+    setChecked(QString("Option3(%1)").arg(c.Option3Saz), true);
+    setChecked(QString("Option3(%1)").arg(c.Option3Dolap), true);
+    setChecked(QString("Option4(%1)").arg(c.Option4Screen), true);
+    setChecked(QString("Option4(%1)").arg(c.Option4Print), true);
+    if (c.Option6 >= 0 && c.Option6 <= 2) {
+        setChecked(QString("Option6(%1)").arg(c.Option6), true);
+    } else if (QAbstractButton* b = lyricGroup_->checkedButton()) {
+        lyricGroup_->setExclusive(false);
+        b->setChecked(false);
+        lyricGroup_->setExclusive(true);
+    }
+    Check1_->setChecked(c.Check1);
+    Check4_->setChecked(c.Check4);
+    Check5_->setChecked(c.Check5);
+}
+
+int Konfig::pointerKind() const {
+    for (int i = 1; i <= 3; ++i)
+        if (QRadioButton* r = option(QString("Option8(%1)").arg(i)); r && r->isChecked()) return i;
+    return 0;
+}
+
+void Konfig::Option1_Click() {
+    program_.score.Controls.Option1 = true;
+    program_.score.Controls.Option2 = false;
+    program_.score.Header.TripletOption = kTrue;
+}
+
+void Konfig::Option2_Click() {
+    program_.score.Controls.Option1 = false;
+    program_.score.Controls.Option2 = true;
+    program_.score.Header.TripletOption = kFalse;
+}
+
+void Konfig::Option3_Click(int Index) {
+    Score& sc = program_.score;
+    if (Index >= 0 && Index <= 4) {
+        sc.Header.LineStyles.Syllable = static_cast<std::uint8_t>(Index);
+        sc.Controls.Option3Syllable = Index;
+    } else if (Index >= 10 && Index <= 14) {
+        sc.Header.LineStyles.Saz = static_cast<std::uint8_t>(Index - 10);
+        sc.Controls.Option3Saz = Index;
+    } else if (Index >= 20 && Index <= 24) {
+        sc.Header.LineStyles.Dolap = static_cast<std::uint8_t>(Index - 20);
+        sc.Controls.Option3Dolap = Index;
+    }
+}
+
+void Konfig::Option4_Click(int Index) {
+    Score& sc = program_.score;
+    if (Index >= 1 && Index <= 3) {
+        sc.TieWidth1x = Index;
+        sc.Header.TieWidthScreen = static_cast<std::uint8_t>(Index);
+        sc.Controls.Option4Screen = Index;
+    } else if (Index >= 11 && Index <= 13) {
+        sc.TieWidth3x = Index - 10;
+        sc.Header.TieWidthPrint = static_cast<std::uint8_t>(Index - 10);
+        sc.Controls.Option4Print = Index;
+    }
+}
+
+void Konfig::Check1_Click() {
+    program_.score.Controls.Check1 = Check1_->isChecked();
+    program_.score.Header.ReturnToNormalMode = Check1_->isChecked() ? kTrue : kFalse;
+}
+
+void Konfig::Check4_Click() {
+    program_.score.Controls.Check4 = Check4_->isChecked();
+    program_.score.Header.MouseLedgerLines = Check4_->isChecked() ? kTrue : kFalse;
+}
+
+void Konfig::Check5_Click() {
+    program_.score.Controls.Check5 = Check5_->isChecked();
+    program_.score.Header.WarningSounds = Check5_->isChecked() ? kTrue : kFalse;
+}
+
+void Konfig::CmdKaydet_Click() {
+    Score& sc = program_.score;
+    preferencesFromHeader(sc.Header, sc.Preferences);
+    if (auto error = writePreferencesFile(program_.pathOf("Tercih.dat"), sc.Preferences)) {
+        // The dialog stays open: the user's defaults were not kept.
+        program_.dialogs.message("Tercihleriniz kaydedilemedi.\n\n" + *error, MsgButtons::Ok,
+                                 MsgIcon::Exclamation, kAppTitle);
+        return;
+    }
+    hide();
+}
+
+void Konfig::CmdTamam_Click() {
+    window_.redrawCurrentLine();
+    hide();
+}
+
+}  // namespace zelmor

@@ -1,0 +1,191 @@
+#pragma once
+
+// The main window ARAYÜZ: the start-up sequence, the fixed layout of its three views,
+// the menus, the warning label, the closing question and the clean-up. It is the
+// window the piece commands talk to (PieceHost).
+
+#include <QAction>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/canvases.h"
+#include "app/picture_box.h"
+#include "model/piece_commands.h"
+#include "model/piece_host.h"
+
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSocketNotifier;
+
+namespace zelmor {
+
+struct Program;
+class Konfig;
+
+// Why the window is being closed, as the closing question tells them apart.
+enum class CloseReason { CloseBox = 0, Program = 1, SessionEnd = 2, TaskManager = 3 };
+
+// Left edge of the edit canvas, centred together with the shortcut list beside it.
+int editCanvasLeft(int windowWidth, int listWidth, int canvasWidth);
+
+class ARAYUZ : public QMainWindow, public PieceHost {
+    Q_OBJECT
+  public:
+    // Design sizes of the drawing surfaces (drawing areas; their widgets add a border of
+    // 2 on each side).
+    static constexpr int kPageW = 704, kPageH = 1006;
+    static constexpr int kPreviewW = 669;
+    static constexpr int kEditW = 1003, kEditH = 192;
+    static constexpr int kZoomW = 2006, kZoomH = 384;
+    static constexpr int kPreviewStripSpacing = 120, kPreviewStripHeight = 128;
+    static constexpr int kHatırlatmaWidth = 262;
+
+    explicit ARAYUZ(Program& program);
+    ~ARAYUZ() override;
+
+    // The load step. True with the window visible; false when a check refused to start
+    // (the message has been shown and everything it made is cleaned up).
+    bool Form_Load();
+    void setSplash(QWidget* splash) { splash_ = splash; }
+
+    // --- Layout and views ---------------------------------------------------------------
+    void EkranYerleşimi();
+    void ekransayfaiçin();
+    void ekraneditiçin();
+    void ekranicraiçin();
+    void MenuKilitle();
+    void MenükilitAç();
+    void Form_KeyDown(int keyCode, int shift);
+    void Form_KeyPress(int ascii);
+
+    // --- Menu commands --------------------------------------------------------------------
+    void Mn_düzen_Click();
+    void Mn_icra_Click();
+    void Mn_tercihler_Click();
+    void Mn_çıkış_Click();
+    void Mn_mezür_Click();
+    void Mn_SatırEdit_Click();
+
+    // --- Warnings -------------------------------------------------------------------------
+    void ikazYaz(const std::string& metin);
+    void ikazSaati_Timer();
+    int warningTicks() const { return ikazTicks_; }
+    QTimer* ikazSaati() { return &ikazSaati_; }
+
+    // --- Closing --------------------------------------------------------------------------
+    // Closes as the given reason would; false when the user kept the window open.
+    bool closeWithReason(CloseReason reason);
+    // Form_QueryUnload: true when the window may close.
+    bool Form_QueryUnload(CloseReason reason);
+    void Form_Unload();
+    bool unloaded() const { return unloaded_; }
+
+    // --- Reached by the drawing and editing code -------------------------------------------
+    Canvases& canvases() { return canvases_; }
+    Canvas& picture1Canvas() { return canvases_.Picture1; }
+    DrawingState& drawingState() { return canvases_.state; }
+    PieceCommands& pieceCommands() { return *commands_; }
+    Program& program() { return program_; }
+    Konfig* konfig();  // created on first use
+    QWidget* form3x() const { return form3x_; }
+    QAction* menuItem(const QString& name) const { return menus_.value(name); }
+    // Redraws the edit canvas (elemyaz2 with selection 0); set by the line renderer.
+    std::function<void(ARAYUZ&)> lineRenderer;
+
+    // Shared variables of the window.
+    std::int16_t solmarj = 0;
+    std::int16_t MouseNoteValue = 0;
+    float ayakboyu = 0;
+    std::int16_t delta_y = 0;
+    QRgb EditRendererColour = 0;
+    float PrintScale = 0;
+    bool ScrollRedrawEnabled = false;
+    std::uint8_t SatırKapasitesi = 0;
+    std::uint8_t PreviewStripHeight = 0;
+    std::string PassageMarkState;
+    bool PastePending = false, ifadegezdir = false, takıgezdir = false, gurupgezdir = false;
+    std::int16_t SıfırdaKopyaVar = 0;
+    bool AreaHandleDragging = false, LineHandleDragging = false;
+    bool PerformanceViewActive = false, LinePassageMode = false;
+    bool KeyPreview = false;
+
+    // --- PieceHost ------------------------------------------------------------------------
+    int lineChooserMaximum() const override { return vscroll1Max_; }
+    void setLineChooserMaximum(int maximum) override;
+    int lineChooserValue() const override;
+    void setMenuEnabled(const std::string& name, bool enabled) override;
+    void unlockMenus() override { MenükilitAç(); }
+    void showPageView() override { ekransayfaiçin(); }
+    void setCaption(const std::string& caption) override;
+    std::string pieceNameBox() const override;
+    void setPieceNameBox(const std::string& text) override;
+    void setFrame3Enabled(bool enabled) override;
+    void setPreviousPageEnabled(bool enabled) override;
+    void setPageLabel(const std::string& text) override;
+    void setBusyCursor(bool busy) override;
+    void closeMainWindow() override { closeWithReason(CloseReason::Program); }
+    void drawPage(bool rebuildTitles, bool rebuildStrips) override;
+    void prepareLyricBlock(int) override {}
+    void refreshLineStrip(int) override {}
+    void leaveHandleMode() override {}
+    void redrawCurrentLine() override;
+    void setLineSliders(int startX, int endX, int maxSpacing, int syllableOffset) override;
+    void setUndoButtons(bool undoEnabled, bool redoEnabled) override;
+    void hideUnsavedLineButton() override;
+    void resetDrawingState() override;
+    void focusEditCanvas() override;
+    void playTwoToneBeep(double f1, double f2, int frames) override;
+    bool fontAvailable(const std::string& family) const override;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void createMenus();
+    void createControls();
+    void applyColours();
+    void drawStartPictures();
+    void fillShortcutReference();
+    bool endStart(const std::string& text, MsgIcon icon = MsgIcon::None);
+    bool storeEditedLine();
+    QWidget* w(const QString& name) const;
+    void setShown(const QString& name, bool shown);
+    void setShown(QWidget* widget, bool shown);
+    void watchTerminationSignals();
+
+    Program& program_;
+    std::unique_ptr<PieceCommands> commands_;
+    Canvases canvases_;
+    QWidget* surface_ = nullptr;
+    QHash<QString, QAction*> menus_;
+    QPointer<QWidget> splash_;
+    QPointer<Konfig> konfig_;
+    QWidget* form3x_ = nullptr;
+
+    int vscroll1Max_ = 0;
+    QTimer ikazSaati_;
+    int ikazTicks_ = 0;
+    QTimer renk_tanıma_saati_;
+    QTimer Timer2_;         // playback progress
+    QTimer endOfPlayback_;  // the one-shot end-of-playback timer
+    std::optional<CloseReason> pendingReason_;
+    bool unloaded_ = false;
+    bool closing_ = false;
+    QSocketNotifier* termNotifier_ = nullptr;
+};
+
+}  // namespace zelmor

@@ -1,0 +1,43 @@
+#include "app/program.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdlib>
+
+namespace zelmor {
+
+std::int16_t computeProgramVersion(int major, int minor, int revision) {
+    return static_cast<std::int16_t>(major * 1000 + minor * 100 + revision);
+}
+
+std::string locateProgramFolder() {
+    if (const char* home = std::getenv("ZELMOR_HOME"); home && *home)
+        return QFileInfo(QString::fromLocal8Bit(home)).absoluteFilePath().toStdString();
+    return QDir(QCoreApplication::applicationDirPath()).absolutePath().toStdString();
+}
+
+bool folderHoldsExactly(const std::string& folder, const std::string& name) {
+    const QString wanted = QString::fromStdString(name);
+    // The listing, not a path lookup, so a file system that ignores letter case still
+    // tells "bigredara.dat" from "BigRedara.dat".
+    const QStringList names = QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
+    return names.contains(wanted, Qt::CaseSensitive);
+}
+
+PlatformServices defaultPlatformServices() {
+    PlatformServices s;
+    s.enumAcmDrivers = [] { return true; };
+    s.playTwoToneBeep = [](double, double, int) {};
+    s.stopAndClosePlayer = [](const std::string&) {};
+    return s;
+}
+
+Program::Program(std::string folder, Dialogs& d, PlatformServices s)
+    : programFolder(std::move(folder)), WorkingFolder(programFolder), dialogs(d), services(std::move(s)) {
+    if (!services.enumAcmDrivers) services.enumAcmDrivers = [] { return true; };
+    if (!services.playTwoToneBeep) services.playTwoToneBeep = [](double, double, int) {};
+    if (!services.stopAndClosePlayer) services.stopAndClosePlayer = [](const std::string&) {};
+}
+
+}  // namespace zelmor

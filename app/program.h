@@ -1,0 +1,76 @@
+#pragma once
+
+// The application object: the piece, the tables built at start-up, the working files
+// and the platform services that the windows use. One instance per run; the windows
+// reach everything through it, and tests build it with scripted services.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/sound_tables.h"
+#include "draw/glyph_table.h"
+#include "model/genus.h"
+#include "model/pitch.h"
+#include "model/score.h"
+#include "model/undo_history.h"
+#include "platform/dialogs.h"
+#include "platform/instance_lock.h"
+
+namespace zelmor {
+
+// The program's own version: 1.5.31.
+constexpr int kVersionMajor = 1;
+constexpr int kVersionMinor = 5;
+constexpr int kVersionRevision = 31;
+
+// major × 1000 + minor × 100 + revision, in 16-bit arithmetic.
+std::int16_t computeProgramVersion(int major, int minor, int revision);
+
+// The folder the program reads and writes its files in: $ZELMOR_HOME when set, else the
+// folder of the executable. Always absolute.
+std::string locateProgramFolder();
+
+// True when `folder` holds a file named exactly `name`, letter case included.
+bool folderHoldsExactly(const std::string& folder, const std::string& name);
+
+// What the program needs of the machine besides windows: sound and codecs. Each has a
+// working default; tests replace them.
+struct PlatformServices {
+    // EnumAcmDrivers: false when the codec layer cannot enumerate its drivers.
+    std::function<bool()> enumAcmDrivers;
+    // PlayTwoToneBeep: plays and returns when the sound has ended.
+    std::function<void(double f1, double f2, int frames)> playTwoToneBeep;
+    // MciStopAndClose for the player alias.
+    std::function<void(const std::string& alias)> stopAndClosePlayer;
+};
+
+PlatformServices defaultPlatformServices();
+
+struct Program {
+    Program(std::string folder, Dialogs& dialogs, PlatformServices services);
+
+    std::string programFolder;
+    // Where a file dialog starts; the program folder at start-up.
+    std::string WorkingFolder;
+    Dialogs& dialogs;
+    PlatformServices services;
+
+    std::int16_t ProgramVersion = 0;
+    InstanceLock instanceLock;
+
+    Score score;
+    PitchTables pitch;
+    GenusTable genera{};
+    CesniNameTable cesniNames{};
+    UndoHistory undo;
+    GlyphTable glyphs;
+    SoundTables sound;
+    bool glyphTableBuilt = false;
+
+    std::string pathOf(const std::string& name) const { return programFolder + "/" + name; }
+};
+
+}  // namespace zelmor

@@ -1,0 +1,405 @@
+// The controls of the main window and their one layout for the screen.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <cmath>
+
+#include "app/main_window.h"
+#include "app/program.h"
+
+namespace zelmor {
+namespace {
+
+const QColor kWindowColour(135, 131, 44);
+const QColor kCream(223, 223, 187);
+const QColor kWhite(255, 255, 255);
+
+int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+template <class T>
+T* make(QWidget* parent, const QString& name, QRect g) {
+    auto* w = new T(parent);
+    w->setObjectName(name);
+    w->setGeometry(g);
+    return w;
+}
+
+QGroupBox* frame(QWidget* parent, const QString& name, QRect g, const QString& caption = QString()) {
+    auto* f = make<QGroupBox>(parent, name, g);
+    f->setTitle(caption);
+    f->setFlat(false);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const QString& name, QRect g, const QString& text = QString()) {
+    auto* l = make<QLabel>(parent, name, g);
+    l->setText(text);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, QRect g, const QString& text) {
+    auto* b = make<QPushButton>(parent, name, g);
+    b->setText(text);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QScrollBar* scrollBar(QWidget* parent, const QString& name, QRect g, Qt::Orientation o) {
+    auto* s = make<QScrollBar>(parent, name, g);
+    s->setOrientation(o);
+    return s;
+}
+
+void paint(QWidget* w, std::optional<QColor> back, std::optional<QColor> text) {
+    if (!w) return;
+    QPalette p = w->palette();
+    if (back) {
+        p.setColor(QPalette::Window, *back);
+        p.setColor(QPalette::Base, *back);
+        p.setColor(QPalette::Button, *back);
+        w->setAutoFillBackground(true);
+    }
+    if (text) {
+        p.setColor(QPalette::WindowText, *text);
+        p.setColor(QPalette::Text, *text);
+        p.setColor(QPalette::ButtonText, *text);
+    }
+    w->setPalette(p);
+    if (auto* pb = qobject_cast<PictureBox*>(w); pb && back) pb->setBackColor(*back);
+}
+
+}  // namespace
+
+int editCanvasLeft(int windowWidth, int listWidth, int canvasWidth) {
+    return roundHalfEven((windowWidth - (listWidth + canvasWidth)) / 2.0);
+}
+
+void ARAYUZ::createControls() {
+    QWidget* s = surface_;
+
+    // --- Edit view ------------------------------------------------------------------------
+    auto* picture3 = new PictureBox(s, "Picture3");
+    label(picture3, "Label3", QRect(6, 4, 400, 16));
+    auto* picture1 = new PictureBox(s, "Picture1");
+    picture1->setFocusPolicy(Qt::StrongFocus);
+    picture1->setCursor(Qt::CrossCursor);
+    auto* image2 = label(picture1, "Image2", QRect(0, 0, 16, 16));
+    {
+        QPixmap x(16, 16);
+        x.fill(kCream);
+        QPainter p(&x);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawLine(4, 4, 11, 11);
+        p.drawLine(11, 4, 4, 11);
+        image2->setPixmap(x);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        auto* l = label(picture1, QString::fromUtf8("İfadeEtiketi(%1)").arg(i), QRect(0, 0, 12, 12));
+        l->hide();
+    }
+    auto* picture7 = new PictureBox(s, "Picture7");
+    auto* label7 = label(picture7, "Label7", QRect(0, 0, 40, 16));
+    QFont warningFont("Arial");
+    warningFont.setPointSizeF(9.75);
+    warningFont.setBold(true);
+    label7->setFont(warningFont);
+    label7->setAutoFillBackground(true);
+    label(picture7, "Label5", QRect(6, 4, 400, 16));
+
+    auto* frame3 = frame(s, "Frame3", QRect(0, 591, 1007, 148));
+    auto* frame4 = frame(frame3, "Frame4", QRect(4, 4, 150, 140), QString::fromUtf8("İşlem modu"));
+    const std::pair<int, const char*> modes[] = {{7, "Yaz ve seç"}, {3, "Seç"}, {4, "Taşı"}, {5, "Sil"}};
+    int y = 20;
+    for (auto [index, text] : modes) {
+        auto* o = make<QRadioButton>(frame4, QString("Option1(%1)").arg(index), QRect(8, y, 130, 18));
+        o->setText(QString::fromUtf8(text));
+        o->setFocusPolicy(Qt::NoFocus);
+        y += 20;
+    }
+    const char* extra[] = {"Option2", "Option3", "Option4"};
+    const char* extraText[] = {"Bağ", "Sazpayı", "Dolap"};
+    for (int i = 0; i < 3; ++i) {
+        auto* c = make<QCheckBox>(frame4, extra[i], QRect(8, y, 130, 18));
+        c->setText(QString::fromUtf8(extraText[i]));
+        c->setFocusPolicy(Qt::NoFocus);
+        y += 19;
+    }
+    auto* frame6 = frame(frame3, "Frame6", QRect(158, 4, 120, 140), QString::fromUtf8("Satır"));
+    auto* vscroll1 = scrollBar(frame6, "VScroll1", QRect(8, 20, 18, 80), Qt::Vertical);
+    vscroll1->setRange(1, 1);
+    vscroll1->setValue(1);
+    auto* text2 = make<QLineEdit>(frame6, "Text2", QRect(32, 20, 80, 24));
+    text2->setText("1");
+    text2->setAlignment(Qt::AlignCenter);
+    button(frame6, "Command2", QRect(32, 50, 80, 24), "Kaydet");
+    auto* command12 = button(frame6, "Command12", QRect(8, 20, 18, 80), "!");
+    command12->setToolTip(QString::fromUtf8("Satırı kaydettiniz mi ?."));
+    command12->hide();
+    button(frame6, "Command26(0)", QRect(8, 108, 50, 24), "Geri");
+    button(frame6, "Command26(1)", QRect(62, 108, 50, 24), "İleri");
+    auto* frame8 = frame(frame3, "Frame8", QRect(282, 4, 150, 140), QString::fromUtf8("Hızlı düzeltme"));
+    label(frame8, "Label8", QRect(8, 20, 134, 16), QString::fromUtf8("Aralıklar"));
+    const char* sliders[] = {"HScroll1", "HScroll2", "HScroll3", "HScroll4"};
+    for (int i = 0; i < 4; ++i) scrollBar(frame8, sliders[i], QRect(8, 40 + 24 * i, 134, 17), Qt::Horizontal);
+    auto* p20 = new PictureBox(frame3, "Picture2(0)", 0);
+    p20->setGeometry(438, 4, 250, 70);
+    auto* p21 = new PictureBox(frame3, "Picture2(1)", 0);
+    p21->setGeometry(438, 74, 250, 70);
+    scrollBar(frame3, QString::fromUtf8("HeceSürgüsü"), QRect(694, 10, 200, 17), Qt::Horizontal);
+    auto* satirSonu = new PictureBox(frame3, QString::fromUtf8("SatırSonuPenceresi"));
+    satirSonu->setGeometry(694, 34, 104, 44);
+    auto* picture4 = new PictureBox(frame3, "Picture4", 0);
+    picture4->setGeometry(694, 84, 250, 24);
+
+    auto* hat = make<QListWidget>(s, QString::fromUtf8("Hatırlatma"), QRect(0, 2, kHatırlatmaWidth, 700));
+    hat->setFocusPolicy(Qt::NoFocus);
+    hat->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    // Pick lists and tool bars laid over the edit canvas by the editor.
+    make<QListWidget>(s, "List1", QRect(200, 60, 140, 200))->hide();
+    make<QListWidget>(s, "List2", QRect(350, 60, 140, 200))->hide();
+    frame(s, "Frame9", QRect(60, 420, 300, 40))->hide();
+    frame(s, "Frame5", QRect(60, 470, 300, 40))->hide();
+
+    // --- Page view ------------------------------------------------------------------------
+    auto* sayfa = new PictureBox(s, "sayfa");
+    for (int i = 1; i <= 9; ++i) {
+        auto* l =
+            label(sayfa, QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(i), QRect(20, 20 + 20 * i, 200, 18));
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        l->setAutoFillBackground(false);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        auto* l = label(sayfa, QString::fromUtf8("GüfteEtiketi(%1)").arg(i), QRect(20 * i, 970, 100, 18));
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        l->setAutoFillBackground(false);
+    }
+    auto* frame2 = frame(s, "Frame2", QRect(0, -9, 708, 46));
+    auto* text4 = make<QLineEdit>(frame2, "Text4", QRect(8, 13, 692, 24));
+    text4->setAlignment(Qt::AlignCenter);
+    text4->setReadOnly(true);
+    text4->setFocusPolicy(Qt::NoFocus);
+    frame(s, "Frame12", QRect(0, 699, 708, 30));
+    auto* sayfaSurgu = scrollBar(s, QString::fromUtf8("SayfaSürgüsü"), QRect(0, 255, 16, 140), Qt::Vertical);
+    sayfaSurgu->setRange(0, 1010 + 39 - 700);
+    connect(sayfaSurgu, &QScrollBar::valueChanged, this, [this](int v) {
+        if (QWidget* page = w("sayfa")) page->move(page->x(), 39 - v);
+    });
+
+    auto* cer1 = frame(s, QString::fromUtf8("çer_sayfa1"), QRect(0, 100, 200, 70), "Sayfa");
+    button(cer1, QString::fromUtf8("but_öncekisayfa"), QRect(10, 28, 40, 28), "<");
+    label(cer1, "sayfa_no_etiketi", QRect(60, 30, 80, 24), "1")->setAlignment(Qt::AlignCenter);
+    button(cer1, "but_sonrakisayfa", QRect(150, 28, 40, 28), ">");
+    auto* ortak =
+        frame(s, QString::fromUtf8("çer_ortak"), QRect(0, 180, 200, 150), QString::fromUtf8("Satırlar"));
+    scrollBar(ortak, QString::fromUtf8("SıklıkSürgüsü"), QRect(10, 24, 180, 17), Qt::Horizontal);
+    scrollBar(ortak, QString::fromUtf8("SeviyeSürgüsü"), QRect(10, 48, 180, 17), Qt::Horizontal);
+    button(ortak, "But_TamSayfa", QRect(10, 74, 85, 28), "Tam sayfa");
+    button(ortak, "but_markaj", QRect(105, 74, 85, 28), "Markaj");
+    button(ortak, QString::fromUtf8("but_Satır_Geri"), QRect(10, 110, 85, 28),
+           QString::fromUtf8("Satır geri"));
+    button(ortak, QString::fromUtf8("but_Satır_İleri"), QRect(105, 110, 85, 28),
+           QString::fromUtf8("Satır ileri"));
+    auto* baski =
+        frame(s, QString::fromUtf8("Çer_Baskı"), QRect(0, 340, 200, 120), QString::fromUtf8("Baskı"));
+    button(baski, QString::fromUtf8("but_yazıcı"), QRect(10, 24, 56, 28), QString::fromUtf8("Yazıcı"));
+    button(baski, "but_JPG", QRect(72, 24, 56, 28), "JPG");
+    button(baski, "but_PDF", QRect(134, 24, 56, 28), "PDF");
+    const char* scales[] = {"% 90", "% 100", "% 110"};
+    for (int i = 0; i < 3; ++i) {
+        auto* o = make<QRadioButton>(baski, QString::fromUtf8("ÖlçekSeçeneği(%1)").arg(i),
+                                     QRect(10 + 62 * i, 70, 60, 20));
+        o->setText(scales[i]);
+        o->setChecked(i == 1);
+        o->setFocusPolicy(Qt::NoFocus);
+    }
+    new PictureBox(s, "Picture6");
+    w("Picture6")->setGeometry(0, 39, 70, 660);
+
+    // --- Performance view -----------------------------------------------------------------
+    new PictureBox(s, QString::fromUtf8("önizleme"));
+    w(QString::fromUtf8("önizleme"))->setFocusPolicy(Qt::StrongFocus);
+    auto* icra =
+        frame(s, QString::fromUtf8("çer_icra"), QRect(0, 34, 260, 330), QString::fromUtf8("İcra planı"));
+    make<QListWidget>(icra, "PasajListesi", QRect(10, 24, 240, 220));
+    make<QCheckBox>(icra, "Check2", QRect(10, 250, 240, 20))
+        ->setText(QString::fromUtf8("Pasajları sırayla çal"));
+    button(icra, "Command1", QRect(10, 280, 75, 28), "Hazırla");
+    button(icra, "Command4", QRect(92, 280, 75, 28), "Dinle");
+    button(icra, "Command5", QRect(174, 280, 76, 28), QString::fromUtf8("Düzenle"));
+    auto* dinle = frame(s, QString::fromUtf8("Çer_PlanıDinle"), QRect(0, 374, 260, 110), "Dinle");
+    button(dinle, "but_eser_start", QRect(10, 24, 55, 28), QString::fromUtf8("Başlat"));
+    button(dinle, "but_eser_pause", QRect(70, 24, 55, 28), "Duraklat");
+    button(dinle, "but_eser_stop", QRect(130, 24, 55, 28), "Durdur");
+    button(dinle, "But_Diske_MP3", QRect(190, 24, 60, 28), "MP3");
+    auto* p10 = new PictureBox(dinle, "Picture10");
+    p10->setGeometry(10, 64, 240, 24);
+    auto* pasajlar = frame(s, QString::fromUtf8("Çer_pasajlar"), QRect(0, 60, 260, 400),
+                           QString::fromUtf8("Pasaj ayarları"));
+    make<QListWidget>(pasajlar, "List3", QRect(10, 24, 240, 300));
+    button(pasajlar, "Command3", QRect(10, 334, 240, 28), "Uygula");
+    label(pasajlar, "Label1", QRect(10, 368, 75, 20), "Pasaj");
+    label(pasajlar, "Label2", QRect(90, 368, 75, 20), "Ses");
+    label(pasajlar, "Label6", QRect(170, 368, 75, 20), "Ritim");
+    scrollBar(s, QString::fromUtf8("icraSürgüsü"), QRect(0, 0, 16, 140), Qt::Vertical);
+    auto* frame14 = frame(s, "Frame14", QRect(0, 200, 200, 160), "Ses dengeleri");
+    label(frame14, "Label9", QRect(10, 24, 180, 20), "Ses 1");
+    label(frame14, "Label10", QRect(10, 64, 180, 20), "Ses 2");
+    label(frame14, "Label11", QRect(10, 104, 180, 20), "Ritim");
+    frame14->hide();
+    auto* frame11 = frame(s, "Frame11", QRect(900, 500, 160, 130), "Kanallar");
+    const char* channels[] = {"Stereo", "Sol", "Sağ", "Mono"};
+    for (int i = 0; i < 4; ++i) {
+        auto* o = make<QRadioButton>(frame11, QString("Option5(%1)").arg(i), QRect(10, 24 + 24 * i, 140, 20));
+        o->setText(QString::fromUtf8(channels[i]));
+    }
+    frame11->hide();
+    auto* frame13 = frame(s, "Frame13", QRect(0, 0, 400, 100), "SES DOSYASI YAPILANDIRILIYOR");
+    label(frame13, QString::fromUtf8("GöstergeRakamEtiketi(0)"), QRect(10, 30, 80, 24), "0");
+    label(frame13, QString::fromUtf8("GöstergeIsimEtiketi(0)"), QRect(100, 30, 290, 24));
+    frame13->hide();
+    make<QListWidget>(s, "List5", QRect(600, 220, 130, 300))->hide();
+    make<QListWidget>(s, "List6", QRect(600, 220, 130, 300))->hide();
+}
+
+void ARAYUZ::EkranYerleşimi() {
+    DrawingState& st = canvases_.state;
+    // 1. Units.
+    st.hatve = 10;
+    st.notax = 12;
+    st.ThirdUnit = static_cast<std::int16_t>(roundHalfEven(st.hatve / 3.0));
+    st.StaffOriginY = 6 * st.hatve;
+    st.KeySigStep = st.hatve;
+
+    // 2. Page area from the printable A4 area at 15 twips per pixel.
+    const float pageTwipsW = 10566.4f, pageTwipsH = 15087.6f;
+    const int W = roundHalfEven(pageTwipsW / 15.0f);
+    const int H = roundHalfEven(pageTwipsH / 15.0f);
+    const float previewFactor = 0.95f;
+    const int previewW = roundHalfEven(previewFactor * W);       // 669
+    const int zoomW = roundHalfEven(previewFactor * W * 3);      // 2006
+    const int editW = roundHalfEven(previewFactor * W * 3 / 2);  // 1003
+    const int editH = roundHalfEven(384 / 2.0);                  // 192
+
+    // 3. Page, output page and preview.
+    auto* sayfa = static_cast<PictureBox*>(w("sayfa"));
+    auto* onizleme = static_cast<PictureBox*>(w(QString::fromUtf8("önizleme")));
+    canvases_.sayfa = Canvas(W, H, kCream);
+    sayfa->setImage(&canvases_.sayfa.image());
+    sayfa->setDrawingSize(W, H);
+    canvases_.baskı_penceresi = Canvas(3 * W, 3 * H);
+    const int previewH = (kLineCapacity - 1) * kPreviewStripSpacing + kPreviewStripHeight;
+    canvases_.önizleme = Canvas(previewW, previewH);
+    onizleme->setImage(&canvases_.önizleme.image());
+    onizleme->setDrawingSize(previewW, previewH);
+
+    // 4. Left margin of a preview strip on the page.
+    solmarj =
+        static_cast<std::int16_t>(roundHalfEven((sayfa->drawingWidth() - onizleme->drawingWidth()) / 2.0));
+
+    // 5. Zoom and edit canvases. The hidden drawing form is made on first use.
+    canvases_.form3x.ZumPenceresi = Canvas(zoomW, kZoomH);
+    if (!form3x_) {
+        form3x_ = new QWidget(nullptr);
+        form3x_->setObjectName("Form_3x");
+        auto* zoom = new PictureBox(form3x_, "ZumPenceresi");
+        zoom->setImage(&canvases_.form3x.ZumPenceresi.image());
+        zoom->setDrawingSize(zoomW, kZoomH);
+        form3x_->resize(zoom->size());
+    }
+    canvases_.Picture1 = Canvas(editW, editH);
+    canvases_.Picture3 = Canvas(editW, editH);
+    canvases_.Picture7 = Canvas(editW, editH);
+    auto* picture1 = static_cast<PictureBox*>(w("Picture1"));
+    auto* picture3 = static_cast<PictureBox*>(w("Picture3"));
+    auto* picture7 = static_cast<PictureBox*>(w("Picture7"));
+    picture1->setImage(&canvases_.Picture1.image());
+    picture3->setImage(&canvases_.Picture3.image());
+    picture7->setImage(&canvases_.Picture7.image());
+    for (PictureBox* p : {picture1, picture3, picture7}) p->setDrawingSize(editW, editH);
+    st.CanvasWidth = static_cast<std::int16_t>(picture1->drawingWidth());
+
+    // 6. Placements.
+    const int V = surface_->width();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const double S = screen.width();  // screen width in twips / 15 = pixels
+    QWidget* hat = w(QString::fromUtf8("Hatırlatma"));
+    QWidget* frame3 = w("Frame3");
+
+    const int X = editCanvasLeft(V, hat->width(), picture1->width());
+    if (X < 0)
+        program_.dialogs.message(
+            "Proğram ekranınızda düzgün görüntülenemez. Ekran ayarlarınızı yükseltmeniz gerekiyor.",
+            MsgButtons::Ok, MsgIcon::None, kAppTitle);
+    picture3->move(X, 2);
+    picture1->move(X, picture3->y() + picture3->height());
+    picture7->move(X, picture1->y() + picture1->height());
+    frame3->setGeometry(X, 591, picture1->width(), frame3->height());
+    hat->setGeometry(picture1->x() + picture1->width() + 1, picture3->y(), kHatırlatmaWidth,
+                     frame3->y() + frame3->height() - 2);
+    QFont hf = hat->font();
+    hf.setPointSize(9);
+    hat->setFont(hf);
+
+    sayfa->move(roundHalfEven((V - sayfa->width()) / 2.0), 39);
+    w("Frame2")->setGeometry(sayfa->x(), -9, sayfa->width(), w("Frame2")->height());
+    w("Frame12")->setGeometry(sayfa->x(), 699, sayfa->width(), w("Frame12")->height());
+    w(QString::fromUtf8("SayfaSürgüsü"))->setGeometry(sayfa->x() + sayfa->width() + 5, 255, 16, 140);
+    QWidget* cer1 = w(QString::fromUtf8("çer_sayfa1"));
+    QWidget* ortak = w(QString::fromUtf8("çer_ortak"));
+    QWidget* baski = w(QString::fromUtf8("Çer_Baskı"));
+    cer1->move(roundHalfEven((sayfa->x() - cer1->width()) / 2.0), 100);
+    ortak->move(roundHalfEven((sayfa->x() - ortak->width()) / 2.0), cer1->y() + cer1->height() + 10);
+    baski->move(roundHalfEven((sayfa->x() - baski->width()) / 2.0), ortak->y() + ortak->height() + 10);
+    QWidget* p6 = w("Picture6");
+    p6->setGeometry(roundHalfEven(S - ((S - sayfa->width()) / 2.0 + 70) / 2.0), 39, 70, p6->height());
+    canvases_.Picture6 = Canvas(66, p6->height() - 4);
+    static_cast<PictureBox*>(p6)->setImage(&canvases_.Picture6.image());
+
+    onizleme->move(roundHalfEven((V - onizleme->width()) / 2.0), 0);
+    QWidget* icra = w(QString::fromUtf8("çer_icra"));
+    icra->move(roundHalfEven((onizleme->x() - icra->width()) / 2.0), 34);
+    QWidget* dinle = w(QString::fromUtf8("Çer_PlanıDinle"));
+    dinle->move(icra->x(), icra->y() + icra->height() + 10);
+    QWidget* pasajlar = w(QString::fromUtf8("Çer_pasajlar"));
+    const int pasajlarDesignBottom = pasajlar->y() + pasajlar->height();
+    pasajlar->move(onizleme->x() + onizleme->width() + 12, icra->y());
+    w(QString::fromUtf8("icraSürgüsü"))->setGeometry(pasajlar->x(), pasajlarDesignBottom + 60, 16, 140);
+    QWidget* vs = w("VScroll1");
+    w("Command12")->setGeometry(vs->x(), vs->y(), vs->width(), vs->height());
+    picture1->placeChild(w("Image2"), picture1->drawingWidth() - 16, 0);
+    QWidget* f13 = w("Frame13");
+    f13->move(roundHalfEven((screen.width() - f13->width()) / 2.0), roundHalfEven(screen.height() / 3.0));
+    w("Frame14")->move(pasajlar->x() - 64, 200);
+    w("Frame11")->move(900, 500);
+    w("List5")->setGeometry(600, 220, 130, 300);
+    w("List6")->setGeometry(600, 220, 130, 300);
+
+    // 7. Colours.
+    applyColours();
+}
+
+void ARAYUZ::applyColours() {
+    paint(surface_, kWindowColour, std::nullopt);
+    for (const char* n : {"sayfa", "Text4", "Text2"}) paint(w(QString::fromUtf8(n)), kCream, std::nullopt);
+    for (const char* n : {"Label2", "Label6", "Label1", "Çer_pasajlar", "çer_icra", "Frame14", "Frame13",
+                          "Check2", "GöstergeIsimEtiketi(0)", "Label9", "Label10", "Label11"})
+        paint(w(QString::fromUtf8(n)), kWindowColour, kCream);
+    paint(w(QString::fromUtf8("GöstergeRakamEtiketi(0)")), kWindowColour, QColor(0, 255, 0));
+    for (const char* n : {"Frame2", "Frame12", "Frame3", "Frame4", "Frame6", "Frame8", "Çer_Baskı",
+                          "Option1(3)", "Option1(4)", "Option1(5)", "Option1(7)", "Option2", "Option3",
+                          "Option4", "Label8", "çer_sayfa1", "çer_ortak", "Çer_PlanıDinle"})
+        paint(w(QString::fromUtf8(n)), kWindowColour, std::nullopt);
+    for (const char* n :
+         {"Frame9", "Frame5", "Frame11", "Option5(0)", "Option5(1)", "Option5(2)", "Option5(3)"})
+        paint(w(QString::fromUtf8(n)), kWhite, std::nullopt);
+}
+
+}  // namespace zelmor

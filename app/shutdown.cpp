@@ -1,0 +1,136 @@
+// Closing the main window: the one question, then the clean-up of files, sound and
+// windows.
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <csignal>
+
+#include "app/konfig.h"
+#include "app/main_window.h"
+#include "app/program.h"
+
+namespace zelmor {
+namespace {
+int terminationPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] auto n = ::write(terminationPipe[1], &c, 1);
+}
+}  // namespace
+
+void ARAYUZ::watchTerminationSignals() {
+    // Ending the program from outside (kill, a logout) closes it without a question, as
+    // the task manager does; the clean-up still runs.
+    if (terminationPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationPipe) != 0) return;
+    termNotifier_ = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
+    connect(termNotifier_, &QSocketNotifier::activated, this, [this] {
+        char c;
+        [[maybe_unused]] auto n = ::read(terminationPipe[0], &c, 1);
+        closeWithReason(CloseReason::TaskManager);
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { closeWithReason(CloseReason::SessionEnd); });
+}
+
+bool ARAYUZ::closeWithReason(CloseReason reason) {
+    if (unloaded_) return true;
+    if (!Form_QueryUnload(reason)) return false;
+    Form_Unload();
+    return true;
+}
+
+void ARAYUZ::closeEvent(QCloseEvent* e) {
+    // The close box, or a close the window system asks for.
+    if (unloaded_ || closing_) {
+        e->accept();
+        return;
+    }
+    if (!Form_QueryUnload(CloseReason::CloseBox)) {
+        e->ignore();
+        return;
+    }
+    Form_Unload();
+    e->accept();
+}
+
+bool ARAYUZ::storeEditedLine() {
+    // Stores the line the editor holds into the piece, as the store command would,
+    // so that a save keeps it.
+    Score& sc = program_.score;
+    if (!sc.pieceOpen()) return false;
+    const int n = std::clamp(lineChooserValue(), 1, static_cast<int>(kLineCapacity));
+    ses(sc, n, program_.pitch, program_.dialogs);
+    sc.line(n) = sc.CurrentLine;
+    sc.LineChanged = false;
+    hideUnsavedLineButton();
+    return true;
+}
+
+bool ARAYUZ::Form_QueryUnload(CloseReason reason) {
+    if (reason == CloseReason::SessionEnd || reason == CloseReason::TaskManager ||
+        program_.score.NoPromptOnClose)
+        return true;
+    if (lineChooserMaximum() >= 1) {
+        const MsgAnswer a = program_.dialogs.message(
+            "Yazmakta olduğunuz eserde yaptığınız son değişiklikleri kaydetmek istermisiniz ?",
+            MsgButtons::YesNoCancel, MsgIcon::Question, kAppTitle);
+        if (a == MsgAnswer::Cancel) return false;
+        if (a == MsgAnswer::Yes) {
+            // The edits of the current line that were never stored go into the piece too.
+            if (program_.score.LineChanged) storeEditedLine();
+            // A save that failed keeps the window open: the message has said why, and
+            // closing now would lose the work.
+            if (!commands_->Mn_kaydet_Click()) return false;
+        }
+        return true;
+    }
+    return program_.dialogs.message("Bu proğramı kapatmak istiyormusunuz ?", MsgButtons::YesNo,
+                                    MsgIcon::Question, kAppTitle) == MsgAnswer::Yes;
+}
+
+void ARAYUZ::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    // 1-3. Sound and its timers.
+    program_.services.stopAndClosePlayer("pivo");
+    endOfPlayback_.stop();
+    Timer2_.stop();
+    ikazSaati_.stop();
+    renk_tanıma_saati_.stop();
+    // 4, 5. Files: the undo file is closed and deleted.
+    program_.undo.closeAndRemove();
+    // 6. The note-bank cache.
+    const QString noteBank = QString::fromStdString(program_.pathOf("AkortluData.dat"));
+    if (QFile::exists(noteBank)) {
+        QCoreApplication::processEvents();
+        QFile::remove(noteBank);
+    }
+    // 7. Every other window.
+    if (splash_) splash_->close();
+    if (konfig_) konfig_->close();
+    if (form3x_) form3x_->close();
+    // 8. The preview's picture and the pictures the window holds.
+    for (const char* n : {"önizleme", "sayfa", "Picture1"})
+        if (auto* p = findChild<PictureBox*>(QString::fromUtf8(n))) p->setImage(nullptr);
+    canvases_.önizleme = Canvas(1, 1);
+    canvases_.baskı_penceresi = Canvas(1, 1);
+    program_.instanceLock.release();
+    closing_ = true;
+    if (isVisible()) close();
+    closing_ = false;
+}
+
+}  // namespace zelmor

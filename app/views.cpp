@@ -1,0 +1,212 @@
+// The menu bar, the three views of the main window and the menu locks.
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <cmath>
+
+#include "app/main_window.h"
+#include "app/program.h"
+
+namespace zelmor {
+
+void ARAYUZ::createMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("menuBar");
+    auto topMenu = [&](const char* name, const char* caption) {
+        QMenu* m = bar->addMenu(QString::fromUtf8(caption));
+        m->setObjectName(QString::fromUtf8(name));
+        m->menuAction()->setObjectName(QString::fromUtf8(name));
+        menus_.insert(QString::fromUtf8(name), m->menuAction());
+        return m;
+    };
+    auto item = [&](QMenu* m, const char* name, const char* caption) {
+        QAction* a = m->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromUtf8(name));
+        menus_.insert(QString::fromUtf8(name), a);
+        return a;
+    };
+    // A top-level entry without items is a command of its own.
+    auto command = [&](const char* name, const char* caption) {
+        QAction* a = bar->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromUtf8(name));
+        menus_.insert(QString::fromUtf8(name), a);
+        return a;
+    };
+
+    QMenu* dosya = topMenu("Mn_dosya", "Dosya");
+    connect(dosya, &QMenu::aboutToShow, this, [this] { commands_->Mn_dosya_Click(); });
+    connect(item(dosya, "Mn_aç", "Aç"), &QAction::triggered, this, [this] {
+        commands_->Mn_aç_Click();
+        program_.WorkingFolder = commands_->WorkingFolder;
+    });
+    connect(item(dosya, "Mn_kaydet", "Kaydet"), &QAction::triggered, this, [this] {
+        // What the editor holds for the current line goes into the piece too.
+        if (program_.score.LineChanged) storeEditedLine();
+        commands_->Mn_kaydet_Click();
+    });
+    connect(item(dosya, "Mn_farklı", "Farklı kaydet"), &QAction::triggered, this,
+            [this] { commands_->Mn_farklı_Click(); });
+    connect(item(dosya, "Mn_çıkış", "Çıkış"), &QAction::triggered, this, &ARAYUZ::Mn_çıkış_Click);
+
+    QMenu* gorunum = topMenu("Mn_görünüm", "Görünüm");
+    connect(item(gorunum, "Mn_düzen", "Sayfa"), &QAction::triggered, this, &ARAYUZ::Mn_düzen_Click);
+    connect(item(gorunum, "Mn_icra", "İcra"), &QAction::triggered, this, &ARAYUZ::Mn_icra_Click);
+    item(gorunum, "Mn_baskılar", "Çeşni Tanımla");
+
+    connect(command("Mn_tercihler", "Tercihler"), &QAction::triggered, this, &ARAYUZ::Mn_tercihler_Click);
+
+    QMenu* goster = topMenu("Mn_göster", "Göster");
+    item(goster, "Mn_takıalan", "Takılar");
+    item(goster, "Mn_Microton", "Baskılar");
+    item(goster, "Mn_Kanallar", "Kanallar");
+    item(goster, "Mn_seyir", "Seyir");
+
+    connect(command("Mn_mezür", "Mezür kontrol"), &QAction::triggered, this, &ARAYUZ::Mn_mezür_Click);
+
+    QMenu* fontlar = topMenu("Mn_fontlar", "Yazı tipleri");
+    item(fontlar, "Mn_hecefont", "Hece");
+    item(fontlar, "Mn_sazpayıfontu", "Sazpayı");
+    item(fontlar, "Mn_UsulFontu", "Usul");
+    item(fontlar, "Mn_dolapfontu", "Dolap");
+    item(fontlar, "Mn_GüfteFontu", "Güfte");
+
+    command("Mn_donanım", "Donanım");
+    command("Mn_Usul", "Usul");
+    command("Mn_Hece", "Hece girişi");
+
+    QMenu* edit = topMenu("Mn_Edit", "Düzen");
+    item(edit, "Mn_Elemanlar", "Elemanlar");
+    item(edit, "Mn_AyakBoyu", "Gurup ayak boyları");
+    item(edit, "Mn_Arıza", "Arızaları");
+    item(edit, "Mn_Uzatma", "Uzatma Noktaları");
+    item(edit, "Mn_Heceler", "Heceleri");
+    item(edit, "Mn_Takılar", "Takıları");
+    item(edit, "Mn_YayBombe", "Yaylar");
+    item(edit, "Mn_BosEleman", "Boş elemanlar");
+
+    command("mn_yardım", "Yardım");  // does nothing
+    command("Mn_Analiz", "Analiz ve Öteleme");
+
+    // The line menu of the page view.
+    auto* kendi = new QMenu(this);
+    kendi->setObjectName("Mn_Kendi");
+    connect(item(kendi, "Mn_SatırEdit", "Bu satırı göster"), &QAction::triggered, this,
+            &ARAYUZ::Mn_SatırEdit_Click);
+}
+
+void ARAYUZ::setShown(QWidget* widget, bool shown) {
+    if (widget) widget->setVisible(shown);
+}
+
+void ARAYUZ::setShown(const QString& name, bool shown) { setShown(w(name), shown); }
+
+void ARAYUZ::setMenuEnabled(const std::string& name, bool enabled) {
+    if (QAction* a = menus_.value(QString::fromStdString(name))) a->setEnabled(enabled);
+}
+
+namespace {
+struct ViewRow {
+    const char* control;
+    signed char page, edit, performance;  // 1 shown/enabled, 0 hidden/disabled, -1 unchanged
+};
+
+// Controls shown or hidden by each view.
+constexpr ViewRow kViewControls[] = {
+    {"Picture1", 0, 1, 0},         {"Picture3", 0, 1, -1},    {"Picture7", 0, 1, -1},
+    {"Frame3", 0, 1, 0},           {"Hatırlatma", 0, 1, 0},   {"sayfa", 1, 0, 0},
+    {"sayfa_no_etiketi", 1, 1, 0}, {"çer_sayfa1", 1, 0, 0},   {"çer_ortak", 1, 0, 0},
+    {"Çer_Baskı", 1, 0, 0},        {"SayfaSürgüsü", 1, 0, 0}, {"Frame2", 1, 0, 1},
+    {"Frame12", 1, 0, 1},          {"Picture6", 1, 0, 0},     {"önizleme", 0, 0, 1},
+    {"çer_icra", 0, 0, 1},         {"Çer_pasajlar", 0, 0, 1}, {"Çer_PlanıDinle", 0, 0, -1},
+    {"icraSürgüsü", 0, 0, -1},
+};
+
+// Menus enabled or disabled by each view.
+constexpr ViewRow kViewMenus[] = {
+    {"Mn_dosya", 1, 0, -1},   {"Mn_görünüm", 1, 0, 1}, {"Mn_mezür", 1, 0, 0},     {"Mn_fontlar", 1, 1, 0},
+    {"Mn_Analiz", 1, -1, -1}, {"Mn_Hece", 0, 1, 0},    {"Mn_göster", 0, 1, 0},    {"Mn_donanım", 0, 1, 0},
+    {"Mn_Usul", 0, 1, 0},     {"Mn_Edit", 0, 1, 0},    {"Mn_tercihler", 0, 1, 0},
+};
+
+enum class View { Page, Edit, Performance };
+
+signed char cell(const ViewRow& r, View v) {
+    return v == View::Page ? r.page : v == View::Edit ? r.edit : r.performance;
+}
+}  // namespace
+
+static void applyView(ARAYUZ& window, View v, const std::function<void(const QString&, bool)>& show) {
+    for (const ViewRow& r : kViewControls)
+        if (signed char c = cell(r, v); c >= 0) show(QString::fromUtf8(r.control), c == 1);
+    for (const ViewRow& r : kViewMenus)
+        if (signed char c = cell(r, v); c >= 0) window.setMenuEnabled(r.control, c == 1);
+}
+
+void ARAYUZ::ekransayfaiçin() {
+    applyView(*this, View::Page, [this](const QString& n, bool s) { setShown(n, s); });
+}
+
+void ARAYUZ::ekraneditiçin() {
+    applyView(*this, View::Edit, [this](const QString& n, bool s) { setShown(n, s); });
+}
+
+void ARAYUZ::ekranicraiçin() {
+    // The preview scroll bar first: shown for a preview taller than the space it has.
+    auto* bar = static_cast<QScrollBar*>(w(QString::fromUtf8("icraSürgüsü")));
+    QWidget* preview = w(QString::fromUtf8("önizleme"));
+    if (preview->height() > 680) bar->show();
+    const int screenH = QGuiApplication::primaryScreen()->geometry().height();
+    const int maximum = static_cast<int>(std::nearbyint(preview->height() - screenH + 60.0));
+    bar->setValue(bar->minimum());
+    bar->setMaximum(std::max(maximum, bar->minimum()));
+    applyView(*this, View::Performance, [this](const QString& n, bool s) { setShown(n, s); });
+}
+
+void ARAYUZ::MenuKilitle() {
+    for (const char* m : {"Mn_tercihler", "Mn_görünüm", "Mn_göster", "Mn_mezür", "Mn_fontlar", "Mn_donanım",
+                          "Mn_Usul", "Mn_Analiz"})
+        setMenuEnabled(m, false);
+    for (int i = 1; i <= 9; ++i) setShown(QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(i), false);
+    for (int i = 1; i <= 6; ++i) setShown(QString::fromUtf8("GüfteEtiketi(%1)").arg(i), false);
+    w("sayfa")->setEnabled(false);
+    for (const char* n : {"çer_sayfa1", "çer_ortak", "Çer_Baskı", "SayfaSürgüsü"})
+        setShown(QString::fromUtf8(n), false);
+}
+
+void ARAYUZ::MenükilitAç() {
+    for (const char* m : {"Mn_tercihler", "Mn_görünüm", "Mn_göster", "Mn_mezür", "Mn_fontlar", "Mn_donanım",
+                          "Mn_Usul", "Mn_Analiz"})
+        setMenuEnabled(m, true);
+    for (int i = 1; i <= 9; ++i) setShown(QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(i), true);
+    for (int i = 1; i <= 6; ++i) setShown(QString::fromUtf8("GüfteEtiketi(%1)").arg(i), true);
+    w("sayfa")->setEnabled(true);
+    for (const char* n : {"çer_sayfa1", "çer_ortak", "Çer_Baskı", "SayfaSürgüsü"})
+        setShown(QString::fromUtf8(n), true);
+}
+
+void ARAYUZ::Mn_düzen_Click() {
+    // Passage levels are reassigned by the passage code once it exists.
+    PerformanceViewActive = false;
+    ekransayfaiçin();
+}
+
+void ARAYUZ::Mn_icra_Click() {
+    ekranicraiçin();
+    PerformanceViewActive = true;
+}
+
+void ARAYUZ::Mn_SatırEdit_Click() {
+    ekraneditiçin();
+    Score& sc = program_.score;
+    if (sc.pieceOpen()) {
+        sc.CurrentLine = sc.line(lineChooserValue());
+        program_.undo.lineChosen();
+        program_.undo.YEDEKLE(sc.CurrentLine, *this);
+    }
+    redrawCurrentLine();
+}
+
+}  // namespace zelmor

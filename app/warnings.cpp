@@ -1,0 +1,48 @@
+// Short warnings: the blinking label under the edit canvas and its two-tone sound.
+
+#include "app/main_window.h"
+#include "app/program.h"
+
+namespace zelmor {
+namespace {
+const QColor kRed(255, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+void setLabelColours(QLabel* l, QColor back, QColor text) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::WindowText, text);
+    l->setPalette(p);
+}
+}  // namespace
+
+void ARAYUZ::ikazYaz(const std::string& metin) {
+    // The tone comes first and the text after it; the box is read now.
+    if (program_.score.Controls.Check5) playTwoToneBeep(110, 220, 5000);
+    auto* label7 = static_cast<QLabel*>(w("Label7"));
+    auto* strip = static_cast<PictureBox*>(w("Picture7"));
+    label7->setText("  " + QString::fromStdString(metin) + "  ");
+    label7->adjustSize();
+    strip->placeChild(label7, (strip->drawingWidth() - label7->width()) / 2,
+                      strip->drawingHeight() - label7->height());
+    label7->show();
+    // A warning during a running cycle only changes the text.
+    if (!ikazSaati_.isActive()) ikazSaati_.start();
+}
+
+void ARAYUZ::ikazSaati_Timer() {
+    auto* label7 = static_cast<QLabel*>(w("Label7"));
+    ++ikazTicks_;
+    if (label7->palette().color(QPalette::Window) == kRed) {
+        setLabelColours(label7, kWhite, kRed);
+        return;
+    }
+    setLabelColours(label7, kRed, kWhite);
+    if (ikazTicks_ == 10) {
+        ikazSaati_.stop();
+        ikazTicks_ = 0;
+        label7->hide();
+    }
+}
+
+}  // namespace zelmor

@@ -1,0 +1,39 @@
+#include "model/preferences_file.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "model/packed_io.h"
+#include "model/piece_file.h"
+
+namespace zelmor {
+
+void preferencesFromHeader(const PieceHeader& h, PreferencesRecord& p) {
+    p.LineStyles = h.LineStyles;
+    p.TieWidthScreen = h.TieWidthScreen;
+    p.TieWidthPrint = h.TieWidthPrint;
+    p.LyricPlacement = h.LyricPlacement;
+    p.TripletOption = h.TripletOption;
+    p.ReturnToNormalMode = h.ReturnToNormalMode;
+    p.MouseLedgerLines = h.MouseLedgerLines;
+    p.WarningSounds = h.WarningSounds;
+}
+
+std::optional<std::string> writePreferencesFile(const std::string& path, const PreferencesRecord& prefs) {
+    const std::vector<std::uint8_t> record = pack(prefs);
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    if (exists && !std::filesystem::is_regular_file(path, ec)) return "\"" + path + "\" bir dosya değil.";
+    std::vector<std::uint8_t> bytes;
+    if (exists) {
+        auto old = readWholeFile(path);
+        // An existing file that cannot be read would lose its tail: leave it alone.
+        if (!old) return "\"" + path + "\" okunamadı.";
+        bytes = std::move(*old);
+    }
+    if (bytes.size() < record.size()) bytes.resize(record.size());
+    std::copy(record.begin(), record.end(), bytes.begin());
+    return writeFileReplacing(path, bytes);
+}
+
+}  // namespace zelmor

@@ -1,0 +1,22 @@
+#pragma once
+
+// Writing the preferences file "Tercih.dat": the user's defaults for new pieces.
+
+#include <optional>
+#include <string>
+
+#include "model/records.h"
+
+namespace zelmor {
+
+// Copies the header's copy of the preferences into bytes 0..13 of the record; the
+// reserved bytes 14..255 keep what the record held.
+void preferencesFromHeader(const PieceHeader& header, PreferencesRecord& prefs);
+
+// Writes the 256-byte record at the start of the file, creating the file when it is
+// missing; bytes of an existing file beyond 256 are kept. The file is replaced through
+// a temporary file in the same folder, so a failed write leaves the old one whole.
+// The reason when it could not be written.
+std::optional<std::string> writePreferencesFile(const std::string& path, const PreferencesRecord& prefs);
+
+}  // namespace zelmor

@@ -1,0 +1,128 @@
+#include "platform/qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace zelmor {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QMessageBox::Icon qtIcon(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Exclamation:
+            return QMessageBox::Warning;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+        case MsgIcon::Critical:
+            return QMessageBox::Critical;
+        case MsgIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonSpec {
+    MsgAnswer answer;
+    const char* text;
+    QMessageBox::ButtonRole role;
+};
+
+std::vector<ButtonSpec> buttonsFor(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok:
+            return {{MsgAnswer::Ok, "Tamam", QMessageBox::AcceptRole}};
+        case MsgButtons::OkCancel:
+            return {{MsgAnswer::Ok, "Tamam", QMessageBox::AcceptRole},
+                    {MsgAnswer::Cancel, "İptal", QMessageBox::RejectRole}};
+        case MsgButtons::YesNo:
+            return {{MsgAnswer::Yes, "Evet", QMessageBox::YesRole},
+                    {MsgAnswer::No, "Hayır", QMessageBox::NoRole}};
+        case MsgButtons::YesNoCancel:
+            return {{MsgAnswer::Yes, "Evet", QMessageBox::YesRole},
+                    {MsgAnswer::No, "Hayır", QMessageBox::NoRole},
+                    {MsgAnswer::Cancel, "İptal", QMessageBox::RejectRole}};
+        case MsgButtons::AbortRetryIgnore:
+            return {{MsgAnswer::Abort, "Durdur", QMessageBox::RejectRole},
+                    {MsgAnswer::Retry, "Yeniden dene", QMessageBox::AcceptRole},
+                    {MsgAnswer::Ignore, "Yoksay", QMessageBox::ActionRole}};
+    }
+    return {};
+}
+
+}  // namespace
+
+MsgAnswer QtDialogs::message(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                             const std::string& title) {
+    QMessageBox box(qtIcon(icon), q(title), q(text), QMessageBox::NoButton, parent_);
+    // The program's texts are plain: "<" and "&" in them are shown as they are.
+    box.setTextFormat(Qt::PlainText);
+    std::vector<std::pair<QAbstractButton*, MsgAnswer>> made;
+    const auto specs = buttonsFor(buttons);
+    for (const auto& spec : specs)
+        made.emplace_back(box.addButton(QString::fromUtf8(spec.text), spec.role), spec.answer);
+    box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+    // Esc answers like the last button of a box that can be cancelled, like OK otherwise.
+    box.setEscapeButton(made.back().first);
+    box.exec();
+    for (const auto& [button, answer] : made)
+        if (box.clickedButton() == button) return answer;
+    return made.back().second;
+}
+
+std::optional<std::string> QtDialogs::inputBox(const std::string& prompt, const std::string& title,
+                                               const std::string& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent_, q(title), q(prompt), QLineEdit::Normal, q(initial), &ok);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
+QString QtDialogs::qtFilter(const std::string& filter) {
+    const QStringList parts = q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty() && parts[i + 1].isEmpty()) continue;
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        out << QString("%1 (%2)").arg(parts[i], patterns);
+    }
+    return out.join(";;");
+}
+
+static QString startPath(const FileDialogRequest& request) {
+    if (!request.initialPath.empty()) {
+        QFileInfo info(q(request.initialPath));
+        if (info.isAbsolute() || request.initialFolder.empty()) return info.filePath();
+        return q(request.initialFolder) + "/" + info.filePath();
+    }
+    return q(request.initialFolder);
+}
+
+std::optional<std::string> QtDialogs::openFile(const FileDialogRequest& request) {
+    QFileDialog dialog(parent_, QString(), startPath(request), qtFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(q(request.defaultExtension));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QFileInfo(dialog.selectedFiles().front()).absoluteFilePath().toStdString();
+}
+
+std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& request) {
+    QFileDialog dialog(parent_, QString(), startPath(request), qtFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(q(request.defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QFileInfo(dialog.selectedFiles().front()).absoluteFilePath().toStdString();
+}
+
+}  // namespace zelmor

@@ -1,0 +1,32 @@
+#pragma once
+
+// The dialog interface over Qt Widgets: message boxes with Turkish button texts,
+// input boxes and the file dialogs.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/dialogs.h"
+
+namespace zelmor {
+
+class QtDialogs : public Dialogs {
+  public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    MsgAnswer message(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                      const std::string& title) override;
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& initial) override;
+    std::optional<std::string> openFile(const FileDialogRequest& request) override;
+    std::optional<std::string> saveFile(const FileDialogRequest& request) override;
+
+    // "eser data dosyaları|*.EVD||" -> "eser data dosyaları (*.EVD)"
+    static QString qtFilter(const std::string& filter);
+
+  private:
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace zelmor

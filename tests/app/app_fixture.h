@@ -1,0 +1,66 @@
+#pragma once
+
+// A program started as a user would start it, in a fresh program folder, with scripted
+// dialogs and recorded sounds.
+
+#include <QTemporaryDir>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/splash.h"
+#include "platform/dialogs.h"
+
+namespace zelmor::testing {
+
+extern int kScreenWidth;
+extern int kScreenHeight;
+
+// BigRedara.dat bytes made without our reader: byte k is (7k + 3) mod 256.
+std::vector<std::uint8_t> patternedGlyphFile(std::size_t size = 2988);
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> readFile(const std::string& path);
+bool fileExists(const std::string& path);
+
+struct Beep {
+    double f1, f2;
+    int frames;
+    bool labelVisible;  // the warning label at the moment the tone played
+};
+
+class StartedProgram {
+  public:
+    // Prepares the folder (with a patterned BigRedara.dat) and runs `prepare` before the
+    // start, so a test can change the folder or the services.
+    explicit StartedProgram(const std::function<void(StartedProgram&)>& prepare = {});
+    ~StartedProgram();
+
+    // Runs the splash window's load step; true when the program started.
+    bool start();
+
+    std::string folder() const { return dir.path().toStdString(); }
+    std::string path(const std::string& name) const { return folder() + "/" + name; }
+    ARAYUZ& window() { return *splash->mainWindow(); }
+    template <class T>
+    T* find(const char* name) {
+        return window().findChild<T*>(QString::fromUtf8(name));
+    }
+    std::vector<std::string> shownTexts() const;
+    // Creates a new piece through the File menu's open command.
+    void newPiece(const std::string& fileName = "deneme.EVD");
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    PlatformServices services;
+    std::vector<Beep> beeps;
+    bool codecOk = true;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<FrmSplash> splash;
+    bool started = false;
+};
+
+}  // namespace zelmor::testing
