@@ -120,8 +120,9 @@ void ornament(DrawingContext& ctx, const OrnamentScale& sc) {
     } else {
         int top;
         if (isNote(*e)) {
-            const auto y0 =
-                static_cast<std::int16_t>(e->Kind * sc.anchorKind + sc.anchorBase - sc.stepFactor * S);
+            // Computed in full: a step near the 16-bit limit puts the ornament off the canvas
+            // instead of wrapping round onto it.
+            const int y0 = e->Kind * sc.anchorKind + sc.anchorBase - sc.stepFactor * S;
             top = snap(y0, sc.grid, sc.roundDownMax) - (half ? sc.halfOffsetNote : sc.fullOffset);
         } else {
             top = st.StaffOriginY - sc.stepFactor * S - (half ? sc.halfOffsetOther : sc.fullOffset);

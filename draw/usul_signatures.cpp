@@ -122,10 +122,10 @@ void usul(DrawingContext& ctx) {
     const QString numerator = text(Pay(code)), denominator = text(payda(code));
     const int w1 = measureTextWidth(font, numerator);
     const int w2 = measureTextWidth(font, denominator);
-    const auto x0 = static_cast<std::int16_t>((e.X + e.XShift) * k);
+    const int x0 = (e.X + e.XShift) * k;  // in full: no 16-bit wrap onto the canvas
     const float yN = static_cast<float>(st.StaffOriginY + (2.0 * h + 1 - 1.5 * S) / 2);
     const float yD = yN + 2.0f * h;
-    float xN = x0, xD = x0;
+    float xN = static_cast<float>(x0), xD = static_cast<float>(x0);
     if (w1 > w2) xD = x0 + (w1 - w2) / 2.0f;
     if (w1 < w2) xN = x0 + (w2 - w1) / 2.0f;
     c.moveTo(xN, yN);
