@@ -4,11 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "draw/drawing_context.h"
@@ -57,14 +59,21 @@ struct Setup {
     LineRecord line;
 
     Setup() {
+        const auto dataDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
 #ifdef ZELMOR_HAVE_ATLAS
         atlas = symbolAtlas();
-        glyphs = symbolGlyphTable();
 #else
-        atlas = QImage(kSymbolAtlasWidth, kSymbolAtlasHeight, QImage::Format_RGB32);
-        atlas.fill(Qt::white);
-        applyGlyphCorrections(glyphs);
+        atlas.load(QString::fromStdString((dataDir / "symbol_atlas.png").string()));
 #endif
+        const auto besideProgram =
+            std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "BigRedara.dat";
+        if (atlas.isNull() ||
+            (!readGlyphTable(besideProgram, glyphs) && !readGlyphTable(dataDir / "BigRedara.dat", glyphs))) {
+            atlas = QImage(kSymbolAtlasWidth, kSymbolAtlasHeight, QImage::Format_RGB32);
+            atlas.fill(Qt::white);
+        }
+        atlas = atlas.convertToFormat(QImage::Format_RGB32);
+        applyGlyphCorrections(glyphs);
         eseratamaları(score, "/nonexistent-program-folder");
         buildSampleLine(score.CurrentLine, 60);
         renderer.elemyaz2();  // the zoom renderer draws the stored positions
