@@ -263,7 +263,23 @@ void Canvas::print(const QString& text) {
     CurrentX = static_cast<float>(CurrentX + advance);
 }
 
+namespace {
+
+// One source pixel; 32-bit images are read straight from their rows.
+struct SourceReader {
+    const QImage& img;
+    bool direct;
+    explicit SourceReader(const QImage& i)
+        : img(i), direct(i.format() == QImage::Format_RGB32 || i.format() == QImage::Format_ARGB32) {}
+    QRgb operator()(int x, int y) const {
+        return direct ? reinterpret_cast<const QRgb*>(img.constScanLine(y))[x] : img.pixel(x, y);
+    }
+};
+
+}  // namespace
+
 void Canvas::andBlit(const QImage& source, const QRect& src, QPoint dest) {
+    const SourceReader read(source);
     for (int j = 0; j < src.height(); ++j) {
         const int sy = src.y() + j, dy = dest.y() + j;
         if (sy < 0 || sy >= source.height() || dy < 0 || dy >= image_.height()) continue;
@@ -271,12 +287,13 @@ void Canvas::andBlit(const QImage& source, const QRect& src, QPoint dest) {
         for (int i = 0; i < src.width(); ++i) {
             const int sx = src.x() + i, dx = dest.x() + i;
             if (sx < 0 || sx >= source.width() || dx < 0 || dx >= image_.width()) continue;
-            row[dx] = (row[dx] & source.pixel(sx, sy)) | 0xff000000u;
+            row[dx] = (row[dx] & read(sx, sy)) | 0xff000000u;
         }
     }
 }
 
 void Canvas::transparentBlit(const QImage& source, const QRect& src, QPoint dest, QColor transparent) {
+    const SourceReader read(source);
     const QRgb tr = transparent.rgb() & 0x00ffffffu;
     for (int j = 0; j < src.height(); ++j) {
         const int sy = src.y() + j, dy = dest.y() + j;
@@ -285,13 +302,14 @@ void Canvas::transparentBlit(const QImage& source, const QRect& src, QPoint dest
         for (int i = 0; i < src.width(); ++i) {
             const int sx = src.x() + i, dx = dest.x() + i;
             if (sx < 0 || sx >= source.width() || dx < 0 || dx >= image_.width()) continue;
-            const QRgb s = source.pixel(sx, sy) & 0x00ffffffu;
+            const QRgb s = read(sx, sy) & 0x00ffffffu;
             if (s != tr) row[dx] = s | 0xff000000u;
         }
     }
 }
 
 void Canvas::copyBlit(const QImage& source, const QRect& src, QPoint dest) {
+    const SourceReader read(source);
     for (int j = 0; j < src.height(); ++j) {
         const int sy = src.y() + j, dy = dest.y() + j;
         if (sy < 0 || sy >= source.height() || dy < 0 || dy >= image_.height()) continue;
@@ -299,7 +317,7 @@ void Canvas::copyBlit(const QImage& source, const QRect& src, QPoint dest) {
         for (int i = 0; i < src.width(); ++i) {
             const int sx = src.x() + i, dx = dest.x() + i;
             if (sx < 0 || sx >= source.width() || dx < 0 || dx >= image_.width()) continue;
-            row[dx] = source.pixel(sx, sy) | 0xff000000u;
+            row[dx] = read(sx, sy) | 0xff000000u;
         }
     }
 }

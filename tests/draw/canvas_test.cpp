@@ -106,6 +106,12 @@ TEST(Canvas, BlitsCombineByAndOrWithWhiteTransparent) {
     t.transparentBlit(src, QRect(0, 0, 4, 1), QPoint(0, 0));
     EXPECT_EQ(rgb(t, 0, 0), 0x010203u);
     EXPECT_EQ(rgb(t, 2, 0), 0xf00fffu);  // replaces, no AND
+    // Sources in other formats give the same result.
+    Canvas c888(10, 3);
+    c888.setPixel(5, 1, QColor(0x3c, 0xff, 0x0f));
+    c888.andBlit(src.convertToFormat(QImage::Format_RGB888), QRect(0, 0, 4, 1), QPoint(3, 1));
+    EXPECT_EQ(rgb(c888, 5, 1), qRgb(0x30, 0x0f, 0x0f) & 0xffffffu);
+    EXPECT_EQ(rgb(c888, 6, 1), 0x123456u);
     // Clipped at every edge without harm.
     c.andBlit(src, QRect(-2, -2, 10, 10), QPoint(-5, 8));
     c.andBlit(src, QRect(0, 0, 4, 1), QPoint(8, 2));
