@@ -748,3 +748,28 @@ TEST_F(LineRendererTest, BowMarksAreCappedAboveTheStaffAtBothScales) {
     EXPECT_TRUE(white(zoom(212, 95)));
     EXPECT_TRUE(dark(zoom(200, 95)));
 }
+
+TEST_F(LineRendererTest, PlaceholderExtensionLineIsPaleAtEditScaleAndCoveredAtZoomScale) {
+    for (int x : {100, 200}) {
+        ElementRecord& e = add(12);
+        e.X = static_cast<std::int16_t>(x);
+        e.OrnamentCode = 900;  // keeps its X through the layout
+    }
+    el(1).SyllableLinked = 1;
+    el(1).SyllableLineMarker = 1, el(2).SyllableLineMarker = 3;
+    score.Header.LineStyles.Syllable = 0;
+    score.CurrentLine.Verses[0].assign("Q");
+    renderer.elemyaz2();
+    EXPECT_EQ(edit(150, 121), qRgb(255, 224, 192));  // over the extension line at 60 + 60 + 1
+    EXPECT_EQ(edit(212, 121), qRgb(255, 224, 192));
+    score.CurrentLine.Verses[0].assign("Q");
+    renderer.elemyaz4();
+    // Font #3 is 14: the zoom extension line lies 3 below 120 + 120, two pixels thick,
+    // and the placeholder covers it in white.
+    EXPECT_TRUE(white(zoom(300, 243)));
+    EXPECT_TRUE(white(zoom(300, 244)));
+    score.CurrentLine.Verses[0].assign("a");
+    renderer.elemyaz4();
+    EXPECT_TRUE(dark(zoom(300, 243)));
+    EXPECT_TRUE(dark(zoom(300, 244)));
+}
