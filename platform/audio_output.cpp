@@ -1,0 +1,542 @@
+#include "platform/audio_output.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include "platform/pcm_sink.h"
+
+namespace zelmor {
+
+// ---------------------------------------------------------------- formats and WAV images
+
+bool PcmFormat::valid() const {
+    return sampleRate >= 1000 && sampleRate <= 384000 && channels >= 1 && channels <= 8 &&
+           (bitsPerSample == 8 || bitsPerSample == 16);
+}
+
+std::int64_t WavSound::frames() const {
+    const int fb = format.bytesPerFrame();
+    return fb > 0 ? static_cast<std::int64_t>(samples.size()) / fb : 0;
+}
+
+std::int64_t WavSound::lengthMs() const {
+    return format.sampleRate > 0 ? frames() * 1000 / format.sampleRate : 0;
+}
+
+namespace {
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+bool refuse(std::string* error, const char* why) {
+    if (error) *error = why;
+    return false;
+}
+
+}  // namespace
+
+std::optional<WavSound> parseWav(std::span<const std::uint8_t> image, std::string* error) {
+    if (image.size() < 12 || std::memcmp(image.data(), "RIFF", 4) != 0 ||
+        std::memcmp(image.data() + 8, "WAVE", 4) != 0) {
+        refuse(error, "not a RIFF/WAVE image");
+        return std::nullopt;
+    }
+    std::optional<PcmFormat> format;
+    std::size_t pos = 12;
+    while (pos + 8 <= image.size()) {
+        const std::uint8_t* chunk = image.data() + pos;
+        const std::uint64_t size = le32(chunk + 4);
+        const std::size_t body = pos + 8;
+        const std::size_t available = image.size() - body;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (size < 16 || available < 16) {
+                refuse(error, "format chunk too short");
+                return std::nullopt;
+            }
+            const std::uint8_t* f = image.data() + body;
+            if (le16(f) != 1) {
+                refuse(error, "not PCM");
+                return std::nullopt;
+            }
+            PcmFormat pf;
+            pf.channels = le16(f + 2);
+            pf.sampleRate = static_cast<int>(std::min<std::uint32_t>(le32(f + 4), 0x7FFFFFFF));
+            pf.bitsPerSample = le16(f + 14);
+            if (!pf.valid()) {
+                refuse(error, "unsupported PCM format");
+                return std::nullopt;
+            }
+            format = pf;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!format) {
+                refuse(error, "data before format");
+                return std::nullopt;
+            }
+            WavSound sound;
+            sound.format = *format;
+            std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(size, available));
+            take -= take % static_cast<std::size_t>(format->bytesPerFrame());
+            sound.samples.assign(image.begin() + static_cast<std::ptrdiff_t>(body),
+                                 image.begin() + static_cast<std::ptrdiff_t>(body + take));
+            return sound;
+        }
+        // Chunks are padded to even lengths.
+        const std::uint64_t next = body + size + (size & 1);
+        if (next > image.size()) break;
+        pos = static_cast<std::size_t>(next);
+    }
+    refuse(error, format ? "no data chunk" : "no format chunk");
+    return std::nullopt;
+}
+
+std::optional<WavSound> readWavFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        refuse(error, "cannot open the file");
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return parseWav(bytes, error);
+}
+
+// ---------------------------------------------------------------- the silent device
+
+ClockSink::ClockSink(const PcmFormat& format, int queueMs)
+    : format_(format),
+      queueLimit_(std::max<std::int64_t>(1, std::int64_t{format.sampleRate} * queueMs / 1000)) {}
+
+std::int64_t ClockSink::heardFrames() const {
+    if (!started_) return 0;
+    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    const std::int64_t byClock =
+        std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * format_.sampleRate / 1000000;
+    return std::min(byClock, written_);
+}
+
+bool ClockSink::write(const std::uint8_t*, std::int64_t count) {
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    const auto framesToTime = [this](std::int64_t frames) {
+        return microseconds(frames * 1000000 / format_.sampleRate);
+    };
+    if (!started_) {
+        started_ = true;
+        start_ = now;
+    } else if (heardFrames() >= written_) {
+        // The queue ran dry (a pause in writing): the clock goes on from now.
+        start_ = now - framesToTime(written_);
+    }
+    written_ += std::max<std::int64_t>(0, count);
+    // Like a device's buffer: the writer waits while more than the queue limit is unheard.
+    const std::int64_t mustHear = written_ - queueLimit_;
+    if (mustHear > 0) std::this_thread::sleep_until(start_ + framesToTime(mustHear));
+    return true;
+}
+
+std::int64_t ClockSink::queuedFrames() { return written_ - heardFrames(); }
+
+void ClockSink::discard() { written_ = heardFrames(); }
+
+// ---------------------------------------------------------------- players
+
+namespace {
+
+using SinkFactory = std::function<std::unique_ptr<PcmSink>(const PcmFormat&)>;
+
+constexpr int kChunkMs = 10;
+
+std::unique_ptr<PcmSink> silentSink(const PcmFormat& format) { return std::make_unique<ClockSink>(format); }
+
+class StreamingPlayer : public SoundPlayer {
+  public:
+    explicit StreamingPlayer(SinkFactory makeSink) : makeSink_(std::move(makeSink)) {}
+    ~StreamingPlayer() override { close(); }
+
+    bool open(const std::string& wavPath) override {
+        std::string error;
+        std::optional<WavSound> sound = readWavFile(wavPath, &error);
+        if (!sound) {
+            close();
+            std::lock_guard lock(m_);
+            error_ = error;
+            return false;
+        }
+        return openSound(std::move(*sound));
+    }
+
+    bool openSound(WavSound sound) override {
+        close();
+        std::lock_guard lock(m_);
+        if (!sound.format.valid()) {
+            error_ = "unsupported PCM format";
+            return false;
+        }
+        sound_ = std::move(sound);
+        state_ = PlayerState::Stopped;
+        position_ = 0;
+        error_.clear();
+        return true;
+    }
+
+    bool play() override {
+        std::lock_guard lock(m_);
+        settle();
+        switch (state_) {
+            case PlayerState::Closed:
+                error_ = "nothing open";
+                return false;
+            case PlayerState::Playing:
+                return true;
+            case PlayerState::Paused:
+            case PlayerState::Stopped:
+                if (position_ >= sound_.frames()) position_ = 0;
+                startWorker();
+                return true;
+        }
+        return false;
+    }
+
+    bool pause() override {
+        std::lock_guard lock(m_);
+        settle();
+        if (state_ != PlayerState::Playing) return false;
+        position_ = stopWorker();
+        state_ = PlayerState::Paused;
+        return true;
+    }
+
+    bool resume() override {
+        std::lock_guard lock(m_);
+        settle();
+        if (state_ != PlayerState::Paused) return false;
+        startWorker();
+        return true;
+    }
+
+    void stop() override {
+        std::lock_guard lock(m_);
+        settle();
+        if (state_ == PlayerState::Closed) return;
+        stopWorker();
+        position_ = 0;
+        state_ = PlayerState::Stopped;
+    }
+
+    void close() override {
+        std::lock_guard lock(m_);
+        stopWorker();
+        sound_ = WavSound{};
+        position_ = 0;
+        state_ = PlayerState::Closed;
+    }
+
+    bool seek(std::int64_t positionMs) override {
+        std::lock_guard lock(m_);
+        settle();
+        if (state_ != PlayerState::Stopped && state_ != PlayerState::Paused) return false;
+        const std::int64_t frame = std::max<std::int64_t>(0, positionMs) * sound_.format.sampleRate / 1000;
+        position_ = std::min(frame, sound_.frames());
+        return true;
+    }
+
+    PlayerState state() const override {
+        std::lock_guard lock(m_);
+        settle();
+        return state_;
+    }
+
+    std::int64_t positionMs() const override {
+        std::lock_guard lock(m_);
+        settle();
+        if (sound_.format.sampleRate <= 0) return 0;
+        const std::int64_t frames = state_ == PlayerState::Playing ? heard_.load() : position_;
+        return frames * 1000 / sound_.format.sampleRate;
+    }
+
+    std::int64_t lengthMs() const override {
+        std::lock_guard lock(m_);
+        return sound_.lengthMs();
+    }
+
+    std::string lastError() const override {
+        std::lock_guard lock(m_);
+        return error_;
+    }
+
+  private:
+    // A worker that has played to the end turns the player Stopped at its length.
+    void settle() const {
+        if (state_ == PlayerState::Playing && finished_.load()) {
+            if (worker_.joinable()) worker_.join();
+            state_ = PlayerState::Stopped;
+            position_ = sound_.frames();
+        }
+    }
+
+    void startWorker() {
+        stopRequested_ = false;
+        finished_ = false;
+        heard_ = position_;
+        state_ = PlayerState::Playing;
+        worker_ = std::thread([this, from = position_] { run(from); });
+    }
+
+    // Stops the worker and gives the position heard when it stopped.
+    std::int64_t stopWorker() {
+        if (!worker_.joinable()) return position_;
+        {
+            std::lock_guard wake(wakeMutex_);
+            stopRequested_ = true;
+        }
+        wake_.notify_all();
+        worker_.join();
+        return heard_.load();
+    }
+
+    bool stopping() {
+        std::lock_guard wake(wakeMutex_);
+        return stopRequested_;
+    }
+
+    void run(std::int64_t from) {
+        const PcmFormat format = sound_.format;
+        const int frameBytes = format.bytesPerFrame();
+        const std::int64_t total = sound_.frames();
+        const std::int64_t chunk =
+            std::max<std::int64_t>(1, std::int64_t{format.sampleRate} * kChunkMs / 1000);
+        std::unique_ptr<PcmSink> sink = makeSink_(format);
+        std::int64_t written = from;
+        while (written < total && !stopping()) {
+            const std::int64_t n = std::min(chunk, total - written);
+            if (!sink->write(sound_.samples.data() + written * frameBytes, n)) {
+                // The device failed under us: the rest plays on the silent device.
+                sink = silentSink(format);
+                continue;
+            }
+            written += n;
+            heard_ = written - sink->queuedFrames();
+        }
+        if (!stopping()) {
+            sink->flush();
+            std::unique_lock wake(wakeMutex_);
+            for (std::int64_t q; !stopRequested_ && (q = sink->queuedFrames()) > 0;) {
+                heard_ = written - q;
+                wake_.wait_for(wake, std::chrono::milliseconds(5));
+            }
+        }
+        if (stopping()) {
+            heard_ = written - sink->queuedFrames();
+            sink->discard();
+            return;
+        }
+        heard_ = total;
+        finished_ = true;
+    }
+
+    SinkFactory makeSink_;
+    mutable std::mutex m_;
+    WavSound sound_;
+    mutable PlayerState state_ = PlayerState::Closed;
+    mutable std::int64_t position_ = 0;  // frames, while not Playing
+    std::string error_;
+
+    mutable std::thread worker_;
+    std::atomic<std::int64_t> heard_{0};
+    std::atomic<bool> finished_{false};
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    bool stopRequested_ = false;
+};
+
+// Plays a whole sound on the calling thread and returns when it has been heard. A device
+// that stalls is given up after the sound's length and half a second more.
+void playBlocking(const WavSound& sound, const SinkFactory& makeSink) {
+    const PcmFormat& format = sound.format;
+    const int frameBytes = format.bytesPerFrame();
+    const std::int64_t total = sound.frames();
+    const std::int64_t chunk = std::max<std::int64_t>(1, std::int64_t{format.sampleRate} * kChunkMs / 1000);
+    std::unique_ptr<PcmSink> sink = makeSink(format);
+    std::int64_t written = 0;
+    while (written < total) {
+        const std::int64_t n = std::min(chunk, total - written);
+        if (!sink->write(sound.samples.data() + written * frameBytes, n)) {
+            sink = silentSink(format);
+            continue;
+        }
+        written += n;
+    }
+    sink->flush();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(sound.lengthMs() + 500);
+    while (sink->queuedFrames() > 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            sink->discard();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+class SinkAudioOutput : public AudioOutput {
+  public:
+    // An empty device name is the silent device.
+    explicit SinkAudioOutput(std::string device) : device_(std::move(device)) {}
+    ~SinkAudioOutput() override = default;
+
+    bool playSync(std::span<const std::uint8_t> wavImage) override {
+        std::optional<WavSound> sound = parseWav(wavImage);
+        if (!sound) return false;
+        playBlocking(*sound, factory());
+        return true;
+    }
+
+    std::unique_ptr<SoundPlayer> createPlayer() override {
+        return std::make_unique<StreamingPlayer>(factory());
+    }
+
+    std::string deviceName() const override { return device_.empty() ? kSilentDeviceName : device_; }
+
+  private:
+    SinkFactory factory() const {
+        if (device_.empty()) return silentSink;
+        return [device = device_](const PcmFormat& format) -> std::unique_ptr<PcmSink> {
+            if (auto sink = openAlsaSink(device, format, nullptr)) return sink;
+            return silentSink(format);
+        };
+    }
+
+    std::string device_;
+};
+
+// ---------------------------------------------------------------- the recording double
+
+class RecordingPlayer : public SoundPlayer {
+  public:
+    RecordingPlayer(std::vector<std::string>& calls, std::string name)
+        : calls_(calls), name_(std::move(name)) {}
+
+    bool open(const std::string& wavPath) override {
+        log("open " + wavPath);
+        std::optional<WavSound> sound = readWavFile(wavPath, &error_);
+        if (!sound) {
+            state_ = PlayerState::Closed;
+            return false;
+        }
+        return take(std::move(*sound));
+    }
+    bool openSound(WavSound sound) override {
+        log("openSound");
+        return take(std::move(sound));
+    }
+    bool play() override {
+        log("play");
+        if (state_ == PlayerState::Closed) return false;
+        state_ = PlayerState::Playing;
+        return true;
+    }
+    bool pause() override {
+        log("pause");
+        if (state_ != PlayerState::Playing) return false;
+        state_ = PlayerState::Paused;
+        return true;
+    }
+    bool resume() override {
+        log("resume");
+        if (state_ != PlayerState::Paused) return false;
+        state_ = PlayerState::Playing;
+        return true;
+    }
+    void stop() override {
+        log("stop");
+        if (state_ == PlayerState::Closed) return;
+        state_ = PlayerState::Stopped;
+        positionMs_ = 0;
+    }
+    void close() override {
+        log("close");
+        state_ = PlayerState::Closed;
+        lengthMs_ = positionMs_ = 0;
+    }
+    bool seek(std::int64_t positionMs) override {
+        log("seek " + std::to_string(positionMs));
+        if (state_ != PlayerState::Stopped && state_ != PlayerState::Paused) return false;
+        positionMs_ = std::clamp<std::int64_t>(positionMs, 0, lengthMs_);
+        return true;
+    }
+    PlayerState state() const override { return state_; }
+    std::int64_t positionMs() const override { return positionMs_; }
+    std::int64_t lengthMs() const override { return lengthMs_; }
+    std::string lastError() const override { return error_; }
+
+  private:
+    bool take(WavSound sound) {
+        lengthMs_ = sound.lengthMs();
+        positionMs_ = 0;
+        state_ = PlayerState::Stopped;
+        return true;
+    }
+    void log(const std::string& what) { calls_.push_back(name_ + " " + what); }
+
+    std::vector<std::string>& calls_;
+    std::string name_;
+    PlayerState state_ = PlayerState::Closed;
+    std::int64_t lengthMs_ = 0;
+    std::int64_t positionMs_ = 0;
+    std::string error_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- outputs
+
+SoundPlayer& AudioOutput::player(const std::string& alias) {
+    auto& slot = players_[alias];
+    if (!slot) slot = createPlayer();
+    return *slot;
+}
+
+void AudioOutput::stopAndClose(const std::string& alias) {
+    auto it = players_.find(alias);
+    if (it == players_.end()) return;
+    it->second->stop();
+    it->second->close();
+}
+
+std::unique_ptr<AudioOutput> createSilentAudioOutput() { return std::make_unique<SinkAudioOutput>(""); }
+
+std::unique_ptr<AudioOutput> createAlsaAudioOutput(const std::string& device) {
+    return std::make_unique<SinkAudioOutput>(device.empty() ? "default" : device);
+}
+
+std::unique_ptr<AudioOutput> createSystemAudioOutput() {
+    const char* choice = std::getenv("ZELMOR_AUDIO");
+    if (choice && std::string(choice) == "silent") return createSilentAudioOutput();
+    const char* named = std::getenv("ZELMOR_AUDIO_DEVICE");
+    const std::string device = named && *named ? named : "default";
+    // One probe at start: a machine without a sound device gets the silent device for the
+    // whole run instead of a failing open at every sound.
+    if (!openAlsaSink(device, PcmFormat{}, nullptr)) return createSilentAudioOutput();
+    return createAlsaAudioOutput(device);
+}
+
+bool RecordingAudioOutput::playSync(std::span<const std::uint8_t> wavImage) {
+    played.emplace_back(wavImage.begin(), wavImage.end());
+    return parseWav(wavImage).has_value();
+}
+
+std::unique_ptr<SoundPlayer> RecordingAudioOutput::createPlayer() {
+    return std::make_unique<RecordingPlayer>(calls, "#" + std::to_string(nextPlayer_++));
+}
+
+}  // namespace zelmor

@@ -1,0 +1,307 @@
+#include "platform/codec_manager.h"
+
+#include <lame/lame.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace zelmor {
+
+namespace {
+
+void put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t get32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+constexpr std::uint32_t fourcc(const char (&s)[5]) {
+    return static_cast<std::uint32_t>(s[0]) | (static_cast<std::uint32_t>(s[1]) << 8) |
+           (static_cast<std::uint32_t>(s[2]) << 16) | (static_cast<std::uint32_t>(s[3]) << 24);
+}
+
+// The MPEG layer-3 record's extra bytes.
+constexpr std::uint16_t kMpegLayer3IdMpeg = 1;
+constexpr std::uint32_t kMpegLayer3FlagPaddingOff = 2;
+constexpr std::uint16_t kMpegLayer3CodecDelay = 1393;
+
+std::string thousands(std::uint32_t v) {
+    // 44100 -> "44.100", in the Turkish way of grouping digits.
+    char buf[32];
+    if (v >= 1000) {
+        std::snprintf(buf, sizeof buf, "%u.%03u", v / 1000, v % 1000);
+    } else {
+        std::snprintf(buf, sizeof buf, "%u", v);
+    }
+    return buf;
+}
+
+std::string channelText(std::uint16_t channels) { return channels == 1 ? "Mono" : "Stereo"; }
+
+// PCM formats the driver converts: the usual rates, 8 and 16 bits, mono and stereo.
+constexpr std::uint32_t kPcmRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
+// MPEG layer 3: sample rates by MPEG version and the bit rates (kbit/s) each version allows.
+struct Mp3Family {
+    std::uint32_t rates[3];
+    std::vector<std::uint32_t> kbps;
+};
+const Mp3Family& mpeg1() {
+    static const Mp3Family f{{32000, 44100, 48000},
+                             {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
+    return f;
+}
+const Mp3Family& mpeg2() {
+    static const Mp3Family f{{16000, 22050, 24000},
+                             {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}};
+    return f;
+}
+const Mp3Family& mpeg25() {
+    static const Mp3Family f{{8000, 11025, 12000}, {8, 16, 24, 32, 40, 48, 56, 64}};
+    return f;
+}
+
+constexpr std::uint32_t kDriverId = 0x5A4D0001;  // "ZM", driver 1
+constexpr std::uint32_t kFirstHandle = 0x5A480000;
+
+class ZelmorCodecManager : public CodecManager {
+  public:
+    CodecResult driverEnum(const std::function<bool(std::uint32_t)>& driver) override {
+        driver(kDriverId);
+        return kCodecOk;
+    }
+
+    CodecResult driverDetails(std::uint32_t driverId, CodecDriverDetails& out) override {
+        if (driverId != kDriverId) return kCodecBadHandle;
+        CodecDriverDetails d;
+        d.fccType = fourcc("audc");
+        d.fccComp = 0;
+        d.manufacturerId = 1;
+        d.productId = 1;
+        d.managerVersion = 0x03320000;
+        d.driverVersion = 0x01000000;
+        d.support = kCodecSupportConverter;
+        d.formatTagCount = 2;
+        d.filterTagCount = 0;
+        d.shortName = "Zelmor MP3";
+        d.longName = "Zelmor MPEG Layer-3 Codec";
+        d.copyright = std::string("LAME ") + get_lame_version();
+        d.licensing = "LGPL";
+        d.features = "PCM and MPEG Layer-3, encoding with libmp3lame, decoding with libmpg123";
+        out = d;
+        return kCodecOk;
+    }
+
+    CodecResult driverOpen(std::uint32_t driverId, std::uint32_t& handle) override {
+        if (driverId != kDriverId) return kCodecBadHandle;
+        // The driver works only when the encoder can be made.
+        lame_global_flags* probe = lame_init();
+        if (!probe) return kCodecNotPossible;
+        lame_close(probe);
+        std::lock_guard lock(mutex_);
+        handle = kFirstHandle + (++opened_);
+        open_.push_back(handle);
+        return kCodecOk;
+    }
+
+    CodecResult driverClose(std::uint32_t handle) override {
+        std::lock_guard lock(mutex_);
+        for (auto it = open_.begin(); it != open_.end(); ++it) {
+            if (*it == handle) {
+                open_.erase(it);
+                return kCodecOk;
+            }
+        }
+        return kCodecBadHandle;
+    }
+
+    CodecResult formatTagEnum(std::uint32_t handle,
+                              const std::function<bool(const CodecFormatTagDetails&)>& tag) override {
+        if (!isOpen(handle)) return kCodecBadHandle;
+        for (const auto& t : zelmorMp3DriverTags()) {
+            if (!tag(t)) break;
+        }
+        return kCodecOk;
+    }
+
+    CodecResult formatEnum(std::uint32_t handle,
+                           const std::function<bool(const CodecFormatDetails&)>& format) override {
+        if (!isOpen(handle)) return kCodecBadHandle;
+        for (const auto& f : formats()) {
+            if (!format(f)) break;
+        }
+        return kCodecOk;
+    }
+
+  private:
+    bool isOpen(std::uint32_t handle) {
+        std::lock_guard lock(mutex_);
+        for (auto h : open_) {
+            if (h == handle) return true;
+        }
+        return false;
+    }
+    const std::vector<CodecFormatDetails>& formats() {
+        static const std::vector<CodecFormatDetails> all = zelmorMp3DriverFormats();
+        return all;
+    }
+
+    std::mutex mutex_;
+    std::uint32_t opened_ = 0;
+    std::vector<std::uint32_t> open_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> WaveFormat::toBytes() const {
+    std::vector<std::uint8_t> b;
+    b.reserve(size());
+    put16(b, formatTag);
+    put16(b, channels);
+    put32(b, samplesPerSec);
+    put32(b, avgBytesPerSec);
+    put16(b, blockAlign);
+    put16(b, bitsPerSample);
+    put16(b, static_cast<std::uint16_t>(extra.size()));
+    b.insert(b.end(), extra.begin(), extra.end());
+    return b;
+}
+
+bool WaveFormat::fromBytes(const std::uint8_t* bytes, std::size_t length, WaveFormat& out) {
+    // A record without cbSize (16 bytes, plain PCM) has no extra bytes.
+    if (!bytes || length < 16) return false;
+    WaveFormat f;
+    f.formatTag = get16(bytes);
+    f.channels = get16(bytes + 2);
+    f.samplesPerSec = get32(bytes + 4);
+    f.avgBytesPerSec = get32(bytes + 8);
+    f.blockAlign = get16(bytes + 12);
+    f.bitsPerSample = get16(bytes + 14);
+    if (length >= 18) {
+        const std::size_t extra = get16(bytes + 16);
+        if (length < 18 + extra) return false;
+        f.extra.assign(bytes + 18, bytes + 18 + extra);
+    }
+    out = std::move(f);
+    return true;
+}
+
+WaveFormat pcmFormat(std::uint32_t sampleRate, std::uint16_t channels, std::uint16_t bitsPerSample) {
+    WaveFormat f;
+    f.formatTag = kWaveFormatPcm;
+    f.channels = channels;
+    f.samplesPerSec = sampleRate;
+    f.blockAlign = static_cast<std::uint16_t>(channels * bitsPerSample / 8);
+    f.avgBytesPerSec = sampleRate * f.blockAlign;
+    f.bitsPerSample = bitsPerSample;
+    return f;
+}
+
+WaveFormat mpegLayer3Format(std::uint32_t sampleRate, std::uint16_t channels, std::uint32_t bitRate) {
+    WaveFormat f;
+    f.formatTag = kWaveFormatMpegLayer3;
+    f.channels = channels;
+    f.samplesPerSec = sampleRate;
+    f.avgBytesPerSec = bitRate / 8;
+    f.blockAlign = 1;
+    f.bitsPerSample = 0;
+    // One frame: 1152 samples (MPEG-1) or 576 (MPEG-2 and 2.5) at the bit rate.
+    const std::uint32_t samplesPerFrame = sampleRate >= 32000 ? 1152 : 576;
+    const auto blockSize = static_cast<std::uint16_t>(samplesPerFrame / 8 * bitRate / sampleRate);
+    std::vector<std::uint8_t> x;
+    put16(x, kMpegLayer3IdMpeg);
+    put32(x, kMpegLayer3FlagPaddingOff);
+    put16(x, blockSize);
+    put16(x, 1);
+    put16(x, kMpegLayer3CodecDelay);
+    f.extra = std::move(x);
+    return f;
+}
+
+std::vector<CodecFormatTagDetails> zelmorMp3DriverTags() {
+    std::vector<CodecFormatTagDetails> tags(2);
+    tags[0].formatTagIndex = 0;
+    tags[0].formatTag = kWaveFormatPcm;
+    tags[0].formatSize = WaveFormat::kBaseSize;
+    tags[0].support = kCodecSupportConverter;
+    tags[0].name = "PCM";
+    tags[1].formatTagIndex = 1;
+    tags[1].formatTag = kWaveFormatMpegLayer3;
+    tags[1].formatSize = WaveFormat::kBaseSize + 12;
+    tags[1].support = kCodecSupportConverter;
+    tags[1].name = "MPEG Layer-3";
+    std::uint32_t pcmCount = 0, mp3Count = 0;
+    for (const auto& f : zelmorMp3DriverFormats()) (f.formatTag == kWaveFormatPcm ? pcmCount : mp3Count)++;
+    tags[0].standardFormats = pcmCount;
+    tags[1].standardFormats = mp3Count;
+    return tags;
+}
+
+std::vector<CodecFormatDetails> zelmorMp3DriverFormats() {
+    std::vector<CodecFormatDetails> out;
+    std::uint32_t index = 0;
+    for (std::uint32_t rate : kPcmRates) {
+        for (std::uint16_t bits : {8, 16}) {
+            for (std::uint16_t ch : {1, 2}) {
+                CodecFormatDetails d;
+                d.formatIndex = index++;
+                d.formatTag = kWaveFormatPcm;
+                d.support = kCodecSupportConverter;
+                d.waveFormat = pcmFormat(rate, ch, bits);
+                d.description =
+                    thousands(rate) + " kHz; " + std::to_string(bits) + " Bit; " + channelText(ch);
+                out.push_back(std::move(d));
+            }
+        }
+    }
+    std::uint32_t mp3Index = 0;
+    for (const Mp3Family* family : {&mpeg25(), &mpeg2(), &mpeg1()}) {
+        for (std::uint32_t rate : family->rates) {
+            for (std::uint32_t kbps : family->kbps) {
+                for (std::uint16_t ch : {1, 2}) {
+                    CodecFormatDetails d;
+                    d.formatIndex = mp3Index++;
+                    d.formatTag = kWaveFormatMpegLayer3;
+                    d.support = kCodecSupportConverter;
+                    d.waveFormat = mpegLayer3Format(rate, ch, kbps * 1000);
+                    d.description =
+                        std::to_string(kbps) + " kBit/s, " + thousands(rate) + " Hz, " + channelText(ch);
+                    out.push_back(std::move(d));
+                }
+            }
+        }
+    }
+    return out;
+}
+
+bool lameAcceptsFormat(const WaveFormat& f) {
+    if (f.formatTag != kWaveFormatMpegLayer3 || (f.channels != 1 && f.channels != 2)) return false;
+    lame_global_flags* gf = lame_init();
+    if (!gf) return false;
+    lame_set_errorf(gf, [](const char*, va_list) {});
+    lame_set_debugf(gf, [](const char*, va_list) {});
+    lame_set_msgf(gf, [](const char*, va_list) {});
+    lame_set_num_channels(gf, f.channels);
+    lame_set_in_samplerate(gf, static_cast<int>(f.samplesPerSec));
+    lame_set_out_samplerate(gf, static_cast<int>(f.samplesPerSec));
+    lame_set_mode(gf, f.channels == 1 ? MONO : JOINT_STEREO);
+    lame_set_brate(gf, static_cast<int>(f.avgBytesPerSec * 8 / 1000));
+    lame_set_VBR(gf, vbr_off);
+    bool ok = lame_init_params(gf) >= 0 && lame_get_out_samplerate(gf) == static_cast<int>(f.samplesPerSec) &&
+              lame_get_brate(gf) == static_cast<int>(f.avgBytesPerSec * 8 / 1000);
+    lame_close(gf);
+    return ok;
+}
+
+CodecManager& systemCodecManager() {
+    static ZelmorCodecManager manager;
+    return manager;
+}
+
+}  // namespace zelmor
