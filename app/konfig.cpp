@@ -48,7 +48,7 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
     setObjectName("konfig");
     setWindowTitle(QString::fromUtf8("ZELMOR le  yazarken  tercihleriniz"));
     setModal(false);
-    setFixedSize(560, 440);
+    setFixedSize(660, 440);
 
     auto* triole = group(this, "Triole", QRect(10, 10, 130, 80));
     auto* o1 = radio(triole, "Option1", QRect(10, 22, 110, 24), QString(), picture([](QPainter& p) {
@@ -73,7 +73,7 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
               QString::fromUtf8(pointers[i - 1]))
             ->setChecked(i == 1);
 
-    auto* guf = group(this, "Notaya göre güftenin yeri", QRect(350, 10, 200, 100));
+    auto* guf = group(this, "Notaya göre güftenin yeri", QRect(350, 10, 300, 100));
     lyricGroup_ = new QButtonGroup(this);
     for (int i = 0; i <= 2; ++i) {
         auto* r = radio(guf, QString("Option6(%1)").arg(i), QRect(10, 22 + 24 * i, 120, 22), QString(),
@@ -95,7 +95,7 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
     Check5_->setGeometry(10, 120, 260, 22);
     Check4_ = new QCheckBox(QString::fromUtf8("Fare ucunda ek çizgileri göster"), this);
     Check4_->setObjectName("Check4");
-    Check4_->setGeometry(280, 120, 270, 22);
+    Check4_->setGeometry(350, 120, 300, 22);
     connect(Check5_, &QCheckBox::toggled, this, &Konfig::Check5_Click);
     connect(Check4_, &QCheckBox::toggled, this, &Konfig::Check4_Click);
 
@@ -124,9 +124,9 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
         int first, count;
         QRect g;
     };
-    const LineGroup lineGroups[] = {{"Dolap çizgileri", 20, 3, QRect(270, 150, 90, 110)},
-                                    {"Saz payı çizgileri", 10, 3, QRect(365, 150, 90, 110)},
-                                    {"Hece devam çizgileri", 0, 4, QRect(460, 150, 90, 130)}};
+    const LineGroup lineGroups[] = {{"Dolap çizgileri", 20, 3, QRect(270, 150, 120, 110)},
+                                    {"Saz payı çizgileri", 10, 3, QRect(395, 150, 120, 110)},
+                                    {"Hece devam çizgileri", 0, 4, QRect(520, 150, 130, 130)}};
     for (const LineGroup& lg : lineGroups) {
         auto* box = group(this, lg.caption, lg.g);
         for (int i = 0; i < lg.count; ++i) {
@@ -149,17 +149,17 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
 
     Check1_ = new QCheckBox(QString::fromUtf8("İşlem modu her işlemden sonra normal mod'a dönsün"), this);
     Check1_->setObjectName("Check1");
-    Check1_->setGeometry(10, 290, 540, 22);
+    Check1_->setGeometry(10, 290, 640, 22);
     connect(Check1_, &QCheckBox::toggled, this, &Konfig::Check1_Click);
 
     auto* kaydet = new QPushButton(
         QString::fromUtf8("Tercihlerim bu eserde ve her yeni açılan eserde geçerli olsun."), this);
     kaydet->setObjectName("CmdKaydet");
-    kaydet->setGeometry(10, 330, 540, 40);
+    kaydet->setGeometry(10, 330, 640, 40);
     connect(kaydet, &QPushButton::clicked, this, &Konfig::CmdKaydet_Click);
     auto* tamam = new QPushButton(QString::fromUtf8("Tercihlerim sadece bu eserde geçerli olsun"), this);
     tamam->setObjectName("CmdTamam");
-    tamam->setGeometry(10, 380, 540, 40);
+    tamam->setGeometry(10, 380, 640, 40);
     connect(tamam, &QPushButton::clicked, this, &Konfig::CmdTamam_Click);
 
     showControls();

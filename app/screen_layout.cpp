@@ -114,24 +114,25 @@ void ARAYUZ::createControls() {
     label(picture7, "Label5", QRect(6, 4, 400, 16));
 
     auto* frame3 = frame(s, "Frame3", QRect(0, 591, 1007, 148));
-    auto* frame4 = frame(frame3, "Frame4", QRect(4, 4, 150, 140), QString::fromUtf8("İşlem modu"));
+    auto* frame4 = frame(frame3, "Frame4", QRect(4, 4, 190, 140), QString::fromUtf8("İşlem modu"));
     const std::pair<int, const char*> modes[] = {{7, "Yaz ve seç"}, {3, "Seç"}, {4, "Taşı"}, {5, "Sil"}};
-    int y = 20;
+    int y = 22;
     for (auto [index, text] : modes) {
-        auto* o = make<QRadioButton>(frame4, QString("Option1(%1)").arg(index), QRect(8, y, 130, 18));
+        auto* o = make<QRadioButton>(frame4, QString("Option1(%1)").arg(index), QRect(8, y, 95, 22));
         o->setText(QString::fromUtf8(text));
         o->setFocusPolicy(Qt::NoFocus);
-        y += 20;
+        y += 26;
     }
+    y = 22;
     const char* extra[] = {"Option2", "Option3", "Option4"};
     const char* extraText[] = {"Bağ", "Sazpayı", "Dolap"};
     for (int i = 0; i < 3; ++i) {
-        auto* c = make<QCheckBox>(frame4, extra[i], QRect(8, y, 130, 18));
+        auto* c = make<QCheckBox>(frame4, extra[i], QRect(105, y, 80, 22));
         c->setText(QString::fromUtf8(extraText[i]));
         c->setFocusPolicy(Qt::NoFocus);
-        y += 19;
+        y += 26;
     }
-    auto* frame6 = frame(frame3, "Frame6", QRect(158, 4, 120, 140), QString::fromUtf8("Satır"));
+    auto* frame6 = frame(frame3, "Frame6", QRect(198, 4, 120, 140), QString::fromUtf8("Satır"));
     auto* vscroll1 = scrollBar(frame6, "VScroll1", QRect(8, 20, 18, 80), Qt::Vertical);
     vscroll1->setRange(1, 1);
     vscroll1->setValue(1);
@@ -144,19 +145,19 @@ void ARAYUZ::createControls() {
     command12->hide();
     button(frame6, "Command26(0)", QRect(8, 108, 50, 24), "Geri");
     button(frame6, "Command26(1)", QRect(62, 108, 50, 24), "İleri");
-    auto* frame8 = frame(frame3, "Frame8", QRect(282, 4, 150, 140), QString::fromUtf8("Hızlı düzeltme"));
+    auto* frame8 = frame(frame3, "Frame8", QRect(322, 4, 150, 140), QString::fromUtf8("Hızlı düzeltme"));
     label(frame8, "Label8", QRect(8, 20, 134, 16), QString::fromUtf8("Aralıklar"));
     const char* sliders[] = {"HScroll1", "HScroll2", "HScroll3", "HScroll4"};
     for (int i = 0; i < 4; ++i) scrollBar(frame8, sliders[i], QRect(8, 40 + 24 * i, 134, 17), Qt::Horizontal);
     auto* p20 = new PictureBox(frame3, "Picture2(0)", 0);
-    p20->setGeometry(438, 4, 250, 70);
+    p20->setGeometry(478, 4, 250, 70);
     auto* p21 = new PictureBox(frame3, "Picture2(1)", 0);
-    p21->setGeometry(438, 74, 250, 70);
-    scrollBar(frame3, QString::fromUtf8("HeceSürgüsü"), QRect(694, 10, 200, 17), Qt::Horizontal);
+    p21->setGeometry(478, 74, 250, 70);
+    scrollBar(frame3, QString::fromUtf8("HeceSürgüsü"), QRect(734, 10, 200, 17), Qt::Horizontal);
     auto* satirSonu = new PictureBox(frame3, QString::fromUtf8("SatırSonuPenceresi"));
-    satirSonu->setGeometry(694, 34, 104, 44);
+    satirSonu->setGeometry(734, 34, 104, 44);
     auto* picture4 = new PictureBox(frame3, "Picture4", 0);
-    picture4->setGeometry(694, 84, 250, 24);
+    picture4->setGeometry(734, 84, 250, 24);
 
     auto* hat = make<QListWidget>(s, QString::fromUtf8("Hatırlatma"), QRect(0, 2, kHatırlatmaWidth, 700));
     hat->setFocusPolicy(Qt::NoFocus);
@@ -344,7 +345,7 @@ void ARAYUZ::EkranYerleşimi() {
     frame3->setGeometry(X, 591, picture1->width(), frame3->height());
     hat->setGeometry(picture1->x() + picture1->width() + 1, picture3->y(), kHatırlatmaWidth,
                      frame3->y() + frame3->height() - 2);
-    QFont hf = hat->font();
+    QFont hf(QStringLiteral("Arial"));
     hf.setPointSize(9);
     hat->setFont(hf);
 
@@ -388,6 +389,8 @@ void ARAYUZ::EkranYerleşimi() {
 
 void ARAYUZ::applyColours() {
     paint(surface_, kWindowColour, std::nullopt);
+    // Lists and text boxes keep the system's white unless named below.
+    for (QWidget* list : surface_->findChildren<QListWidget*>()) paint(list, kWhite, QColor(0, 0, 0));
     for (const char* n : {"sayfa", "Text4", "Text2"}) paint(w(QString::fromUtf8(n)), kCream, std::nullopt);
     for (const char* n : {"Label2", "Label6", "Label1", "Çer_pasajlar", "çer_icra", "Frame14", "Frame13",
                           "Check2", "GöstergeIsimEtiketi(0)", "Label9", "Label10", "Label11"})

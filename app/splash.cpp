@@ -1,6 +1,7 @@
 #include "app/splash.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -55,6 +56,17 @@ QPixmap drawLogo() {
     return QPixmap::fromImage(img);
 }
 
+// The fonts here are narrower or wider than the ones the boxes were made for: a text
+// that does not fit its box is set a little smaller until it does.
+void fitText(QLabel* l) {
+    if (l->text().isEmpty()) return;
+    QFont f = l->font();
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(l->text()) > l->width()) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+        l->setFont(f);
+    }
+}
+
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect geometry) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
@@ -101,15 +113,22 @@ FrmSplash::FrmSplash(Program& program) : QWidget(nullptr), program_(program) {
     platform->setFont(fontOf("Arial", 15.75, true));
     lblVersion_ = makeLabel(Frame1_, "lblVersion", QString(), QRect(452, 156, 112, 19));
     lblVersion_->setFont(fontOf("Arial", 12, true));
-    makeLabel(Frame1_, "Label1", QString::fromUtf8("64 Bit Sistem kullanıcıları bu yazılımı"),
-              QRect(128, 204, 181, 29));
+    auto* label1 = makeLabel(Frame1_, "Label1", QString::fromUtf8("64 Bit Sistem kullanıcıları bu yazılımı"),
+                             QRect(128, 204, 181, 29));
     auto* label2 = makeLabel(Frame1_, "Label2", QString::fromUtf8("YÖNETİCİ"), QRect(312, 203, 73, 29));
     label2->setFont(fontOf("MS Sans Serif", 9.75, true));
-    makeLabel(Frame1_, "Label3", QString::fromUtf8("olarak çalıştırmalıdır."), QRect(388, 204, 109, 29));
+    auto* label3 =
+        makeLabel(Frame1_, "Label3", QString::fromUtf8("olarak çalıştırmalıdır."), QRect(388, 204, 109, 29));
+    label1->setFont(fontOf("MS Sans Serif", 8.25, false));
+    label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label3->setFont(fontOf("MS Sans Serif", 8.25, false));
     auto* warning = makeLabel(Frame1_, "lblWarning", "Program yüklendi, bir tuşa basın...........",
                               QRect(10, 244, 433, 13));
     warning->setFont(fontOf("Arial", 8.25, true));
-    for (QLabel* l : Frame1_->findChildren<QLabel*>()) l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (QLabel* l : Frame1_->findChildren<QLabel*>()) {
+        if (l != label1) l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        fitText(l);
+    }
 }
 
 FrmSplash::~FrmSplash() { delete main_; }
@@ -134,6 +153,8 @@ bool FrmSplash::Form_Load() {
     program_.ProgramVersion = computeProgramVersion(kVersionMajor, kVersionMinor, kVersionRevision);
     lblVersion_->setText(QString::fromUtf8("Sürüm: ") + QString::number(program_.ProgramVersion));
     lblProductName_->setText("Zelmor 2018");
+    fitText(lblVersion_);
+    fitText(lblProductName_);
 
     centreFrame();
 

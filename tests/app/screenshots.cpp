@@ -1,6 +1,7 @@
 // Starts the program as a user would and photographs the screen: first with the splash
 // window in front, then with the main window alone. Usage: app_screenshots OUTDIR
-// (run under an X server, e.g. xvfb-run).
+// (run under an X server, e.g. xvfb-run). Also photographs the edit and performance
+// views with the preferences dialog.
 
 #include <QApplication>
 #include <QScreen>
@@ -29,9 +30,21 @@ int main(int argc, char** argv) {
         splash.close();
         QTimer::singleShot(1000, [&] {
             shoot("main.png");
-            program.score.NoPromptOnClose = true;
-            splash.mainWindow()->closeWithReason(zelmor::CloseReason::Program);
-            QApplication::quit();
+            // The other two views and the preferences, as the later commands show them.
+            zelmor::ARAYUZ& w = *splash.mainWindow();
+            w.ekraneditiçin();
+            w.ikazYaz("Bu işlem notalar yazıldıktan sonra geçerlidir.");
+            QTimer::singleShot(500, [&] {
+                shoot("edit.png");
+                w.ekranicraiçin();
+                w.Mn_tercihler_Click();
+                QTimer::singleShot(500, [&] {
+                    shoot("performance.png");
+                    program.score.NoPromptOnClose = true;
+                    w.closeWithReason(zelmor::CloseReason::Program);
+                    QApplication::quit();
+                });
+            });
         });
     });
     return QApplication::exec();
