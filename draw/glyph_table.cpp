@@ -139,7 +139,7 @@ struct WordCorrection {
 
 using E = GlyphEntry;
 
-// Part 2.103, "Glyph corrections".
+// The built-in values, which overwrite what the file holds for these fields.
 template <class F>
 void forEachCorrection(F&& f) {
     auto b = [&](int code, std::uint8_t E::*field, int value) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The glyph table of the symbol atlas (Part 2.103, Part 3.101): one GlyphEntry per glyph
+// The glyph table of the symbol atlas: one GlyphEntry per glyph
 // code 65..230 with the glyph's large, medium and small source rectangles, the reader and
 // writer of its file BigRedara.dat, and the 188 built-in values that overwrite what the
 // file holds.
@@ -40,7 +40,7 @@ constexpr int kFirstGlyphCode = 65;
 constexpr int kLastGlyphCode = 230;
 constexpr int kGlyphCorrectionCount = 188;
 
-// The symbol atlas picture (Part 3.101).
+// The symbol atlas picture.
 constexpr int kSymbolAtlasWidth = 855;
 constexpr int kSymbolAtlasHeight = 585;
 
@@ -48,7 +48,7 @@ constexpr int kSymbolAtlasHeight = 585;
 enum class GlyphSize { Large = 60, Medium = 30, Small = 15 };
 
 // The fixed 12 x 12 atlas rectangle of the medium black note head that FontBasSatır copies
-// for code 229 without consulting the table (Part 3.101).
+// for code 229 without consulting the table.
 constexpr QRect kMediumBlackHeadRect{15, 418, 12, 12};
 
 // `GlyphTable`: entries 0..165; glyph code c is entry c - 65.
@@ -71,7 +71,7 @@ QRect glyphRect(const GlyphEntry& entry, GlyphSize size);
 
 // Parses the bytes of BigRedara.dat. Fewer than 2,988 bytes is refused: returns false, sets
 // *error (when given) and leaves `table` unchanged. A longer file is accepted and only its
-// first 2,988 bytes are read (Part 2.103). No correction is applied here.
+// first 2,988 bytes are read. No correction is applied here.
 bool parseGlyphTable(std::span<const std::uint8_t> bytes, GlyphTable& table, std::string* error = nullptr);
 
 // Reads BigRedara.dat from `file` (a full path; finding the file under its exact name is the
@@ -86,7 +86,7 @@ std::vector<std::uint8_t> serializeGlyphTable(const GlyphTable& table);
 bool writeGlyphTable(const std::filesystem::path& file, const GlyphTable& table,
                      std::string* error = nullptr);
 
-// Overwrites the 188 fields of 32 entries with the built-in values of Part 2.103.
+// Overwrites the 188 fields of 32 entries with the program's built-in values.
 void applyGlyphCorrections(GlyphTable& table);
 
 // True when every one of the 188 built-in fields already holds its built-in value.
