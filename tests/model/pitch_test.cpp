@@ -57,7 +57,8 @@ std::vector<int> pitchesAfterStore(Score& score, const std::vector<ElementRecord
     ScriptedDialogs dialogs;
     ses(score, 1, tables(), dialogs);
     std::vector<int> out;
-    for (std::size_t i = 1; i <= elements.size(); ++i) out.push_back(score.CurrentLine.Elements[i].PitchIndex);
+    for (std::size_t i = 1; i <= elements.size(); ++i)
+        out.push_back(score.CurrentLine.Elements[i].PitchIndex);
     return out;
 }
 
@@ -76,7 +77,7 @@ TEST(PitchTables, KomaFrequenciesGrowFromTheExactLowestEntry) {
 TEST(PitchTables, StaffFrequenciesMatchTheKomaTableAtNaturalPositions) {
     const auto& t = tables();
     EXPECT_EQ(std::bit_cast<std::uint32_t>(t.staffFrequency(29, 0)), 0x42A4FE51u);
-    const std::vector<std::pair<int, double>> known = {{29, 82.497}, {26, 110.0},  {22, 164.993},
+    const std::vector<std::pair<int, double>> known = {{29, 82.497}, {26, 110.0},   {22, 164.993},
                                                        {19, 220.0},  {15, 329.987}, {12, 440.0},
                                                        {8, 659.974}, {5, 880.0},    {1, 1319.947}};
     for (auto [p, hz] : known) EXPECT_NEAR(t.staffFrequency(p, 0), hz, 2e-3) << p;
@@ -103,7 +104,8 @@ TEST(KeySignatures, AccidentalsInSlotOrder) {
     EXPECT_EQ(seven[0].komas, -4);
     EXPECT_EQ(seven[2].noteClass, NoteClass::Fa);
     EXPECT_EQ(keySignatureAccidentals(26).size(), 5u);
-    for (int code : {0, 1, 4, 14, 36, 43, 44, 45, 49, 50, -1}) EXPECT_TRUE(keySignatureAccidentals(code).empty()) << code;
+    for (int code : {0, 1, 4, 14, 36, 43, 44, 45, 49, 50, -1})
+        EXPECT_TRUE(keySignatureAccidentals(code).empty()) << code;
     EXPECT_STREQ(noteClassName(NoteClass::Do), "do");
     EXPECT_EQ(noteClassOfPosition(14), NoteClass::Si);
     EXPECT_EQ(noteClassOfPosition(29), NoteClass::La);
@@ -119,10 +121,12 @@ TEST(Ses, PitchIndexFollowsKeySignaturesAndAccidentalsInForce) {
     ElementRecord usul = ofKind(42, 1);
     ElementRecord rest = ofKind(31);
     const std::vector<PitchCase> cases = {
-        {"plain and written accidentals", {note(12), note(29, -8), bar(), note(12, 4), bar(), note(1, 8)},
+        {"plain and written accidentals",
+         {note(12), note(29, -8), bar(), note(12, 4), bar(), note(1, 8)},
          {93, 229, 0, 89, 0, 1}},
         {"key 2 reaches positions 2..25 only", {key(2), note(14), note(28), note(24)}, {0, 107, 212, 182}},
-        {"later key 5 replaces si, fa keeps +4", {key(2), note(14), key(5), note(14), note(10)},
+        {"later key 5 replaces si, fa keeps +4",
+         {key(2), note(14), key(5), note(14), note(10)},
          {0, 107, 0, 111, 76}},
         {"accidental carries to every octave until the bar",
          {key(2), note(10, 5), note(3), note(24), bar(), note(3), note(24)},
@@ -130,17 +134,20 @@ TEST(Ses, PitchIndexFollowsKeySignaturesAndAccidentalsInForce) {
         {"natural cancels key and carries, not below 25",
          {key(3), note(14, 15), note(7), note(21), note(28), bar(), note(14)},
          {0, 106, 53, 159, 212, 0, 107}},
-        {"accidental on 27 carries up, not to a later 27", {note(27, 4), note(6), note(13), note(20), note(27)},
+        {"accidental on 27 carries up, not to a later 27",
+         {note(27, 4), note(6), note(13), note(20), note(27)},
          {204, 45, 98, 151, 208}},
         {"usul, kinds 35 and 36 keep the accidentals",
          {note(10, 5), usul, note(3), ofKind(35), note(17), ofKind(36), note(24)},
          {75, 0, 22, 0, 128, 0, 181}},
         {"rests and other kinds have no pitch", {rest, ofKind(30), ofKind(0), ofKind(60)}, {0, 0, 0, 0}},
-        {"key codes without accidentals or out of range", {key(1), key(0), key(50), key(255), note(14)},
+        {"key codes without accidentals or out of range",
+         {key(1), key(0), key(50), key(255), note(14)},
          {0, 0, 0, 0, 106}},
         // A natural stepped by one koma (16) or a wide written value is looked up at
         // the nearest table edge and carried as written.
-        {"accidentals beyond the table clamp", {note(12, 16), note(5), bar(), note(12, -12), note(19), note(28, -14)},
+        {"accidentals beyond the table clamp",
+         {note(12, 16), note(5), bar(), note(12, -12), note(19), note(28, -14)},
          {85, 32, 0, 101, 154, 220}},
     };
     for (const auto& c : cases) {
@@ -152,15 +159,18 @@ TEST(Ses, PitchIndexFollowsKeySignaturesAndAccidentalsInForce) {
 TEST(Ses, UserKeySignatureSetsEveryPosition) {
     Score score = openScore();
     score.Header.UserKey.Komas = {0, 0, 0, 0, 0, 0, 4};  // la +4
-    EXPECT_EQ(pitchesAfterStore(score, {key(49), note(29), note(1), note(22)}), (std::vector<int>{0, 217, 5, 164}));
+    EXPECT_EQ(pitchesAfterStore(score, {key(49), note(29), note(1), note(22)}),
+              (std::vector<int>{0, 217, 5, 164}));
 
     // A user key replaces earlier key values of its classes, zeros included.
     score.Header.UserKey.Komas = {0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(pitchesAfterStore(score, {key(2), key(49), note(14), note(10)}), (std::vector<int>{0, 0, 106, 80}));
+    EXPECT_EQ(pitchesAfterStore(score, {key(2), key(49), note(14), note(10)}),
+              (std::vector<int>{0, 0, 106, 80}));
 
     // Values beyond the table clamp to its edges.
     score.Header.UserKey.Komas = {0, -20, 0, 0, 0, 0, 12};
-    EXPECT_EQ(pitchesAfterStore(score, {key(49), note(1), note(29), note(3)}), (std::vector<int>{0, 1, 213, 35}));
+    EXPECT_EQ(pitchesAfterStore(score, {key(49), note(1), note(29), note(3)}),
+              (std::vector<int>{0, 1, 213, 35}));
 }
 
 namespace {
@@ -211,23 +221,33 @@ TEST(Ses, DurationTicks) {
     ElementRecord barWithTicks = bar();
     barWithTicks.DurationTicks = 9;
     const std::vector<DurationCase> cases = {
-        {"plain values", {valued(5, 1), valued(5, 2), valued(5, 4), valued(5, 8), valued(5, 16), valued(5, 32), valued(5, 64)},
+        {"plain values",
+         {valued(5, 1), valued(5, 2), valued(5, 4), valued(5, 8), valued(5, 16), valued(5, 32),
+          valued(5, 64)},
          {128, 64, 32, 16, 8, 4, 2}},
         {"dotted values",
-         {valued(5, 1, 1), valued(5, 2, 1), valued(5, 4, 1), valued(5, 8, 1), valued(5, 16, 1), valued(5, 32, 1),
-          valued(5, 64, 1)},
+         {valued(5, 1, 1), valued(5, 2, 1), valued(5, 4, 1), valued(5, 8, 1), valued(5, 16, 1),
+          valued(5, 32, 1), valued(5, 64, 1)},
          {192, 96, 48, 24, 12, 6, 3}},
-        {"beamed eighth triplet", {beamed(12, 1, 0, 1), beamed(12, 2, 0, 2), beamed(12, 3, 0, 3)}, {11, 10, 11}},
-        {"beamed sixteenth triplet", {beamed(12, 1, 3, 1), beamed(12, 2, 3, 2), beamed(12, 3, 0, 3)}, {5, 6, 5}},
-        {"beamed 32nd triplet, dot ignored", {beamed(12, 1, 6, 1, 1), beamed(12, 2, 6, 2), beamed(12, 3, 0, 3, 1)},
+        {"beamed eighth triplet",
+         {beamed(12, 1, 0, 1), beamed(12, 2, 0, 2), beamed(12, 3, 0, 3)},
+         {11, 10, 11}},
+        {"beamed sixteenth triplet",
+         {beamed(12, 1, 3, 1), beamed(12, 2, 3, 2), beamed(12, 3, 0, 3)},
+         {5, 6, 5}},
+        {"beamed 32nd triplet, dot ignored",
+         {beamed(12, 1, 6, 1, 1), beamed(12, 2, 6, 2), beamed(12, 3, 0, 3, 1)},
          {3, 2, 3}},
         {"beamed 64th triplet keeps its ticks", {stale64, stale64b, stale64c}, {40, 41, 42}},
-        {"unbeamed quarter triplet counts full values", {valued(5, 4, 0, 1), valued(5, 4, 0, 2), valued(5, 4, 0, 3)},
+        {"unbeamed quarter triplet counts full values",
+         {valued(5, 4, 0, 1), valued(5, 4, 0, 2), valued(5, 4, 0, 3)},
          {32, 32, 32}},
         {"dotted beamed sixteenth", {beamed(12, 1, 3, 0, 1), beamed(12, 3, 0)}, {12, 8}},
-        {"middle member takes the shorter value", {beamed(12, 1, 5), beamed(12, 2, 1), beamed(12, 3, 0)},
+        {"middle member takes the shorter value",
+         {beamed(12, 1, 5), beamed(12, 2, 1), beamed(12, 3, 0)},
          {8, 4, 16}},
-        {"rest, bar, usul, others, unset", {valued(31, 8), barWithTicks, ofKind(42, 1), ofKind(30), untouched},
+        {"rest, bar, usul, others, unset",
+         {valued(31, 8), barWithTicks, ofKind(42, 1), ofKind(30), untouched},
          {16, 0, 0, 0, 77}},
         {"note value 0 lasts nothing", {valued(5, 0), valued(31, 0, 1)}, {0, 0}},
     };

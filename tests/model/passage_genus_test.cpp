@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include "model/genus.h"
+#include "model/new_piece.h"
+#include "model/passage_levels.h"
+#include "model/piece_file.h"
+
+using namespace zelmor;
+namespace fs = std::filesystem;
+
+namespace {
+
+Score pieceWithLine1Of(int count) {
+    Score s;
+    s.LineTable.assign(kLineCapacity + 1, LineRecord{});
+    s.line(1).Count = static_cast<std::uint8_t>(count);
+    return s;
+}
+
+void passage(Score& s, int p, int startLine, int startElement, int endLine, int endElement) {
+    PassageRecord& r = s.Header.Passages[p - 1];
+    r.StartLine = static_cast<std::uint8_t>(startLine);
+    r.StartElement = static_cast<std::uint8_t>(startElement);
+    r.EndLine = static_cast<std::uint8_t>(endLine);
+    r.EndElement = static_cast<std::uint8_t>(endElement);
+    s.Header.PassageCount = static_cast<std::uint8_t>(std::max<int>(s.Header.PassageCount, p));
+}
+
+void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+}  // namespace
+
+TEST(PassageLevels, TwentyFivePassagesAtOneElement) {
+    Score s = pieceWithLine1Of(5);
+    for (int p = 1; p <= 25; ++p) passage(s, p, 1, 2, 1, 4);
+    ScriptedDialogs d;
+    AssignPassageLevels(s, d);
+    for (int level = 0; level < 24; ++level) {
+        EXPECT_EQ(s.line(1).PassageMarks[2][level], level + 1);
+        EXPECT_EQ(s.line(1).PassageMarks[4][level], 128 + level + 1);
+    }
+    ASSERT_EQ(d.shown.size(), 2u);
+    EXPECT_EQ(d.shown[0].text, "Bas kademelerinde yer yok.");
+    EXPECT_EQ(d.shown[1].text, "Bit kademelerinde yer yok.");
+    EXPECT_EQ(d.shown[0].title, "Zelmor 2018");
+}
+
+TEST(PassageLevels, StackingFollowsPassageNumbers) {
+    Score s = pieceWithLine1Of(6);
+    s.line(2).Count = 3;
+    passage(s, 1, 1, 1, 1, 1);  // starts and ends at one element
+    passage(s, 3, 1, 2, 2, 3);
+    passage(s, 7, 1, 3, 2, 3);
+    passage(s, 8, 200, 1, 1, 62);  // outside the table: skipped
+    // Stale levels of counted elements are cleared; those beyond Count stay.
+    s.line(1).PassageMarks[5][0] = 99;
+    s.line(1).PassageMarks[7][0] = 42;
+    ScriptedDialogs d;
+    AssignPassageLevels(s, d);
+    EXPECT_EQ(s.line(1).PassageMarks[1][0], 1);
+    EXPECT_EQ(s.line(1).PassageMarks[1][1], 129);
+    EXPECT_EQ(s.line(2).PassageMarks[3][0], 131);
+    EXPECT_EQ(s.line(2).PassageMarks[3][1], 135);
+    EXPECT_EQ(s.line(1).PassageMarks[5][0], 0);
+    EXPECT_EQ(s.line(1).PassageMarks[7][0], 42);
+    EXPECT_TRUE(d.shown.empty());
+}
+
+TEST(Genus, DefaultsAndNames) {
+    GenusTable t;
+    BuildDefaultGenera(t);
+    EXPECT_EQ(t[0].Name.trimmed(), "Uşşak");
+    EXPECT_EQ(t[0].Offsets, (std::array<std::int16_t, 10>{0, 21, 39, 66, 93, 66, 39, 18, 0, -27}));
+    EXPECT_EQ(t[1].Name.trimmed(), "Hicaz");
+    EXPECT_EQ(t[1].Offsets, (std::array<std::int16_t, 10>{0, 24, 52, 66, 93, 66, 52, 24, 0, -27}));
+    EXPECT_EQ(t[2].Name.raw(), "02" + std::string(14, ' '));
+    EXPECT_EQ(t[49].Name.trimmed(), "49");
+    EXPECT_EQ(t[49].Offsets, (std::array<std::int16_t, 10>{0, 27, 39, 66, 93, 66, 39, 27, 0, -27}));
+    CesniNameTable names;
+    BuildCesniNames(names);
+    EXPECT_EQ(cp1254ToUtf8(names[0].raw()), " Çeşni yok " + std::string(13, ' '));
+    EXPECT_EQ(names[7].str(), " Tiz puselik de " + std::string(8, ' '));
+    EXPECT_EQ(names[18].str(), " Hüs.Aşiran da " + std::string(9, ' '));
+    EXPECT_EQ(names[29].str(), " K.K.Dügah da " + std::string(10, ' '));
+}
+
+TEST(Genus, FileIsReadExactlyAndDamageIsRefused) {
+    QTemporaryDir dir;
+    const fs::path p = fs::path(dir.path().toStdString()) / "Cinsler.dat";
+    GenusTable t;
+    bool found = true;
+    EXPECT_FALSE(loadGenusFile(p.string(), t, found).has_value());
+    EXPECT_FALSE(found);
+
+    // Entry 3: name "Saba", offsets 0, 18, 36 ...; entry 4's 1. DERECE far beyond
+    // any octave the tables know.
+    std::vector<std::uint8_t> b(1800, ' ');
+    for (int e = 0; e < 50; ++e)
+        for (int k = 0; k < 10; ++k) b[36 * e + 16 + 2 * k] = 0, b[36 * e + 17 + 2 * k] = 0;
+    const char name[] = "Saba";
+    for (int i = 0; i < 4; ++i) b[36 * 3 + i] = static_cast<std::uint8_t>(name[i]);
+    for (int k = 0; k < 10; ++k) b[36 * 3 + 16 + 2 * k] = static_cast<std::uint8_t>(18 * k);
+    b[36 * 3 + 16 + 18] = 0xE5, b[36 * 3 + 16 + 19] = 0xFF;  // YEDEN -27
+    b[36 * 4 + 18] = 0x30, b[36 * 4 + 19] = 0x75;            // 30,000 as its 1. DERECE
+    writeBytes(p, b);
+    ASSERT_FALSE(loadGenusFile(p.string(), t, found).has_value());
+    EXPECT_TRUE(found);
+    EXPECT_EQ(t[3].Name.trimmed(), "Saba");
+    EXPECT_EQ(t[3].Offsets[9], -27);
+    EXPECT_EQ(t[3].Offsets[4], 72);
+    EXPECT_EQ(t[0].Name.trimmed(), "");
+    GenusTable defaults;
+    BuildDefaultGenera(defaults);
+    EXPECT_EQ(t[4].Offsets,
+              (std::array<std::int16_t, 10>{0, defaults[4].Offsets[1], 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    // Round trip through our writer keeps every byte.
+    ASSERT_FALSE(saveGenusFile(p.string(), t).has_value());
+    GenusTable again;
+    ASSERT_FALSE(loadGenusFile(p.string(), again, found).has_value());
+    EXPECT_EQ(again, t);
+
+    for (std::size_t size : {0u, 1799u, 1801u}) {
+        writeBytes(p, std::vector<std::uint8_t>(size, 1));
+        GenusTable kept = defaults;
+        EXPECT_TRUE(loadGenusFile(p.string(), kept, found).has_value()) << size;
+        EXPECT_EQ(kept, defaults) << size;
+    }
+}
+
+TEST(Preferences, TercihFileFeedsTheNewPieceAndFallsBackPerField) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;  // empty: no file
+        std::array<int, 6> bytes;        // dolap, saz, syllable, tie screen, tie print, lyric
+        int triplet;
+        bool option2;
+    };
+    std::vector<std::uint8_t> good(256, 0);
+    good[0] = 2, good[1] = 0, good[2] = 3, good[3] = 1, good[4] = 3, good[5] = 0;
+    good[6] = 0, good[7] = 0;        // TripletOption 0
+    good[8] = 0xFF, good[9] = 0xFF;  // the rest -1
+    good[10] = 0, good[11] = 0;
+    good[12] = 1, good[13] = 0;
+    std::vector<std::uint8_t> wild = good;
+    wild[0] = 9, wild[1] = 3, wild[2] = 4, wild[3] = 0, wild[4] = 200, wild[5] = 3;
+    std::vector<std::uint8_t> longer = good;
+    longer.push_back(0);
+    const Case cases[] = {
+        {"no file", {}, {0, 1, 0, 2, 2, 1}, -1, false},
+        {"good file", good, {2, 0, 3, 1, 3, 0}, 0, true},
+        {"out-of-range bytes", wild, {0, 1, 0, 2, 2, 1}, 0, true},
+        {"257 bytes", longer, {0, 1, 0, 2, 2, 1}, -1, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        if (!c.file.empty()) writeBytes(fs::path(dir.path().toStdString()) / "Tercih.dat", c.file);
+        Score s;
+        eseratamaları(s, dir.path().toStdString());
+        const PieceHeader& h = s.Header;
+        const std::array<int, 6> got = {h.LineStyles.Dolap, h.LineStyles.Saz, h.LineStyles.Syllable,
+                                        h.TieWidthScreen,   h.TieWidthPrint,  h.LyricPlacement};
+        EXPECT_EQ(got, c.bytes) << c.name;
+        EXPECT_EQ(h.TripletOption, c.triplet) << c.name;
+        EXPECT_EQ(s.Controls.Option2, c.option2) << c.name;
+        EXPECT_EQ(s.Controls.Option3Saz, c.bytes[1] + 10) << c.name;
+        EXPECT_EQ(s.Controls.Option4Print, c.bytes[4] + 10) << c.name;
+        EXPECT_EQ(s.FileVersion, 1531) << c.name;
+    }
+}
+
+TEST(NewPiece, BlankLineKeepsExpressionHeightsAndPassageMarks) {
+    LineRecord line;
+    line.Count = 9;
+    line.Elements[5].Kind = 12;
+    line.Expressions[1].X = 40;
+    line.Expressions[1].Y = 17;
+    line.Expressions[1].Opaque = kTrue;
+    line.PassageMarks[3][0] = 5;
+    line.DotGap = 6;
+    satıratamaları(line);
+    EXPECT_EQ(line.Count, 0);
+    EXPECT_EQ(line.Elements[5].Kind, 0);
+    EXPECT_EQ(line.Expressions[1].X, 0);
+    EXPECT_EQ(line.Expressions[1].Y, 17);
+    EXPECT_EQ(line.Expressions[1].Opaque, kTrue);
+    EXPECT_EQ(line.Expressions[1].Font.FontName.trimmed(), "MS Sans Serif");
+    EXPECT_EQ(line.Expressions[1].Font.FontSize, 18);
+    EXPECT_EQ(line.Expressions[1].Font.FontBold, kTrue);
+    EXPECT_EQ(line.PassageMarks[3][0], 5);
+    EXPECT_EQ(line.DotGap, 6);
+    EXPECT_EQ(line.SpacingStep, 3);
+    EXPECT_EQ(line.StartX, 40);
+    EXPECT_EQ(line.MaxSpacing, 40);
+    EXPECT_EQ(line.EndX, 800);
+    EXPECT_EQ(line.EndBar, 1);
+    EXPECT_EQ(line.SyllableOffset, 60);
+    EXPECT_EQ(line.Verses[2].raw(), std::string(100, ' '));
+}

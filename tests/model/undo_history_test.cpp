@@ -1,0 +1,131 @@
+#include "model/undo_history.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "model/piece_file.h"
+
+using namespace zelmor;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Ring {
+    QTemporaryDir dir;
+    std::string path = (fs::path(dir.path().toStdString()) / "temp.001").string();
+    UndoHistory history;
+    RecordingPieceHost host;
+    LineRecord line;
+
+    Ring() {
+        EXPECT_FALSE(history.open(path).has_value());
+        history.lineChosen();
+    }
+    // An edit: the line's first element records which edit it is.
+    void edit(int n) {
+        line.Count = 1;
+        line.Elements[1].X = static_cast<std::int16_t>(n);
+        history.YEDEKLE(line, host);
+    }
+    int shown() const { return line.Elements[1].X; }
+    void undo() { history.Command26_Click(0, line, host); }
+    void redo() { history.Command26_Click(1, line, host); }
+};
+
+}  // namespace
+
+TEST(UndoHistory, FileHasTenSlotsAtTheirOffsets) {
+    Ring r;
+    EXPECT_EQ(fs::file_size(r.path), 100000u);
+    r.line.StartX = 123;
+    r.line.Verses[3].assign("son");
+    for (int n = 1; n <= 11; ++n) r.edit(n);  // the eleventh goes round to slot 1
+    const auto bytes = readWholeFile(r.path).value();
+    ASSERT_EQ(bytes.size(), 110000u + 10644u);  // slot 10 reaches past the pre-sized end
+    // LineRecord: SyllableOffset, then element 0 at 2, element 1 at 138 with X at +15.
+    for (int slot = 1; slot <= 10; ++slot) {
+        const std::size_t at = 11000u * slot;
+        const int x = bytes[at + 2 + 136 + 15] | (bytes[at + 2 + 136 + 16] << 8);
+        EXPECT_EQ(x, slot == 1 ? 11 : slot) << slot;
+        EXPECT_EQ(bytes[at + 2 + 62 * 136 + 62 * 24], 1) << "Count of slot " << slot;
+    }
+    EXPECT_EQ(std::string(bytes.begin() + 11000 + 10644 - 100 - 3 * 103,
+                          bytes.begin() + 11000 + 10644 - 100 - 3 * 103 + 3),
+              "son");
+    EXPECT_EQ(r.history.UndoSlot, 1);
+    EXPECT_EQ(r.history.UndoCount, 9);
+    r.history.closeAndRemove();
+    EXPECT_FALSE(fs::exists(r.path));
+}
+
+TEST(UndoHistory, CountersAndButtons) {
+    Ring r;
+    r.edit(1);  // the freshly chosen line: no undo step yet
+    EXPECT_EQ(r.history.UndoSlot, 1);
+    EXPECT_EQ(r.history.UndoCount, 0);
+    EXPECT_FALSE(r.host.undoEnabled);
+    EXPECT_FALSE(r.host.redoEnabled);
+
+    for (int n = 2; n <= 10; ++n) r.edit(n);
+    EXPECT_EQ(r.history.UndoCount, 9);
+    EXPECT_TRUE(r.host.undoEnabled);
+    for (int i = 0; i < 9; ++i) r.undo();
+    EXPECT_EQ(r.shown(), 1) << "the oldest state survives nine undos";
+    EXPECT_FALSE(r.host.undoEnabled);
+    EXPECT_TRUE(r.host.redoEnabled);
+    r.undo();  // nothing more to undo
+    EXPECT_EQ(r.shown(), 1);
+    EXPECT_EQ(r.history.UndoCount, 0);
+    for (int i = 0; i < 9; ++i) r.redo();
+    EXPECT_EQ(r.shown(), 10);
+    EXPECT_FALSE(r.host.redoEnabled);
+    EXPECT_EQ(std::count(r.host.calls.begin(), r.host.calls.end(), "redrawCurrentLine"), 18);
+}
+
+TEST(UndoHistory, RingWrapsBothWays) {
+    Ring r;
+    for (int n = 1; n <= 10; ++n) r.edit(n);
+    r.edit(11);  // slot 1
+    ASSERT_EQ(r.history.UndoSlot, 1);
+    r.undo();
+    EXPECT_EQ(r.history.UndoSlot, 10);
+    EXPECT_EQ(r.shown(), 10);
+    r.redo();
+    EXPECT_EQ(r.history.UndoSlot, 1);
+    EXPECT_EQ(r.shown(), 11);
+}
+
+TEST(UndoHistory, AnEditAfterUndoClearsRedo) {
+    Ring r;
+    for (int n = 1; n <= 4; ++n) r.edit(n);
+    r.undo();
+    r.undo();
+    EXPECT_EQ(r.history.RedoCount, 2);
+    r.edit(5);
+    EXPECT_EQ(r.history.RedoCount, 0);
+    EXPECT_FALSE(r.host.redoEnabled);
+    r.redo();  // no future to return to
+    EXPECT_EQ(r.shown(), 5);
+    r.undo();
+    EXPECT_EQ(r.shown(), 2);
+}
+
+TEST(UndoHistory, RestoreSetsTheSlidersFromTheLine) {
+    Ring r;
+    r.line.StartX = 55;
+    r.edit(1);
+    r.line.StartX = 70;
+    r.edit(2);
+    r.undo();
+    EXPECT_EQ(r.line.StartX, 55);
+}
+
+TEST(UndoHistory, UncreatableFileIsReported) {
+    UndoHistory h;
+    const auto error = h.open("/nonexistent-folder/temp.001");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("temp.001"), std::string::npos);
+    EXPECT_FALSE(h.isOpen());
+}
