@@ -153,8 +153,9 @@ bool ARAYUZ::Form_Load() {
     p7.setColor(QPalette::Window, QColor(255, 0, 0));
     label7->setPalette(p7);
 
-    // 21. Codec check.
-    if (!program_.services.enumAcmDrivers())
+    // 20. The codec stream object; 21. the codec check.
+    program_.acm.emplace();
+    if (!program_.services.enumAcmDrivers(program_.acmDrivers))
         return endStart("ACM Kodeksi değerlendirilemedi.", MsgIcon::Exclamation);
 
     // 22. The symbol atlas index, under its exact name.

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <cstdlib>
 
+#include "audio/warning_tone.h"
+
 namespace zelmor {
 
 std::int16_t computeProgramVersion(int major, int minor, int revision) {
@@ -27,15 +29,25 @@ bool folderHoldsExactly(const std::string& folder, const std::string& name) {
 
 PlatformServices defaultPlatformServices() {
     PlatformServices s;
-    s.enumAcmDrivers = [] { return true; };
-    s.playTwoToneBeep = [](double, double, int) {};
-    s.stopAndClosePlayer = [](const std::string&) {};
+    // One output for the whole run, opened when it is first used.
+    auto output = std::make_shared<std::unique_ptr<AudioOutput>>();
+    auto audio = [output]() -> AudioOutput& {
+        if (!*output) *output = createSystemAudioOutput();
+        return **output;
+    };
+    s.enumAcmDrivers = [](AcmDriverTree& tree) { return EnumAcmDrivers(tree); };
+    s.playTwoToneBeep = [audio](double f1, double f2, int frames) {
+        PlayTwoToneBeep(audio(), f1, f2, frames);
+    };
+    s.stopAndClosePlayer = [output](const std::string& alias) {
+        if (*output) (*output)->stopAndClose(alias);
+    };
     return s;
 }
 
 Program::Program(std::string folder, Dialogs& d, PlatformServices s)
     : programFolder(std::move(folder)), WorkingFolder(programFolder), dialogs(d), services(std::move(s)) {
-    if (!services.enumAcmDrivers) services.enumAcmDrivers = [] { return true; };
+    if (!services.enumAcmDrivers) services.enumAcmDrivers = [](AcmDriverTree&) { return true; };
     if (!services.playTwoToneBeep) services.playTwoToneBeep = [](double, double, int) {};
     if (!services.stopAndClosePlayer) services.stopAndClosePlayer = [](const std::string&) {};
 }

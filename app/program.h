@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "app/sound_tables.h"
+#include "audio/sample_tables.h"
 #include "draw/glyph_table.h"
 #include "model/genus.h"
 #include "model/pitch.h"
 #include "model/score.h"
 #include "model/undo_history.h"
+#include "platform/acm_driver_tree.h"
+#include "platform/audio_output.h"
 #include "platform/dialogs.h"
 #include "platform/instance_lock.h"
 
@@ -39,14 +42,17 @@ bool folderHoldsExactly(const std::string& folder, const std::string& name);
 // What the program needs of the machine besides windows: sound and codecs. Each has a
 // working default; tests replace them.
 struct PlatformServices {
-    // EnumAcmDrivers: false when the codec layer cannot enumerate its drivers.
-    std::function<bool()> enumAcmDrivers;
+    // EnumAcmDrivers: fills the tree; false when the codec layer cannot enumerate its
+    // drivers.
+    std::function<bool(AcmDriverTree&)> enumAcmDrivers;
     // PlayTwoToneBeep: plays and returns when the sound has ended.
     std::function<void(double f1, double f2, int frames)> playTwoToneBeep;
     // MciStopAndClose for the player alias.
     std::function<void(const std::string& alias)> stopAndClosePlayer;
 };
 
+// The machine's own: the system's sound output (a silent clock when no device opens)
+// and codec manager.
 PlatformServices defaultPlatformServices();
 
 struct Program {
@@ -67,7 +73,9 @@ struct Program {
     CesniNameTable cesniNames{};
     UndoHistory undo;
     GlyphTable glyphs;
-    SoundTables sound;
+    AudioTables sound;
+    AcmDriverTree acmDrivers;
+    std::optional<clsACM> acm;  // the codec stream object, made at start-up
     bool glyphTableBuilt = false;
 
     std::string pathOf(const std::string& name) const { return programFolder + "/" + name; }

@@ -30,7 +30,7 @@ bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
 
 StartedProgram::StartedProgram(const std::function<void(StartedProgram&)>& prepare) {
     writeFile(path("BigRedara.dat"), patternedGlyphFile());
-    services.enumAcmDrivers = [this] { return codecOk; };
+    services.enumAcmDrivers = [this](AcmDriverTree&) { return codecOk; };
     services.playTwoToneBeep = [this](double f1, double f2, int n) {
         bool visible = false;
         if (splash && splash->mainWindow())

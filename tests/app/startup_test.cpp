@@ -65,6 +65,12 @@ TEST(StartUp, LeavesTheWindowWaitingForAPiece) {
     // Until a piece sets them, warning sounds are off.
     EXPECT_FALSE(p.program->score.Controls.Check5);
 
+    // The sound tables and the codec stream object exist.
+    EXPECT_TRUE(p.program->sound.built);
+    EXPECT_EQ(p.program->sound.SampleLengths[4], 400000);
+    EXPECT_EQ(p.program->sound.NoteBankLengths(10, -1, 0), 0);
+    EXPECT_TRUE(p.program->acm.has_value());
+
     // The undo file is open and at least 100,000 bytes long.
     EXPECT_GE(std::filesystem::file_size(p.path("temp.001")), 100000u);
 
@@ -231,6 +237,13 @@ TEST(StartUp, ASecondInstanceIsRefused) {
     // The running instance goes on untouched.
     EXPECT_TRUE(first.window().isVisible());
     EXPECT_TRUE(fileExists(first.path("temp.001")));
+}
+
+TEST(StartUp, TheSystemCodecManagerEnumerates) {
+    StartedProgram p(
+        [](StartedProgram& s) { s.services.enumAcmDrivers = defaultPlatformServices().enumAcmDrivers; });
+    ASSERT_TRUE(p.start());
+    EXPECT_GE(p.program->acmDrivers.AcmDriverCount, 0);
 }
 
 TEST(StartUp, ProgramFolderComesFromZelmorHome) {

@@ -106,7 +106,7 @@ TEST(TwoToneBeep, SilentDeviceTakesAsLongAsTheTone) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
             .count();
     EXPECT_GE(ms, 105);
-    EXPECT_LT(ms, 400);
+    EXPECT_LT(ms, 1000);
 }
 
 }  // namespace

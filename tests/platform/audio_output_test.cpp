@@ -1,0 +1,318 @@
+#include "platform/audio_output.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "platform/pcm_sink.h"
+
+namespace zelmor {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::int64_t msSince(Clock::time_point t) {
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - t).count();
+}
+
+void put16(std::vector<std::uint8_t>& b, unsigned v) {
+    b.push_back(v & 0xFF);
+    b.push_back((v >> 8) & 0xFF);
+}
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+void tag(std::vector<std::uint8_t>& b, const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+}
+
+// A WAV image written field by field; `extraChunk` puts a "LIST" chunk of odd length
+// before the format.
+std::vector<std::uint8_t> wavImage(int rate, int channels, int bits, std::uint32_t dataBytes,
+                                   bool extraChunk = false, std::uint16_t formatTag = 1) {
+    std::vector<std::uint8_t> b;
+    tag(b, "RIFF");
+    put32(b, 0);  // readers do not rely on it
+    tag(b, "WAVE");
+    if (extraChunk) {
+        tag(b, "LIST");
+        put32(b, 3);
+        b.insert(b.end(), {'a', 'b', 'c', 0});  // padded to even
+    }
+    tag(b, "fmt ");
+    put32(b, 16);
+    put16(b, formatTag);
+    put16(b, channels);
+    put32(b, rate);
+    put32(b, rate * channels * bits / 8);
+    put16(b, channels * bits / 8);
+    put16(b, bits);
+    tag(b, "data");
+    put32(b, dataBytes);
+    for (std::uint32_t i = 0; i < dataBytes; ++i) b.push_back(static_cast<std::uint8_t>(i));
+    return b;
+}
+
+// `ms` of 44.1 kHz 16-bit stereo.
+WavSound sound(int ms) {
+    WavSound s;
+    s.format = PcmFormat{44100, 2, 16};
+    s.samples.assign(static_cast<std::size_t>(44100) * ms / 1000 * 4, 0);
+    return s;
+}
+
+bool waitFor(const SoundPlayer& p, PlayerState state, int timeoutMs) {
+    const auto start = Clock::now();
+    while (p.state() != state) {
+        if (msSince(start) > timeoutMs) return false;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    return true;
+}
+
+TEST(ParseWav, ReadsFormatAndData) {
+    std::string error;
+    const auto s = parseWav(wavImage(22050, 1, 16, 100, true), &error);
+    ASSERT_TRUE(s.has_value()) << error;
+    EXPECT_EQ(s->format, (PcmFormat{22050, 1, 16}));
+    EXPECT_EQ(s->samples.size(), 100u);
+    EXPECT_EQ(s->samples[99], 99);
+    EXPECT_EQ(s->frames(), 50);
+}
+
+TEST(ParseWav, RefusesWhatIsNotPcmWav) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> image;
+    };
+    std::vector<std::uint8_t> notRiff = wavImage(44100, 2, 16, 8);
+    notRiff[0] = 'X';
+    std::vector<std::uint8_t> noData = wavImage(44100, 2, 16, 0);
+    noData.resize(noData.size() - 8);
+    std::vector<std::uint8_t> cut = wavImage(44100, 2, 16, 8);
+    cut.resize(30);
+    const Case cases[] = {
+        {"empty", {}},
+        {"not RIFF", notRiff},
+        {"compressed", wavImage(44100, 2, 16, 8, false, 85)},
+        {"24-bit", wavImage(44100, 2, 24, 12)},
+        {"no channels", wavImage(44100, 0, 16, 8)},
+        {"no data chunk", noData},
+        {"cut inside the header", cut},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseWav(c.image, &error).has_value()) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST(ParseWav, DataLongerThanTheImageIsCutToWholeFrames) {
+    std::vector<std::uint8_t> image = wavImage(44100, 2, 16, 10);
+    image[image.size() - 10 - 4] = 0xFF;  // data size claims 255 bytes
+    const auto s = parseWav(image);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->samples.size(), 8u);
+}
+
+TEST(ClockSinkTest, KeepsTimeByTheClock) {
+    ClockSink sink(PcmFormat{1000, 1, 16}, 50);  // 1000 frames a second, 50 queued at most
+    std::vector<std::uint8_t> frames(2 * 200);
+    const auto start = Clock::now();
+    ASSERT_TRUE(sink.write(frames.data(), 200));  // 200 ms: returns when 50 remain
+    EXPECT_GE(msSince(start), 140);
+    EXPECT_LE(sink.queuedFrames(), 55);
+    std::this_thread::sleep_for(milliseconds(80));
+    EXPECT_EQ(sink.queuedFrames(), 0);
+    sink.write(frames.data(), 30);
+    EXPECT_GT(sink.queuedFrames(), 20);  // the clock starts again after the queue ran dry
+    sink.discard();
+    EXPECT_EQ(sink.queuedFrames(), 0);
+}
+
+TEST(SilentDevice, SyncPlayTakesTheSoundsLength) {
+    auto out = createSilentAudioOutput();
+    EXPECT_TRUE(out->isSilent());
+    const std::vector<std::uint8_t> image = wavImage(8000, 1, 8, 1600);  // 200 ms
+    const auto start = Clock::now();
+    EXPECT_TRUE(out->playSync(image));
+    const auto ms = msSince(start);
+    EXPECT_GE(ms, 190);
+    EXPECT_LT(ms, 450);
+    const auto bad = Clock::now();
+    EXPECT_FALSE(out->playSync(std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_LT(msSince(bad), 100);
+}
+
+TEST(SilentDevice, PlayerRunsToItsEnd) {
+    auto out = createSilentAudioOutput();
+    auto p = out->createPlayer();
+    EXPECT_EQ(p->state(), PlayerState::Closed);
+    EXPECT_FALSE(p->play());
+    ASSERT_TRUE(p->openSound(sound(300)));
+    EXPECT_EQ(p->lengthMs(), 300);
+    EXPECT_EQ(p->state(), PlayerState::Stopped);
+    const auto start = Clock::now();
+    ASSERT_TRUE(p->play());
+    EXPECT_LT(msSince(start), 150);  // play returns at once
+    EXPECT_EQ(p->state(), PlayerState::Playing);
+    std::this_thread::sleep_for(milliseconds(150));
+    const auto mid = p->positionMs();
+    EXPECT_GE(mid, 60);  // at most a queue's worth behind the clock
+    EXPECT_LE(mid, msSince(start));
+    ASSERT_TRUE(waitFor(*p, PlayerState::Stopped, 1000));
+    EXPECT_GE(msSince(start), 280);
+    EXPECT_EQ(p->positionMs(), 300);
+    // Playing again starts from the beginning.
+    ASSERT_TRUE(p->play());
+    std::this_thread::sleep_for(milliseconds(30));
+    EXPECT_LT(p->positionMs(), 150);
+    p->close();
+    EXPECT_EQ(p->state(), PlayerState::Closed);
+    EXPECT_EQ(p->positionMs(), 0);
+}
+
+TEST(SilentDevice, PauseHoldsThePositionAndResumeGoesOn) {
+    auto out = createSilentAudioOutput();
+    auto p = out->createPlayer();
+    ASSERT_TRUE(p->openSound(sound(400)));
+    EXPECT_FALSE(p->pause());
+    EXPECT_FALSE(p->resume());
+    ASSERT_TRUE(p->play());
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(milliseconds(120));
+    ASSERT_TRUE(p->pause());
+    EXPECT_EQ(p->state(), PlayerState::Paused);
+    const auto held = p->positionMs();
+    EXPECT_GE(held, 60);
+    EXPECT_LE(held, msSince(start));
+    std::this_thread::sleep_for(milliseconds(100));
+    EXPECT_EQ(p->positionMs(), held);
+    const auto resumed = Clock::now();
+    ASSERT_TRUE(p->resume());
+    ASSERT_TRUE(waitFor(*p, PlayerState::Stopped, 1000));
+    // The rest only: about 400 - held ms.
+    EXPECT_GE(msSince(resumed), 400 - held - 30);
+    EXPECT_LE(msSince(resumed), 400 - held + 400);
+}
+
+TEST(SilentDevice, StopRewindsAndSeekMoves) {
+    auto out = createSilentAudioOutput();
+    auto p = out->createPlayer();
+    ASSERT_TRUE(p->openSound(sound(1000)));
+    ASSERT_TRUE(p->seek(700));
+    EXPECT_EQ(p->positionMs(), 700);
+    const auto start = Clock::now();
+    ASSERT_TRUE(p->play());
+    EXPECT_FALSE(p->seek(0));  // not while playing
+    ASSERT_TRUE(waitFor(*p, PlayerState::Stopped, 1000));
+    EXPECT_LT(msSince(start), 800);
+    ASSERT_TRUE(p->play());
+    std::this_thread::sleep_for(milliseconds(50));
+    const auto stopAt = Clock::now();
+    p->stop();
+    EXPECT_LT(msSince(stopAt), 300);  // a stop does not wait for the sound
+    EXPECT_EQ(p->state(), PlayerState::Stopped);
+    EXPECT_EQ(p->positionMs(), 0);
+    EXPECT_TRUE(p->seek(5000));
+    EXPECT_EQ(p->positionMs(), 1000);
+}
+
+TEST(SilentDevice, PlayerOpensWavFiles) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("a.wav").toStdString();
+    const std::vector<std::uint8_t> image = wavImage(8000, 1, 16, 1600);  // 100 ms
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+    auto out = createSilentAudioOutput();
+    SoundPlayer& p = out->player("pivo");
+    ASSERT_TRUE(p.open(path));
+    EXPECT_EQ(p.lengthMs(), 100);
+    EXPECT_FALSE(p.open(path + ".missing"));
+    EXPECT_EQ(p.state(), PlayerState::Closed);
+    EXPECT_FALSE(p.lastError().empty());
+    ASSERT_TRUE(p.open(path));
+    ASSERT_TRUE(p.play());
+    EXPECT_EQ(&out->player("pivo"), &p);
+    out->stopAndClose("pivo");
+    EXPECT_EQ(p.state(), PlayerState::Closed);
+    out->stopAndClose("unknown");  // nothing happens
+    EXPECT_FALSE(out->hasPlayer("unknown"));
+}
+
+TEST(SilentDevice, DestroyingAPlayingPlayerStopsIt) {
+    auto out = createSilentAudioOutput();
+    auto p = out->createPlayer();
+    ASSERT_TRUE(p->openSound(sound(5000)));
+    ASSERT_TRUE(p->play());
+    const auto start = Clock::now();
+    p.reset();
+    out.reset();
+    EXPECT_LT(msSince(start), 1000);
+}
+
+// ALSA's "null" device takes samples without a sound card, so the ALSA path runs here too.
+TEST(AlsaDevice, NullDevicePlaysAndStops) {
+    std::string error;
+    if (!openAlsaSink("null", PcmFormat{}, &error)) GTEST_SKIP() << "no ALSA null device: " << error;
+    auto out = createAlsaAudioOutput("null");
+    EXPECT_FALSE(out->isSilent());
+    const auto start = Clock::now();
+    EXPECT_TRUE(out->playSync(wavImage(44100, 2, 16, 4 * 4410)));  // 100 ms
+    EXPECT_LT(msSince(start), 1000);
+    auto p = out->createPlayer();
+    ASSERT_TRUE(p->openSound(sound(2000)));
+    ASSERT_TRUE(p->play());
+    std::this_thread::sleep_for(milliseconds(50));
+    p->stop();
+    EXPECT_EQ(p->state(), PlayerState::Stopped);
+}
+
+TEST(AlsaDevice, AMissingDeviceFallsBackToTheSilentDevice) {
+    auto out = createAlsaAudioOutput("no_such_device_for_zelmor");
+    const auto start = Clock::now();
+    EXPECT_TRUE(out->playSync(wavImage(8000, 1, 8, 800)));  // 100 ms by the clock
+    EXPECT_GE(msSince(start), 90);
+    auto p = out->createPlayer();
+    ASSERT_TRUE(p->openSound(sound(100)));
+    ASSERT_TRUE(p->play());
+    EXPECT_TRUE(waitFor(*p, PlayerState::Stopped, 1000));
+    EXPECT_EQ(p->positionMs(), 100);
+}
+
+TEST(SystemOutput, SilentWhenAskedFor) {
+    setenv("ZELMOR_AUDIO", "silent", 1);
+    EXPECT_TRUE(createSystemAudioOutput()->isSilent());
+    unsetenv("ZELMOR_AUDIO");
+    setenv("ZELMOR_AUDIO_DEVICE", "no_such_device_for_zelmor", 1);
+    EXPECT_TRUE(createSystemAudioOutput()->isSilent());
+    unsetenv("ZELMOR_AUDIO_DEVICE");
+    EXPECT_NE(createSystemAudioOutput(), nullptr);
+}
+
+TEST(RecordingOutput, KeepsImagesAndCalls) {
+    RecordingAudioOutput out;
+    const std::vector<std::uint8_t> image = wavImage(8000, 1, 8, 8000);  // 1 s, but nothing waits
+    const auto start = Clock::now();
+    EXPECT_TRUE(out.playSync(image));
+    EXPECT_LT(msSince(start), 500);
+    ASSERT_EQ(out.played.size(), 1u);
+    EXPECT_EQ(out.played[0], image);
+    SoundPlayer& p = out.player("pivo");
+    ASSERT_TRUE(p.openSound(*parseWav(image)));
+    EXPECT_EQ(p.lengthMs(), 1000);
+    p.play();
+    p.pause();
+    p.resume();
+    out.stopAndClose("pivo");
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"#0 openSound", "#0 play", "#0 pause", "#0 resume", "#0 stop",
+                                                   "#0 close"}));
+}
+
+}  // namespace
+}  // namespace zelmor
