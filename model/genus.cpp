@@ -11,8 +11,6 @@ namespace {
 constexpr std::array<std::int16_t, 10> kUssak{0, 21, 39, 66, 93, 66, 39, 18, 0, -27};
 constexpr std::array<std::int16_t, 10> kHicaz{0, 24, 52, 66, 93, 66, 52, 24, 0, -27};
 constexpr std::array<std::int16_t, 10> kPlaceholder{0, 27, 39, 66, 93, 66, 39, 27, 0, -27};
-// Three octaves of thirds of a koma either way is more than any genus spans.
-constexpr int kOffsetLimit = 3 * 53 * 3;
 
 }  // namespace
 

@@ -21,6 +21,9 @@ using GenusTable = std::array<GenusEntry, 50>;
 using CesniNameTable = std::array<FixedText<24>, 30>;
 
 constexpr std::size_t kGenusFileBytes = 1800;
+// Offsets read from a file beyond this either way take the default: three octaves of
+// thirds of a koma is more than any genus spans.
+constexpr int kOffsetLimit = 3 * 53 * 3;
 
 void BuildDefaultGenera(GenusTable& table);
 void BuildCesniNames(CesniNameTable& names);

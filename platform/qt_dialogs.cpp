@@ -65,9 +65,9 @@ MsgAnswer QtDialogs::message(const std::string& text, MsgButtons buttons, MsgIco
     // The program's texts are plain: "<" and "&" in them are shown as they are.
     box.setTextFormat(Qt::PlainText);
     std::vector<std::pair<QAbstractButton*, MsgAnswer>> made;
-    const auto specs = buttonsFor(buttons);
-    for (const auto& spec : specs)
-        made.emplace_back(box.addButton(QString::fromUtf8(spec.text), spec.role), spec.answer);
+    const auto wanted = buttonsFor(buttons);
+    for (const auto& b : wanted)
+        made.emplace_back(box.addButton(QString::fromUtf8(b.text), b.role), b.answer);
     box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
     // Esc answers like the last button of a box that can be cancelled, like OK otherwise.
     box.setEscapeButton(made.back().first);

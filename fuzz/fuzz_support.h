@@ -1,0 +1,65 @@
+#pragma once
+
+// What every fuzz target shares: a window double that remembers nothing (a recording
+// one would grow for the whole run), dialogs that let the measure check run to its end,
+// and a scratch folder per process.
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "model/piece_host.h"
+#include "platform/dialogs.h"
+
+namespace zelmor::fuzz {
+
+class QuietHost final : public RecordingPieceHost {
+public:
+    QuietHost() { maximum = 126; }
+    void setMenuEnabled(const std::string&, bool) override {}
+    void unlockMenus() override {}
+    void showPageView() override {}
+    void closeMainWindow() override {}
+    void drawPage(bool, bool) override {}
+    void refreshLineStrip(int) override {}
+    void redrawCurrentLine() override {}
+    void playTwoToneBeep(double, double, int) override {}
+};
+
+// Answers "Ignore" where it is offered so every measure is checked, OK elsewhere, and
+// cancels every file or input dialog.
+class IgnoringDialogs final : public Dialogs {
+public:
+    MsgAnswer message(const std::string&, MsgButtons buttons, MsgIcon, const std::string&) override {
+        switch (buttons) {
+            case MsgButtons::AbortRetryIgnore: return MsgAnswer::Ignore;
+            case MsgButtons::YesNo:
+            case MsgButtons::YesNoCancel: return MsgAnswer::No;
+            default: return MsgAnswer::Ok;
+        }
+    }
+    std::optional<std::string> inputBox(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> openFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+inline const std::string& scratchFolder() {
+    static const std::string folder = [] {
+        std::string templ = "/tmp/zelmor-fuzz-XXXXXX";
+        const char* made = mkdtemp(templ.data());
+        if (!made) std::abort();
+        return std::string(made);
+    }();
+    return folder;
+}
+
+inline void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+}  // namespace zelmor::fuzz

@@ -1,0 +1,86 @@
+// Writes a starting corpus for each target: well-formed files of each kind, so the
+// fuzzer mutates real structure instead of searching for it from nothing.
+//   make_seeds OUTDIR   (writes OUTDIR/piece, OUTDIR/slot, OUTDIR/prefs, OUTDIR/genus)
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "model/genus.h"
+#include "model/new_piece.h"
+#include "model/packed_io.h"
+#include "model/piece_file.h"
+#include "model/preferences_file.h"
+
+using namespace zelmor;
+namespace fs = std::filesystem;
+
+namespace {
+
+void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// A short line of notes with accidentals, a key signature, an usul, a beamed triplet,
+// a bar, a verse and an expression: most branches of the readers and checks.
+LineRecord sampleLine(int n) {
+    LineRecord line;
+    auto put = [&](int i, int kind, int value, int koma = 0) {
+        ElementRecord& e = line.Elements[i];
+        e.Kind = static_cast<std::uint8_t>(kind);
+        e.NoteValue = static_cast<std::uint8_t>(value);
+        e.AccidentalKoma = static_cast<std::int16_t>(koma);
+        e.X = static_cast<std::int16_t>(40 + 30 * i);
+    };
+    put(1, 40, 0);
+    line.Elements[1].SubCode = static_cast<std::uint8_t>(7 + n);
+    put(2, 42, 0);
+    line.Elements[2].SubCode = 9;
+    put(3, 12, 4, 1);
+    put(4, 13, 8, -4);
+    put(5, 14, 8, 5);
+    put(6, 15, 0);
+    line.Elements[6].BeamMarker = 1;
+    line.Elements[6].Triplet.Marker = 1;
+    put(7, 16, 0, 15);
+    line.Elements[7].BeamMarker = 2;
+    put(8, 17, 0, -8);
+    line.Elements[8].BeamMarker = 3;
+    put(9, 43, 0);
+    put(10, 31, 4);
+    line.Elements[10].Dot = 1;
+    line.Count = 10;
+    line.EndBar = 1;
+    line.Verses[0].assign("Ey gül-i ra-na");
+    line.Expressions[1].X = 120;
+    line.Expressions[1].Text.assign("Ağırca");
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    const fs::path out = argv[1];
+
+    Score piece;
+    eseratamaları(piece, out.string());  // no preferences file there: the defaults
+    piece.FileVersion = kProgramVersion;
+    piece.LineTable.assign(kLineCapacity + 1, LineRecord{});
+    write(out / "piece" / "empty.evd", buildPieceBytes(piece));
+    for (int n = 1; n <= 3; ++n) piece.line(n) = sampleLine(n);
+    write(out / "piece" / "three_lines.evd", buildPieceBytes(piece));
+
+    write(out / "slot" / "empty", pack(LineRecord{}));
+    write(out / "slot" / "line", pack(sampleLine(1)));
+
+    PreferencesRecord prefs;
+    preferencesFromHeader(piece.Header, prefs);
+    write(out / "prefs" / "defaults", pack(prefs));
+
+    GenusTable genera;
+    BuildDefaultGenera(genera);
+    write(out / "genus" / "defaults", pack(genera));
+    return 0;
+}

@@ -1,0 +1,38 @@
+// Arbitrary bytes as a piece file. A file the reader takes must be one the program can
+// work with: its lines derive pitch, pass the measure check, and save to bytes that read
+// back to the same bytes.
+#include <cstdlib>
+
+#include "fuzz/fuzz_support.h"
+#include "model/measure_check.h"
+#include "model/piece_file.h"
+#include "model/pitch.h"
+
+using namespace zelmor;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const PitchTables tables = PitchTables::built();
+    static fuzz::IgnoringDialogs dialogs;
+
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    LoadedPiece loaded;
+    if (parsePieceBytes(bytes, loaded)) return 0;
+
+    Score score;
+    score.FileVersion = loaded.FileVersion;
+    score.Header = loaded.Header;
+    score.LineTable = loaded.Lines;
+    for (int n = 1; n <= kLineCapacity; ++n)
+        if (score.line(n).Count >= 1) ses(score, n, tables, dialogs);
+    Mn_mezür_Click(score, kLineCapacity, dialogs);
+
+    const std::vector<std::uint8_t> saved = buildPieceBytes(score);
+    LoadedPiece again;
+    if (parsePieceBytes(saved, again)) std::abort();  // we wrote a file we refuse
+    Score reopened;
+    reopened.FileVersion = again.FileVersion;
+    reopened.Header = again.Header;
+    reopened.LineTable = again.Lines;
+    if (buildPieceBytes(reopened) != saved) std::abort();  // open then save changed bytes
+    return 0;
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for a number of executions
+# (default one million) from a seed corpus of well-formed files. Findings stop the
+# run with the crashing input saved under build-fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RUNS="${1:-1000000}"
+WORKERS="$(nproc)"
+BUILD=build-fuzz
+
+if ! command -v clang++-14 >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q "install ok installed"; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends clang-14 libclang-rt-14-dev
+fi
+./setup.sh install
+
+if [ ! -f "$BUILD/build.ninja" ]; then
+    cmake -S fuzz -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=None
+fi
+cmake --build "$BUILD" -j "$(nproc)"
+
+mkdir -p "$BUILD/findings"
+rm -rf "$BUILD/seeds" && "$BUILD/make_seeds" "$BUILD/seeds"
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+for t in piece_file:piece undo_slot:slot preferences:prefs genus:genus; do
+    target="${t%%:*}" seeds="${t##*:}"
+    corpus="$BUILD/corpus/$target"
+    mkdir -p "$corpus"
+    # Workers share the corpus; their executions add up to RUNS.
+    pids=()
+    for w in $(seq 1 "$WORKERS"); do
+        "$BUILD/${target}_fuzz" -runs=$((RUNS / WORKERS)) -seed="$w" -max_len=40000 -print_final_stats=1 \
+            -artifact_prefix="$BUILD/findings/${target}-" "$corpus" "$BUILD/seeds/$seeds" \
+            >"$BUILD/$target.$w.log" 2>&1 &
+        pids+=($!)
+    done
+    failed=0
+    for p in "${pids[@]}"; do wait "$p" || failed=1; done
+    total=$(cat "$BUILD/$target".*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk "{s+=\$1} END {print s}")
+    echo "$target: $total executions, $(ls "$BUILD/findings" | grep -c "^$target-" || true) findings"
+    grep -hE "ERROR|SUMMARY|runtime error" "$BUILD/$target".*.log | head -5 || true
+    [ "$failed" -eq 0 ] || { echo "$target found a fault: see $BUILD/$target.*.log"; exit 1; }
+done
