@@ -278,48 +278,40 @@ struct SourceReader {
 
 }  // namespace
 
-void Canvas::andBlit(const QImage& source, const QRect& src, QPoint dest) {
+namespace {
+
+// Walks the part of `src` that lies inside both pictures, handing each source pixel
+// and its destination to `put`.
+template <class Put>
+void blitRows(QImage& target, const QImage& source, const QRect& src, QPoint dest, Put put) {
     const SourceReader read(source);
     for (int j = 0; j < src.height(); ++j) {
         const int sy = src.y() + j, dy = dest.y() + j;
-        if (sy < 0 || sy >= source.height() || dy < 0 || dy >= image_.height()) continue;
-        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(dy));
+        if (sy < 0 || sy >= source.height() || dy < 0 || dy >= target.height()) continue;
+        QRgb* row = reinterpret_cast<QRgb*>(target.scanLine(dy));
         for (int i = 0; i < src.width(); ++i) {
             const int sx = src.x() + i, dx = dest.x() + i;
-            if (sx < 0 || sx >= source.width() || dx < 0 || dx >= image_.width()) continue;
-            row[dx] = (row[dx] & read(sx, sy)) | 0xff000000u;
+            if (sx < 0 || sx >= source.width() || dx < 0 || dx >= target.width()) continue;
+            put(row[dx], read(sx, sy));
         }
     }
+}
+
+}  // namespace
+
+void Canvas::andBlit(const QImage& source, const QRect& src, QPoint dest) {
+    blitRows(image_, source, src, dest, [](QRgb& d, QRgb s) { d = (d & s) | 0xff000000u; });
 }
 
 void Canvas::transparentBlit(const QImage& source, const QRect& src, QPoint dest, QColor transparent) {
-    const SourceReader read(source);
     const QRgb tr = transparent.rgb() & 0x00ffffffu;
-    for (int j = 0; j < src.height(); ++j) {
-        const int sy = src.y() + j, dy = dest.y() + j;
-        if (sy < 0 || sy >= source.height() || dy < 0 || dy >= image_.height()) continue;
-        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(dy));
-        for (int i = 0; i < src.width(); ++i) {
-            const int sx = src.x() + i, dx = dest.x() + i;
-            if (sx < 0 || sx >= source.width() || dx < 0 || dx >= image_.width()) continue;
-            const QRgb s = read(sx, sy) & 0x00ffffffu;
-            if (s != tr) row[dx] = s | 0xff000000u;
-        }
-    }
+    blitRows(image_, source, src, dest, [tr](QRgb& d, QRgb s) {
+        if ((s & 0x00ffffffu) != tr) d = s | 0xff000000u;
+    });
 }
 
 void Canvas::copyBlit(const QImage& source, const QRect& src, QPoint dest) {
-    const SourceReader read(source);
-    for (int j = 0; j < src.height(); ++j) {
-        const int sy = src.y() + j, dy = dest.y() + j;
-        if (sy < 0 || sy >= source.height() || dy < 0 || dy >= image_.height()) continue;
-        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(dy));
-        for (int i = 0; i < src.width(); ++i) {
-            const int sx = src.x() + i, dx = dest.x() + i;
-            if (sx < 0 || sx >= source.width() || dx < 0 || dx >= image_.width()) continue;
-            row[dx] = read(sx, sy) | 0xff000000u;
-        }
-    }
+    blitRows(image_, source, src, dest, [](QRgb& d, QRgb s) { d = s | 0xff000000u; });
 }
 
 }  // namespace zelmor
