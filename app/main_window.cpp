@@ -17,7 +17,9 @@
 #include "app/konfig.h"
 #include "app/program.h"
 #include "app/shortcut_reference.h"
+#include "data/resources.h"
 #include "model/measure_check.h"
+#include "render/line_renderer.h"
 
 namespace zelmor {
 
@@ -33,6 +35,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     setCentralWidget(surface_);
     createMenus();
     createControls();
+    createLineRenderer();
 
     connect(&ikazSaati_, &QTimer::timeout, this, &ARAYUZ::ikazSaati_Timer);
     ikazSaati_.setInterval(300);
@@ -43,8 +46,12 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     connect(vs, &QScrollBar::valueChanged, this, [this](int v) {
         if (auto* t = qobject_cast<QLineEdit*>(w("Text2"))) t->setText(QString::number(v));
     });
-    connect(static_cast<QPushButton*>(w("Command2")), &QPushButton::clicked, this,
-            [this] { commands_->Command2_Click(); });
+    connect(static_cast<QPushButton*>(w("Command2")), &QPushButton::clicked, this, [this] {
+        commands_->Command2_Click();
+        // The canvas shows the line as it went into the piece, laid out into the
+        // chooser's row.
+        redrawCurrentLine();
+    });
     for (int i = 0; i < 4; ++i) {
         auto* o = static_cast<QRadioButton*>(w(QString("Option5(%1)").arg(i)));
         connect(o, &QRadioButton::toggled, this, [this, i](bool on) {
@@ -303,6 +310,10 @@ void ARAYUZ::drawPage(bool, bool) {
     // Composing a page always shows the page view first; the page composition itself
     // belongs to the page code.
     ekransayfaiçin();
+    // A piece was opened or created: the editor holds the chooser's line of this piece.
+    // The line left from the previous piece would otherwise be drawn, and its X values
+    // written into this piece's table.
+    chooseCurrentLine();
     // A piece was opened or created: the preferences dialog shows its settings.
     if (konfig_) konfig_->showControls();
 }
@@ -310,6 +321,48 @@ void ARAYUZ::drawPage(bool, bool) {
 void ARAYUZ::redrawCurrentLine() {
     if (lineRenderer) lineRenderer(*this);
     w("Picture1")->update();
+}
+
+void ARAYUZ::createLineRenderer() {
+    symbolAtlas_ = symbolAtlas().convertToFormat(QImage::Format_RGB32);
+    if (symbolAtlas_.isNull()) {
+        // A build without the picture still draws lines, dots and text rather than
+        // reading outside an empty image.
+        symbolAtlas_ = QImage(kSymbolAtlasWidth, kSymbolAtlasHeight, QImage::Format_RGB32);
+        symbolAtlas_.fill(Qt::white);
+    }
+    Canvases& c = canvases_;
+    drawing_.reset(new DrawingContext{c.state, program_.score, c.Picture1, c.form3x, c.kücükimzapenc,
+                                      c.guruppenceresi, symbolAtlas_, program_.glyphs, &program_.dialogs,
+                                      [this](const std::string& text) { ikazYaz(text); }, &İfadeEtiketi_});
+    renderer_ = std::make_unique<LineRenderer>(*drawing_);
+    renderer_->hideSelectionTools = [this] {
+        w("Frame9")->hide();
+        w("Picture4")->hide();
+    };
+    lineRenderer = [](ARAYUZ& window) { window.drawCurrentLine(); };
+}
+
+void ARAYUZ::drawCurrentLine() {
+    // After the clean-up the canvas is no longer shown and the piece may be gone.
+    if (unloaded_) return;
+    LineRenderSettings& s = renderer_->settings;
+    s.lineChooserValue = lineChooserValue();
+    s.maxSpacing = static_cast<QScrollBar*>(w("HScroll3"))->value();
+    s.ayakboyu = ayakboyu;
+    s.delta_y = delta_y;
+    s.placeholderLineColour = QColor(EditRendererColour);
+    renderer_->elemyaz2(0);
+    // The expression handles sit where the drawing put them; whether they show is the
+    // handle mode's business.
+    auto* canvas = static_cast<PictureBox*>(w("Picture1"));
+    for (int k = 1; k <= 3; ++k) {
+        const ExpressionHandleLabel& h = İfadeEtiketi_[static_cast<std::size_t>(k - 1)];
+        if (auto* l = canvas->findChild<QLabel*>(QString::fromUtf8("İfadeEtiketi(%1)").arg(k))) {
+            canvas->placeChild(l, h.left, h.top);
+            l->setText(QString::fromStdString(h.text));
+        }
+    }
 }
 
 void ARAYUZ::setLineSliders(int startX, int endX, int maxSpacing, int syllableOffset) {

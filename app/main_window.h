@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 
 #include "app/canvases.h"
 #include "app/picture_box.h"
+#include "draw/drawing_context.h"
 #include "model/piece_commands.h"
 #include "model/piece_host.h"
 
@@ -34,6 +36,7 @@ namespace zelmor {
 
 struct Program;
 class Konfig;
+class LineRenderer;
 
 // Why the window is being closed, as the closing question tells them apart.
 enum class CloseReason { CloseBox = 0, Program = 1, SessionEnd = 2, TaskManager = 3 };
@@ -102,8 +105,15 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     Konfig* konfig();  // created on first use
     QWidget* form3x() const { return form3x_; }
     QAction* menuItem(const QString& name) const { return menus_.value(name); }
-    // Redraws the edit canvas (elemyaz2 with selection 0); set by the line renderer.
+    // Redraws the edit canvas (elemyaz2 with selection 0). The window sets it to its own
+    // renderer (drawCurrentLine); tests may replace it.
     std::function<void(ARAYUZ&)> lineRenderer;
+    // The window's line renderer: elemyaz2 on Picture1, elemyaz4 on the zoom canvas.
+    LineRenderer& renderer() { return *renderer_; }
+    // elemyaz2 with selection 0 and the window's settings: the line chooser, the
+    // maximum-spacing slider HScroll3, the stem length, the hairpin opening and the
+    // placeholder colour.
+    void drawCurrentLine();
 
     // Shared variables of the window.
     std::int16_t solmarj = 0;
@@ -157,6 +167,9 @@ class ARAYUZ : public QMainWindow, public PieceHost {
   private:
     void createMenus();
     void createControls();
+    void createLineRenderer();
+    // Puts the chooser's line of the open piece into the editor, with its sliders.
+    void chooseCurrentLine(bool redraw = true);
     void applyColours();
     void drawStartPictures();
     void fillShortcutReference();
@@ -175,6 +188,11 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     QPointer<QWidget> splash_;
     QPointer<Konfig> konfig_;
     QWidget* form3x_ = nullptr;
+    // What the renderer draws with; it refers to the canvases above, so it comes after them.
+    QImage symbolAtlas_;
+    std::array<ExpressionHandleLabel, 3> İfadeEtiketi_{};
+    std::unique_ptr<DrawingContext> drawing_;
+    std::unique_ptr<LineRenderer> renderer_;
 
     int vscroll1Max_ = 0;
     QTimer ikazSaati_;

@@ -148,7 +148,13 @@ void ARAYUZ::createControls() {
     auto* frame8 = frame(frame3, "Frame8", QRect(322, 4, 150, 140), QString::fromUtf8("Hızlı düzeltme"));
     label(frame8, "Label8", QRect(8, 20, 134, 16), QString::fromUtf8("Aralıklar"));
     const char* sliders[] = {"HScroll1", "HScroll2", "HScroll3", "HScroll4"};
-    for (int i = 0; i < 4; ++i) scrollBar(frame8, sliders[i], QRect(8, 40 + 24 * i, 134, 17), Qt::Horizontal);
+    for (int i = 0; i < 4; ++i) {
+        auto* bar = scrollBar(frame8, sliders[i], QRect(8, 40 + 24 * i, 134, 17), Qt::Horizontal);
+        // Start, end and maximum spacing are edit-canvas x distances; a narrower range
+        // would clip a line's values when the sliders follow it, and the layout reads
+        // the spacing back from HScroll3.
+        if (i < 3) bar->setRange(0, kEditW);
+    }
     auto* p20 = new PictureBox(frame3, "Picture2(0)", 0);
     p20->setGeometry(478, 4, 250, 70);
     auto* p21 = new PictureBox(frame3, "Picture2(1)", 0);

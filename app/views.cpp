@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 #include "app/main_window.h"
@@ -202,11 +203,23 @@ void ARAYUZ::Mn_SatırEdit_Click() {
     ekraneditiçin();
     Score& sc = program_.score;
     if (sc.pieceOpen()) {
-        sc.CurrentLine = sc.line(lineChooserValue());
+        chooseCurrentLine(false);
         program_.undo.lineChosen();
         program_.undo.YEDEKLE(sc.CurrentLine, *this);
     }
     redrawCurrentLine();
+}
+
+void ARAYUZ::chooseCurrentLine(bool redraw) {
+    Score& sc = program_.score;
+    if (!sc.pieceOpen()) return;
+    const int n = std::clamp(lineChooserValue(), 1, static_cast<int>(kLineCapacity));
+    sc.CurrentLine = sc.line(n);
+    // The layout reads the maximum spacing from its slider, so the sliders follow the
+    // line before it is drawn.
+    const LineRecord& l = sc.CurrentLine;
+    setLineSliders(l.StartX, l.EndX, l.MaxSpacing, l.SyllableOffset);
+    if (redraw) redrawCurrentLine();
 }
 
 }  // namespace zelmor

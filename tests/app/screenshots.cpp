@@ -1,23 +1,51 @@
 // Starts the program as a user would and photographs the screen: first with the splash
 // window in front, then with the main window alone. Usage: app_screenshots OUTDIR
 // (run under an X server, e.g. xvfb-run). Also photographs the edit and performance
-// views with the preferences dialog.
+// views with the preferences dialog, and a line of makam notation stored into a new
+// piece: the whole window in the edit view (main_window_line.png) and the line on the
+// zoom canvas (zoom_line.png).
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include "app/konfig.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/splash.h"
 #include "platform/qt_dialogs.h"
+#include "render/line_renderer.h"
+#include "render/sample_line.h"
+
+namespace {
+
+// The real dialogs, except that while `piecePath` is set the File menu's open gets that
+// path and its questions are answered without a box: a new piece, nothing to save.
+class ShootingDialogs : public zelmor::QtDialogs {
+  public:
+    std::string piecePath;
+    zelmor::MsgAnswer message(const std::string& text, zelmor::MsgButtons buttons, zelmor::MsgIcon icon,
+                              const std::string& title) override {
+        if (piecePath.empty()) return QtDialogs::message(text, buttons, icon, title);
+        return buttons == zelmor::MsgButtons::OkCancel ? zelmor::MsgAnswer::Ok : zelmor::MsgAnswer::No;
+    }
+    std::optional<std::string> openFile(const zelmor::FileDialogRequest& request) override {
+        if (piecePath.empty()) return QtDialogs::openFile(request);
+        return piecePath;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
     QFont::insertSubstitution("Arial", "Liberation Sans");
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
-    zelmor::QtDialogs dialogs;
+    ShootingDialogs dialogs;
+    QTemporaryDir pieceDir;
     zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
     zelmor::FrmSplash splash(program);
     if (!splash.Form_Load()) return 1;
@@ -40,9 +68,26 @@ int main(int argc, char** argv) {
                 w.Mn_tercihler_Click();
                 QTimer::singleShot(500, [&] {
                     shoot("performance.png");
-                    program.score.NoPromptOnClose = true;
-                    w.closeWithReason(zelmor::CloseReason::Program);
-                    QApplication::quit();
+                    w.konfig()->hide();
+                    // A new piece, its first line chosen, a line of notation put in with
+                    // the spacing sliders at its values, and stored.
+                    dialogs.piecePath = pieceDir.filePath("ornek.EVD").toStdString();
+                    w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+                    w.Mn_SatırEdit_Click();
+                    zelmor::LineRecord& line = program.score.CurrentLine;
+                    zelmor::buildSampleLine(line, 30);
+                    w.setLineSliders(line.StartX, line.EndX, line.MaxSpacing, line.SyllableOffset);
+                    program.undo.YEDEKLE(line, w);
+                    w.findChild<QPushButton*>("Command2")->click();
+                    dialogs.piecePath.clear();
+                    QTimer::singleShot(500, [&] {
+                        shoot("main_window_line.png");
+                        w.renderer().elemyaz4(0);
+                        w.canvases().form3x.ZumPenceresi.image().save(out + "/zoom_line.png");
+                        program.score.NoPromptOnClose = true;
+                        w.closeWithReason(zelmor::CloseReason::Program);
+                        QApplication::quit();
+                    });
                 });
             });
         });
