@@ -52,6 +52,9 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
         // chooser's row.
         redrawCurrentLine();
     });
+    for (int i = 0; i < 2; ++i)
+        connect(static_cast<QPushButton*>(w(QString("Command26(%1)").arg(i))), &QPushButton::clicked, this,
+                [this, i] { program_.undo.Command26_Click(i, program_.score.CurrentLine, *this); });
     for (int i = 0; i < 4; ++i) {
         auto* o = static_cast<QRadioButton*>(w(QString("Option5(%1)").arg(i)));
         connect(o, &QRadioButton::toggled, this, [this, i](bool on) {

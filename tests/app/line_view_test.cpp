@@ -84,7 +84,7 @@ struct Editor {
     }
     static constexpr int kElements = 12;
     void store() { p.find<QPushButton>("Command2")->click(); }
-    void undo(int index) { p.program->undo.Command26_Click(index, score().CurrentLine, w()); }
+    void undo(int index) { p.find<QPushButton>(index == 0 ? "Command26(0)" : "Command26(1)")->click(); }
     void open(const std::string& name) {
         p.dialogs.files.push_back(p.path(name));
         p.dialogs.answers.push_back(MsgAnswer::No);  // the previous piece is saved already
