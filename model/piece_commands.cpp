@@ -245,4 +245,10 @@ void PieceCommands::Command2_Click() {
     host_.focusEditCanvas();
 }
 
+void PieceCommands::uyar() {
+    if (dialogs_.message("Bu satırda yaptığınız değişikliği kaydetmek istermisiniz?", MsgButtons::YesNo,
+                         MsgIcon::Exclamation, "Zelmor") == MsgAnswer::Yes)
+        Command2_Click();
+}
+
 }  // namespace zelmor

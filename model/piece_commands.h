@@ -31,6 +31,8 @@ public:
     // line into LineTable, saves, refreshes its strip. The derivation is supplied by the
     // pitch code so this file does not depend on the tables' construction.
     void Command2_Click();
+    // Asks whether the edited line should be stored, and stores it on Yes.
+    void uyar();
     std::function<void(Score&, int line)> derivePitchAndDuration;
     // Passage bracket levels after an open (set by the application).
     std::function<void(Score&)> assignPassageLevels;
