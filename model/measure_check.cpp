@@ -12,16 +12,10 @@ namespace zelmor {
 namespace {
 
 constexpr int kUsulKind = 42;
-constexpr int kRestKind = 31;
 constexpr int kLargestCheckedUsul = 27;
 constexpr int kContinuedLineEndBar = 6;  // the line's last measure goes on in the next line
 
-bool isCounted(int kind) { return (kind >= 1 && kind <= 29) || kind == kRestKind; }
-
-bool isBarLine(int kind) {
-    return kind == 33 || kind == 34 || kind == 37 || kind == 38 || kind == 39 || kind == 41 ||
-           (kind >= 43 && kind <= 51);
-}
+bool isCounted(int kind) { return isNote(kind) || kind == kRestKind; }
 
 int quotient(int whole, int value) { return static_cast<int>(std::nearbyint(static_cast<double>(whole) / value)); }
 

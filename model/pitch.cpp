@@ -18,15 +18,7 @@ const double kKomaRatio = std::pow(2.0, 1.0 / 53.0);
 constexpr std::uint32_t kLowestKomaBits = 0x42949A6F;     // 74.30162811 Hz
 constexpr std::uint32_t kLowestStaffBits = 0x42A4FE51;    // 82.497 Hz
 
-bool isNote(int kind) { return kind >= 1 && kind <= kStaffPositions; }
-constexpr int kRestKind = 31;
 constexpr int kKeySignatureKind = 40;
-
-// Kinds that close a measure and give the key signature's accidentals back.
-bool isBarLine(int kind) {
-    return kind == 33 || kind == 34 || kind == 37 || kind == 38 || kind == 39 || kind == 41 ||
-           (kind >= 43 && kind <= 51);
-}
 
 using PositionAccidentals = std::array<int, kStaffPositions + 1>;  // [p], p = 1..29
 
