@@ -2,11 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "model/packed_io.h"
+#include "model/piece_file.h"
 
 namespace zelmor {
 namespace {
@@ -62,11 +60,8 @@ void setLinePassageDefaults(PassageRecord& p) {
 }
 
 bool readPreferencesFile(const std::string& path, PreferencesRecord& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() != kPreferencesBytes) return false;
-    return unpack(bytes, out);
+    const auto bytes = readWholeFile(path);
+    return bytes && bytes->size() == kPreferencesBytes && unpack(*bytes, out);
 }
 
 void sanitizePreferences(PreferencesRecord& p) {
@@ -152,29 +147,14 @@ void eseratamaları(Score& score, const std::string& programFolder) {
     h.Reserved11596[4] = 10;
 
     const std::filesystem::path prefsPath = std::filesystem::path(programFolder) / "Tercih.dat";
+    PreferencesRecord prefs = defaultPreferenceValues();
     PreferencesRecord read;
     if (readPreferencesFile(prefsPath.string(), read)) {
         sanitizePreferences(read);
         score.Preferences = read;
-        h.LineStyles = read.LineStyles;
-        h.TieWidthScreen = read.TieWidthScreen;
-        h.TieWidthPrint = read.TieWidthPrint;
-        h.LyricPlacement = read.LyricPlacement;
-        h.TripletOption = read.TripletOption;
-        h.ReturnToNormalMode = read.ReturnToNormalMode;
-        h.MouseLedgerLines = read.MouseLedgerLines;
-        h.WarningSounds = read.WarningSounds;
-    } else {
-        const PreferencesRecord d = defaultPreferenceValues();
-        h.LineStyles = d.LineStyles;
-        h.TieWidthScreen = d.TieWidthScreen;
-        h.TieWidthPrint = d.TieWidthPrint;
-        h.LyricPlacement = d.LyricPlacement;
-        h.TripletOption = d.TripletOption;
-        h.ReturnToNormalMode = d.ReturnToNormalMode;
-        h.MouseLedgerLines = d.MouseLedgerLines;
-        h.WarningSounds = d.WarningSounds;
+        prefs = read;
     }
+    copyPreferenceFields(prefs, h);
     setControlsFromHeader(score.Controls, h);
     score.TieWidth1x = h.TieWidthScreen;
     score.TieWidth3x = h.TieWidthPrint;

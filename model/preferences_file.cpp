@@ -8,16 +8,7 @@
 
 namespace zelmor {
 
-void preferencesFromHeader(const PieceHeader& h, PreferencesRecord& p) {
-    p.LineStyles = h.LineStyles;
-    p.TieWidthScreen = h.TieWidthScreen;
-    p.TieWidthPrint = h.TieWidthPrint;
-    p.LyricPlacement = h.LyricPlacement;
-    p.TripletOption = h.TripletOption;
-    p.ReturnToNormalMode = h.ReturnToNormalMode;
-    p.MouseLedgerLines = h.MouseLedgerLines;
-    p.WarningSounds = h.WarningSounds;
-}
+void preferencesFromHeader(const PieceHeader& h, PreferencesRecord& p) { copyPreferenceFields(h, p); }
 
 std::optional<std::string> writePreferencesFile(const std::string& path, const PreferencesRecord& prefs) {
     const std::vector<std::uint8_t> record = pack(prefs);

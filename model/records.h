@@ -255,6 +255,20 @@ struct PreferencesRecord {
     bool operator==(const PreferencesRecord&) const = default;
 };
 
+// The header keeps its own copy of the preferences under the same field names: a new
+// piece takes them from the preferences, saving the preferences takes them back.
+template <class From, class To>
+void copyPreferenceFields(const From& from, To& to) {
+    to.LineStyles = from.LineStyles;
+    to.TieWidthScreen = from.TieWidthScreen;
+    to.TieWidthPrint = from.TieWidthPrint;
+    to.LyricPlacement = from.LyricPlacement;
+    to.TripletOption = from.TripletOption;
+    to.ReturnToNormalMode = from.ReturnToNormalMode;
+    to.MouseLedgerLines = from.MouseLedgerLines;
+    to.WarningSounds = from.WarningSounds;
+}
+
 struct LineDirectoryEntry {
     std::int32_t Count = 0;
     std::int32_t FirstElement = 0;
