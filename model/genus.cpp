@@ -48,9 +48,7 @@ std::optional<std::string> loadGenusFile(const std::string& path, GenusTable& ta
         return "\"Cinsler.dat\" bozuk: " + std::to_string(kGenusFileBytes) + " bayt olmalı, " +
                std::to_string(bytes->size()) + " bayt.";
     GenusTable read;
-    PackedReader r(*bytes);
-    r(read);
-    if (!r.ok()) return std::string("\"Cinsler.dat\" okunamadı.");
+    if (!unpack(*bytes, read)) return std::string("\"Cinsler.dat\" okunamadı.");
     GenusTable defaults;
     BuildDefaultGenera(defaults);
     for (int i = 0; i < 50; ++i)

@@ -1,28 +1,15 @@
 #include "model/piece_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "model/new_piece.h"
 #include "model/packed_io.h"
 
 namespace zelmor {
 namespace {
-
-int slotCount(std::int32_t mask) {
-    switch (mask) {
-        case 1: case 10: case 100: return 1;
-        case 11: case 101: case 110: return 2;
-        case 111: return 3;
-        default: return 0;
-    }
-}
 
 // Which expression slots (0-based) a mask fills, in file order.
 std::vector<int> slotsOf(std::int32_t mask) {
@@ -37,6 +24,8 @@ std::vector<int> slotsOf(std::int32_t mask) {
         default: return {};
     }
 }
+
+int slotCount(std::int32_t mask) { return static_cast<int>(slotsOf(mask).size()); }
 
 // Values a stored header can hold that nothing could draw or index with; each takes
 // the new-piece default of its field.
@@ -175,11 +164,9 @@ std::optional<std::string> parsePieceBytes(const std::vector<std::uint8_t>& byte
         line.EndX = d.EndX;
         line.EndBar = d.EndBar;
         if (d.Count < 1) continue;
-        for (int j = 1; j <= d.Count; ++j) {
-            PackedReader er(bytes);
-            er.seek(elemStart + static_cast<std::size_t>(d.FirstElement + j - 1) * kElementBytes);
-            er(line.Elements[j]);
-        }
+        PackedReader er(bytes);
+        er.seek(elemStart + static_cast<std::size_t>(d.FirstElement) * kElementBytes);
+        for (int j = 1; j <= d.Count; ++j) er(line.Elements[j]);
         for (int k = 0; k < 4; ++k) {
             if (d.VerseLength[k] < 1) {
                 line.Verses[k].assign("");
@@ -188,12 +175,9 @@ std::optional<std::string> parsePieceBytes(const std::vector<std::uint8_t>& byte
             const auto* p = bytes.data() + textStart + d.VerseOffset[k];
             line.Verses[k].assignRaw(std::string(p, p + d.VerseLength[k]));
         }
-        int i = 0;
-        for (int s : slotsOf(d.ExpressionMask)) {
-            PackedReader xr(bytes);
-            xr.seek(exprStart + static_cast<std::size_t>(d.FirstExpression + i++) * kExpressionBytes);
-            xr(line.Expressions[s]);
-        }
+        PackedReader xr(bytes);
+        xr.seek(exprStart + static_cast<std::size_t>(d.FirstExpression) * kExpressionBytes);
+        for (int s : slotsOf(d.ExpressionMask)) xr(line.Expressions[s]);
     }
     sanitizeHeader(out.Header);
     return std::nullopt;
