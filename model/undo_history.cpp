@@ -17,7 +17,8 @@ std::optional<std::string> UndoHistory::open(const std::string& path) {
     file_ = std::fopen(path.c_str(), "w+b");
     if (!file_) return "\"" + path + "\" oluşturulamadı: " + std::strerror(errno);
     path_ = path;
-    // Pre-sized so that every slot lies inside the file from the start.
+    // Pre-sized to 100,000 bytes, which covers slots 1 to 8 only: slots 9 and 10 grow the
+    // file on their first write, and reading either before then fails.
     if (std::fseek(file_, 99999, SEEK_SET) != 0 || std::fputc(' ', file_) == EOF || std::fflush(file_) != 0) {
         std::string why = std::strerror(errno);
         std::fclose(file_);
