@@ -3,9 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "model/piece_file.h"
 
@@ -60,18 +58,14 @@ void BM_SaveAndReopenPiece(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes * 2));
 }
 
-// The baseline: the same number of bytes written to a new file (temporary file and
-// rename, as the save does) and read back, with no packing or checking.
+// The baseline: the same bytes through the save's own file writer and reader, with no
+// packing or checking.
 void BM_CopySameBytesToFileAndBack(benchmark::State& state) {
     Score score = fullPiece();
     const std::vector<std::uint8_t> payload = buildPieceBytes(score);
     Files files;
     for (auto _ : state) {
-        {
-            std::ofstream out(files.copy + "~", std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
-        }
-        std::filesystem::rename(files.copy + "~", files.copy);
+        if (writeFileReplacing(files.copy, payload)) state.SkipWithError("copy failed");
         const auto in = readWholeFile(files.copy);
         benchmark::DoNotOptimize(in->data());
     }
