@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/colours.h"
 #include "app/konfig.h"
 #include "app/program.h"
 #include "app/shortcut_reference.h"
@@ -156,12 +157,8 @@ bool ARAYUZ::Form_Load() {
     setLineChooserMaximum(0);
     EditRendererColour = qRgb(255, 224, 192);
     setMenuEnabled("Mn_düzen", false);
-    auto* label7 = static_cast<QLabel*>(w("Label7"));
-    label7->hide();
-    QPalette p7 = label7->palette();
-    p7.setColor(QPalette::WindowText, QColor(255, 255, 255));
-    p7.setColor(QPalette::Window, QColor(255, 0, 0));
-    label7->setPalette(p7);
+    w("Label7")->hide();
+    setColours(w("Label7"), kRed, kWhite);
 
     // 20. The codec stream object; 21. the codec check.
     program_.acm.emplace();
@@ -223,8 +220,8 @@ void ARAYUZ::fillShortcutReference() {
 void ARAYUZ::drawStartPictures() {
     Canvases& c = canvases_;
     // Bitmap 101: the signature strip, 10 × 87.
-    c.imzapenceresi = Canvas(10, 87, QColor(223, 223, 187));
-    for (int y = 8; y < 80; y += 8) c.imzapenceresi.filledBox(2, y, 7, y + 3, QColor(83, 56, 19));
+    c.imzapenceresi = Canvas(10, 87, kCream);
+    for (int y = 8; y < 80; y += 8) c.imzapenceresi.filledBox(2, y, 7, y + 3, kBrown);
 
     // The tool palette of the drawing form: the rows the palette strips are cut from.
     Canvas& tools = c.form3x.Picture1;

@@ -11,15 +11,12 @@
 #include <QScreen>
 #include <cmath>
 
+#include "app/colours.h"
 #include "app/main_window.h"
 #include "app/program.h"
 
 namespace zelmor {
 namespace {
-
-const QColor kWindowColour(135, 131, 44);
-const QColor kCream(223, 223, 187);
-const QColor kWhite(255, 255, 255);
 
 int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 

@@ -9,23 +9,12 @@
 #include <QScreen>
 #include <cmath>
 
+#include "app/colours.h"
 #include "app/main_window.h"
 #include "app/program.h"
 
 namespace zelmor {
 namespace {
-
-const QColor kWindowColour(135, 131, 44);
-const QColor kCream(223, 223, 187);
-const QColor kBrown(83, 56, 19);
-
-void setColours(QWidget* w, QColor back, QColor text) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, back);
-    p.setColor(QPalette::WindowText, text);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
 
 QFont fontOf(const char* family, double points, bool bold) {
     QFont f{QString::fromLatin1(family)};
@@ -50,7 +39,7 @@ QPixmap drawLogo() {
     p.restore();
     p.setPen(QPen(kBrown, 2));
     p.drawLine(QPointF(44.5, 46), QPointF(44.5, 12));
-    p.setPen(QPen(QColor(255, 0, 0), 2));
+    p.setPen(QPen(kRed, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(1, 1, 78, 78);
     return QPixmap::fromImage(img);
@@ -140,7 +129,7 @@ bool FrmSplash::Form_Load() {
     setColours(Frame1_, kCream, kBrown);
     for (QLabel* l : Frame1_->findChildren<QLabel*>()) {
         if (l->objectName() == "imgLogo") continue;
-        setColours(l, kCream, l->objectName() == "Label2" ? QColor(255, 0, 0) : kBrown);
+        setColours(l, kCream, l->objectName() == "Label2" ? kRed : kBrown);
     }
 
     if (program_.instanceLock.acquire(program_.programFolder) == InstanceLock::State::HeldElsewhere) {

@@ -1,20 +1,10 @@
 // Short warnings: the blinking label under the edit canvas and its two-tone sound.
 
+#include "app/colours.h"
 #include "app/main_window.h"
 #include "app/program.h"
 
 namespace zelmor {
-namespace {
-const QColor kRed(255, 0, 0);
-const QColor kWhite(255, 255, 255);
-
-void setLabelColours(QLabel* l, QColor back, QColor text) {
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, back);
-    p.setColor(QPalette::WindowText, text);
-    l->setPalette(p);
-}
-}  // namespace
 
 void ARAYUZ::ikazYaz(const std::string& metin) {
     // The tone comes first and the text after it; the box is read now.
@@ -34,10 +24,10 @@ void ARAYUZ::ikazSaati_Timer() {
     auto* label7 = static_cast<QLabel*>(w("Label7"));
     ++ikazTicks_;
     if (label7->palette().color(QPalette::Window) == kRed) {
-        setLabelColours(label7, kWhite, kRed);
+        setColours(label7, kWhite, kRed);
         return;
     }
-    setLabelColours(label7, kRed, kWhite);
+    setColours(label7, kRed, kWhite);
     if (ikazTicks_ == 10) {
         ikazSaati_.stop();
         ikazTicks_ = 0;
