@@ -148,19 +148,14 @@ void PieceCommands::Mn_aç_Click() {
     score_.TieWidth1x = h.TieWidthScreen;
     score_.TieWidth3x = h.TieWidthPrint;
     PreferenceControls& c = score_.Controls;
-    c.Option4Screen = h.TieWidthScreen;
-    c.Option4Print = h.TieWidthPrint + 10;
-    if (h.LyricPlacement <= 2) c.Option6 = h.LyricPlacement;
-    c.Option1 = h.TripletOption != 0;
-    c.Option2 = !c.Option1;
+    setControlsFromHeader(c, h);
+    // An opened file ticks a check box only with its true (-1), where the preferences
+    // take any non-zero value.
     c.Check1 = h.ReturnToNormalMode == kTrue;
     c.Check4 = h.MouseLedgerLines == kTrue;
     c.Check5 = h.WarningSounds == kTrue;
     score_.LineDirectory = loaded.Directory;
     score_.LineTable = std::move(loaded.Lines);
-    c.Option3Syllable = h.LineStyles.Syllable;
-    c.Option3Saz = h.LineStyles.Saz + 10;
-    c.Option3Dolap = h.LineStyles.Dolap + 20;
     score_.PieceName.assign(trimBlanks(name));
     host_.setPieceNameBox(score_.PieceName.trimmed());
     FontDenetim();
