@@ -10,6 +10,19 @@
 
 using namespace zelmor;
 
+namespace {
+
+// What opening the file puts in place of the open piece, for the model's own passes.
+Score opened(LoadedPiece&& loaded) {
+    Score score;
+    score.FileVersion = loaded.FileVersion;
+    score.Header = loaded.Header;
+    score.LineTable = std::move(loaded.Lines);
+    return score;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const PitchTables tables = PitchTables::built();
     static fuzz::IgnoringDialogs dialogs;
@@ -18,10 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadedPiece loaded;
     if (parsePieceBytes(bytes, loaded)) return 0;
 
-    Score score;
-    score.FileVersion = loaded.FileVersion;
-    score.Header = loaded.Header;
-    score.LineTable = loaded.Lines;
+    Score score = opened(std::move(loaded));
     for (int n = 1; n <= kLineCapacity; ++n)
         if (score.line(n).Count >= 1) ses(score, n, tables, dialogs);
     Mn_mezür_Click(score, kLineCapacity, dialogs);
@@ -29,10 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> saved = buildPieceBytes(score);
     LoadedPiece again;
     if (parsePieceBytes(saved, again)) std::abort();  // we wrote a file we refuse
-    Score reopened;
-    reopened.FileVersion = again.FileVersion;
-    reopened.Header = again.Header;
-    reopened.LineTable = again.Lines;
+    Score reopened = opened(std::move(again));
     if (buildPieceBytes(reopened) != saved) std::abort();  // open then save changed bytes
     return 0;
 }
