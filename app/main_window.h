@@ -47,12 +47,7 @@ int editCanvasLeft(int windowWidth, int listWidth, int canvasWidth);
 class ARAYUZ : public QMainWindow, public PieceHost {
     Q_OBJECT
   public:
-    // Design sizes of the drawing surfaces (drawing areas; their widgets add a border of
-    // 2 on each side).
-    static constexpr int kPageW = 704, kPageH = 1006;
-    static constexpr int kPreviewW = 669;
-    static constexpr int kEditW = 1003, kEditH = 192;
-    static constexpr int kZoomW = 2006, kZoomH = 384;
+    // The preview strips: the distance between their tops, and their height.
     static constexpr int kPreviewStripSpacing = 120, kPreviewStripHeight = 128;
     static constexpr int kHatırlatmaWidth = 262;
 

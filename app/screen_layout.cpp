@@ -150,7 +150,7 @@ void ARAYUZ::createControls() {
         // Start, end and maximum spacing are edit-canvas x distances; a narrower range
         // would clip a line's values when the sliders follow it, and the layout reads
         // the spacing back from HScroll3.
-        if (i < 3) bar->setRange(0, kEditW);
+        if (i < 3) bar->setRange(0, kEditCanvasWidth);
     }
     auto* p20 = new PictureBox(frame3, "Picture2(0)", 0);
     p20->setGeometry(478, 4, 250, 70);
@@ -309,13 +309,13 @@ void ARAYUZ::EkranYerleşimi() {
         static_cast<std::int16_t>(roundHalfEven((sayfa->drawingWidth() - onizleme->drawingWidth()) / 2.0));
 
     // 5. Zoom and edit canvases. The hidden drawing form is made on first use.
-    canvases_.form3x.ZumPenceresi = Canvas(zoomW, kZoomH);
+    canvases_.form3x.ZumPenceresi = Canvas(zoomW, kZoomCanvasHeight);
     if (!form3x_) {
         form3x_ = new QWidget(nullptr);
         form3x_->setObjectName("Form_3x");
         auto* zoom = new PictureBox(form3x_, "ZumPenceresi");
         zoom->setImage(&canvases_.form3x.ZumPenceresi.image());
-        zoom->setDrawingSize(zoomW, kZoomH);
+        zoom->setDrawingSize(zoomW, kZoomCanvasHeight);
         form3x_->resize(zoom->size());
     }
     canvases_.Picture1 = Canvas(editW, editH);
