@@ -160,6 +160,11 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    enum class View { Page, Edit, Performance };
+    // Shows, hides, enables and disables what the view's column of the view tables says.
+    void applyView(View v);
+    // MenuKilitle and MenükilitAç: the menus and page controls that wait for a piece.
+    void setPieceControlsLocked(bool locked);
     void createMenus();
     void createControls();
     void createLineRenderer();

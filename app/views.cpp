@@ -111,7 +111,8 @@ void ARAYUZ::setMenuEnabled(const std::string& name, bool enabled) {
 namespace {
 struct ViewRow {
     const char* control;
-    signed char page, edit, performance;  // 1 shown/enabled, 0 hidden/disabled, -1 unchanged
+    // By view (page, edit, performance): 1 shown/enabled, 0 hidden/disabled, -1 unchanged.
+    signed char state[3];
 };
 
 // Controls shown or hidden by each view.
@@ -131,28 +132,19 @@ constexpr ViewRow kViewMenus[] = {
     {"Mn_Analiz", 1, -1, -1}, {"Mn_Hece", 0, 1, 0},    {"Mn_göster", 0, 1, 0},    {"Mn_donanım", 0, 1, 0},
     {"Mn_Usul", 0, 1, 0},     {"Mn_Edit", 0, 1, 0},    {"Mn_tercihler", 0, 1, 0},
 };
-
-enum class View { Page, Edit, Performance };
-
-signed char cell(const ViewRow& r, View v) {
-    return v == View::Page ? r.page : v == View::Edit ? r.edit : r.performance;
-}
 }  // namespace
 
-static void applyView(ARAYUZ& window, View v, const std::function<void(const QString&, bool)>& show) {
+void ARAYUZ::applyView(View v) {
+    const auto column = static_cast<std::size_t>(v);
     for (const ViewRow& r : kViewControls)
-        if (signed char c = cell(r, v); c >= 0) show(QString::fromUtf8(r.control), c == 1);
+        if (signed char c = r.state[column]; c >= 0) setShown(QString::fromUtf8(r.control), c == 1);
     for (const ViewRow& r : kViewMenus)
-        if (signed char c = cell(r, v); c >= 0) window.setMenuEnabled(r.control, c == 1);
+        if (signed char c = r.state[column]; c >= 0) setMenuEnabled(r.control, c == 1);
 }
 
-void ARAYUZ::ekransayfaiçin() {
-    applyView(*this, View::Page, [this](const QString& n, bool s) { setShown(n, s); });
-}
+void ARAYUZ::ekransayfaiçin() { applyView(View::Page); }
 
-void ARAYUZ::ekraneditiçin() {
-    applyView(*this, View::Edit, [this](const QString& n, bool s) { setShown(n, s); });
-}
+void ARAYUZ::ekraneditiçin() { applyView(View::Edit); }
 
 void ARAYUZ::ekranicraiçin() {
     // The preview scroll bar first: shown for a preview taller than the space it has.
@@ -163,30 +155,23 @@ void ARAYUZ::ekranicraiçin() {
     const int maximum = static_cast<int>(std::nearbyint(preview->height() - screenH + 60.0));
     bar->setValue(bar->minimum());
     bar->setMaximum(std::max(maximum, bar->minimum()));
-    applyView(*this, View::Performance, [this](const QString& n, bool s) { setShown(n, s); });
+    applyView(View::Performance);
 }
 
-void ARAYUZ::MenuKilitle() {
+void ARAYUZ::setPieceControlsLocked(bool locked) {
     for (const char* m : {"Mn_tercihler", "Mn_görünüm", "Mn_göster", "Mn_mezür", "Mn_fontlar", "Mn_donanım",
                           "Mn_Usul", "Mn_Analiz"})
-        setMenuEnabled(m, false);
-    for (int i = 1; i <= 9; ++i) setShown(QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(i), false);
-    for (int i = 1; i <= 6; ++i) setShown(QString::fromUtf8("GüfteEtiketi(%1)").arg(i), false);
-    w("sayfa")->setEnabled(false);
+        setMenuEnabled(m, !locked);
+    for (int i = 1; i <= 9; ++i) setShown(QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(i), !locked);
+    for (int i = 1; i <= 6; ++i) setShown(QString::fromUtf8("GüfteEtiketi(%1)").arg(i), !locked);
+    w("sayfa")->setEnabled(!locked);
     for (const char* n : {"çer_sayfa1", "çer_ortak", "Çer_Baskı", "SayfaSürgüsü"})
-        setShown(QString::fromUtf8(n), false);
+        setShown(QString::fromUtf8(n), !locked);
 }
 
-void ARAYUZ::MenükilitAç() {
-    for (const char* m : {"Mn_tercihler", "Mn_görünüm", "Mn_göster", "Mn_mezür", "Mn_fontlar", "Mn_donanım",
-                          "Mn_Usul", "Mn_Analiz"})
-        setMenuEnabled(m, true);
-    for (int i = 1; i <= 9; ++i) setShown(QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(i), true);
-    for (int i = 1; i <= 6; ++i) setShown(QString::fromUtf8("GüfteEtiketi(%1)").arg(i), true);
-    w("sayfa")->setEnabled(true);
-    for (const char* n : {"çer_sayfa1", "çer_ortak", "Çer_Baskı", "SayfaSürgüsü"})
-        setShown(QString::fromUtf8(n), true);
-}
+void ARAYUZ::MenuKilitle() { setPieceControlsLocked(true); }
+
+void ARAYUZ::MenükilitAç() { setPieceControlsLocked(false); }
 
 void ARAYUZ::Mn_düzen_Click() {
     // Passage levels are reassigned by the passage code once it exists.
