@@ -74,6 +74,15 @@ CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, i
         }
     };
     auto radiusOf = [](float cc, float r) { return cc <= 1 ? r : cc * r; };
+    // The arc, then for a wider tie setting the same arc one pen step higher and lower.
+    auto withThickening = [&](std::vector<ArcCall>& arcs, const ArcCall& arc, float height, float halfWidth) {
+        arcs.push_back(arc);
+        ArcCall extra = arc;
+        extra.aspect = (height + t) / halfWidth;
+        if (w > 1) arcs.push_back(extra);
+        extra.aspect = (height - t) / halfWidth;
+        if (w > 2) arcs.push_back(extra);
+    };
 
     std::vector<ArcCall> first, second;
     float hx = 0, hy = 0;
@@ -90,14 +99,12 @@ CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, i
             troughLimit(y1, r, h, c);
         const float R = radiusOf(c, r);
         if (above) {
-            first.push_back({xm, y1, R, 0.0001f, 3.1416f, c});
+            withThickening(first, {xm, y1, R, 0.0001f, 3.1416f, c}, h, r);
             hx = x1 + r, hy = y1 - h;
         } else {
-            first.push_back({xm, y1, R, 3.1416f, 6.28f, c});
+            withThickening(first, {xm, y1, R, 3.1416f, 6.28f, c}, h, r);
             hx = x1 + r, hy = y1 + h;
         }
-        if (w > 1) first.push_back({xm, y1, R, first[0].start, first[0].end, (h + t) / r});
-        if (w > 2) first.push_back({xm, y1, R, first[0].start, first[0].end, (h - t) / r});
         if (!usableArc(first[0])) return plan;
         plan.arcs.push_back(first[0]);
         plan.handleAfter = 1;
@@ -138,21 +145,17 @@ CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, i
         else
             troughLimit(cy1, r, h, c);
         const float R = radiusOf(c, r);
-        const float aspect1 = aspectIsHOverR ? h / r : c;
-        first.push_back({xm, cy1, R, a1s, a1e, aspect1});
-        if (w > 1) first.push_back({xm, cy1, R, a1s, a1e, (h + t) / r});
-        if (w > 2) first.push_back({xm, cy1, R, a1s, a1e, (h - t) / r});
+        withThickening(first, {xm, cy1, R, a1s, a1e, aspectIsHOverR ? h / r : c}, h, r);
 
         const float h2 = std::fabs(y1 - y2) + R * c;
         const float k2 = h2 / r2;
         const float R2 = k2 <= 1 ? r2 : k2 * r2;
-        second.push_back({xm, cy2, R2, a2s, a2e, k2});
         if (k2 > 1) {
+            second.push_back({xm, cy2, R2, a2s, a2e, k2});
             if (w > 1) second.push_back({xm, cy2, R2 - t, a2s, a2e, (R2 - t) / r2});
             if (w > 2) second.push_back({xm, cy2, R2 + t, a2s, a2e, (R2 + t) / r2});
         } else {
-            if (w > 1) second.push_back({xm, cy2, R2, a2s, a2e, (h2 + t) / r2});
-            if (w > 2) second.push_back({xm, cy2, R2, a2s, a2e, (h2 - t) / r2});
+            withThickening(second, {xm, cy2, R2, a2s, a2e, k2}, h2, r2);
         }
         switch (plan.caseName) {
             case 'A':
@@ -190,21 +193,18 @@ void elipsçiz(DrawingContext& ctx, float& xilk, float& xson, std::int16_t& ilks
     Canvas& cv = ctx.lineCanvas();
     cv.setLineWidth(plan.lineWidth);
     if (!plan.valid) return;
-    for (std::size_t i = 0; i < plan.arcs.size(); ++i) {
+    // The handle is stored between the arcs, where the curve drew it (after the last one
+    // when handleAfter is the arc count).
+    for (std::size_t i = 0; i <= plan.arcs.size(); ++i) {
         if (i == plan.handleAfter) {
             const int hx = roundPixel(plan.handleX), hy = roundPixel(plan.handleY);
             if (hx >= -32768 && hx <= 32767 && hy >= -32768 && hy <= 32767)
                 YayKoordinatYaz(ctx, static_cast<std::int16_t>(hx), static_cast<std::int16_t>(hy), ilkses,
                                 sonses, Katman);
         }
+        if (i == plan.arcs.size()) break;
         const ArcCall& a = plan.arcs[i];
         cv.arc(a.cx, a.cy, a.radius, plan.colour, a.start, a.end, a.aspect);
-    }
-    if (plan.handleAfter == plan.arcs.size()) {
-        const int hx = roundPixel(plan.handleX), hy = roundPixel(plan.handleY);
-        if (hx >= -32768 && hx <= 32767 && hy >= -32768 && hy <= 32767)
-            YayKoordinatYaz(ctx, static_cast<std::int16_t>(hx), static_cast<std::int16_t>(hy), ilkses, sonses,
-                            Katman);
     }
 }
 
