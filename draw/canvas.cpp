@@ -150,15 +150,31 @@ void Canvas::lineTo(float x, float y, QColor c) { line(CurrentX, CurrentY, x, y,
 
 void Canvas::box(float x1, float y1, float x2, float y2) { box(x1, y1, x2, y2, fore_); }
 
-void Canvas::box(float x1, float y1, float x2, float y2, QColor c) {
+namespace {
+
+// The pixel rectangle of two float corners in either order, both corners included.
+QRect cornersRect(float x1, float y1, float x2, float y2) {
     int l = roundPixel(x1), t = roundPixel(y1), r = roundPixel(x2), b = roundPixel(y2);
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
-    if (fillStyle_ == FillStyle::Solid) {
-        const QRgb f = fillColor_.rgb();
-        for (int y = std::max(t, 0); y <= std::min(b, image_.height() - 1); ++y)
-            for (int x = std::max(l, 0); x <= std::min(r, image_.width() - 1); ++x) plot(x, y, f);
+    return QRect(QPoint(l, t), QPoint(r, b));
+}
+
+}  // namespace
+
+void Canvas::fillPixels(const QRect& area, QRgb c) {
+    const QRect clipped = area & image_.rect();
+    if (clipped.isEmpty()) return;
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        std::fill(row + clipped.left(), row + clipped.right() + 1, c | 0xff000000u);
     }
+}
+
+void Canvas::box(float x1, float y1, float x2, float y2, QColor c) {
+    const QRect area = cornersRect(x1, y1, x2, y2);
+    if (fillStyle_ == FillStyle::Solid) fillPixels(area, fillColor_.rgb());
+    const int l = area.left(), t = area.top(), r = area.right(), b = area.bottom();
     const QRgb k = c.rgb();
     thinLine(l, t, r, t, k);
     thinLine(r, t, r, b, k);
@@ -168,12 +184,7 @@ void Canvas::box(float x1, float y1, float x2, float y2, QColor c) {
 }
 
 void Canvas::filledBox(float x1, float y1, float x2, float y2, QColor c) {
-    int l = roundPixel(x1), t = roundPixel(y1), r = roundPixel(x2), b = roundPixel(y2);
-    if (l > r) std::swap(l, r);
-    if (t > b) std::swap(t, b);
-    const QRgb k = c.rgb();
-    for (int y = std::max(t, 0); y <= std::min(b, image_.height() - 1); ++y)
-        for (int x = std::max(l, 0); x <= std::min(r, image_.width() - 1); ++x) plot(x, y, k);
+    fillPixels(cornersRect(x1, y1, x2, y2), c.rgb());
     moveTo(x2, y2);
 }
 

@@ -163,6 +163,7 @@ class Canvas {
   private:
     void showPicture();
     void plot(int x, int y, QRgb c);   // one pixel, clipped
+    void fillPixels(const QRect& area, QRgb c);  // both edges included, clipped
     void stamp(int x, int y, QRgb c);  // one pen dot in the line width
     void thinLine(int x1, int y1, int x2, int y2, QRgb c);
 
