@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/little_endian.h"
 #include "platform/pcm_sink.h"
 
 namespace zelmor {
@@ -33,12 +34,6 @@ std::int64_t WavSound::lengthMs() const {
 
 namespace {
 
-std::uint32_t le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
 bool refuse(std::string* error, const char* why) {
     if (error) *error = why;
     return false;
@@ -56,7 +51,7 @@ std::optional<WavSound> parseWav(std::span<const std::uint8_t> image, std::strin
     std::size_t pos = 12;
     while (pos + 8 <= image.size()) {
         const std::uint8_t* chunk = image.data() + pos;
-        const std::uint64_t size = le32(chunk + 4);
+        const std::uint64_t size = getLE32(chunk + 4);
         const std::size_t body = pos + 8;
         const std::size_t available = image.size() - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
@@ -65,14 +60,14 @@ std::optional<WavSound> parseWav(std::span<const std::uint8_t> image, std::strin
                 return std::nullopt;
             }
             const std::uint8_t* f = image.data() + body;
-            if (le16(f) != 1) {
+            if (getLE16(f) != 1) {
                 refuse(error, "not PCM");
                 return std::nullopt;
             }
             PcmFormat pf;
-            pf.channels = le16(f + 2);
-            pf.sampleRate = static_cast<int>(std::min<std::uint32_t>(le32(f + 4), 0x7FFFFFFF));
-            pf.bitsPerSample = le16(f + 14);
+            pf.channels = getLE16(f + 2);
+            pf.sampleRate = static_cast<int>(std::min<std::uint32_t>(getLE32(f + 4), 0x7FFFFFFF));
+            pf.bitsPerSample = getLE16(f + 14);
             if (!pf.valid()) {
                 refuse(error, "unsupported PCM format");
                 return std::nullopt;

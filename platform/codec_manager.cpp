@@ -5,22 +5,11 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/little_endian.h"
+
 namespace zelmor {
 
 namespace {
-
-void put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t get32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 constexpr std::uint32_t fourcc(const char (&s)[5]) {
     return static_cast<std::uint32_t>(s[0]) | (static_cast<std::uint32_t>(s[1]) << 8) |
@@ -162,13 +151,13 @@ class ZelmorCodecManager : public CodecManager {
 std::vector<std::uint8_t> WaveFormat::toBytes() const {
     std::vector<std::uint8_t> b;
     b.reserve(size());
-    put16(b, formatTag);
-    put16(b, channels);
-    put32(b, samplesPerSec);
-    put32(b, avgBytesPerSec);
-    put16(b, blockAlign);
-    put16(b, bitsPerSample);
-    put16(b, static_cast<std::uint16_t>(extra.size()));
+    putLE16(b, formatTag);
+    putLE16(b, channels);
+    putLE32(b, samplesPerSec);
+    putLE32(b, avgBytesPerSec);
+    putLE16(b, blockAlign);
+    putLE16(b, bitsPerSample);
+    putLE16(b, static_cast<std::uint16_t>(extra.size()));
     b.insert(b.end(), extra.begin(), extra.end());
     return b;
 }
@@ -177,14 +166,14 @@ bool WaveFormat::fromBytes(const std::uint8_t* bytes, std::size_t length, WaveFo
     // A record without cbSize (16 bytes, plain PCM) has no extra bytes.
     if (!bytes || length < 16) return false;
     WaveFormat f;
-    f.formatTag = get16(bytes);
-    f.channels = get16(bytes + 2);
-    f.samplesPerSec = get32(bytes + 4);
-    f.avgBytesPerSec = get32(bytes + 8);
-    f.blockAlign = get16(bytes + 12);
-    f.bitsPerSample = get16(bytes + 14);
+    f.formatTag = getLE16(bytes);
+    f.channels = getLE16(bytes + 2);
+    f.samplesPerSec = getLE32(bytes + 4);
+    f.avgBytesPerSec = getLE32(bytes + 8);
+    f.blockAlign = getLE16(bytes + 12);
+    f.bitsPerSample = getLE16(bytes + 14);
     if (length >= 18) {
-        const std::size_t extra = get16(bytes + 16);
+        const std::size_t extra = getLE16(bytes + 16);
         if (length < 18 + extra) return false;
         f.extra.assign(bytes + 18, bytes + 18 + extra);
     }
@@ -215,11 +204,11 @@ WaveFormat mpegLayer3Format(std::uint32_t sampleRate, std::uint16_t channels, st
     const std::uint32_t samplesPerFrame = sampleRate >= 32000 ? 1152 : 576;
     const auto blockSize = static_cast<std::uint16_t>(samplesPerFrame / 8 * bitRate / sampleRate);
     std::vector<std::uint8_t> x;
-    put16(x, kMpegLayer3IdMpeg);
-    put32(x, kMpegLayer3FlagPaddingOff);
-    put16(x, blockSize);
-    put16(x, 1);
-    put16(x, kMpegLayer3CodecDelay);
+    putLE16(x, kMpegLayer3IdMpeg);
+    putLE32(x, kMpegLayer3FlagPaddingOff);
+    putLE16(x, blockSize);
+    putLE16(x, 1);
+    putLE16(x, kMpegLayer3CodecDelay);
     f.extra = std::move(x);
     return f;
 }
