@@ -1,5 +1,5 @@
 // A short staff with every kind of mark, drawn at both scales with the real symbol atlas
-// (the synthetic one while the real one is not built) and written to PNG files for a look.
+// and written to PNG files for a look.
 
 #include <QDir>
 #include <filesystem>
@@ -11,33 +11,21 @@
 #include "draw/slurs.h"
 #include "draw/staff_frame.h"
 #include "draw/usul_signatures.h"
-#include "draw_fixture.h"
-
-#if __has_include("data/resources.h")
 #include "data/resources.h"
-#define ZELMOR_HAVE_ATLAS 1
-#endif
+#include "draw_fixture.h"
 
 namespace zelmor::test {
 namespace {
 
 struct SampleImage : DrawFixture {
-    QImage realAtlas;
+    QImage realAtlas = symbolAtlas();
     GlyphTable realTable;
-    bool real = false;
 
     void SetUp() override {
         const auto dataDir = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data";
-#ifdef ZELMOR_HAVE_ATLAS
-        realAtlas = symbolAtlas();
-#endif
-        if (realAtlas.isNull())
-            realAtlas.load(QString::fromStdString((dataDir / "symbol_atlas.png").string()));
-        real = !realAtlas.isNull() && readGlyphTable(dataDir / "BigRedara.dat", realTable);
-        if (real) {
-            applyGlyphCorrections(realTable);
-            realAtlas = realAtlas.convertToFormat(QImage::Format_RGB32);
-        }
+        ASSERT_FALSE(realAtlas.isNull());
+        ASSERT_TRUE(readGlyphTable(dataDir / "BigRedara.dat", realTable));
+        applyGlyphCorrections(realTable);
         score.Header.Fonts[5].FontName.assign("DejaVu Sans");
         score.Header.Fonts[5].FontSize = 16;
         score.Header.Fonts[5].FontBold = kTrue;
@@ -93,7 +81,6 @@ struct SampleImage : DrawFixture {
     }
 
     DrawingContext context() {
-        if (!real) return ctx;
         return DrawingContext{state,     score,     editCanvas, form,        metronome, scratch,
                               realAtlas, realTable, &dialogs,   ctx.ikazYaz, &labels};
     }
@@ -167,20 +154,18 @@ TEST_F(SampleImage, DrawsAtBothScales) {
     drawLine(c, false);
     drawLine(c, true);
     const QString dir = QDir::tempPath();
-    const QString suffix = real ? "" : "_synthetic";
-    EXPECT_TRUE(editCanvas.image().save(dir + "/zelmor_draw_sample_edit" + suffix + ".png"));
-    EXPECT_TRUE(form.ZumPenceresi.image().save(dir + "/zelmor_draw_sample_zoom" + suffix + ".png"));
+    EXPECT_TRUE(editCanvas.image().save(dir + "/zelmor_draw_sample_edit.png"));
+    EXPECT_TRUE(form.ZumPenceresi.image().save(dir + "/zelmor_draw_sample_zoom.png"));
     // The edit canvas's left half enlarged three times, pixel for pixel, for a closer look.
     const QImage left = editCanvas.image().copy(0, 0, 520, 192);
     EXPECT_TRUE(
         left.scaled(3 * left.width(), 3 * left.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-            .save(dir + "/zelmor_draw_sample_edit_left_x3" + suffix + ".png"));
+            .save(dir + "/zelmor_draw_sample_edit_left_x3.png"));
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(warnings.empty());
     // The slur handles were stored by the edit-scale drawing.
     EXPECT_NE(score.CurrentLine.Elements[3].Slur[0].Handle, 0);
     EXPECT_NE(score.CurrentLine.Elements[4].Slur[0].Handle, 0);
-    if (!real) GTEST_SKIP() << "the real symbol atlas is not built yet; drew with the synthetic one";
 }
 
 }  // namespace
