@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "tools/symbol_atlas_builder.h"
+
 namespace zelmor::tools {
 
 namespace {
@@ -232,12 +234,11 @@ QImage buildToolPalette(const QImage& atlas, const GlyphTable& table) {
     p.drawRect(QRect(s0.x() - 1, s0.y() - 1, 251, 71));
 
     // Strip 1 at (1, 244): the thirteen accidentals on top, bar lines and signs below.
-    const int accCodes[13] = {114, 101, 119, 126, 125, 113, 122, 97, 127, 128, 115, 123, 124};
     const int accLeft[13] = {1, 23, 42, 61, 81, 99, 118, 136, 155, 174, 193, 213, 231};
     const int accRight[13] = {22, 41, 60, 80, 98, 117, 135, 154, 173, 192, 212, 230, 249};
     for (int i = 0; i < 13; ++i) {
         const QRect r = cell1(accLeft[i], 0, accRight[i] - accLeft[i] + 1, 36);
-        putInk(p, glyphInk(atlas, table, accCodes[i], r.width() - 2, 34), r);
+        putInk(p, glyphInk(atlas, table, kAccidentalCodes[static_cast<std::size_t>(i)], r.width() - 2, 34), r);
     }
     p.setPen(QPen(kGrey, 1));
     for (int i = 1; i < 13; ++i)

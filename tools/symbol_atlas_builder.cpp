@@ -502,9 +502,9 @@ QPainterPath fitted(const Item& item, int& width, QString& error) {
         width = item.width;
         const double room = item.align == Align::AsIs ? width - b.left() : width - 2 * m;
         if (b.width() > room + 0.01) {
+            // Squeezed about its left edge, which stays where it was.
             const double k = room / b.width();
-            const double left = item.align == Align::AsIs ? b.left() : b.left();
-            p = QTransform(k, 0, 0, 1, left - k * left, 0).map(p);
+            p = QTransform(k, 0, 0, 1, b.left() - k * b.left(), 0).map(p);
             b = p.boundingRect();
         }
     } else {
@@ -668,6 +668,12 @@ BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
             it.width = s.size == GlyphSize::Large ? 26 : s.size == GlyphSize::Medium ? 13 : 7;
         return it;
     };
+    auto accentItem = [&](const SizeParams& s, int width, int fixedX) {
+        const double u = s.sp / 250.0;
+        const double y = s.size == GlyphSize::Large ? 94 : s.size == GlyphSize::Medium ? 48 : 23.5;
+        return Item{202, s.size, [=, &art] { return art.symbol(emm::Accent, u, y); }, Align::Center, width,
+                    0,   fixedX};
+    };
     auto signItems = [&](const SizeParams& s, std::vector<Item>& items, bool withAccent) {
         const double u = s.sp / 250.0;
         const bool L = s.size == GlyphSize::Large, M = s.size == GlyphSize::Medium;
@@ -697,19 +703,8 @@ BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
                              return art.symbol(emm::Segno, u, L ? 74 : M ? 38 : 18.5);
                          },
                          Align::Center, 0, 0});
-        if (withAccent)
-            items.push_back({202, s.size,
-                             [=, &art] {
-                                 return art.symbol(emm::Accent, u, L ? 94 : M ? 48 : 23.5);
-                             },
-                             Align::Center, 0, 0});
+        if (withAccent) items.push_back(accentItem(s, 0, -1));
         items.push_back({65, s.size, [=, &art] { return art.clef(s); }, Align::Left, 0, 1});
-    };
-    auto accentItem = [&](const SizeParams& s, int width, int fixedX) {
-        const double u = s.sp / 250.0;
-        const double y = s.size == GlyphSize::Large ? 94 : s.size == GlyphSize::Medium ? 48 : 23.5;
-        return Item{202, s.size, [=, &art] { return art.symbol(emm::Accent, u, y); }, Align::Center, width,
-                    0,   fixedX};
     };
     auto repeatItem = [&](const SizeParams& s, int width, int fixedX) {
         return Item{87, s.size, [=] { return Artist::repeatMeasure(s, width); }, Align::AsIs, width,
@@ -722,7 +717,6 @@ BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
                 h,    fixedY};
         return it;
     };
-    const int accidentalOrder[13] = {114, 101, 119, 126, 125, 113, 122, 97, 127, 128, 115, 123, 124};
     auto accidentalWidth = [](int code, GlyphSize size) {
         static const std::map<int, std::array<int, 3>> widths{
             {114, {24, 11, 0}}, {101, {19, 8, 0}}, {119, {24, 11, 0}}, {126, {21, 11, 0}}, {125, {21, 11, 0}},
@@ -732,7 +726,7 @@ BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
         return size == GlyphSize::Large ? w[0] : size == GlyphSize::Medium ? w[1] : w[2];
     };
     auto accidentalItems = [&](const SizeParams& s, std::vector<Item>& items) {
-        for (int code : accidentalOrder)
+        for (int code : kAccidentalCodes)
             items.push_back({code, s.size, [=, &art] { return art.accidental(code, s); }, Align::Right,
                              accidentalWidth(code, s.size), 0});
     };
@@ -1004,7 +998,7 @@ QImage buildStaffSample(const QImage& atlas, const GlyphTable& table) {
         const int y = kind * 5 + 10;
         blit(code, GlyphSize::Medium, QPoint(x - 10 - 1 + nudgeX, y - 28));
     };
-    const int accs[13] = {114, 101, 119, 126, 125, 113, 122, 97, 127, 128, 115, 123, 124};
+    const auto& accs = kAccidentalCodes;
     const int nudges[13] = {-2, 0, -2, 0, 0, 0, 0, -2, -2, -2, -2, 0, -2};
     for (int i = 0; i < 13; ++i) {
         x += 20;
