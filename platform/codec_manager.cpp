@@ -56,6 +56,12 @@ const Mp3Family& mpeg25() {
     return f;
 }
 
+// The driver's formats never change: built once, on the first enumeration.
+const std::vector<CodecFormatDetails>& driverFormats() {
+    static const std::vector<CodecFormatDetails> all = zelmorMp3DriverFormats();
+    return all;
+}
+
 constexpr std::uint32_t kDriverId = 0x5A4D0001;  // "ZM", driver 1
 constexpr std::uint32_t kFirstHandle = 0x5A480000;
 
@@ -122,7 +128,7 @@ class ZelmorCodecManager : public CodecManager {
     CodecResult formatEnum(std::uint32_t handle,
                            const std::function<bool(const CodecFormatDetails&)>& format) override {
         if (!isOpen(handle)) return kCodecBadHandle;
-        for (const auto& f : formats()) {
+        for (const auto& f : driverFormats()) {
             if (!format(f)) break;
         }
         return kCodecOk;
@@ -135,10 +141,6 @@ class ZelmorCodecManager : public CodecManager {
             if (h == handle) return true;
         }
         return false;
-    }
-    const std::vector<CodecFormatDetails>& formats() {
-        static const std::vector<CodecFormatDetails> all = zelmorMp3DriverFormats();
-        return all;
     }
 
     std::mutex mutex_;
@@ -226,7 +228,7 @@ std::vector<CodecFormatTagDetails> zelmorMp3DriverTags() {
     tags[1].support = kCodecSupportConverter;
     tags[1].name = "MPEG Layer-3";
     std::uint32_t pcmCount = 0, mp3Count = 0;
-    for (const auto& f : zelmorMp3DriverFormats()) (f.formatTag == kWaveFormatPcm ? pcmCount : mp3Count)++;
+    for (const auto& f : driverFormats()) (f.formatTag == kWaveFormatPcm ? pcmCount : mp3Count)++;
     tags[0].standardFormats = pcmCount;
     tags[1].standardFormats = mp3Count;
     return tags;
