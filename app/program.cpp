@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <cstdlib>
 
 #include "audio/warning_tone.h"
@@ -17,6 +18,11 @@ std::string locateProgramFolder() {
     if (const char* home = std::getenv("ZELMOR_HOME"); home && *home)
         return QFileInfo(QString::fromLocal8Bit(home)).absoluteFilePath().toStdString();
     return QDir(QCoreApplication::applicationDirPath()).absolutePath().toStdString();
+}
+
+void substituteWindowsFonts() {
+    QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
+    QFont::insertSubstitution("Arial", "Liberation Sans");
 }
 
 bool folderHoldsExactly(const std::string& folder, const std::string& name) {

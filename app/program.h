@@ -36,6 +36,10 @@ std::int16_t computeProgramVersion(int major, int minor, int revision);
 // folder of the executable. Always absolute.
 std::string locateProgramFolder();
 
+// The piece files and the windows name Windows fonts; this maps them to the nearest
+// ones on this system. Once per run, before the first window.
+void substituteWindowsFonts();
+
 // True when `folder` holds a file named exactly `name`, letter case included.
 bool folderHoldsExactly(const std::string& folder, const std::string& name);
 

@@ -41,8 +41,7 @@ class ShootingDialogs : public zelmor::QtDialogs {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
-    QFont::insertSubstitution("Arial", "Liberation Sans");
+    zelmor::substituteWindowsFonts();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
     ShootingDialogs dialogs;
     QTemporaryDir pieceDir;
