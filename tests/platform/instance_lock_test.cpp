@@ -12,17 +12,19 @@
 namespace zelmor {
 namespace {
 
-// Runs `body` in a child process and returns its exit code.
-template <typename F>
-int inChild(F body) {
+int stateCode(InstanceLock::State s) { return static_cast<int>(s); }
+
+// What another process gets when it tries the folder's lock (its state code).
+int acquireInChild(const std::string& folder) {
     pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
+    if (pid == 0) {
+        InstanceLock other;
+        ::_exit(stateCode(other.acquire(folder)));
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-int stateCode(InstanceLock::State s) { return static_cast<int>(s); }
 
 TEST(InstanceLock, FirstAcquireSucceedsAndMakesTheLockFile) {
     QTemporaryDir dir;
@@ -47,11 +49,7 @@ TEST(InstanceLock, AnotherProcessIsRefusedWhileHeld) {
     const std::string folder = dir.path().toStdString();
     InstanceLock lock;
     ASSERT_EQ(lock.acquire(folder), InstanceLock::State::Acquired);
-    const int code = inChild([&] {
-        InstanceLock other;
-        return stateCode(other.acquire(folder));
-    });
-    EXPECT_EQ(code, stateCode(InstanceLock::State::HeldElsewhere));
+    EXPECT_EQ(acquireInChild(folder), stateCode(InstanceLock::State::HeldElsewhere));
 }
 
 TEST(InstanceLock, LockDisappearsWhenTheHolderEnds) {
@@ -92,11 +90,7 @@ TEST(InstanceLock, ReleaseLetsAnotherProcessIn) {
     ASSERT_EQ(lock.acquire(folder), InstanceLock::State::Acquired);
     lock.release();
     EXPECT_FALSE(lock.held());
-    const int code = inChild([&] {
-        InstanceLock other;
-        return stateCode(other.acquire(folder));
-    });
-    EXPECT_EQ(code, stateCode(InstanceLock::State::Acquired));
+    EXPECT_EQ(acquireInChild(folder), stateCode(InstanceLock::State::Acquired));
 }
 
 TEST(InstanceLock, UnwritableFolderIsUnavailable) {
