@@ -21,11 +21,7 @@ struct FixedText {
 
     static constexpr std::size_t size() { return N; }
 
-    void assign(std::string_view utf8) {
-        const std::string raw = utf8ToCp1254(utf8);
-        bytes.fill(' ');
-        std::copy_n(raw.begin(), std::min(raw.size(), N), bytes.begin());
-    }
+    void assign(std::string_view utf8) { assignRaw(utf8ToCp1254(utf8)); }
     void assignRaw(std::string_view raw) {
         bytes.fill(' ');
         std::copy_n(raw.begin(), std::min(raw.size(), N), bytes.begin());
