@@ -43,6 +43,12 @@ struct DrawingContext {
     // The canvas that hatve selects: the edit canvas at 10, the zoom canvas otherwise.
     Canvas& lineCanvas() { return state.hatve == 10 ? Picture1 : form.ZumPenceresi; }
     bool editScale() const { return state.hatve == 10; }
+    // The element CurrentElementIndex of CurrentLine; none for an index outside the line.
+    ElementRecord* currentElement() {
+        const int i = state.CurrentElementIndex;
+        if (i < 0 || i >= kElementSlots) return nullptr;
+        return &score.CurrentLine.Elements[static_cast<std::size_t>(i)];
+    }
     void messageBox(const std::string& text) {
         if (dialogs) dialogs->message(text, MsgButtons::Ok);
     }

@@ -23,8 +23,6 @@ int classStep(std::string_view name, bool& known) {
     return 0;
 }
 
-bool validElementIndex(int i) { return i >= 0 && i < kElementSlots; }
-
 void blit(DrawingContext& ctx, int glyph) {
     if (ctx.editScale())
         FontBasSatır(ctx, static_cast<std::int16_t>(glyph), 0);
@@ -203,9 +201,9 @@ void drawUserKeySignature(DrawingContext& ctx) {
 }  // namespace
 
 void donanim(DrawingContext& ctx) {
-    const int index = ctx.state.CurrentElementIndex;
-    if (!validElementIndex(index)) return;
-    const int code = ctx.score.CurrentLine.Elements[static_cast<std::size_t>(index)].SubCode;
+    const ElementRecord* e = ctx.currentElement();
+    if (!e) return;
+    const int code = e->SubCode;
     if (code >= 1 && code <= 48) {
         int slot = 1;
         for (const KeyAccidental& a : keySignatureAccidentals(code))
@@ -281,13 +279,12 @@ std::optional<int> keySignatureWidth(int code, int x, const UserKeySignature& us
 }
 
 void ComputeKeySignatureWidth(DrawingContext& ctx) {
-    const int index = ctx.state.CurrentElementIndex;
-    if (!validElementIndex(index)) return;
-    ElementRecord& e = ctx.score.CurrentLine.Elements[static_cast<std::size_t>(index)];
-    const auto w = keySignatureWidth(e.SubCode, ctx.state.KeySigStep, ctx.score.Header.UserKey);
+    ElementRecord* e = ctx.currentElement();
+    if (!e) return;
+    const auto w = keySignatureWidth(e->SubCode, ctx.state.KeySigStep, ctx.score.Header.UserKey);
     if (!w) return;
     // A large accidental step would overflow the byte: the width is held at its limit.
-    e.Width = static_cast<std::uint8_t>(std::clamp(*w, 0, 255));
+    e->Width = static_cast<std::uint8_t>(std::clamp(*w, 0, 255));
 }
 
 }  // namespace zelmor

@@ -39,12 +39,6 @@ bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 bool fullSizeCode(int c) { return inRange(c, 1, 799) || inRange(c, 801, 899) || inRange(c, 900, 999); }
 bool halfSizeCode(int c) { return inRange(c, 1001, 1199) || inRange(c, 2001, 2199); }
 
-ElementRecord* currentElement(DrawingContext& ctx) {
-    const int i = ctx.state.CurrentElementIndex;
-    if (i < 0 || i >= kElementSlots) return nullptr;
-    return &ctx.score.CurrentLine.Elements[static_cast<std::size_t>(i)];
-}
-
 void blit(DrawingContext& ctx, const OrnamentScale& sc, int glyph) {
     if (sc.edit)
         FontBasSatır(ctx, static_cast<std::int16_t>(glyph), 0);
@@ -53,7 +47,7 @@ void blit(DrawingContext& ctx, const OrnamentScale& sc, int glyph) {
 }
 
 void ledgerLines(DrawingContext& ctx, const OrnamentScale& sc) {
-    const ElementRecord* e = currentElement(ctx);
+    const ElementRecord* e = ctx.currentElement();
     if (!e) return;
     const int c = e->OrnamentCode;
     if (inRange(c, 2012, 2015) || inRange(c, 2112, 2115)) return;
@@ -93,7 +87,7 @@ int snap(int y0, int grid, int roundDownMax) {
 }
 
 void ornament(DrawingContext& ctx, const OrnamentScale& sc) {
-    ElementRecord* e = currentElement(ctx);
+    ElementRecord* e = ctx.currentElement();
     if (!e) return;
     DrawingState& st = ctx.state;
     if (!sc.edit) st.Beden = 30;

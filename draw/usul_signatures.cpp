@@ -107,14 +107,14 @@ CanvasFont fontFromRecord(FontRecord& record, double size) {
 }
 
 void usul(DrawingContext& ctx) {
+    const ElementRecord* element = ctx.currentElement();
+    if (!element) return;
+    const ElementRecord& e = *element;
     DrawingState& st = ctx.state;
-    const int index = st.CurrentElementIndex;
-    if (index < 0 || index >= kElementSlots) return;
-    const ElementRecord& e = ctx.score.CurrentLine.Elements[static_cast<std::size_t>(index)];
     const std::int16_t code = e.SubCode;
     const int h = st.hatve;
     const int k = h == 10 ? 1 : 2;
-    Canvas& c = h == 10 ? ctx.Picture1 : ctx.form.ZumPenceresi;
+    Canvas& c = ctx.lineCanvas();
     FontRecord& record = ctx.score.Header.Fonts[5];
     const double S = static_cast<double>(record.FontSize) * k;
     const CanvasFont font = fontFromRecord(record, S);
@@ -139,9 +139,9 @@ void usul(DrawingContext& ctx) {
 }
 
 void usuleni(DrawingContext& ctx) {
-    const int index = ctx.state.CurrentElementIndex;
-    if (index < 0 || index >= kElementSlots) return;
-    ElementRecord& e = ctx.score.CurrentLine.Elements[static_cast<std::size_t>(index)];
+    ElementRecord* element = ctx.currentElement();
+    if (!element) return;
+    ElementRecord& e = *element;
     FontRecord& record = ctx.score.Header.Fonts[5];
     const CanvasFont font = fontFromRecord(record, record.FontSize);
     const int w1 = measureTextWidth(font, text(Pay(e.SubCode)));
