@@ -10,17 +10,12 @@ namespace zelmor {
 
 namespace {
 
-// Height of each note class in half staff spaces below the top line.
-int classStep(std::string_view name, bool& known) {
-    static constexpr std::array<std::pair<std::string_view, int>, 7> steps{
-        {{"sol", -1}, {"fa", 0}, {"mi", 1}, {"re", 2}, {"do", 3}, {"si", 4}, {"la", 5}}};
-    for (const auto& [n, f] : steps)
-        if (n == name) {
-            known = true;
-            return f;
-        }
-    known = false;
-    return 0;
+// Height of the named note class in half staff spaces below the top line: the model's
+// class order runs down the staff from sol at -1.
+std::optional<int> classStep(std::string_view name) {
+    for (int v = static_cast<int>(NoteClass::Sol); v <= static_cast<int>(NoteClass::La); ++v)
+        if (name == noteClassName(static_cast<NoteClass>(v))) return v - 1;
+    return std::nullopt;
 }
 
 void blit(DrawingContext& ctx, int glyph) {
@@ -115,9 +110,8 @@ std::string_view keySignatureListName(int code) {
 void donan(DrawingContext& ctx, int dsira, std::string_view dnota, std::int16_t dariza) {
     DrawingState& st = ctx.state;
     const int h = st.hatve;
-    bool known = false;
-    const int f = classStep(dnota, known);
-    if (known) st.ElementDrawY = static_cast<std::int16_t>(roundPixel(st.StaffOriginY + f * h / 2.0));
+    if (const auto f = classStep(dnota))
+        st.ElementDrawY = static_cast<std::int16_t>(roundPixel(st.StaffOriginY + *f * h / 2.0));
     if (h != 10 && h != 20) return;
     Canvas& c = ctx.lineCanvas();
     c.CurrentX = static_cast<float>((dsira - 1) * st.KeySigStep + st.ElementDrawX);
