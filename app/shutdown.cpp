@@ -72,7 +72,7 @@ bool ARAYUZ::storeEditedLine() {
     Score& sc = program_.score;
     if (!sc.pieceOpen()) return false;
     const int n = std::clamp(lineChooserValue(), 1, static_cast<int>(kLineCapacity));
-    ses(sc, n, program_.pitch, program_.dialogs);
+    commands_->derivePitchAndDuration(sc, n);
     sc.line(n) = sc.CurrentLine;
     sc.LineChanged = false;
     hideUnsavedLineButton();
