@@ -32,21 +32,10 @@ bool takesChangeStroke(int no) {
 }  // namespace
 
 bool glyphSourceRect(const GlyphTable& glyphs, int code, int beden, QRect& rect) {
-    if (!GlyphTable::hasCode(code)) return false;
-    const GlyphEntry& e = glyphs.forCode(code);
-    switch (beden) {
-        case 60:
-            rect = glyphRect(e, GlyphSize::Large);
-            return true;
-        case 30:
-            rect = glyphRect(e, GlyphSize::Medium);
-            return true;
-        case 15:
-            rect = glyphRect(e, GlyphSize::Small);
-            return true;
-        default:
-            return false;
-    }
+    // The sizes are numbered by Beden's own values.
+    if (!GlyphTable::hasCode(code) || (beden != 60 && beden != 30 && beden != 15)) return false;
+    rect = glyphRect(glyphs.forCode(code), static_cast<GlyphSize>(beden));
+    return true;
 }
 
 void FontBasSatır(DrawingContext& ctx, std::int16_t no, std::uint8_t renk) {
@@ -89,6 +78,13 @@ void FontBasZum(DrawingContext& ctx, std::int16_t no) {
     QRect src;
     if (!glyphSourceRect(ctx.glyphs, no, ctx.state.Beden, src)) return;
     c.andBlit(ctx.atlas, src, QPoint(roundPixel(c.CurrentX), roundPixel(c.CurrentY)));
+}
+
+void blitAtScale(DrawingContext& ctx, bool edit, int no) {
+    if (edit)
+        FontBasSatır(ctx, static_cast<std::int16_t>(no), 0);
+    else
+        FontBasZum(ctx, static_cast<std::int16_t>(no));
 }
 
 void FontBasMetronom(DrawingContext& ctx, std::int16_t no) {

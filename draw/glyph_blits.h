@@ -15,6 +15,9 @@ namespace zelmor {
 void FontBasSatır(DrawingContext& ctx, std::int16_t no, std::uint8_t renk);
 // A glyph on the zoom canvas at its drawing position. Beden 0 becomes 60.
 void FontBasZum(DrawingContext& ctx, std::int16_t no);
+// A glyph without a mark on the edit canvas (FontBasSatır) when `edit`, otherwise on the
+// zoom canvas (FontBasZum).
+void blitAtScale(DrawingContext& ctx, bool edit, int no);
 // A glyph on the metronome picture kücükimzapenc (Beden 30 or 15 only).
 void FontBasMetronom(DrawingContext& ctx, std::int16_t no);
 // Restores the edit canvas from yedekpencere and draws the ornament GezenTakı just

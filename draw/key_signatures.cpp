@@ -18,13 +18,6 @@ std::optional<int> classStep(std::string_view name) {
     return std::nullopt;
 }
 
-void blit(DrawingContext& ctx, int glyph) {
-    if (ctx.editScale())
-        FontBasSatır(ctx, static_cast<std::int16_t>(glyph), 0);
-    else
-        FontBasZum(ctx, static_cast<std::int16_t>(glyph));
-}
-
 }  // namespace
 
 int fixedKeyAccidentalGlyph(int komas) {
@@ -119,7 +112,7 @@ void donan(DrawingContext& ctx, int dsira, std::string_view dnota, std::int16_t 
     const int glyph = fixedKeyAccidentalGlyph(dariza);
     if (glyph == 0) return;
     if (dariza == 8) c.CurrentX -= 0.75f * h;
-    blit(ctx, glyph);
+    blitAtScale(ctx, ctx.editScale(), glyph);
 }
 
 namespace {
@@ -188,7 +181,7 @@ void drawUserKeySignature(DrawingContext& ctx) {
         }
         c.CurrentX = x;
         c.CurrentY = y;
-        blit(ctx, it->glyph);
+        blitAtScale(ctx, edit, it->glyph);
     }
 }
 

@@ -39,13 +39,6 @@ bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 bool fullSizeCode(int c) { return inRange(c, 1, 799) || inRange(c, 801, 899) || inRange(c, 900, 999); }
 bool halfSizeCode(int c) { return inRange(c, 1001, 1199) || inRange(c, 2001, 2199); }
 
-void blit(DrawingContext& ctx, const OrnamentScale& sc, int glyph) {
-    if (sc.edit)
-        FontBasSatır(ctx, static_cast<std::int16_t>(glyph), 0);
-    else
-        FontBasZum(ctx, static_cast<std::int16_t>(glyph));
-}
-
 void ledgerLines(DrawingContext& ctx, const OrnamentScale& sc) {
     const ElementRecord* e = ctx.currentElement();
     if (!e) return;
@@ -124,7 +117,7 @@ void ornament(DrawingContext& ctx, const OrnamentScale& sc) {
         cv.CurrentX = static_cast<float>(sc.xFactor * (e->X + e->XShift) + sc.xFactor * e->OrnamentX);
         cv.CurrentY = static_cast<float>(top);
     }
-    if (g.glyph != 0) blit(ctx, sc, g.glyph);
+    if (g.glyph != 0) blitAtScale(ctx, sc.edit, g.glyph);
     if (g.slash) {
         const float cx = cv.CurrentX, cy = cv.CurrentY;
         const float* s = c == 2010 ? sc.slash2010 : sc.slash2110;
@@ -153,7 +146,7 @@ void expressions(DrawingContext& ctx, const OrnamentScale& sc) {
         if (x.Placement >= 1 && x.Placement <= 3) {
             cv.CurrentY -= static_cast<float>(sc.metronomeRaise);
             static constexpr int kNote[] = {0, 162, 164, 166};
-            blit(ctx, sc, kNote[x.Placement]);
+            blitAtScale(ctx, sc.edit, kNote[x.Placement]);
             cv.CurrentX += static_cast<float>(x.Placement == 1 ? sc.shiftX1 : sc.shiftX23);
             cv.CurrentY += static_cast<float>(sc.shiftY);
         }
