@@ -11,10 +11,10 @@ namespace zelmor::tools {
 
 namespace {
 
-// The sixteen colours of the classic palette; the pictures use nothing else.
+// Colours of the classic sixteen-colour palette; the pictures use nothing else.
 const QColor kBlack(0, 0, 0), kWhite(255, 255, 255), kGrey(128, 128, 128), kSilver(192, 192, 192),
     kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kCyan(0, 255, 255), kYellow(255, 255, 0),
-    kNavy(0, 0, 128), kMaroon(128, 0, 0), kTeal(0, 128, 128);
+    kNavy(0, 0, 128);
 
 QFont pixelFont(int px, bool bold = false, const QString& family = QStringLiteral("DejaVu Sans")) {
     QFont f(family);

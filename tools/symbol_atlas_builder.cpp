@@ -27,7 +27,7 @@ namespace {
 namespace emm {
 constexpr char32_t WholeHead = 0xE0E8, HalfHead = 0xE0E9, BlackHead = 0xE0EA;
 constexpr char32_t FlagUp3 = 0xE0D2, FlagDown3 = 0xE0DA;  // +1 per further flag
-constexpr char32_t RestWhole = 0xE000, RestQuarter = 0xE008, RestEighth = 0xE00B, RestSixteenth = 0xE00C,
+constexpr char32_t RestQuarter = 0xE008, RestEighth = 0xE00B, RestSixteenth = 0xE00C,
                    RestThirtySecond = 0xE00D, RestSixtyFourth = 0xE00E;
 constexpr char32_t ClefG = 0xE085;
 constexpr char32_t FermataUp = 0xE039, FermataDown = 0xE03A, Segno = 0xE062, Coda = 0xE064, Trill = 0xE05C,
@@ -468,8 +468,6 @@ class Artist {
         }
         return p.simplified();
     }
-
-    const OutlineFont& music() const { return music_; }
 
   private:
     const OutlineFont& music_;
