@@ -4,24 +4,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "draw/drawing_context.h"
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
 #include "render/sample_line.h"
-
-#if __has_include("data/resources.h")
-#include "data/resources.h"
-#define ZELMOR_HAVE_ATLAS 1
-#endif
 
 using namespace zelmor;
 
@@ -46,34 +39,19 @@ double fillSeconds() {
 }
 
 struct Setup {
-    QImage atlas;
-    GlyphTable glyphs;
+    SampleGlyphs data = loadSampleGlyphs();
     DrawingState state;
     Score score;
     Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
     DrawingForm form;
     Canvas metronome{60, 30};
     Canvas scratch;
-    DrawingContext ctx{state, score, picture1, form, metronome, scratch, atlas, glyphs, nullptr, {}, nullptr};
+    DrawingContext ctx{state,      score,       picture1, form, metronome, scratch,
+                       data.atlas, data.glyphs, nullptr,  {},   nullptr};
     LineRenderer renderer{ctx};
     LineRecord line;
 
     Setup() {
-        const auto dataDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
-#ifdef ZELMOR_HAVE_ATLAS
-        atlas = symbolAtlas();
-#else
-        atlas.load(QString::fromStdString((dataDir / "symbol_atlas.png").string()));
-#endif
-        const auto besideProgram =
-            std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "BigRedara.dat";
-        if (atlas.isNull() ||
-            (!readGlyphTable(besideProgram, glyphs) && !readGlyphTable(dataDir / "BigRedara.dat", glyphs))) {
-            atlas = QImage(kSymbolAtlasWidth, kSymbolAtlasHeight, QImage::Format_RGB32);
-            atlas.fill(Qt::white);
-        }
-        atlas = atlas.convertToFormat(QImage::Format_RGB32);
-        applyGlyphCorrections(glyphs);
         eseratamaları(score, "/nonexistent-program-folder");
         buildSampleLine(score.CurrentLine, 60);
         renderer.elemyaz2();  // the zoom renderer draws the stored positions

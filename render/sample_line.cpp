@@ -1,8 +1,12 @@
 #include "render/sample_line.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "data/resources.h"
 
 namespace zelmor {
 
@@ -170,6 +174,22 @@ void buildSampleLine(LineRecord& line, int count) {
     for (int i = 0; i < count; ++i) line.Elements[i + 1] = all[i];
     line.Verses[0].assign("Hic ran la. .yık Q ol ma yan dil ler de gö nül ler ağ lar sa zı söy le");
     line.Verses[1].assign("Ey gö nül şem siz ne der sin bu gü ne ya rın der");
+}
+
+SampleGlyphs loadSampleGlyphs() {
+    SampleGlyphs g;
+    g.atlas = symbolAtlas();
+    const auto besideProgram =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "BigRedara.dat";
+    const auto inSourceTree =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "BigRedara.dat";
+    if (g.atlas.isNull() ||
+        (!readGlyphTable(besideProgram, g.glyphs) && !readGlyphTable(inSourceTree, g.glyphs))) {
+        g.atlas = QImage(kSymbolAtlasWidth, kSymbolAtlasHeight, QImage::Format_RGB32);
+        g.atlas.fill(Qt::white);
+    }
+    applyGlyphCorrections(g.glyphs);
+    return g;
 }
 
 }  // namespace zelmor

@@ -6,12 +6,25 @@
 // a fermata, rests, bar lines, a tie into the next line, a hairpin, a repeat bracket and
 // two verses with a placeholder and a dot liaison. For the look check and the benchmark.
 
+#include <QImage>
+
+#include "draw/glyph_table.h"
 #include "model/records.h"
 
 namespace zelmor {
 
 // Fills `line` with up to `count` elements (1..60) of a Hicaz line in düyek; line values
-// (StartX 40, EndX 990, MaxSpacing 50, EndBar 1, SyllableOffset 60) and two verses.
+// (StartX 40, EndX 990, MaxSpacing 50, EndBar 1, SyllableOffset 70) and two verses.
 void buildSampleLine(LineRecord& line, int count);
+
+// The real symbol atlas (Format_RGB32) and its corrected glyph table, so that the sample
+// line shows the glyphs the program draws. The table is read beside the program, else
+// from the source tree; without it the atlas is left blank white, and then only lines,
+// dots and text show.
+struct SampleGlyphs {
+    QImage atlas;
+    GlyphTable glyphs;
+};
+SampleGlyphs loadSampleGlyphs();
 
 }  // namespace zelmor

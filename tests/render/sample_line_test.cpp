@@ -2,49 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <cstdlib>
-#include <filesystem>
 
 #include "draw/drawing_context.h"
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
 
-#if __has_include("data/resources.h")
-#include "data/resources.h"
-#define ZELMOR_HAVE_ATLAS 1
-#endif
-
 using namespace zelmor;
 
 namespace {
-
-// The real symbol atlas: from the data library when it is built, else from the data
-// files; a blank one when neither is there (then only lines, dots and text show).
-struct AtlasAndTable {
-    QImage atlas;
-    GlyphTable glyphs;
-    AtlasAndTable() {
-        const auto dataDir =
-            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
-#ifdef ZELMOR_HAVE_ATLAS
-        atlas = symbolAtlas();
-#else
-        atlas.load(QString::fromStdString((dataDir / "symbol_atlas.png").string()));
-#endif
-        const auto besideProgram =
-            std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "BigRedara.dat";
-        if (atlas.isNull() ||
-            (!readGlyphTable(besideProgram, glyphs) && !readGlyphTable(dataDir / "BigRedara.dat", glyphs))) {
-            atlas = QImage(kSymbolAtlasWidth, kSymbolAtlasHeight, QImage::Format_RGB32);
-            atlas.fill(Qt::white);
-        }
-        atlas = atlas.convertToFormat(QImage::Format_RGB32);
-        applyGlyphCorrections(glyphs);
-    }
-};
 
 class SampleLineTest : public ::testing::Test {
   protected:
@@ -59,7 +27,7 @@ class SampleLineTest : public ::testing::Test {
         }
     }
 
-    AtlasAndTable data;
+    SampleGlyphs data = loadSampleGlyphs();
     DrawingState state;
     Score score;
     Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
