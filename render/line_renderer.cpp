@@ -233,7 +233,7 @@ void LineRenderer::drawElement(const LineScale& sc, int i, std::int16_t seçilen
     if (e.BeamMarker >= 1 && e.BeamMarker <= 3) beamGroup(sc, i);
     if (e.SignAbove == 1) tremolo(sc, e);
     continuationTies(sc, i, seçilen);
-    nonNote(sc, e, i);
+    nonNote(sc, e);
 
     // E14/E15: an edited element is marked once; the zoom picture never shows marks.
     e.Redraw = 0;
@@ -505,7 +505,7 @@ void LineRenderer::tremolo(const LineScale& sc, const ElementRecord& e) {
     prim_.glyph(116, 0);
 }
 
-void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e, int i) {
+void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e) {
     Canvas& c = target(sc);
     const double h = sc.hatve, S = state_.StaffOriginY;
     const double F = sc.zoom ? state_.ZoomSymbolSize : fontSize(1);
@@ -588,7 +588,6 @@ void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e, int i) {
             if (mark) prim_.renkMarkala(N(e.Width / 2.0), 0);
             return;
         default:
-            (void)i;
             return;
     }
 }
@@ -606,87 +605,33 @@ void LineRenderer::barLine(const LineScale& sc, const ElementRecord& e) {
     auto dashed = [&](int x1, int x2) {
         for (int j = 0; j <= 3; ++j) c.filledBox(x1, S + j * h, x2, S + j * h + h / 2, fg);
     };
-    if (!sc.zoom) {
-        switch (e.Kind) {
-            case 33:
-                bar(x, x + 3), bar(x + h - 3, x + h - 3), dots(13);
-                break;
-            case 34:
-                dots(0), bar(x + 6, x + 6), bar(x + 10, x + 13);
-                break;
-            case 35:
-                c.filledBox(x, 3, x + e.Width, 11, QColor(255, 0, 255));
-                break;
-            case 36:
-                c.filledBox(x - 5 + e.Width / 2, 3, x + 2 + e.Width / 2, 11, QColor(0, 255, 0));
-                break;
-            case 37:
-                bar(x + 2, x + 2);
-                break;
-            case 43:
-                bar(x + 2, x + 3);
-                break;
-            case 44:
-                bar(x + 2, x + 4);
-                break;
-            case 45:
-                bar(x + 2, x + 5);
-                break;
-            case 38:
-                bar(x, x), bar(x + 3, x + 3);
-                break;
-            case 46:
-                bar(x, x + 1), bar(x + 4, x + 5);
-                break;
-            case 47:
-                bar(x, x + 2), bar(x + 6, x + 8);
-                break;
-            case 48:
-                bar(x, x + 3), bar(x + 7, x + 10);
-                break;
-            case 39:
-                dashed(x + 2, x + 2);
-                break;
-            case 49:
-                dashed(x + 2, x + 3);
-                break;
-            case 50:
-                dashed(x + 2, x + 4);
-                break;
-            case 51:
-                dashed(x + 2, x + 5);
-                break;
-            case 41:
-                dots(0), bar(x + 6, x + 6), bar(x + 10, x + 14), bar(x + 18, x + 18);
-                dots(N(2.5 * h));
-                break;
-            default:
-                break;
-        }
-        return;
-    }
+    // The single and dashed bars stand two pixels further in at edit scale; the double
+    // bars are not scaled at all. The repeat signs have their own numbers at each scale.
+    const int in = sc.zoom ? 0 : 2;
     switch (e.Kind) {
-        case 33:
-            bar(x, x + h / 2), bar(x + h - 4, x + h - 1), dots(N(1.5 * h));
-            break;
-        case 34:
-            dots(0), bar(x + h / 2, x + h / 2 + 3), bar(x + h, x + N(1.5 * h));
-            break;
-        case 41:
-            dots(0), bar(x + h / 2, x + h / 2 + 3), bar(x + h, x + N(1.5 * h)), bar(x + 2 * h - 3, x + 2 * h);
-            dots(N(2.5 * h));
-            break;
         case 37:
-            bar(x, x);
+            bar(x + in, x + in);
             break;
         case 43:
-            bar(x, x + 1);
+            bar(x + in, x + in + 1);
             break;
         case 44:
-            bar(x, x + 2);
+            bar(x + in, x + in + 2);
             break;
         case 45:
-            bar(x, x + 3);
+            bar(x + in, x + in + 3);
+            break;
+        case 39:
+            dashed(x + in, x + in);
+            break;
+        case 49:
+            dashed(x + in, x + in + 1);
+            break;
+        case 50:
+            dashed(x + in, x + in + 2);
+            break;
+        case 51:
+            dashed(x + in, x + in + 3);
             break;
         case 38:
             bar(x, x), bar(x + 3, x + 3);
@@ -700,17 +645,32 @@ void LineRenderer::barLine(const LineScale& sc, const ElementRecord& e) {
         case 48:
             bar(x, x + 3), bar(x + 7, x + 10);
             break;
-        case 39:
-            dashed(x, x);
+        case 33:
+            if (sc.zoom)
+                bar(x, x + h / 2), bar(x + h - 4, x + h - 1), dots(N(1.5 * h));
+            else
+                bar(x, x + 3), bar(x + h - 3, x + h - 3), dots(13);
             break;
-        case 49:
-            dashed(x, x + 1);
+        case 34:
+            if (sc.zoom)
+                dots(0), bar(x + h / 2, x + h / 2 + 3), bar(x + h, x + N(1.5 * h));
+            else
+                dots(0), bar(x + 6, x + 6), bar(x + 10, x + 13);
             break;
-        case 50:
-            dashed(x, x + 2);
+        case 41:
+            if (sc.zoom)
+                dots(0), bar(x + h / 2, x + h / 2 + 3), bar(x + h, x + N(1.5 * h)),
+                    bar(x + 2 * h - 3, x + 2 * h);
+            else
+                dots(0), bar(x + 6, x + 6), bar(x + 10, x + 14), bar(x + 18, x + 18);
+            dots(N(2.5 * h));
             break;
-        case 51:
-            dashed(x, x + 3);
+        // The spacer markers show at edit scale only (nonNote skips them at zoom scale).
+        case 35:
+            c.filledBox(x, 3, x + e.Width, 11, QColor(255, 0, 255));
+            break;
+        case 36:
+            c.filledBox(x - 5 + e.Width / 2, 3, x + 2 + e.Width / 2, 11, QColor(0, 255, 0));
             break;
         default:
             break;

@@ -108,7 +108,7 @@ class LineRenderer {
     void closeBeamGroup(const LineScale& sc, const ElementRecord& last);
     void tremolo(const LineScale& sc, const ElementRecord& e);
     void continuationTies(const LineScale& sc, int i, std::int16_t seçilen);
-    void nonNote(const LineScale& sc, ElementRecord& e, int i);
+    void nonNote(const LineScale& sc, ElementRecord& e);
     void barLine(const LineScale& sc, const ElementRecord& e);
     void syllables(const LineScale& sc);
     void slurs(const LineScale& sc, std::int16_t seçilen);
