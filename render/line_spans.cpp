@@ -237,6 +237,8 @@ void LineRenderer::syllables(const LineScale& sc) {
     const int gap = sc.zoom ? extensionGapZoom(size3) : extensionGapEdit(size3);
     const int placement = score_.Controls.Option6;
     if (sc.zoom) c.setFontTransparent(false);
+    // Measuring text is slow and the font stays the same for every syllable.
+    const int dotWidth = c.textWidth(QStringLiteral("."));
 
     bool liaisonPending = false;  // lives for the whole drawing
     int liaisonStart = 0;
@@ -279,7 +281,6 @@ void LineRenderer::syllables(const LineScale& sc) {
                 if (placement == 2) penX -= width / 2.0f;
                 c.moveTo(penX, top);
                 c.print(text);
-                const int dotWidth = c.textWidth(QStringLiteral("."));
                 // Dots joined by a liaison: a syllable's final dot starts it, a later
                 // syllable's leading dot ends it.
                 if (!syl.empty() && syl.back() == '.') {
