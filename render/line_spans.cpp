@@ -39,6 +39,20 @@ int extensionGapZoom(int size) {
     }
 }
 
+// Where the verse rows lie at a scale: `base` is the staff's top line moved down by the
+// line's syllable offset, `pitch` the step from one verse to the next and `gap` the
+// distance from a row's base to its syllable-extension line, by the size of font #3.
+struct VerseRows {
+    int base, pitch, gap;
+    int extensionY(int verse) const { return base + gap + (verse - 1) * pitch; }
+};
+
+VerseRows verseRows(const LineScale& sc, int staffOriginY, int syllableOffset, int size3) {
+    if (sc.zoom)
+        return {staffOriginY + N(syllableOffset * 2.0), N(size3 * 1.65 * 2), extensionGapZoom(size3)};
+    return {staffOriginY + syllableOffset, N(size3 * 1.65), extensionGapEdit(size3)};
+}
+
 QString fromVerse(const std::string& raw) { return QString::fromStdString(cp1254ToUtf8(raw)); }
 
 }  // namespace
@@ -50,32 +64,26 @@ void LineRenderer::extensionLines(const LineScale& sc) {
     LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
     const int style = score_.Header.LineStyles.Syllable;
-    const int size3 = fontSize(3);
     // The edit pass needs text in verse 1; the zoom pass looks at each verse by itself.
     if (!sc.zoom && verseCopies_[0].empty()) return;
     if (style == 3) return;
-    const int S = state_.StaffOriginY;
+    const VerseRows rows = verseRows(sc, state_.StaffOriginY, ln.SyllableOffset, fontSize(3));
     for (int k = 1; k <= 4; ++k) {
         if (verseCopies_[k - 1].empty()) continue;
+        const int y = rows.extensionY(k);
         float startX = 0;
         for (int i = 1; i <= count; ++i) {
             const ElementRecord& e = ln.Elements[i];
             const int x = drawX(e, sc.factor);
             if (sc.zoom) {
-                const int rowH = N(size3 * 1.65 * 2), vOff = N(ln.SyllableOffset * 2.0);
                 if (e.SyllableLineMarker == 1) startX = x + 2 * e.SyllableShift;
                 if (e.SyllableLineMarker == 3) {
-                    const int y = S + vOff + extensionGapZoom(size3) + (k - 1) * rowH;
                     styledLine(c, startX, y, state_.notax + x, y, style);
                     styledLine(c, startX, y + 1, state_.notax + x, y + 1, style);
                 }
             } else {
-                const int rowPitch = N(size3 * 1.65);
                 if (e.SyllableLineMarker == 1) startX = x;
-                if (e.SyllableLineMarker == 3) {
-                    const int y = ln.SyllableOffset + S + extensionGapEdit(size3) + (k - 1) * rowPitch;
-                    styledLine(c, startX, y, x + 12, y, style);
-                }
+                if (e.SyllableLineMarker == 3) styledLine(c, startX, y, x + 12, y, style);
             }
         }
     }
@@ -229,12 +237,8 @@ void LineRenderer::syllables(const LineScale& sc) {
     LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
     if (!sc.zoom && verseCopies_[0].empty()) return;
-    const int size3 = fontSize(3);
     c.setFont(headerFont(3, sc.factor));
-    const int S = state_.StaffOriginY;
-    const int rowPitch = sc.zoom ? N(size3 * 1.65 * 2) : N(size3 * 1.65);
-    const int vOff = sc.zoom ? N(ln.SyllableOffset * 2.0) : ln.SyllableOffset;
-    const int gap = sc.zoom ? extensionGapZoom(size3) : extensionGapEdit(size3);
+    const VerseRows rows = verseRows(sc, state_.StaffOriginY, ln.SyllableOffset, fontSize(3));
     const int placement = score_.Controls.Option6;
     if (sc.zoom) c.setFontTransparent(false);
     // Measuring text is slow and the font stays the same for every syllable.
@@ -253,7 +257,7 @@ void LineRenderer::syllables(const LineScale& sc) {
             if (!sc.zoom) c.setFontTransparent(false);
             const auto blank = copy.find(' ');
             const std::string syl = blank == std::string::npos ? copy : copy.substr(0, blank);
-            const int rowY = (k - 1) * rowPitch;
+            const int rowY = (k - 1) * rows.pitch;
             if (syl == "Q" || syl == "q") {
                 // A placeholder prints nothing; its extension line is shown in a light
                 // colour at edit scale and covered at zoom scale.
@@ -262,7 +266,7 @@ void LineRenderer::syllables(const LineScale& sc) {
                     while (j <= count && ln.Elements[j].SyllableLineMarker != 3) ++j;
                     if (j <= count) {
                         const ElementRecord& end = ln.Elements[j];
-                        const int ye = vOff + S + gap + rowY;
+                        const int ye = rows.extensionY(k);
                         if (sc.zoom) {
                             c.filledBox(2 * end.SyllableShift + x, ye,
                                         2 * end.SyllableShift + 2 * end.X + 2 * state_.notax, ye + 1, kWhite);
@@ -274,7 +278,7 @@ void LineRenderer::syllables(const LineScale& sc) {
                 }
             } else {
                 const QString text = fromVerse(syl);
-                const float top = static_cast<float>(vOff + S - c.fontSize() + rowY);
+                const float top = static_cast<float>(rows.base - c.fontSize() + rowY);
                 float penX = static_cast<float>(x + sc.factor * e.SyllableShift);
                 const int width = c.textWidth(text);
                 if (placement == 1) penX -= width;
@@ -291,7 +295,7 @@ void LineRenderer::syllables(const LineScale& sc) {
                     liaisonPending = false;
                     const int end = N(penX + dotWidth / 2.0);
                     const double d = end - liaisonStart;
-                    const int y = sc.zoom ? N(top) + 34 : vOff + S + 5 + rowY;
+                    const int y = sc.zoom ? N(top) + 34 : rows.base + 5 + rowY;
                     const int drop = sc.zoom ? 8 : 4;
                     const QColor colour = sc.zoom ? kBlack : kRed;
                     c.setLineWidth(sc.zoom ? 4 : 2);
