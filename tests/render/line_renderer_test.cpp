@@ -377,20 +377,20 @@ TEST_F(LineRendererTest, MiddleStemsMeetTheSlantedBeamAndSecondaryBeamsFollowThe
     renderer.elemyaz2();
     const int s1 = el(1).X + 11, s2 = el(2).X + 11, s3 = el(3).X + 11;
     const int t1 = 43, t3 = 33;  // the beam rises to the right
-    const int t2 = static_cast<int>(std::nearbyint(t1 - double(s2 - s1) * (t1 - t3) / (s3 - s1)));
-    EXPECT_TRUE(dark(edit(s2, t2 + 1)));
+    // The primary beam's top edge over x: on the straight line between the outer tips.
+    auto beamTop = [&](int x) {
+        return static_cast<int>(std::nearbyint(t1 - double(x - s1) * (t1 - t3) / (s3 - s1)));
+    };
+    EXPECT_TRUE(dark(edit(s2, beamTop(s2) + 1)));
     EXPECT_TRUE(dark(edit(s2, 68)));  // from the head up
     // Second beam 8 below the primary, full in the first gap, on the left half only in
     // the second.
     const int q1 = (s1 + s2) / 2;
-    const int yPrimary = static_cast<int>(std::nearbyint(t1 - double(q1 - s1) * (t1 - t3) / (s3 - s1)));
-    EXPECT_TRUE(dark(edit(q1, yPrimary + 1)));
-    EXPECT_TRUE(dark(edit(q1, yPrimary + 9)));
+    EXPECT_TRUE(dark(edit(q1, beamTop(q1) + 1)));
+    EXPECT_TRUE(dark(edit(q1, beamTop(q1) + 9)));
     const int left = s2 + (s3 - s2) / 4, right = s3 - (s3 - s2) / 4;
-    const int yl = static_cast<int>(std::nearbyint(t1 - double(left - s1) * (t1 - t3) / (s3 - s1)));
-    const int yr = static_cast<int>(std::nearbyint(t1 - double(right - s1) * (t1 - t3) / (s3 - s1)));
-    EXPECT_TRUE(dark(edit(left, yl + 9)));
-    EXPECT_TRUE(white(edit(right, yr + 9)));
+    EXPECT_TRUE(dark(edit(left, beamTop(left) + 9)));
+    EXPECT_TRUE(white(edit(right, beamTop(right) + 9)));
 }
 
 TEST_F(LineRendererTest, BeamRunsWithoutAFirstMarkerOrWithStemsAtOneXAreSafe) {
