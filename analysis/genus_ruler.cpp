@@ -1,0 +1,156 @@
+#include "analysis/genus_ruler.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zelmor {
+
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kGrey(140, 140, 140);
+const QColor kDarkGrey(40, 40, 40);
+
+// Neighbour slots of each column: up the ascending course the next slot is higher, down
+// the descending course the previous one is.
+constexpr int kUpperNeighbour[10] = {1, 2, 3, 4, -1, 4, 5, 6, 7, 8};
+constexpr int kLowerNeighbour[10] = {-1, 0, 1, 2, 3, 6, 7, 8, 9, -1};
+
+QString blanks(int n) { return QString(n, QChar(' ')); }
+
+void drawGrid(Canvas& c) {
+    const float right = static_cast<float>(c.width());
+    for (int k = 0; k <= 40; ++k) {
+        const int y = kRulerTopLine + 15 * k;
+        c.line(0, y - 5, right, y - 5, kGreen);
+        if (y == kRulerTonicLine) {
+            // The tonic band leaves a gap for its caption.
+            for (int band = y - 1; band <= y + 1; ++band) {
+                c.line(0, band, 325, band, kRed);
+                c.line(395, band, right, band, kRed);
+            }
+        } else {
+            c.line(0, y, right, y, kBlack);
+        }
+        c.line(0, y + 5, right, y + 5, kGreen);
+        if (y == kRulerTonicLine) {
+            c.moveTo(330, 498);
+            c.print(QStringLiteral("KARAR SESI"));
+        }
+    }
+}
+
+void drawColumns(Canvas& c) {
+    const float bottom = static_cast<float>(c.height());
+    for (int x : {80, 160, 240, 480, 560, 640}) c.line(x, 16, x, bottom, kGrey);
+    for (int x : {320, 400}) c.line(x, 0, x, bottom, kGrey);
+    c.line(720, 0, 720, bottom, kDarkGrey);
+}
+
+void drawTitles(Canvas& c) {
+    c.moveTo(2, 2);
+    c.print(blanks(38) + QString::fromUtf8("Ç I K I C I    S E Y İ R D E") + blanks(84) +
+            QString::fromUtf8("İ N İ C İ    S E Y İ R D E") + blanks(49));
+    c.line(0, 16, static_cast<float>(c.width()), 16, kDarkGrey);
+    c.moveTo(2, 20);
+    c.print(blanks(5) + "DURAK" + blanks(11) + "1. DERECE" + blanks(10) + "2. DERECE" + blanks(8) +
+            "3. DERECE" + blanks(8) + "4. DERECE" + blanks(8) + "3. DERECE" + blanks(8) + "2. DERECE" +
+            blanks(8) + "1. DERECE" + blanks(10) + "DURAK" + blanks(13) + "YEDEN" + blanks(1));
+}
+
+QString withSuffix(double value, QChar sep, const char* suffix) {
+    return readoutNumber(value, sep) + QString::fromLatin1(suffix);
+}
+
+}  // namespace
+
+int rulerColumn(int x) {
+    if (x <= kRulerColumnWidth) return 0;
+    if (x > 9 * kRulerColumnWidth) return 9;
+    return (x - 1) / kRulerColumnWidth;
+}
+
+int rulerColumnCentre(int slot) { return kRulerColumnWidth / 2 + kRulerColumnWidth * slot; }
+
+std::int16_t degreeAtHeight(int y) {
+    return static_cast<std::int16_t>(
+        std::nearbyint((kRulerTonicLine - y) / static_cast<double>(kRulerThirdPixels)));
+}
+
+int heightOfDegree(int v) { return kRulerTonicLine - kRulerThirdPixels * v; }
+
+void CetvelCiz(Canvas& c, const GenusTable& table, int selected) {
+    c.clear();
+    drawGrid(c);
+    drawColumns(c);
+    drawTitles(c);
+    if (selected >= 0 && selected < static_cast<int>(table.size()))
+        CinsCiz(c, table[static_cast<std::size_t>(selected)]);
+}
+
+void CinsCiz(Canvas& c, const GenusEntry& genus) {
+    for (int k = 0; k < 10; ++k) {
+        const float x = static_cast<float>(rulerColumnCentre(k));
+        const float y = static_cast<float>(heightOfDegree(genus.Offsets[static_cast<std::size_t>(k)]));
+        c.circle(x, y, 4, kBlue);
+        if (k >= 1) {
+            const float px = static_cast<float>(rulerColumnCentre(k - 1));
+            const float py =
+                static_cast<float>(heightOfDegree(genus.Offsets[static_cast<std::size_t>(k - 1)]));
+            c.line(x, y, px, py, c.foreColor());
+        }
+    }
+}
+
+QString readoutNumber(double value, QChar decimalSeparator) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%06.2f", std::fabs(value));
+    QString text = QString::fromLatin1(buffer);
+    // A value that rounds to zero shows no sign.
+    if (value < 0 && text != QStringLiteral("000.00")) text.prepend(QChar('-'));
+    return text.replace(QChar('.'), decimalSeparator);
+}
+
+PointerReadouts pointerReadouts(const GenusEntry& genus, int x, int y, QChar sep) {
+    PointerReadouts r;
+    const auto h = static_cast<std::int16_t>(kRulerTonicLine - y);
+    const double komas = h / 15.0;
+    r.tonicKoma = withSuffix(komas, sep, " koma    ");
+    r.tonicCent = withSuffix(komas * 1200.0 / 53.0, sep, " cent");
+    const int column = rulerColumn(x);
+    auto distance = [&](int slot) {
+        const float v = genus.Offsets[static_cast<std::size_t>(slot)];
+        return std::fabs(v - static_cast<float>(h) / 5.0f) / 3.0f;
+    };
+    if (const int n = kUpperNeighbour[column]; n >= 0) {
+        const float d = distance(n);
+        r.upperKoma = withSuffix(d, sep, " koma    ");
+        r.upperCent = withSuffix(d * 1200.0f / 53.0f, sep, " cent    ");
+    }
+    if (const int n = kLowerNeighbour[column]; n >= 0) {
+        const float d = distance(n);
+        r.lowerKoma = withSuffix(d, sep, " koma    ");
+        r.lowerCent = withSuffix(d * 1200.0f / 53.0f, sep, " cent    ");
+    }
+    return r;
+}
+
+void renameGenus(GenusEntry& genus, const QString& text) { genus.Name.assign(text.toStdString()); }
+
+QString genusNameText(const GenusEntry& genus) { return QString::fromStdString(genus.Name.str()); }
+
+std::optional<std::string> reloadGenusTable(const std::string& path, bool present, GenusTable& table) {
+    if (!present) {
+        BuildDefaultGenera(table);
+        return std::nullopt;
+    }
+    bool found = false;
+    if (auto error = loadGenusFile(path, table, found)) return error;
+    if (!found) return "\"Cinsler.dat\" açılamadı.";
+    return std::nullopt;
+}
+
+}  // namespace zelmor
