@@ -76,6 +76,11 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void Mn_çıkış_Click();
     void Mn_mezür_Click();
     void Mn_SatırEdit_Click();
+    // The analysis window and the genus editor (app/analysis_window.cpp, app/genus_editor.cpp).
+    void Mn_Analiz_Click();
+    void Mn_baskılar_Click();
+    QWidget* analysisWindow() const { return analiz_; }
+    QWidget* genusEditor() const { return formCins_; }
 
     // --- Warnings -------------------------------------------------------------------------
     void ikazYaz(const std::string& metin);
@@ -187,6 +192,8 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     QHash<QString, QAction*> menus_;
     QPointer<QWidget> splash_;
     QPointer<Konfig> konfig_;
+    QPointer<QWidget> analiz_;
+    QPointer<QWidget> formCins_;
     QWidget* form3x_ = nullptr;
     // What the renderer draws with; it refers to the canvases above, so it comes after them.
     QImage symbolAtlas_;

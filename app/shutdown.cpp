@@ -122,6 +122,8 @@ void ARAYUZ::Form_Unload() {
     if (splash_) splash_->close();
     if (konfig_) konfig_->close();
     if (form3x_) form3x_->close();
+    if (analiz_) analiz_->close();
+    if (formCins_) formCins_->close();
     // 8. The preview's picture and the pictures the window holds.
     for (const char* n : {"önizleme", "sayfa", "Picture1"})
         if (auto* p = findChild<PictureBox*>(QString::fromUtf8(n))) p->setImage(nullptr);

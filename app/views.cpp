@@ -55,7 +55,8 @@ void ARAYUZ::createMenus() {
     QMenu* gorunum = topMenu("Mn_görünüm", "Görünüm");
     connect(item(gorunum, "Mn_düzen", "Sayfa"), &QAction::triggered, this, &ARAYUZ::Mn_düzen_Click);
     connect(item(gorunum, "Mn_icra", "İcra"), &QAction::triggered, this, &ARAYUZ::Mn_icra_Click);
-    item(gorunum, "Mn_baskılar", "Çeşni Tanımla");
+    connect(item(gorunum, "Mn_baskılar", "Çeşni Tanımla"), &QAction::triggered, this,
+            &ARAYUZ::Mn_baskılar_Click);
 
     connect(command("Mn_tercihler", "Tercihler"), &QAction::triggered, this, &ARAYUZ::Mn_tercihler_Click);
 
@@ -89,7 +90,7 @@ void ARAYUZ::createMenus() {
     item(edit, "Mn_BosEleman", "Boş elemanlar");
 
     command("mn_yardım", "Yardım");  // does nothing
-    command("Mn_Analiz", "Analiz ve Öteleme");
+    connect(command("Mn_Analiz", "Analiz ve Öteleme"), &QAction::triggered, this, &ARAYUZ::Mn_Analiz_Click);
 
     // The line menu of the page view.
     auto* kendi = new QMenu(this);

@@ -1,0 +1,227 @@
+// The analysis window on a piece: opening from the menu, its layout, the histograms
+// and the key signature at the ahenk levels, with the buttons pressed as a user would.
+
+#include "app/analysis_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "tests/app/app_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+const QRgb kRed = qRgb(255, 0, 0) & 0xffffffu;
+
+class AnalysisWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        p = std::make_unique<StartedProgram>();
+        ASSERT_TRUE(p->start());
+        p->newPiece();
+    }
+    Score& score() { return p->program->score; }
+    // Line `l` gets `n` notes at pitch index 93 (la) of 32 ticks each, after the elements
+    // already in it.
+    void addNotes(int l, int n, int pitch = 93, int ticks = 32) {
+        LineRecord& line = score().line(l);
+        for (int i = 0; i < n; ++i) {
+            ElementRecord& e = line.Elements[++line.Count];
+            e = ElementRecord{};
+            e.Kind = 16;
+            e.PitchIndex = static_cast<std::uint8_t>(pitch);
+            e.DurationTicks = static_cast<std::uint8_t>(ticks);
+        }
+    }
+    void addKey(int l, int code) {
+        LineRecord& line = score().line(l);
+        ElementRecord& e = line.Elements[++line.Count];
+        e = ElementRecord{};
+        e.Kind = 40;
+        e.SubCode = static_cast<std::uint8_t>(code);
+    }
+    AnalysisWindow* open() {
+        p->window().menuItem("Mn_Analiz")->trigger();
+        return static_cast<AnalysisWindow*>(p->window().analysisWindow());
+    }
+    void press(AnalysisWindow* a, int index) {
+        QTest::mouseClick(a->findChild<QPushButton*>(QString("Command1(%1)").arg(index)), Qt::LeftButton);
+    }
+    QString label2(AnalysisWindow* a) { return a->findChild<QLabel*>("Label2")->text(); }
+    static QRgb at(const Canvas& c, int x, int y) { return c.pixel(x, y) & 0xffffffu; }
+
+    std::unique_ptr<StartedProgram> p;
+};
+
+TEST_F(AnalysisWindowTest, NeedsTenElementsInTheFirstLine) {
+    addNotes(1, 9);
+    addNotes(2, 30);
+    EXPECT_EQ(open(), nullptr);
+    ASSERT_FALSE(p->dialogs.shown.empty());
+    EXPECT_EQ(p->dialogs.shown.back().text, "eserin ilk satırında yeterli nota yok.");
+    EXPECT_EQ(p->dialogs.shown.back().title, kAppTitle);
+
+    addKey(1, 2);  // the tenth element may be any element
+    AnalysisWindow* a = open();
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_FALSE(a->isModal());
+    EXPECT_EQ(a->windowTitle(), QString::fromUtf8("Eserin içerdiği notaların analizi "));
+    EXPECT_EQ(a->census().PitchNoteCounts[93], 39);
+}
+
+TEST_F(AnalysisWindowTest, ControlsStandWhereTheWindowPutsThem) {
+    addNotes(1, 10);
+    AnalysisWindow* a = open();
+    ASSERT_NE(a, nullptr);
+    struct Row {
+        const char* name;
+        QRect geometry;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"PicAnalizSüre", {8, 40, 1003, 256}, nullptr},
+        {"Label1", {4, 300, 1001, 17}, nullptr},
+        {"PicAnalizAdet", {8, 316, 1003, 256}, nullptr},
+        {"Label3", {1056, 16, 177, 17}, "D o n a n ı m"},
+        {"Picture1", {1056, 40, 177, 257}, nullptr},
+        {"Command1(11)", {1016, 316, 257, 21}, "(Davut Oktavı =  9 Komma ) Bir Tam SES tize>>"},
+        {"Command1(3)", {1016, 338, 257, 21}, "0 Komma = Bolahenk = Kendi Yeri"},
+        {"Command1(4)", {1016, 360, 257, 21}, "<< Bir tam ses (Sipürde = 9 Komma)"},
+        {"Command1(10)", {1016, 492, 257, 21}, "<< Yedili (Davut = 44 Komma)"},
+        {"Command2", {1016, 542, 257, 25}, "Ötelemeyi başlat"},
+        {"Command1(1)", {376, 584, 81, 21}, "<< 1 HK "},
+        {"Label2", {464, 584, 105, 20}, "Bolahenk"},
+        {"Command1(2)", {576, 584, 81, 21}, "1 HK >>"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto* w = a->findChild<QWidget*>(QString::fromUtf8(r.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), r.geometry);
+        if (!r.text) continue;
+        QString text;
+        if (auto* b = qobject_cast<QPushButton*>(w)) text = b->text();
+        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+        EXPECT_EQ(text, QString::fromUtf8(r.text));
+    }
+    EXPECT_EQ(a->findChild<QLabel*>("Label3")->font().pointSizeF(), 12.0);
+    EXPECT_TRUE(a->findChild<QLabel*>("Label3")->font().bold());
+    EXPECT_EQ(a->findChild<QLabel*>("Label1")->text().size(), 232);
+}
+
+TEST_F(AnalysisWindowTest, OneKomaButtonsMoveTheCountBarsButLeaveTheKey) {
+    addKey(1, 2);
+    addNotes(1, 10);  // pitch 93: bar columns 502..504
+    AnalysisWindow* a = open();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(at(a->adetCanvas(), 502, 240), kRed);
+    const QImage staff = a->staffCanvas().image();
+    press(a, 1);
+    EXPECT_EQ(a->ahenkShift(), 1);
+    EXPECT_EQ(label2(a), "1");
+    EXPECT_EQ(at(a->adetCanvas(), 496, 240), kRed);
+    EXPECT_NE(at(a->adetCanvas(), 502, 240), kRed);
+    EXPECT_EQ(at(a->süreCanvas(), 502, 240), kRed);  // the duration bars stay
+    for (int i = 0; i < 8; ++i) press(a, 1);
+    EXPECT_EQ(label2(a), QString::fromUtf8("Sipürde"));
+    EXPECT_EQ(a->staffCanvas().image(), staff);
+    for (int i = 0; i < 10; ++i) press(a, 2);
+    EXPECT_EQ(label2(a), "-1");
+}
+
+TEST_F(AnalysisWindowTest, NamedLevelsSpellTheKeyAnew) {
+    addKey(1, 2);  // si -1, fa +4
+    addNotes(1, 10);
+    AnalysisWindow* a = open();
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(p->dialogs.shown.empty() ||
+                p->dialogs.shown.back().text.find("donanım") == std::string::npos);
+    press(a, 4);
+    EXPECT_EQ(label2(a), QString::fromUtf8("Sipürde"));
+    EXPECT_EQ(a->ahenkShift(), 9);
+    const KeyAccidentals sipürde = {0, 0, 0, -1, 0, 0, -5, -1};
+    EXPECT_EQ(a->shownKey(), sipürde);
+    press(a, 11);
+    EXPECT_EQ(label2(a), "-9");
+    EXPECT_EQ(at(a->adetCanvas(), 502 + 54, 240), kRed);
+    press(a, 3);
+    EXPECT_EQ(a->shownKey(), a->pieceKey().PieceKeyAccidentals);
+}
+
+TEST_F(AnalysisWindowTest, KeyMessagesAndMixedKeys) {
+    addNotes(1, 10);
+    open();
+    ASSERT_FALSE(p->dialogs.shown.empty());
+    EXPECT_EQ(p->dialogs.shown.back().text, "Eserde donanım bulunamadı. ");
+    p->window().analysisWindow()->close();
+    QCoreApplication::processEvents();
+
+    addKey(2, 49);
+    score().Header.UserKey.Komas = {0, 4, 0, 0, 0, -5, 0};
+    AnalysisWindow* a = open();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(p->dialogs.shown.back().text, "Eserde kullanıcı tanımlı donanım bulundu. ");
+    const KeyAccidentals user = {0, 0, 4, 0, 0, 0, -5, 0};
+    EXPECT_EQ(a->shownKey(), user);
+    a->close();
+    QCoreApplication::processEvents();
+
+    addKey(3, 5);
+    const std::size_t before = p->dialogs.shown.size();
+    a = open();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(p->dialogs.shown.size(), before);  // mixed codes: no message
+    EXPECT_FALSE(a->pieceKey().PieceKeyUniform);
+    const QImage& face = a->staffCanvas().image();
+    QImage white(face.size(), face.format());
+    white.fill(Qt::white);
+    EXPECT_EQ(face, white);
+    press(a, 3);  // the all-zero key: five empty staff lines
+    EXPECT_EQ(at(a->staffCanvas(), 50, 66), 0u);
+    EXPECT_EQ(a->shownKey(), KeyAccidentals{});
+}
+
+TEST_F(AnalysisWindowTest, TheTransposeButtonOnlyApologises) {
+    addNotes(1, 10);
+    AnalysisWindow* a = open();
+    ASSERT_NE(a, nullptr);
+    const Score before = score();
+    QTest::mouseClick(a->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    EXPECT_EQ(p->dialogs.shown.back().text, "Özür dilerim, bu özellik henüz yapım aşamasındadır.");
+    EXPECT_EQ(score().LineTable, before.LineTable);
+}
+
+TEST_F(AnalysisWindowTest, TheCensusIsTakenWhenTheWindowIsLoaded) {
+    addNotes(1, 10);
+    AnalysisWindow* a = open();
+    ASSERT_NE(a, nullptr);
+    press(a, 1);
+    addNotes(2, 5, 84);
+    EXPECT_EQ(open(), a);  // brought to the front, as it was
+    EXPECT_EQ(a->census().PitchNoteCounts[84], 0);
+    EXPECT_EQ(a->ahenkShift(), 1);
+    a->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p->window().analysisWindow(), nullptr);
+    a = open();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->census().PitchNoteCounts[84], 5);
+    EXPECT_EQ(a->ahenkShift(), 0);
+}
+
+TEST_F(AnalysisWindowTest, ClosingTheProgramClosesTheWindow) {
+    addNotes(1, 10);
+    QPointer<QWidget> a = open();
+    ASSERT_TRUE(a);
+    p->program->score.NoPromptOnClose = true;
+    p->window().closeWithReason(CloseReason::Program);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!a || !a->isVisible());
+}
+
+}  // namespace
+}  // namespace zelmor::testing
