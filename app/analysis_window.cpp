@@ -33,6 +33,8 @@ AnalysisWindow::AnalysisWindow(Program& program, QWidget* owner)
       staff_(173, 253) {
     setObjectName("Analiz");
     setAttribute(Qt::WA_DeleteOnClose);
+    // The layout's fixed widths were made for the pictures' default font.
+    setFont(CanvasFont().toQFont());
     atlas_ = symbolAtlas().convertToFormat(QImage::Format_RGB32);
     createControls();
 }
