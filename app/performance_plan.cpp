@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -200,7 +201,11 @@ bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
             window_.LinePassageMode = c.plan.LinePassageMode;
             return true;
         }
-        if (e->type() == QEvent::FocusOut && c.plan.PlanViewActive) önizleme_LostFocus(c);
+        if (e->type() == QEvent::FocusOut && c.plan.PlanViewActive) {
+            // A pop-up menu or a message box over the window leaves the highlight in place.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) önizleme_LostFocus(c);
+        }
         if (e->type() == QEvent::Resize) labelPreview();
     }
     return QObject::eventFilter(watched, e);
