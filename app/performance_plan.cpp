@@ -68,6 +68,8 @@ PerformancePlanView::PerformancePlanView(ARAYUZ& window, Program& program)
     createSettingsMenus();
     createVolumeFrame();
     connectListControls();
+    preview_ = w("önizleme");
+    list4Viewport_ = list("List4")->viewport();
 }
 
 PerformancePlanView::~PerformancePlanView() = default;
@@ -183,15 +185,15 @@ void PerformancePlanView::leaveForPage() {
 
 bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
     // A right press on the usul list dismisses it.
-    if (QListWidget* list4 = list("List4"); list4 && watched == list4->viewport()) {
+    if (watched == list4Viewport_) {
         if (e->type() == QEvent::MouseButtonPress &&
             static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-            list4->hide();
+            list("List4")->hide();
             return true;
         }
         return QObject::eventFilter(watched, e);
     }
-    if (watched == w("önizleme")) {
+    if (watched == preview_) {
         PlanContext& c = *context_;
         if (e->type() == QEvent::KeyPress && c.plan.PlanViewActive) {
             auto* k = static_cast<QKeyEvent*>(e);

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -83,6 +84,8 @@ class PerformancePlanView : public QObject, public PlanHost {
     Program& program_;
     std::unique_ptr<PlanContext> context_;
     bool syncing_ = false;
+    // The two controls whose events the plan watches.
+    QPointer<QWidget> preview_, list4Viewport_;
     int pointer_ = 0;
     Canvas tempoPicker_, komaChart_, iconSheet_;
     std::array<Canvas, 4> voiceIcons_;

@@ -105,6 +105,8 @@ void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs) {
 
 void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs) {
     const int n = plan.upper();
+    // Without a list there is no entry to shorten a passage to.
+    if (n < 1) return;
     auto say = [&](int p, const char* text) {
         dialogs.message(std::to_string(p) + text, MsgButtons::Ok, MsgIcon::None, kAppTitle);
     };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/packed_io.h"
 #include "perform/plan_view.h"
 #include "tests/perform/plan_fixture.h"
 
@@ -68,6 +69,14 @@ TEST(PlaybackNotes, EveryElementOfEveryLineInReadingOrder) {
     EXPECT_EQ(f.plan.previewX[1][4], 101);
     EXPECT_EQ(f.plan.previewX[3][2], 68);
     EXPECT_EQ(f.plan.previewX[2][1], 0);
+}
+
+TEST(PlaybackNotes, TheTremoloFlagIsByte122OfTheElement) {
+    ElementRecord el;
+    el.SignAbove = 1;
+    const auto bytes = pack(el);
+    ASSERT_EQ(bytes.size(), 136u);
+    for (std::size_t k = 0; k < bytes.size(); ++k) EXPECT_EQ(bytes[k], k == 122 ? 1 : 0) << k;
 }
 
 TEST(PlaybackNotes, RebuildKeepsWhatTheBuildDoesNotWrite) {
