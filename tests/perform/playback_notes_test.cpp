@@ -19,7 +19,9 @@ TEST(PlanEntry, FirstLineNeedsTenElementsWhateverTheOtherLines) {
         f.setLine(2, 40);
         EXPECT_EQ(planCanOpen(f.score, f.dialogs), count >= 10) << count;
         EXPECT_EQ(f.shown().size(), count >= 10 ? 0u : 1u);
-        if (count < 10) EXPECT_EQ(f.shown()[0], "eserin ilk satırında yeterli nota yok.");
+        if (count < 10) {
+            EXPECT_EQ(f.shown()[0], "eserin ilk satırında yeterli nota yok.");
+        }
     }
     ScriptedDialogs d;
     EXPECT_FALSE(planCanOpen(Score{}, d));  // no piece open
