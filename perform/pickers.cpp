@@ -217,8 +217,8 @@ void drawIcon(QPainter& p, const char* code) {
         bowedBody(12, 26, 16);
         p.drawLine(20, 38, 20, 40);
         p.setPen(red);
-        p.setFont(pickerFont(8, true));
-        p.drawText(QRect(24, 0, 16, 12), Qt::AlignCenter, c == "CELLO" ? "Leg" : "picc");
+        p.setFont(pickerFont(7, true));
+        p.drawText(QRect(22, 0, 18, 12), Qt::AlignCenter, c == "CELLO" ? "Leg" : "picc");
     } else if (c == "KLRNT") {
         p.drawLine(12, 4, 28, 34);
         p.drawLine(14, 3, 30, 33);

@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/splash.h"
+#include "perform/playback_notes.h"
 #include "platform/qt_dialogs.h"
 #include "render/sample_line.h"
 
@@ -73,6 +74,16 @@ int main(int argc, char** argv) {
     }
     dialogs.piecePath.clear();
     w.Mn_düzen_Click();
+    // Until the page code draws the strips, a tick at each element's preview x shows
+    // where the clicks and bands fall.
+    zelmor::Canvas& preview = w.canvases().önizleme;
+    for (int l = 1; l <= 4; ++l) {
+        const zelmor::LineRecord& line = program.score.line(l);
+        for (int e = 1; e <= line.Count; ++e) {
+            const int x = zelmor::previewXOf(line.Elements[e]);
+            preview.filledBox(x, 120 * (l - 1) + 44, x + 7, 120 * (l - 1) + 62, QColor(200, 0, 0));
+        }
+    }
     w.Mn_icra_Click();
 
     QTimer::singleShot(800, [&] {
