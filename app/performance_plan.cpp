@@ -125,6 +125,13 @@ void PerformancePlanView::connectListControls() {
     auto* pasajlar = list("PasajListesi");
     connect(pasajlar, &QListWidget::itemClicked, this,
             [this, pasajlar](QListWidgetItem* item) { onPassageItemClicked(pasajlar->row(item)); });
+    // Moving through the list with the keys shows each passage as a click does.
+    connect(pasajlar, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (syncing_ || passagePress_ || row < 0) return;
+        onPassageItemClicked(row);
+    });
+    passageViewport_ = pasajlar->viewport();
+    passageViewport_->installEventFilter(this);
     connect(pasajlar, &QListWidget::itemChanged, this, [this, pasajlar](QListWidgetItem* item) {
         if (syncing_) return;
         const int row = pasajlar->row(item);
@@ -191,6 +198,11 @@ bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
             list("List4")->hide();
             return true;
         }
+        return QObject::eventFilter(watched, e);
+    }
+    if (watched == passageViewport_) {
+        if (e->type() == QEvent::MouseButtonPress) passagePress_ = true;
+        if (e->type() == QEvent::MouseButtonRelease) passagePress_ = false;
         return QObject::eventFilter(watched, e);
     }
     if (watched == preview_) {

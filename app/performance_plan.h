@@ -85,7 +85,9 @@ class PerformancePlanView : public QObject, public PlanHost {
     std::unique_ptr<PlanContext> context_;
     bool syncing_ = false;
     // The two controls whose events the plan watches.
-    QPointer<QWidget> preview_, list4Viewport_;
+    QPointer<QWidget> preview_, list4Viewport_, passageViewport_;
+    // A mouse press on the passage list is under way: its click shows the passage.
+    bool passagePress_ = false;
     int pointer_ = 0;
     Canvas tempoPicker_, komaChart_, iconSheet_;
     std::array<Canvas, 4> voiceIcons_;

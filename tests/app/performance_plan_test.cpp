@@ -132,6 +132,15 @@ TEST(PlanView, TheListShowsAPassageAndTheKeysMoveIt) {
     EXPECT_EQ(t.score().Header.Passages[0].EndElement, 6);
     QTest::keyClick(preview, Qt::Key_2);
     EXPECT_EQ(t.score().Header.Passages[0].StartElement, 4);
+    // The arrow keys in the list show the passage they move to.
+    t.markZemin();
+    t.clickItem(t.list("PasajListesi"), 0);
+    QTest::keyClick(t.list("PasajListesi"), Qt::Key_Down);
+    EXPECT_EQ(t.plan().PasajListesi.current, 1);
+    EXPECT_EQ(t.list("List3")->item(1)->text(), "  ADI : Zemin           ");
+    EXPECT_EQ(t.list("List3")->count(), 31);
+    t.list("PasajListesi")->setCurrentRow(0);
+    EXPECT_EQ(t.plan().PasajListesi.current, 0);
     // The passage is ticked through its check box.
     t.list("PasajListesi")->item(0)->setCheckState(Qt::Checked);
     EXPECT_TRUE(t.plan().PasajListesi.items[0].ticked);
@@ -139,6 +148,7 @@ TEST(PlanView, TheListShowsAPassageAndTheKeysMoveIt) {
     t.w().Mn_düzen_Click();
     EXPECT_EQ(t.score().line(1).PassageMarks[4][0], 1);
     EXPECT_EQ(t.score().line(2).PassageMarks[6][0], 129);
+    EXPECT_EQ(t.score().line(1).PassageMarks[3][0], 2);  // the second passage
     EXPECT_TRUE(t.w().menuItem(QString::fromUtf8("Mn_icra"))->isEnabled());
 }
 
