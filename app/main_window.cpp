@@ -16,6 +16,7 @@
 
 #include "app/colours.h"
 #include "app/konfig.h"
+#include "app/performance_plan.h"
 #include "app/program.h"
 #include "app/shortcut_reference.h"
 #include "data/resources.h"
@@ -37,6 +38,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     createMenus();
     createControls();
     createLineRenderer();
+    plan_ = new PerformancePlanView(*this, program_);
 
     connect(&ikazSaati_, &QTimer::timeout, this, &ARAYUZ::ikazSaati_Timer);
     ikazSaati_.setInterval(300);
@@ -74,6 +76,9 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
 
 ARAYUZ::~ARAYUZ() {
     qApp->removeEventFilter(this);
+    // The plan watches controls of this window; it goes before they do.
+    delete plan_;
+    plan_ = nullptr;
     if (!unloaded_) {
         program_.undo.closeAndRemove();
     }

@@ -37,6 +37,7 @@ namespace zelmor {
 struct Program;
 class Konfig;
 class LineRenderer;
+class PerformancePlanView;
 
 // Why the window is being closed, as the closing question tells them apart.
 enum class CloseReason { CloseBox = 0, Program = 1, SessionEnd = 2, TaskManager = 3 };
@@ -104,6 +105,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     Program& program() { return program_; }
     Konfig* konfig();  // created on first use
     QWidget* form3x() const { return form3x_; }
+    PerformancePlanView& performancePlan() { return *plan_; }
     QAction* menuItem(const QString& name) const { return menus_.value(name); }
     // Redraws the edit canvas (elemyaz2 with selection 0). The window sets it to its own
     // renderer (drawCurrentLine); tests may replace it.
@@ -200,6 +202,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     std::array<ExpressionHandleLabel, 3> İfadeEtiketi_{};
     std::unique_ptr<DrawingContext> drawing_;
     std::unique_ptr<LineRenderer> renderer_;
+    PerformancePlanView* plan_ = nullptr;  // child object
 
     int vscroll1Max_ = 0;
     QTimer ikazSaati_;

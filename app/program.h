@@ -17,6 +17,7 @@
 #include "model/pitch.h"
 #include "model/score.h"
 #include "model/undo_history.h"
+#include "perform/plan_state.h"
 #include "platform/acm_driver_tree.h"
 #include "platform/audio_output.h"
 #include "platform/dialogs.h"
@@ -76,6 +77,7 @@ struct Program {
     GenusTable genera{};
     CesniNameTable cesniNames{};
     UndoHistory undo;
+    PerformState perform;  // the performance plan: playback list, passage list, marking
     GlyphTable glyphs;
     AudioTables sound;
     AcmDriverTree acmDrivers;

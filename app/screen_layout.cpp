@@ -230,14 +230,11 @@ void ARAYUZ::createControls() {
     // --- Performance view -----------------------------------------------------------------
     new PictureBox(s, QString::fromUtf8("önizleme"));
     w(QString::fromUtf8("önizleme"))->setFocusPolicy(Qt::StrongFocus);
+    // The passage buttons are added by the performance plan (app/performance_plan.cpp).
     auto* icra =
-        frame(s, QString::fromUtf8("çer_icra"), QRect(0, 34, 260, 330), QString::fromUtf8("İcra planı"));
-    make<QListWidget>(icra, "PasajListesi", QRect(10, 24, 240, 220));
-    make<QCheckBox>(icra, "Check2", QRect(10, 250, 240, 20))
-        ->setText(QString::fromUtf8("Pasajları sırayla çal"));
-    button(icra, "Command1", QRect(10, 280, 75, 28), "Hazırla");
-    button(icra, "Command4", QRect(92, 280, 75, 28), "Dinle");
-    button(icra, "Command5", QRect(174, 280, 76, 28), QString::fromUtf8("Düzenle"));
+        frame(s, QString::fromUtf8("çer_icra"), QRect(0, 34, 260, 360), QString::fromUtf8("icra Planı"));
+    make<QListWidget>(icra, "PasajListesi", QRect(10, 24, 240, 200));
+    make<QCheckBox>(icra, "Check2", QRect(10, 228, 240, 20))->setText(QString::fromUtf8("Hepsi / hiçbiri"));
     auto* dinle = frame(s, QString::fromUtf8("Çer_PlanıDinle"), QRect(0, 374, 260, 110), "Dinle");
     button(dinle, "but_eser_start", QRect(10, 24, 55, 28), QString::fromUtf8("Başlat"));
     button(dinle, "but_eser_pause", QRect(70, 24, 55, 28), "Duraklat");
@@ -246,9 +243,10 @@ void ARAYUZ::createControls() {
     auto* p10 = new PictureBox(dinle, "Picture10");
     p10->setGeometry(10, 64, 240, 24);
     auto* pasajlar = frame(s, QString::fromUtf8("Çer_pasajlar"), QRect(0, 60, 260, 400),
-                           QString::fromUtf8("Pasaj ayarları"));
+                           QString::fromUtf8("Pasaj özellikleri"));
     make<QListWidget>(pasajlar, "List3", QRect(10, 24, 240, 300));
-    button(pasajlar, "Command3", QRect(10, 334, 240, 28), "Uygula");
+    button(pasajlar, "Command3", QRect(10, 334, 240, 28),
+           QString::fromUtf8("Bu ayarlar her pasajda geçerli olsun"));
     label(pasajlar, "Label1", QRect(10, 368, 75, 20), "Pasaj");
     label(pasajlar, "Label2", QRect(90, 368, 75, 20), "Ses");
     label(pasajlar, "Label6", QRect(170, 368, 75, 20), "Ritim");

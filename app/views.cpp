@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/main_window.h"
+#include "app/performance_plan.h"
 #include "app/program.h"
 
 namespace zelmor {
@@ -175,15 +176,15 @@ void ARAYUZ::MenuKilitle() { setPieceControlsLocked(true); }
 void ARAYUZ::MenükilitAç() { setPieceControlsLocked(false); }
 
 void ARAYUZ::Mn_düzen_Click() {
-    // Passage levels are reassigned by the passage code once it exists.
+    // The marks follow the passages' positions and the preview loses its highlight.
+    if (PerformanceViewActive) plan_->leaveForPage();
+    setMenuEnabled("Mn_düzen", false);
+    for (const char* m : {"Mn_icra", "Mn_dosya", "Mn_baskılar"}) setMenuEnabled(m, true);
     PerformanceViewActive = false;
     ekransayfaiçin();
 }
 
-void ARAYUZ::Mn_icra_Click() {
-    ekranicraiçin();
-    PerformanceViewActive = true;
-}
+void ARAYUZ::Mn_icra_Click() { plan_->Mn_icra_Click(); }
 
 void ARAYUZ::Mn_SatırEdit_Click() {
     ekraneditiçin();

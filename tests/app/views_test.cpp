@@ -76,6 +76,8 @@ TEST(Views, EachSwitchSetsItsColumnAndLeavesTheRest) {
 TEST(Views, PerformanceViewSetsThePreviewScrollBar) {
     StartedProgram p;
     ASSERT_TRUE(p.start());
+    p.newPiece();
+    p.program->score.line(1).Count = 10;  // the plan view needs ten elements on line 1
     auto* bar = p.find<QScrollBar>("icraSürgüsü");
     bar->hide();
     p.window().Mn_icra_Click();
@@ -162,6 +164,8 @@ TEST(Views, KeysSendTheFocusToTheSurfaceOfTheView) {
     EXPECT_EQ(w.focusWidget(), canvas);
     EXPECT_TRUE(w.KeyPreview);
 
+    p.newPiece();
+    p.program->score.line(1).Count = 10;
     w.Mn_icra_Click();
     text2->setFocus();
     w.Form_KeyDown(Qt::Key_A, 0);

@@ -1,0 +1,249 @@
+// The settings list List3 of the performance plan and the editors its rows open: the
+// pop-up menus, the tempo picker, the koma chart, the usul list, the çeşni lists and the
+// volume frame.
+
+#include <QAction>
+#include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "app/main_window.h"
+#include "app/performance_plan.h"
+#include "app/picture_box.h"
+#include "app/program.h"
+#include "perform/pickers.h"
+
+namespace zelmor {
+namespace {
+
+// Where the pickers and the usul list stand in the window.
+constexpr QPoint kPickerPlace(650, 120);
+constexpr QRect kUsulListPlace(860, 405, 150, 300);
+
+}  // namespace
+
+void PerformancePlanView::createSettingsControls() {
+    static_cast<QGroupBox*>(w("Çer_pasajlar"))->setTitle(QString::fromUtf8("Pasaj özellikleri"));
+    static_cast<QPushButton*>(w("Command3"))
+        ->setText(QString::fromUtf8("Bu ayarlar her pasajda geçerli olsun"));
+    auto* list3 = list("List3");
+    QPoint hot;
+    const QImage pointer = drawPointer(kSettingsPointer, &hot);
+    list3->viewport()->setCursor(QCursor(QPixmap::fromImage(pointer), hot.x(), hot.y()));
+    connect(list3, &QListWidget::itemClicked, this,
+            [this, list3](QListWidgetItem* item) { onSettingsRowClicked(list3->row(item)); });
+
+    QWidget* surface = window_.centralWidget();
+    tempoPicker_ = Canvas(kTempoPickerWidth, kTempoPickerHeight);
+    tempoPicker_.image() = drawTempoPicker();
+    komaChart_ = Canvas(kKomaChartWidth, kKomaChartHeight);
+    komaChart_.image() = drawKomaChart();
+    auto picker = [&](const char* name, Canvas& canvas, void (*press)(PlanContext&, int, int)) {
+        auto* box = new PictureBox(surface, name, 0);
+        box->setImage(&canvas.image());
+        box->setDrawingSize(canvas.width(), canvas.height());
+        box->hide();
+        connect(box, &PictureBox::pressed, this, [this, box, press](QPoint at, Qt::MouseButton) {
+            press(*context_, at.x(), at.y());
+            box->hide();
+        });
+    };
+    picker("Picture8", tempoPicker_, Picture8_MouseDown);
+    picker("Picture9", komaChart_, Picture9_MouseDown);
+
+    auto* list4 = new QListWidget(surface);
+    list4->setObjectName("List4");
+    list4->setGeometry(kUsulListPlace);
+    list4->hide();
+    list4->viewport()->installEventFilter(this);
+    connect(list4, &QListWidget::itemClicked, this, [this, list4](QListWidgetItem* item) {
+        if (List4_Click(*context_, list4->row(item))) list4->hide();
+    });
+    auto* list5 = list("List5");
+    auto* list6 = list("List6");
+    connect(list5, &QListWidget::itemClicked, this, [this, list5, list6](QListWidgetItem* item) {
+        const bool genusNext = List5_Click(*context_, list5->row(item));
+        list5->hide();
+        if (!genusNext) return;
+        list6->clear();
+        for (const std::string& name : genusListLines(*context_))
+            list6->addItem(QString::fromStdString(name));
+        list6->show();
+        list6->raise();
+    });
+    connect(list6, &QListWidget::itemClicked, this, [this, list6](QListWidgetItem* item) {
+        List6_Click(*context_, list6->row(item));
+        list6->hide();
+    });
+}
+
+void PerformancePlanView::createSettingsMenus() {
+    auto family = [&](const char* name, const char* title, const auto& items, auto store) {
+        auto* m = new QMenu(&window_);
+        m->setObjectName(QString::fromUtf8(name));
+        m->setTitle(QString::fromUtf8(title));
+        for (const SettingsMenuItem& item : items) {
+            QAction* a = m->addAction(QString::fromUtf8(item.caption));
+            a->setObjectName(QString::fromUtf8(item.name));
+            connect(a, &QAction::triggered, this, [this, item, store] { store(*context_, item); });
+        }
+    };
+    family("Mn_BirimNota", "Birim nota", kUnitNoteMenu,
+           [](PlanContext& c, const SettingsMenuItem& i) { storeUnitNote(c, i.value); });
+    family("Mn_FinalModu", "Final modu", kTempoModeMenu,
+           [](PlanContext& c, const SettingsMenuItem& i) { storeTempoMode(c, i.value); });
+    family("Mn_Enst", "Enstruman", kInstrumentMenu,
+           [](PlanContext& c, const SettingsMenuItem& i) { storeInstrument(c, i.code); });
+    family("Mn_Ritm", "Ritim", kRhythmMenu,
+           [](PlanContext& c, const SettingsMenuItem& i) { storeRhythm(c, i.code); });
+    family("Mn_Kanal", "Kanal", kChannelMenu,
+           [](PlanContext& c, const SettingsMenuItem& i) { storeChannelPair(c, i.value); });
+}
+
+void PerformancePlanView::createVolumeFrame() {
+    auto* frame = static_cast<QGroupBox*>(w("Frame14"));
+    frame->setTitle("Ses dengeleri");
+    frame->resize(330, 250);
+    const char* labels[3] = {"  Melodi                                         Ritim",
+                             "   Solo        R e f a k a t    s a z l a r ı            ",
+                             "   saz            1             2              3"};
+    const char* labelNames[3] = {"Label9", "Label10", "Label11"};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = static_cast<QLabel*>(w(labelNames[i]));
+        l->setText(QString::fromUtf8(labels[i]));
+        l->setGeometry(8, 18 + 16 * i, 314, 16);
+    }
+    iconSheet_ = Canvas(kIconSheetSize, kIconSheetSize);
+    iconSheet_.image() = drawInstrumentIcons();
+    auto* sheet = new PictureBox(frame, QString::fromUtf8("PicVolüm"), 0);
+    sheet->setImage(&iconSheet_.image());
+    sheet->setDrawingSize(kIconSheetSize, kIconSheetSize);
+    sheet->hide();
+    for (int v = 1; v <= 4; ++v) {
+        const int x = 12 + 60 * (v - 1);
+        auto* bar = new QScrollBar(Qt::Vertical, frame);
+        bar->setObjectName(QString("VolumM(%1)").arg(v));
+        bar->setGeometry(x + 12, 70, 17, 110);
+        bar->setRange(kVolumeMinimum, kVolumeMaximum);
+        bar->setSingleStep(2);
+        bar->setPageStep(10);
+        bar->setInvertedAppearance(true);  // 100 at the top
+        voiceIcons_[static_cast<std::size_t>(v - 1)] = Canvas(40, 40);
+        auto* icon = new PictureBox(frame, QString("PicSazlar(%1)").arg(v), 0);
+        icon->setImage(&voiceIcons_[static_cast<std::size_t>(v - 1)].image());
+        icon->setDrawingSize(40, 40);
+        icon->move(x, 186);
+    }
+    auto* rhythm = new QScrollBar(Qt::Horizontal, frame);
+    rhythm->setObjectName("VolumR");
+    rhythm->setGeometry(252, 120, 70, 17);
+    rhythm->setRange(kVolumeMinimum, kVolumeMaximum);
+    rhythm->setSingleStep(2);
+    rhythm->setPageStep(10);
+    auto* ok = new QPushButton("tamam", frame);
+    ok->setObjectName("But_VolumTamam");
+    ok->setGeometry(252, 180, 70, 26);
+    auto* cancel = new QPushButton("vazgec", frame);
+    cancel->setObjectName("But_VolumVazgec");
+    cancel->setGeometry(252, 212, 70, 26);
+    connect(ok, &QPushButton::clicked, this, [this, frame] {
+        std::array<int, 4> voice{};
+        for (int v = 1; v <= 4; ++v)
+            voice[static_cast<std::size_t>(v - 1)] =
+                frame->findChild<QScrollBar*>(QString("VolumM(%1)").arg(v))->value();
+        But_VolumTamam_Click(*context_, voice, frame->findChild<QScrollBar*>("VolumR")->value());
+        frame->hide();
+    });
+    connect(cancel, &QPushButton::clicked, frame, &QWidget::hide);
+}
+
+void PerformancePlanView::onSettingsRowClicked(int row) { openEditor(List3_Click(*context_, row)); }
+
+void PerformancePlanView::placePicker(QWidget* picker) {
+    picker->move(kPickerPlace);
+    picker->show();
+    picker->raise();
+}
+
+void PerformancePlanView::openEditor(RowEditor editor) {
+    auto popup = [&](const char* name) { menu(name)->popup(QCursor::pos()); };
+    switch (editor) {
+        case RowEditor::None:
+        case RowEditor::Refused:
+            break;
+        case RowEditor::UnitNoteMenu:
+            popup("Mn_BirimNota");
+            break;
+        case RowEditor::TempoModeMenu:
+            popup("Mn_FinalModu");
+            break;
+        case RowEditor::InstrumentMenu:
+            popup("Mn_Enst");
+            break;
+        case RowEditor::ChannelMenu:
+            popup("Mn_Kanal");
+            break;
+        case RowEditor::RhythmMenu:
+            popup("Mn_Ritm");
+            break;
+        case RowEditor::HideKomaChart:
+            w("Picture9")->hide();
+            break;
+        case RowEditor::TempoPicker:
+            w("Picture9")->hide();
+            placePicker(w("Picture8"));
+            break;
+        case RowEditor::KomaChart:
+            w("Picture8")->hide();
+            placePicker(w("Picture9"));
+            break;
+        case RowEditor::UsulList:
+            if (auto lines = fillUsulList(*context_)) {
+                auto* list4 = list("List4");
+                list4->clear();
+                for (const std::string& line : *lines) list4->addItem(QString::fromStdString(line));
+                list4->setGeometry(kUsulListPlace);
+                list4->show();
+                list4->raise();
+            }
+            break;
+        case RowEditor::VolumeFrame:
+            if (auto s = openVolumeFrame(*context_)) showVolumeFrame(*s);
+            break;
+        case RowEditor::TonicList: {
+            auto* list5 = list("List5");
+            list5->clear();
+            for (const std::string& name : tonicListLines(*context_))
+                list5->addItem(QString::fromStdString(name));
+            list5->show();
+            list5->raise();
+            break;
+        }
+    }
+}
+
+void PerformancePlanView::showVolumeFrame(const VolumeFrameState& s) {
+    QWidget* frame = w("Frame14");
+    auto* rhythm = frame->findChild<QScrollBar*>("VolumR");
+    rhythm->setValue(s.rhythm);
+    rhythm->setEnabled(s.rhythmEnabled);
+    for (std::size_t v = 0; v < 4; ++v) {
+        auto* bar = frame->findChild<QScrollBar*>(QString("VolumM(%1)").arg(v + 1));
+        bar->setValue(s.voice[v]);
+        bar->setEnabled(s.voiceEnabled[v]);
+        Canvas& icon = voiceIcons_[v];
+        icon.filledBox(0, 0, 40, 40, Qt::white);
+        if (s.icon[v])
+            icon.andBlit(iconSheet_.image(), QRect(*s.icon[v], QSize(kIconCell, kIconCell)), QPoint(0, 0));
+        frame->findChild<QWidget*>(QString("PicSazlar(%1)").arg(v + 1))->update();
+    }
+    frame->show();
+    frame->raise();
+}
+
+}  // namespace zelmor

@@ -1,0 +1,287 @@
+#include "app/performance_plan.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCursor>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "app/main_window.h"
+#include "app/picture_box.h"
+#include "app/program.h"
+#include "perform/marking.h"
+#include "perform/passage_commands.h"
+#include "perform/pickers.h"
+#include "perform/plan_view.h"
+#include "perform/playback_notes.h"
+
+namespace zelmor {
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const QString& name, QRect g, const QString& text) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setGeometry(g);
+    b->setText(text);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// The pictures of the delete, up and down buttons.
+QIcon buttonPicture(char kind) {
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (kind == 'x') {
+        p.setPen(QPen(QColor(200, 0, 0), 3));
+        p.drawLine(5, 5, 15, 15);
+        p.drawLine(15, 5, 5, 15);
+    } else {
+        const int tip = kind == 'u' ? 3 : 17, base = kind == 'u' ? 15 : 5;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 160));
+        p.drawPolygon(QPolygon({QPoint(10, tip), QPoint(3, base), QPoint(17, base)}));
+    }
+    return QIcon(pm);
+}
+
+}  // namespace
+
+PerformancePlanView::PerformancePlanView(ARAYUZ& window, Program& program)
+    : QObject(&window), window_(window), program_(program) {
+    setObjectName("PerformancePlanView");
+    context_.reset(new PlanContext{program.score, program.perform, window.canvases().önizleme,
+                                   program.dialogs, *this, program.genera, program.cesniNames,
+                                   program.programFolder});
+    createListControls();
+    createPassageMenu();
+    createSettingsControls();
+    createSettingsMenus();
+    createVolumeFrame();
+    connectListControls();
+    preview_ = w("önizleme");
+    list4Viewport_ = list("List4")->viewport();
+}
+
+PerformancePlanView::~PerformancePlanView() = default;
+
+QWidget* PerformancePlanView::w(const char* name) const {
+    return window_.findChild<QWidget*>(QString::fromUtf8(name));
+}
+QListWidget* PerformancePlanView::list(const char* name) const {
+    return window_.findChild<QListWidget*>(QString::fromUtf8(name));
+}
+QMenu* PerformancePlanView::menu(const char* name) const {
+    return window_.findChild<QMenu*>(QString::fromUtf8(name));
+}
+
+void PerformancePlanView::createListControls() {
+    auto* frame = static_cast<QGroupBox*>(w("çer_icra"));
+    frame->setTitle(QString::fromUtf8("icra Planı"));
+    frame->resize(260, 360);
+    list("PasajListesi")->setGeometry(10, 24, 240, 200);
+    w("Check2")->setGeometry(10, 228, 240, 20);
+    makeButton(frame, "But_icraDelete", QRect(10, 252, 34, 28), {})->setIcon(buttonPicture('x'));
+    makeButton(frame, "Command1", QRect(48, 252, 34, 28), {})->setIcon(buttonPicture('u'));
+    makeButton(frame, "Command10", QRect(86, 252, 34, 28), {})->setIcon(buttonPicture('d'));
+    makeButton(frame, QString::fromUtf8("But_icraTemizle"), QRect(124, 252, 62, 28), "Temizle");
+    makeButton(frame, "But_icraKopyala", QRect(190, 252, 60, 28), "Kopya");
+    makeButton(frame, QString::fromUtf8("But_SatırPasajı"), QRect(10, 286, 75, 28),
+               QString::fromUtf8("Satır"));
+    makeButton(frame, "But_MidiKaydet", QRect(10, 322, 75, 28), QString::fromUtf8("MİDİ"));
+    makeButton(frame, "But_BonaKaydet", QRect(92, 322, 75, 28), "BONA");
+    makeButton(frame, "But_SolfejKaydet", QRect(174, 322, 76, 28), "SOLFEJ");
+    // A button no user can reach: it is never shown.
+    makeButton(frame, "Command5", QRect(174, 286, 76, 28), "Command5")->hide();
+
+    auto* preview = static_cast<PictureBox*>(w("önizleme"));
+    preview->installEventFilter(this);
+}
+
+void PerformancePlanView::createPassageMenu() {
+    auto* m = new QMenu(&window_);
+    m->setObjectName("Mn_Pasaj");
+    m->setTitle("Pasaj");
+    for (int i = 1; i <= 27; ++i) {
+        const char* caption = kPassageMenuCaptions[static_cast<std::size_t>(i)];
+        QAction* a = caption[0] ? m->addAction(QString::fromUtf8(caption)) : m->addSeparator();
+        a->setObjectName(QString("Mn_Yeni_isim(%1)").arg(i));
+        if (caption[0])
+            connect(a, &QAction::triggered, this, [this, i] { Mn_Yeni_isim_Click(*context_, i); });
+    }
+}
+
+void PerformancePlanView::connectListControls() {
+    PlanContext& c = *context_;
+    auto* pasajlar = list("PasajListesi");
+    connect(pasajlar, &QListWidget::itemClicked, this,
+            [this, pasajlar](QListWidgetItem* item) { onPassageItemClicked(pasajlar->row(item)); });
+    // Moving through the list with the keys shows each passage as a click does.
+    connect(pasajlar, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (syncing_ || passagePress_ || row < 0) return;
+        onPassageItemClicked(row);
+    });
+    passageViewport_ = pasajlar->viewport();
+    passageViewport_->installEventFilter(this);
+    connect(pasajlar, &QListWidget::itemChanged, this, [this, pasajlar](QListWidgetItem* item) {
+        if (syncing_) return;
+        const int row = pasajlar->row(item);
+        auto& items = context_->plan.PasajListesi.items;
+        if (row >= 0 && row < static_cast<int>(items.size()))
+            items[static_cast<std::size_t>(row)].ticked = item->checkState() == Qt::Checked;
+    });
+    auto button = [&](const char* name, void (*command)(PlanContext&)) {
+        connect(static_cast<QPushButton*>(w(name)), &QPushButton::clicked, this,
+                [&c, command] { command(c); });
+    };
+    button("But_icraDelete", But_icraDelete_Click);
+    button("Command1", Command1_Click);
+    button("Command10", Command10_Click);
+    button("But_icraKopyala", But_icraKopyala_Click);
+    button("But_icraTemizle", But_icraTemizle_Click);
+    button("But_SatırPasajı", But_SatırPasajı_Click);
+    button("Command3", Command3_Click);
+    button("Command5", Command5_Click);
+    connect(static_cast<QCheckBox*>(w("Check2")), &QCheckBox::stateChanged, this, [&c](int state) {
+        Check2_Click(c, state == Qt::Checked ? 1 : state == Qt::Unchecked ? 0 : 2);
+    });
+    connect(static_cast<PictureBox*>(w("önizleme")), &PictureBox::pressed, this,
+            [this](QPoint at, Qt::MouseButton) {
+                PlanContext& pc = *context_;
+                // The preview takes clicks only while it shows the plan.
+                if (!pc.plan.PlanViewActive) return;
+                önizleme_MouseDown(pc, findClickedElement(pc.score, pc.plan, at.x(), at.y()));
+            });
+    connect(static_cast<QScrollBar*>(w("icraSürgüsü")), &QScrollBar::valueChanged, this, [this](int value) {
+        QWidget* preview = w("önizleme");
+        preview->move(preview->x(), -value);
+        labelPreview();
+    });
+}
+
+void PerformancePlanView::onPassageItemClicked(int row) {
+    context_->plan.PasajListesi.current = row;
+    PasajListesi_Click(*context_);
+}
+
+bool PerformancePlanView::Mn_icra_Click() {
+    PlanContext& c = *context_;
+    if (!planCanOpen(c.score, c.dialogs)) return false;
+    for (const char* m : {"Mn_düzen", "Mn_dosya", "Mn_baskılar"}) window_.setMenuEnabled(m, true);
+    window_.setMenuEnabled("Mn_icra", false);
+    window_.ekranicraiçin();
+    openPlan(c);
+    window_.PerformanceViewActive = c.plan.PlanViewActive;
+    window_.LinePassageMode = c.plan.LinePassageMode;
+    return true;
+}
+
+void PerformancePlanView::leaveForPage() {
+    closePlan(*context_);
+    window_.PerformanceViewActive = false;
+}
+
+bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
+    // A right press on the usul list dismisses it.
+    if (watched == list4Viewport_) {
+        if (e->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+            list("List4")->hide();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+    if (watched == passageViewport_) {
+        if (e->type() == QEvent::MouseButtonPress) passagePress_ = true;
+        if (e->type() == QEvent::MouseButtonRelease) passagePress_ = false;
+        return QObject::eventFilter(watched, e);
+    }
+    if (watched == preview_) {
+        PlanContext& c = *context_;
+        if (e->type() == QEvent::KeyPress && c.plan.PlanViewActive) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            // The digits of the main keyboard; the keypad's have codes of their own.
+            const int code = (k->modifiers() & Qt::KeypadModifier) ? 0 : k->key();
+            önizleme_KeyDown(c, code);
+            window_.LinePassageMode = c.plan.LinePassageMode;
+            return true;
+        }
+        if (e->type() == QEvent::FocusOut && c.plan.PlanViewActive) {
+            // A pop-up menu or a message box over the window leaves the highlight in place.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) önizleme_LostFocus(c);
+        }
+        if (e->type() == QEvent::Resize) labelPreview();
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+// --- PlanHost ------------------------------------------------------------------------------
+
+void PerformancePlanView::passageListChanged() {
+    const PassageList& model = context_->plan.PasajListesi;
+    auto* widget = list("PasajListesi");
+    syncing_ = true;
+    widget->clear();
+    for (const PassageListItem& item : model.items) {
+        auto* row = new QListWidgetItem(QString::fromStdString(item.text), widget);
+        row->setData(Qt::UserRole, item.data);
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(item.ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    widget->setCurrentRow(model.current);
+    syncing_ = false;
+    window_.LinePassageMode = context_->plan.LinePassageMode;
+}
+
+void PerformancePlanView::settingsChanged() {
+    auto* widget = list("List3");
+    widget->clear();
+    for (const std::string& row : context_->plan.List3) widget->addItem(QString::fromStdString(row));
+    window_.LinePassageMode = context_->plan.LinePassageMode;
+}
+
+void PerformancePlanView::labelPreview() {
+    if (markala_önizleme) markala_önizleme();
+}
+
+void PerformancePlanView::previewChanged() { w("önizleme")->update(); }
+
+void PerformancePlanView::setPreviewPointer(int resource) {
+    pointer_ = resource;
+    QPoint hot;
+    const QImage picture = drawPointer(resource, &hot);
+    w("önizleme")->setCursor(QCursor(QPixmap::fromImage(picture), hot.x(), hot.y()));
+}
+
+void PerformancePlanView::showPassageMenu(int x, MenuAnchor anchor) {
+    QMenu* m = menu("Mn_Pasaj");
+    const int width = m->sizeHint().width();
+    const int left = anchor == MenuAnchor::Centre      ? x - width / 2
+                     : anchor == MenuAnchor::RightEdge ? x - 100 - width
+                                                       : x + 100;
+    // x is a position in the window's surface; the menu opens at the mouse's height.
+    const QPoint at = window_.centralWidget()->mapToGlobal(QPoint(left, 0));
+    m->popup(QPoint(at.x(), QCursor::pos().y()));
+}
+
+int PerformancePlanView::previewLeft() const { return w("önizleme")->x(); }
+int PerformancePlanView::previewWidth() const { return w("önizleme")->width(); }
+int PerformancePlanView::previewHeight() const { return w("önizleme")->height(); }
+int PerformancePlanView::previewScrollMaximum() const {
+    return static_cast<QScrollBar*>(w("icraSürgüsü"))->maximum();
+}
+void PerformancePlanView::setPreviewScroll(int value) {
+    static_cast<QScrollBar*>(w("icraSürgüsü"))->setValue(value);
+}
+
+}  // namespace zelmor

@@ -1,0 +1,55 @@
+#pragma once
+
+// What the performance plan needs of the main window, and the things every plan
+// operation works on, gathered in one context.
+
+#include <string>
+
+#include "draw/canvas.h"
+#include "model/genus.h"
+#include "perform/plan_state.h"
+#include "platform/dialogs.h"
+
+namespace zelmor {
+
+// Where the passage pop-up menu stands relative to its x.
+enum class MenuAnchor { Centre, RightEdge, LeftEdge };
+
+class PlanHost {
+  public:
+    virtual ~PlanHost() = default;
+    virtual void passageListChanged() = 0;  // PasajListesi shows plan.PasajListesi again
+    virtual void settingsChanged() = 0;     // List3 shows plan.List3 again
+    virtual void labelPreview() = 0;        // markala_önizleme
+    virtual void previewChanged() = 0;      // the preview's drawing changed: repaint
+    virtual void setPreviewPointer(int resource) = 0;
+    // The pop-up menu Mn_Pasaj at the mouse's height, placed by x and the anchor (window x).
+    virtual void showPassageMenu(int x, MenuAnchor anchor) = 0;
+    // The preview control in the window: its left edge and its size.
+    virtual int previewLeft() const = 0;
+    virtual int previewWidth() const = 0;
+    virtual int previewHeight() const = 0;
+    // The preview's scroll bar icraSürgüsü.
+    virtual int previewScrollMaximum() const = 0;
+    virtual void setPreviewScroll(int value) = 0;
+};
+
+struct PlanContext {
+    Score& score;
+    PerformState& plan;
+    Canvas& preview;  // önizleme's drawing
+    Dialogs& dialogs;
+    PlanHost& host;
+    const GenusTable& genera;
+    const CesniNameTable& cesniNames;
+    std::string programFolder;
+};
+
+// PasajGöster into List3 (and the host told); passages 1..99 only.
+void showPassage(PlanContext& c, int i, const std::string& KalıpAdı = {});
+// PasajGösterSatır into List3.
+void showLinePassage(PlanContext& c);
+// Puts CleanPreviewPicture back into the preview.
+void restoreCleanPreview(PlanContext& c);
+
+}  // namespace zelmor

@@ -1,0 +1,31 @@
+#include "perform/plan_view.h"
+
+#include "model/passage_levels.h"
+#include "perform/playback_notes.h"
+
+namespace zelmor {
+
+void openPlan(PlanContext& c) {
+    c.preview.keepDrawingAsPicture();
+    c.plan.CleanPreviewPicture = c.preview.image().copy();
+    buildPlaybackNotes(c.score, c.plan, c.dialogs);
+    c.host.passageListChanged();
+    showPassage(c, 1);
+    if (c.score.Header.PassageCount != 0) {
+        RepairPassages(c.score, c.plan, c.dialogs);
+        c.host.passageListChanged();
+    }
+    SeyirYönüBul(c.plan);
+    c.host.labelPreview();
+    c.plan.PlanViewActive = true;
+    c.host.setPreviewPointer(kPointerWaitsForStart);
+}
+
+void closePlan(PlanContext& c) {
+    if (c.score.Header.PassageCount != 0 && c.score.pieceOpen()) AssignPassageLevels(c.score, c.dialogs);
+    restoreCleanPreview(c);
+    c.host.previewChanged();
+    c.plan.PlanViewActive = false;
+}
+
+}  // namespace zelmor

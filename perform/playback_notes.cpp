@@ -1,0 +1,191 @@
+#include "perform/playback_notes.h"
+
+#include <cmath>
+
+namespace zelmor {
+
+PassageRecord blankPassage() {
+    PassageRecord r;
+    r.Name.assignRaw("");
+    return r;
+}
+
+bool planCanOpen(const Score& score, Dialogs& dialogs) {
+    const int count = score.pieceOpen() ? score.line(1).Count : 0;
+    if (count >= kPlanMinimumFirstLine) return true;
+    dialogs.message("eserin ilk satırında yeterli nota yok.", MsgButtons::Ok, MsgIcon::None, kAppTitle);
+    return false;
+}
+
+std::int16_t previewXOf(const ElementRecord& element) {
+    const double x = (static_cast<double>(element.X) + element.XShift) * 2.0 / 3.0;
+    return static_cast<std::int16_t>(std::nearbyint(x));
+}
+
+void rebuildPassageList(const Score& score, PassageList& list) {
+    list.clear();
+    const int count = std::min<int>(score.Header.PassageCount, kPassageSlots);
+    for (int p = 1; p <= count; ++p) list.add(score.Header.Passages[p - 1].Name.str(), p);
+}
+
+namespace {
+
+void fillEntry(PlaybackNoteEntry& entry, const ElementRecord& el, int line, int element) {
+    entry.PreviewX = previewXOf(el);
+    entry.Line = static_cast<std::uint8_t>(line);
+    entry.Element = static_cast<std::uint8_t>(element);
+    entry.Kind = el.Kind;
+    entry.PitchIndex = el.PitchIndex;
+    entry.DurationTicks = el.DurationTicks;
+    entry.AccidentalKoma = el.AccidentalKoma;
+    entry.Tremolo = el.SignAbove;  // the tremolo flag of a note (byte 122)
+    entry.KomaVariant = el.KomaVariant;
+    entry.Channel = el.Channel;
+    entry.BeamMarker = el.BeamMarker;
+}
+
+void applyMark(Score& score, Dialogs& dialogs, int value, int line, int element, int idx) {
+    if (value == 0 || value == 128) return;
+    const bool start = value < 128;
+    const int p = start ? value : value - 128;
+    // Marks 100..127 and 228..255 name no slot of the table; they are dropped.
+    if (p < 1 || p > kPassageSlots) return;
+    PassageRecord& r = score.Header.Passages[p - 1];
+    if (start) {
+        if (r.StartElement != 0) {
+            dialogs.message("Pasaj başlangıcına mükerrer atama !", MsgButtons::Ok, MsgIcon::None, kAppTitle);
+            return;
+        }
+        r.StartElement = static_cast<std::uint8_t>(element);
+        r.StartLine = static_cast<std::uint8_t>(line);
+        r.FirstNote = static_cast<std::int16_t>(idx);
+    } else {
+        if (r.EndElement != 0) {
+            dialogs.message("Pasaj bitişine mükerrer atama !", MsgButtons::Ok, MsgIcon::None, kAppTitle);
+            return;
+        }
+        r.EndElement = static_cast<std::uint8_t>(element);
+        r.EndLine = static_cast<std::uint8_t>(line);
+        r.LastNote = static_cast<std::int16_t>(idx);
+    }
+}
+
+}  // namespace
+
+void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs) {
+    rebuildPassageList(score, plan.PasajListesi);
+    const int count = std::min<int>(score.Header.PassageCount, kPassageSlots);
+    for (int p = 1; p <= count; ++p) {
+        PassageRecord& r = score.Header.Passages[p - 1];
+        r.FirstNote = r.LastNote = 0;
+        r.StartLine = r.EndLine = r.StartElement = r.EndElement = 0;
+    }
+    plan.previewX = {};
+    int total = 0;
+    for (int l = 1; l <= kLineCapacity && score.pieceOpen(); ++l) {
+        const int c = std::min<int>(score.line(l).Count, kMaxLineElements);
+        total += c;
+    }
+    if (total == 0) return;
+    // The list keeps, in the fields this build does not write, what it held before.
+    plan.PlaybackNoteList.resize(static_cast<std::size_t>(total) + 1);
+    int idx = 0;
+    for (int l = 1; l <= kLineCapacity; ++l) {
+        const LineRecord& line = score.line(l);
+        const int c = std::min<int>(line.Count, kMaxLineElements);
+        for (int e = 1; e <= c; ++e) {
+            ++idx;
+            PlaybackNoteEntry& entry = plan.PlaybackNoteList[static_cast<std::size_t>(idx)];
+            fillEntry(entry, line.Elements[e], l, e);
+            plan.previewX[l][e] = entry.PreviewX;
+            for (std::uint8_t v : line.PassageMarks[e]) applyMark(score, dialogs, v, l, e, idx);
+        }
+    }
+}
+
+void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs) {
+    const int n = plan.upper();
+    // Without a list there is no entry to shorten a passage to.
+    if (n < 1) return;
+    auto say = [&](int p, const char* text) {
+        dialogs.message(std::to_string(p) + text, MsgButtons::Ok, MsgIcon::None, kAppTitle);
+    };
+    auto placeStart = [&](PassageRecord& r) {
+        const PlaybackNoteEntry& e = plan.PlaybackNoteList[static_cast<std::size_t>(r.FirstNote)];
+        r.StartLine = e.Line;
+        r.StartElement = e.Element;
+    };
+    auto placeEnd = [&](PassageRecord& r) {
+        const PlaybackNoteEntry& e = plan.PlaybackNoteList[static_cast<std::size_t>(r.LastNote)];
+        r.EndLine = e.Line;
+        r.EndElement = e.Element;
+    };
+    int p = 1;
+    while (p <= std::min<int>(score.Header.PassageCount, kPassageSlots)) {
+        PassageRecord& r = score.Header.Passages[p - 1];
+        if (r.StartElement == 0 && r.EndElement == 0) {
+            say(p, " nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir.");
+            PasajSil(score, plan, p);
+            p = 1;
+            continue;
+        }
+        // A shortened range that would leave the list is clamped to its ends.
+        if (r.StartElement == 0) {
+            r.FirstNote = static_cast<std::int16_t>(std::clamp(r.LastNote - 2, 1, n));
+            placeStart(r);
+            say(p, " nolu pasaj başlangıcı silinmiş, bitişine göre kısaltıldı.");
+        }
+        if (r.EndElement == 0) {
+            r.LastNote = static_cast<std::int16_t>(std::clamp(r.FirstNote + 2, 1, n));
+            placeEnd(r);
+            say(p, " nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı.");
+        }
+        ++p;
+    }
+}
+
+void SeyirYönüBul(PerformState& plan) {
+    auto& list = plan.PlaybackNoteList;
+    const int n = plan.upper();
+    auto P = [&](int i) { return static_cast<int>(list[static_cast<std::size_t>(i)].PitchIndex); };
+    for (int i = 2; i <= n - 1; ++i) {
+        PlaybackNoteEntry& e = list[static_cast<std::size_t>(i)];
+        const int prev = P(i - 1), here = P(i), next = P(i + 1);
+        enum { First, Middle, Last } place = Middle;
+        if (prev == 0 || e.BeamMarker == SpanFirst)
+            place = First;
+        else if (next == 0 || e.BeamMarker == SpanLast)
+            place = Last;
+        int d = 0;
+        if (place == First) {
+            d = next < here ? 1 : next == here ? 0 : -1;
+        } else if (place == Last) {
+            d = prev > here ? 1 : prev == here ? 0 : -1;
+        } else if (prev > here) {
+            d = next > here ? 0 : 1;
+        } else if (prev < here) {
+            d = next > here ? -1 : next < here ? 0 : -1;
+        } else {
+            d = next > here ? -1 : next < here ? 1 : 0;
+        }
+        e.Direction = static_cast<std::int16_t>(d);
+    }
+}
+
+void PasajSil(Score& score, PerformState& plan, int ind) {
+    PieceHeader& h = score.Header;
+    const int count = std::min<int>(h.PassageCount, kPassageSlots);
+    if (ind < 1 || ind > count) return;
+    if (plan.PasajListesi.count() == 1) {
+        h.Passages[ind - 1] = blankPassage();
+        h.PassageCount = 0;
+        plan.PasajListesi.clear();
+        return;
+    }
+    for (int k = ind; k < count; ++k) h.Passages[k - 1] = h.Passages[k];
+    h.Passages[count - 1] = blankPassage();
+    h.PassageCount = static_cast<std::uint8_t>(count - 1);
+    rebuildPassageList(score, plan.PasajListesi);
+}
+
+}  // namespace zelmor

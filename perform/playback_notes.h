@@ -1,0 +1,35 @@
+#pragma once
+
+// Entering the plan view rebuilds, from the lines and their passage marks, the playback
+// note list, the preview x table and every passage's position; passages that lost an
+// end are repaired and every entry gets its melodic direction.
+
+#include "perform/plan_state.h"
+#include "platform/dialogs.h"
+
+namespace zelmor {
+
+// Line 1 must hold at least this many elements before the plan view opens.
+constexpr int kPlanMinimumFirstLine = 10;
+
+// Step 1 of entering: false, with the message shown, when line 1 is too short.
+bool planCanOpen(const Score& score, Dialogs& dialogs);
+
+// Steps 5, 7 and 8: the passage list from the names, the positions cleared and rebuilt
+// from the marks, the playback list and PreviewXTable.
+void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs);
+
+void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs);
+
+void SeyirYönüBul(PerformState& plan);
+
+// PreviewX of an element: (X + XShift) × 2 / 3, halves to even.
+std::int16_t previewXOf(const ElementRecord& element);
+
+// The list PasajListesi from the stored names, nothing ticked, nothing current.
+void rebuildPassageList(const Score& score, PassageList& list);
+
+// Deletes passage ind: the later passages move one slot down.
+void PasajSil(Score& score, PerformState& plan, int ind);
+
+}  // namespace zelmor

@@ -1,0 +1,54 @@
+#pragma once
+
+// The usul table "usuller.usl": fixed records of 1,684 bytes, no header, record r (from 1)
+// at byte 1684 × (r − 1). The usul list shows 255 of them whatever the file holds.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/fixed_text.h"
+
+namespace zelmor {
+
+constexpr std::size_t kUsulRecordBytes = 1684;
+constexpr int kUsulBeats = 180;
+constexpr int kUsulListLines = 255;
+inline const char* const kUsulFileName = "usuller.usl";
+
+struct UsulBeat {
+    std::uint8_t Length1 = 0;  // kind-1 stroke, in 1/64 of a whole note
+    std::uint8_t Length2 = 0;  // kind-2 stroke
+    std::uint8_t StrokeVariant = 0;
+    std::array<std::uint8_t, 3> Text{};
+    std::array<std::uint8_t, 3> Reserved{};
+    bool empty() const { return Length1 == 0 && Length2 == 0; }
+};
+
+struct UsulRecord {
+    std::array<UsulBeat, kUsulBeats> Beats{};
+    std::uint8_t Numerator = 0;
+    std::uint8_t Denominator = 0;
+    FixedText<40> Name;
+    std::array<std::uint8_t, 22> Reserved{};
+};
+
+// The record's bytes, field by field; and back.
+std::array<std::uint8_t, kUsulRecordBytes> packUsulRecord(const UsulRecord& r);
+UsulRecord unpackUsulRecord(const std::uint8_t* bytes);
+
+// How a read went: the file missing (case-sensitive name in the folder), unreadable, or read.
+enum class UsulFileStatus { Ok, Missing, Unreadable };
+
+// Record r (1..255) of the table in `folder`; an empty record beyond the end of the file.
+UsulFileStatus readUsulRecord(const std::string& folder, int r, UsulRecord& out);
+
+// The 255 lines of the usul list.
+UsulFileStatus readUsulList(const std::string& folder, std::vector<std::string>& lines);
+
+// One line of the usul list for record r.
+std::string usulListLine(int r, const UsulRecord& record);
+
+}  // namespace zelmor

@@ -1,0 +1,303 @@
+// The performance-plan view on the real window: entering it, marking a passage with two
+// clicks on the preview, the list and its buttons, the keys, the settings rows with
+// their menus, pickers, lists and the volume frame.
+
+#include "app/performance_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "tests/app/app_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+// A started program with a new piece whose first four lines hold 12 notes each, at
+// preview x 40, 70, 100, ...
+struct Plan {
+    StartedProgram p;
+    Plan() {
+        EXPECT_TRUE(p.start());
+        p.newPiece();
+        for (int l = 1; l <= 4; ++l) {
+            LineRecord& line = p.program->score.line(l);
+            line.Count = 12;
+            for (int e = 1; e <= 12; ++e) {
+                line.Elements[e].Kind = 10;
+                line.Elements[e].X = static_cast<std::int16_t>(60 + 45 * (e - 1));
+                line.Elements[e].PitchIndex = static_cast<std::uint8_t>(80 + e);
+            }
+        }
+    }
+    ARAYUZ& w() { return p.window(); }
+    Score& score() { return p.program->score; }
+    PerformState& plan() { return p.program->perform; }
+    QListWidget* list(const char* name) { return p.find<QListWidget>(name); }
+    QWidget* widget(const char* name) { return p.find<QWidget>(name); }
+    // A press on the preview at a point of its picture.
+    void clickPreview(int x, int y) {
+        QTest::mouseClick(widget("önizleme"), Qt::LeftButton, {}, QPoint(x + 2, y + 2));
+    }
+    void clickNote(int line, int element) {
+        clickPreview(40 + 30 * (element - 1) + 2, 120 * (line - 1) + 50);
+    }
+    void clickItem(QListWidget* l, int row, Qt::MouseButton b = Qt::LeftButton) {
+        l->scrollToItem(l->item(row));
+        QTest::mouseClick(l->viewport(), b, {}, l->visualItemRect(l->item(row)).center());
+    }
+    QAction* action(const char* name) { return w().findChild<QAction*>(QString::fromUtf8(name)); }
+    // Marks lines 1..2 from element 3 to 5 and names the range "Zemin".
+    void markZemin() {
+        clickNote(1, 3);
+        clickNote(2, 5);
+        action("Mn_Yeni_isim(9)")->trigger();
+    }
+    QRgb previewPixel(int x, int y) { return w().canvases().önizleme.pixel(x, y); }
+};
+
+TEST(PlanView, EnteringBuildsTheListAndShowsThePlan) {
+    Plan t;
+    t.score().Header.PassageCount = 1;
+    t.score().Header.Passages[0].Name.assign("Teslim");
+    t.score().line(1).PassageMarks[2][0] = 1;
+    t.score().line(1).PassageMarks[6][0] = 129;
+    t.w().menuItem(QString::fromUtf8("Mn_icra"))->trigger();
+    EXPECT_TRUE(t.w().PerformanceViewActive);
+    EXPECT_FALSE(t.w().menuItem(QString::fromUtf8("Mn_icra"))->isEnabled());
+    EXPECT_TRUE(t.w().menuItem(QString::fromUtf8("Mn_düzen"))->isEnabled());
+    EXPECT_FALSE(t.widget("önizleme")->isHidden());
+    ASSERT_EQ(t.list("PasajListesi")->count(), 1);
+    EXPECT_EQ(t.list("PasajListesi")->item(0)->text(), "Teslim          ");
+    EXPECT_EQ(t.list("PasajListesi")->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(t.list("List3")->count(), 31);
+    EXPECT_EQ(t.plan().upper(), 48);
+    EXPECT_EQ(t.score().Header.Passages[0].LastNote, 6);
+    EXPECT_EQ(t.w().performancePlan().previewPointer(), 132);
+    // Captions of the plan's controls.
+    EXPECT_EQ(t.p.find<QWidget>("çer_icra")->property("title").toString(), QString::fromUtf8("icra Planı"));
+    EXPECT_EQ(t.p.find<QCheckBox>("Check2")->text(), QString::fromUtf8("Hepsi / hiçbiri"));
+    EXPECT_EQ(t.p.find<QPushButton>("But_MidiKaydet")->text(), QString::fromUtf8("MİDİ"));
+    EXPECT_TRUE(t.widget("Command5")->isHidden());
+    for (const char* hidden : {"Picture8", "Picture9", "Frame14", "List4", "List5", "List6"})
+        EXPECT_TRUE(t.widget(hidden)->isHidden()) << hidden;
+}
+
+TEST(PlanView, AShortFirstLineKeepsThePageView) {
+    Plan t;
+    t.score().line(1).Count = 9;
+    t.w().Mn_icra_Click();
+    EXPECT_EQ(t.p.shownTexts().back(), "eserin ilk satırında yeterli nota yok.");
+    EXPECT_FALSE(t.w().PerformanceViewActive);
+    EXPECT_TRUE(t.widget("önizleme")->isHidden());
+    EXPECT_TRUE(t.w().menuItem(QString::fromUtf8("Mn_icra"))->isEnabled());
+}
+
+TEST(PlanView, TwoClicksAndANameMakeAPassage) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    t.clickNote(1, 3);
+    EXPECT_EQ(t.plan().PassageMarkState, "BitBekler");
+    EXPECT_EQ(t.w().performancePlan().previewPointer(), 133);
+    t.clickNote(2, 5);
+    EXPECT_EQ(t.w().performancePlan().previewPointer(), 132);
+    EXPECT_TRUE(t.p.find<QMenu>("Mn_Pasaj")->isVisible());
+    // The range shows inverted on the preview's white.
+    EXPECT_EQ(t.previewPixel(100 - 4, 40), qRgb(0, 0, 0));
+    EXPECT_EQ(t.previewPixel(40, 160), qRgb(0, 0, 0));
+    EXPECT_EQ(t.previewPixel(40, 100), qRgb(255, 255, 255));
+    t.p.find<QMenu>("Mn_Pasaj")->hide();
+    t.action("Mn_Yeni_isim(9)")->trigger();
+    ASSERT_EQ(t.list("PasajListesi")->count(), 1);
+    EXPECT_EQ(t.list("PasajListesi")->item(0)->text(), "Zemin");
+    EXPECT_EQ(t.score().Header.PassageCount, 1);
+    EXPECT_EQ(t.score().Header.Passages[0].LastNote, 17);
+}
+
+TEST(PlanView, TheListShowsAPassageAndTheKeysMoveIt) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    t.markZemin();
+    t.clickItem(t.list("PasajListesi"), 0);
+    EXPECT_EQ(t.list("List3")->item(1)->text(), "  ADI : Zemin           ");
+    QWidget* preview = t.widget("önizleme");
+    preview->setFocus();
+    QTest::keyClick(preview, Qt::Key_4);
+    EXPECT_EQ(t.score().Header.Passages[0].LastNote, 18);
+    EXPECT_EQ(t.score().Header.Passages[0].EndElement, 6);
+    QTest::keyClick(preview, Qt::Key_2);
+    EXPECT_EQ(t.score().Header.Passages[0].StartElement, 4);
+    // The arrow keys in the list show the passage they move to.
+    t.markZemin();
+    t.clickItem(t.list("PasajListesi"), 0);
+    QTest::keyClick(t.list("PasajListesi"), Qt::Key_Down);
+    EXPECT_EQ(t.plan().PasajListesi.current, 1);
+    EXPECT_EQ(t.list("List3")->item(1)->text(), "  ADI : Zemin           ");
+    EXPECT_EQ(t.list("List3")->count(), 31);
+    t.list("PasajListesi")->setCurrentRow(0);
+    EXPECT_EQ(t.plan().PasajListesi.current, 0);
+    // The passage is ticked through its check box.
+    t.list("PasajListesi")->item(0)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(t.plan().PasajListesi.items[0].ticked);
+    // Leaving for the page view writes the marks.
+    t.w().Mn_düzen_Click();
+    EXPECT_EQ(t.score().line(1).PassageMarks[4][0], 1);
+    EXPECT_EQ(t.score().line(2).PassageMarks[6][0], 129);
+    EXPECT_EQ(t.score().line(1).PassageMarks[3][0], 2);  // the second passage
+    EXPECT_TRUE(t.w().menuItem(QString::fromUtf8("Mn_icra"))->isEnabled());
+}
+
+TEST(PlanView, ListButtons) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    t.markZemin();
+    t.markZemin();
+    auto* list = t.list("PasajListesi");
+    t.p.find<QPushButton>("Command10")->click();
+    EXPECT_EQ(t.p.shownTexts().back(), "Taşınacak pasajı seçin");
+    t.clickItem(list, 0);
+    t.p.find<QPushButton>("But_icraKopyala")->click();
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentRow(), 0);
+    t.p.find<QCheckBox>("Check2")->setChecked(true);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(list->item(i)->checkState(), Qt::Checked);
+    t.p.find<QPushButton>("But_SatırPasajı")->click();
+    EXPECT_TRUE(t.w().LinePassageMode);
+    EXPECT_EQ(t.list("List3")->count(), 12);
+    t.p.find<QPushButton>("But_icraDelete")->click();
+    EXPECT_EQ(list->count(), 2);
+    t.p.find<QPushButton>("But_icraTemizle")->click();
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(t.score().Header.PassageCount, 0);
+}
+
+TEST(PlanView, SettingsRowsOpenMenusAndPickers) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    t.markZemin();
+    auto* list3 = t.list("List3");
+    t.clickItem(list3, 4);
+    EXPECT_EQ(t.p.shownTexts().back(), "Önce bir pasaj seçin.");
+    t.clickItem(t.list("PasajListesi"), 0);
+
+    t.clickItem(list3, 4);
+    EXPECT_TRUE(t.p.find<QMenu>("Mn_BirimNota")->isVisible());
+    t.p.find<QMenu>("Mn_BirimNota")->hide();
+    t.action("Mn_BirimNota_16")->trigger();
+    EXPECT_EQ(t.score().Header.Passages[0].UnitNote, 16);
+    EXPECT_EQ(list3->item(4)->text(), QString::fromUtf8(" birim nota          :Onaltılık"));
+
+    t.clickItem(list3, 5);
+    QWidget* tempo = t.widget("Picture8");
+    EXPECT_TRUE(tempo->isVisible());
+    EXPECT_EQ(tempo->pos(), QPoint(650, 120));
+    QTest::mouseClick(tempo, Qt::LeftButton, {}, QPoint(40, 20));
+    EXPECT_FALSE(tempo->isVisible());
+    EXPECT_EQ(t.score().Header.Passages[0].TempoIn, 63);
+    EXPECT_EQ(t.score().Header.Passages[0].TempoOut, 63);
+
+    t.clickItem(list3, 14);
+    QWidget* koma = t.widget("Picture9");
+    EXPECT_TRUE(koma->isVisible());
+    QTest::mouseClick(koma, Qt::LeftButton, {}, QPoint(6 * 17 + 3, 3));
+    EXPECT_EQ(t.score().Header.Passages[0].Transpose, (std::array<std::uint8_t, 4>{0, 3, 3, 3}));
+
+    t.clickItem(list3, 21);
+    t.p.find<QMenu>("Mn_Kanal")->hide();
+    t.action("Mn_02")->trigger();
+    EXPECT_EQ(t.score().Header.Passages[0].Channels, 0x80);
+
+    t.clickItem(list3, 22);
+    t.p.find<QMenu>("Mn_Ritm")->hide();
+    t.action("Mn_Ritm_DRBKA")->trigger();
+    EXPECT_EQ(t.p.shownTexts().back(), "Bu ritimsaz henüz yapım aşamasındadır.");
+}
+
+TEST(PlanView, UsulListFromTheTableInTheProgramFolder) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    t.markZemin();
+    t.clickItem(t.list("PasajListesi"), 0);
+    t.clickItem(t.list("List3"), 23);
+    EXPECT_EQ(t.p.shownTexts().back(), "usul dosyası bulunamadı");
+    EXPECT_TRUE(t.widget("List4")->isHidden());
+    // Two records: 4/4 "Sofyan", 9/8 "Aksak".
+    std::vector<std::uint8_t> table(2 * 1684, 0);
+    for (int r = 0; r < 2; ++r) {
+        table[1684 * r] = 16;
+        table[1684 * r + 1620] = r == 0 ? 4 : 9;
+        table[1684 * r + 1621] = r == 0 ? 4 : 8;
+        const std::string name = r == 0 ? "Sofyan" : "Aksak";
+        for (std::size_t k = 0; k < 40; ++k)
+            table[1684 * r + 1622 + k] = static_cast<std::uint8_t>(k < name.size() ? name[k] : ' ');
+    }
+    writeFile(t.p.path("usuller.usl"), table);
+    t.clickItem(t.list("List3"), 23);
+    auto* list4 = t.list("List4");
+    EXPECT_TRUE(list4->isVisible());
+    ASSERT_EQ(list4->count(), 255);
+    EXPECT_EQ(list4->item(1)->text().left(15), "2      9/8   Ak");
+    EXPECT_EQ(list4->geometry(), QRect(860, 405, 150, 300));
+    t.clickItem(list4, 1);
+    EXPECT_FALSE(list4->isVisible());
+    EXPECT_EQ(t.score().Header.Passages[0].UsulNumber, 2);
+    EXPECT_EQ(t.list("List3")->item(24)->text(), " (Aksak               )");
+    t.clickItem(t.list("List3"), 23);
+    t.clickItem(list4, 0, Qt::RightButton);
+    EXPECT_FALSE(list4->isVisible());
+    EXPECT_EQ(t.score().Header.Passages[0].UsulNumber, 2);
+}
+
+TEST(PlanView, CesniAndVolumeFrame) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    t.markZemin();
+    t.clickItem(t.list("PasajListesi"), 0);
+    t.clickItem(t.list("List3"), 28);
+    auto* list5 = t.list("List5");
+    ASSERT_TRUE(list5->isVisible());
+    EXPECT_EQ(list5->count(), 30);
+    t.clickItem(list5, 3);
+    auto* list6 = t.list("List6");
+    EXPECT_FALSE(list5->isVisible());
+    ASSERT_TRUE(list6->isVisible());
+    EXPECT_EQ(list6->count(), 50);
+    t.clickItem(list6, 1);
+    EXPECT_FALSE(list6->isVisible());
+    EXPECT_EQ(t.list("List3")->item(29)->text(), "Tiz Acem de Hicaz");
+
+    PassageRecord& r = t.score().Header.Passages[0];
+    r.Voice[1].assign("KEMAN");
+    r.Volume = {0, 70, 0, 0};
+    t.clickItem(t.list("List3"), 26);
+    QWidget* frame = t.widget("Frame14");
+    ASSERT_TRUE(frame->isVisible());
+    auto* melody = frame->findChild<QScrollBar*>("VolumM(1)");
+    auto* second = frame->findChild<QScrollBar*>("VolumM(2)");
+    EXPECT_EQ(melody->value(), 2);
+    EXPECT_EQ(second->value(), 70);
+    EXPECT_FALSE(frame->findChild<QScrollBar*>("VolumM(3)")->isEnabled());
+    EXPECT_FALSE(frame->findChild<QScrollBar*>("VolumR")->isEnabled());
+    // The violin's drawing stands in the second voice's box, the third stays white.
+    auto* violin = static_cast<PictureBox*>(t.widget("PicSazlar(2)"));
+    auto* none = static_cast<PictureBox*>(t.widget("PicSazlar(3)"));
+    int inked = 0;
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 40; ++y) {
+            inked += violin->image()->pixel(x, y) != qRgb(255, 255, 255);
+            EXPECT_EQ(none->image()->pixel(x, y), qRgb(255, 255, 255));
+        }
+    EXPECT_GT(inked, 30);
+    second->setValue(40);
+    t.p.find<QPushButton>("But_VolumTamam")->click();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(r.Volume, (std::array<std::uint8_t, 4>{2, 40, 2, 2}));
+}
+
+}  // namespace
+}  // namespace zelmor::testing

@@ -1,0 +1,177 @@
+// The buttons of the passage list.
+
+#include "perform/passage_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "perform/plan_view.h"
+#include "perform/playback_notes.h"
+#include "tests/perform/plan_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+struct Commands : PlanFixture {
+    explicit Commands(int passages = 5) {
+        setLine(1, 12);
+        setLine(2, 12);
+        for (int p = 1; p <= passages; ++p) {
+            addPassage("p" + std::to_string(p), 1, p, 2, p);
+            score.Header.PassageGenus[static_cast<std::size_t>(p - 1)].Genus =
+                static_cast<std::uint8_t>(10 + p);
+        }
+        openPlan(c);
+        dialogs.shown.clear();
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (int p = 1; p <= score.Header.PassageCount; ++p) out.push_back(passage(p).Name.trimmed());
+        return out;
+    }
+    std::vector<std::string> listTexts() {
+        std::vector<std::string> out;
+        for (const auto& i : plan.PasajListesi.items) out.push_back(i.text);
+        return out;
+    }
+};
+
+TEST(PassageCommands, WithoutASelectionTheyAskForOne) {
+    Commands f;
+    But_icraDelete_Click(f.c);
+    Command1_Click(f.c);
+    Command10_Click(f.c);
+    But_icraKopyala_Click(f.c);  // no message for copy
+    Command3_Click(f.c);         // nor for apply to all
+    EXPECT_EQ(f.shown(), (std::vector<std::string>{"Silinecek pasajı seçin", "Taşınacak pasajı seçin",
+                                                   "Taşınacak pasajı seçin"}));
+    EXPECT_EQ(f.score.Header.PassageCount, 5);
+    Commands empty(0);
+    But_icraDelete_Click(empty.c);  // an empty list: nothing at all
+    EXPECT_TRUE(empty.shown().empty());
+}
+
+TEST(PassageCommands, CopyAddsALastPassageAndKeepsTheSourceSelected) {
+    Commands f;
+    f.plan.PasajListesi.current = 2;
+    But_icraKopyala_Click(f.c);
+    EXPECT_EQ(f.score.Header.PassageCount, 6);
+    PassageRecord copy = f.passage(6), source = f.passage(3);
+    EXPECT_EQ(copy, source);
+    EXPECT_EQ(f.listTexts().size(), 6u);
+    EXPECT_EQ(f.plan.PasajListesi.current, 2);
+    EXPECT_EQ(f.plan.List3[1], "  ADI : p3              ");
+    EXPECT_EQ(f.score.Header.PassageGenus[5].Genus, 0);  // slot 6's own choice
+}
+
+TEST(PassageCommands, CopyRefusesBeyondTheTable) {
+    Commands f(2);
+    f.score.Header.PassageCount = 99;
+    for (int p = 3; p <= 99; ++p) f.passage(p).Name.assign("x");
+    rebuildPassageList(f.score, f.plan.PasajListesi);
+    f.plan.PasajListesi.current = 0;
+    But_icraKopyala_Click(f.c);
+    EXPECT_EQ(f.score.Header.PassageCount, 99);
+    EXPECT_EQ(f.passage(99).Name.trimmed(), "x");
+}
+
+TEST(PassageCommands, MovesExchangeRecordsAndLeaveTheCesniChoices) {
+    Commands f(3);
+    f.plan.PasajListesi.current = 1;
+    Command10_Click(f.c);
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"p1", "p3", "p2"}));
+    EXPECT_EQ(f.plan.PasajListesi.current, 2);
+    EXPECT_EQ(f.score.Header.PassageGenus[1].Genus, 12);
+    EXPECT_EQ(f.score.Header.PassageGenus[2].Genus, 13);
+    Command1_Click(f.c);
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"p1", "p2", "p3"}));
+    EXPECT_EQ(f.plan.PasajListesi.current, 1);
+    // The ends change nothing and say nothing.
+    f.plan.PasajListesi.current = 0;
+    Command1_Click(f.c);
+    f.plan.PasajListesi.current = 2;
+    Command10_Click(f.c);
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"p1", "p2", "p3"}));
+    EXPECT_TRUE(f.shown().empty());
+}
+
+TEST(PassageCommands, DeleteClearAndTicks) {
+    Commands f(4);
+    f.plan.PasajListesi.current = 1;
+    But_icraDelete_Click(f.c);
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"p1", "p3", "p4"}));
+    Check2_Click(f.c, 1);
+    for (const auto& i : f.plan.PasajListesi.items) EXPECT_TRUE(i.ticked);
+    Check2_Click(f.c, 2);
+    EXPECT_TRUE(f.plan.PasajListesi.items[0].ticked);
+    Check2_Click(f.c, 0);
+    for (const auto& i : f.plan.PasajListesi.items) EXPECT_FALSE(i.ticked);
+    f.plan.List3 = {"shown"};
+    But_icraTemizle_Click(f.c);
+    EXPECT_EQ(f.score.Header.PassageCount, 0);
+    EXPECT_EQ(f.plan.PasajListesi.count(), 0);
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(f.passage(p), blankPassage());
+    EXPECT_EQ(f.score.Header.PassageGenus[0].Genus, 11);
+    EXPECT_EQ(f.plan.List3, std::vector<std::string>{"shown"});
+    Check2_Click(f.c, 1);  // an empty list
+    EXPECT_EQ(f.plan.PasajListesi.count(), 0);
+}
+
+TEST(PassageCommands, ApplyToAllCopiesSettingsButNotNamesRangesOrChannels) {
+    Commands f(3);
+    PassageRecord& s = f.passage(1);
+    s.TempoIn = 66;
+    s.TempoOut = 72;
+    s.UnitNote = 8;
+    s.TempoMode = 2;
+    s.Voice[1].assign("KEMAN");
+    s.Rhythm.assign("KUDUM");
+    s.Volume = {10, 20, 30, 40};
+    s.RhythmVolume = 90;
+    s.UsulNumber = 7;
+    s.Transpose = {22, 9, 0, 44};
+    s.Channels = 0x24;
+    f.passage(2).Channels = 0xE4;
+    f.score.Header.PassageGenus[0] = {4, 12, {9, 9}};
+    f.plan.PasajListesi.current = 0;
+    Command3_Click(f.c);
+    for (int p = 2; p <= 3; ++p) {
+        PassageRecord want = s;
+        const PassageRecord& got = f.passage(p);
+        want.Name = got.Name;
+        want.FirstNote = got.FirstNote;
+        want.LastNote = got.LastNote;
+        want.StartLine = got.StartLine;
+        want.EndLine = got.EndLine;
+        want.StartElement = got.StartElement;
+        want.EndElement = got.EndElement;
+        want.Channels = got.Channels;
+        EXPECT_EQ(got, want) << p;
+        EXPECT_EQ(f.score.Header.PassageGenus[static_cast<std::size_t>(p - 1)].Genus, 4);
+        EXPECT_EQ(f.score.Header.PassageGenus[static_cast<std::size_t>(p - 1)].Tonic, 12);
+    }
+    EXPECT_EQ(f.passage(2).Channels, 0xE4);
+    EXPECT_EQ(f.passage(2).Name.trimmed(), "p2");
+    Commands one(1);
+    one.plan.PasajListesi.current = 0;
+    Command3_Click(one.c);
+    EXPECT_EQ(one.shown(), std::vector<std::string>{"Bu işlem için pasaj sayısı yetersiz."});
+}
+
+TEST(PassageCommands, TheLinePassageAndTheHiddenRenaming) {
+    Commands f(2);
+    f.score.Header.LinePassage.Name.assign("Satır");
+    f.plan.PasajListesi.current = 1;
+    But_SatırPasajı_Click(f.c);
+    EXPECT_TRUE(f.plan.LinePassageMode);
+    EXPECT_EQ(f.plan.List3.size(), 12u);
+    EXPECT_EQ(f.plan.PasajListesi.current, 1);
+    Command5_Click(f.c);
+    EXPECT_EQ(f.passage(1).Name.str(), "saz dosyası     ");
+    EXPECT_EQ(f.passage(11).Name.trimmed(), "7.5 Cent");
+    EXPECT_EQ(f.passage(21).Name.trimmed(), "2");
+    EXPECT_EQ(f.score.Header.PassageCount, 2);
+    EXPECT_EQ(f.plan.PasajListesi.count(), 2);
+}
+
+}  // namespace
+}  // namespace zelmor::testing

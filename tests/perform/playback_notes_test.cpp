@@ -1,0 +1,322 @@
+// The playback note list, the passage positions rebuilt from the marks, their repair,
+// deletion and the melodic directions.
+
+#include "perform/playback_notes.h"
+
+#include <gtest/gtest.h>
+
+#include "model/packed_io.h"
+#include "perform/plan_view.h"
+#include "tests/perform/plan_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+TEST(PlanEntry, FirstLineNeedsTenElementsWhateverTheOtherLines) {
+    for (int count : {0, 9, 10}) {
+        PlanFixture f;
+        f.setLine(1, count);
+        f.setLine(2, 40);
+        EXPECT_EQ(planCanOpen(f.score, f.dialogs), count >= 10) << count;
+        EXPECT_EQ(f.shown().size(), count >= 10 ? 0u : 1u);
+        if (count < 10) {
+            EXPECT_EQ(f.shown()[0], "eserin ilk satırında yeterli nota yok.");
+        }
+    }
+    ScriptedDialogs d;
+    EXPECT_FALSE(planCanOpen(Score{}, d));  // no piece open
+}
+
+TEST(PlaybackNotes, EveryElementOfEveryLineInReadingOrder) {
+    PlanFixture f;
+    f.setLine(1, 12);
+    f.setLine(3, 5);
+    ElementRecord& bar = f.score.line(3).Elements[2];
+    bar = ElementRecord{};
+    bar.Kind = 50;  // a bar line
+    bar.X = 100;
+    bar.XShift = 2;  // (100 + 2) × 2 / 3 = 68
+    ElementRecord& note = f.score.line(1).Elements[4];
+    note.AccidentalKoma = -4;
+    note.KomaVariant = 1;
+    note.Channel = 2;
+    note.BeamMarker = SpanFirst;
+    note.SignAbove = 1;
+    note.DurationTicks = 16;
+    note.PitchIndex = 77;
+    note.X = 151;  // 100.67 → 101
+    buildPlaybackNotes(f.score, f.plan, f.dialogs);
+
+    ASSERT_EQ(f.plan.upper(), 17);
+    const auto& list = f.plan.PlaybackNoteList;
+    EXPECT_EQ(list[0].Line, 0);
+    EXPECT_EQ(list[0].Kind, 0);
+    EXPECT_EQ(list[12].Line, 1);
+    EXPECT_EQ(list[12].Element, 12);
+    EXPECT_EQ(list[13].Line, 3);
+    EXPECT_EQ(list[13].Element, 1);
+    EXPECT_EQ(list[17].Element, 5);
+    EXPECT_EQ(list[14].Kind, 50);
+    EXPECT_EQ(list[14].PitchIndex, 0);
+    EXPECT_EQ(list[14].PreviewX, 68);
+    const PlaybackNoteEntry& e = list[4];
+    EXPECT_EQ(e.PreviewX, 101);
+    EXPECT_EQ(e.AccidentalKoma, -4);
+    EXPECT_EQ(e.KomaVariant, 1);
+    EXPECT_EQ(e.Channel, 2);
+    EXPECT_EQ(e.BeamMarker, SpanFirst);
+    EXPECT_EQ(e.Tremolo, 1);
+    EXPECT_EQ(e.DurationTicks, 16);
+    EXPECT_EQ(e.PitchIndex, 77);
+    EXPECT_EQ(f.plan.previewX[1][4], 101);
+    EXPECT_EQ(f.plan.previewX[3][2], 68);
+    EXPECT_EQ(f.plan.previewX[2][1], 0);
+}
+
+TEST(PlaybackNotes, TheTremoloFlagIsByte122OfTheElement) {
+    ElementRecord el;
+    el.SignAbove = 1;
+    const auto bytes = pack(el);
+    ASSERT_EQ(bytes.size(), 136u);
+    for (std::size_t k = 0; k < bytes.size(); ++k) EXPECT_EQ(bytes[k], k == 122 ? 1 : 0) << k;
+}
+
+TEST(PlaybackNotes, RebuildKeepsWhatTheBuildDoesNotWrite) {
+    PlanFixture f;
+    f.setLine(1, 12);
+    buildPlaybackNotes(f.score, f.plan, f.dialogs);
+    f.plan.PlaybackNoteList[5].Direction = -1;
+    f.plan.PlaybackNoteList[5].VoicePitch[2] = 44;
+    f.plan.previewX[2][3] = 99;
+    f.setLine(2, 3);
+    buildPlaybackNotes(f.score, f.plan, f.dialogs);
+    EXPECT_EQ(f.plan.upper(), 15);
+    EXPECT_EQ(f.plan.PlaybackNoteList[5].Direction, -1);
+    EXPECT_EQ(f.plan.PlaybackNoteList[5].VoicePitch[2], 44);
+    EXPECT_EQ(f.plan.PlaybackNoteList[14].Direction, 0);
+    EXPECT_EQ(f.plan.previewX[2][3], f.xOf(3));  // the table is made anew
+}
+
+TEST(PassagePositions, FromTheMarksWithTheListRebuilt) {
+    PlanFixture f;
+    f.setLine(1, 12);
+    f.setLine(3, 5);
+    f.addPassage("Zemin", 1, 3, 3, 2);
+    f.addPassage("Meyan", 1, 5, 1, 9);
+    f.passage(1).FirstNote = 99;  // stale values are cleared first
+    f.plan.PasajListesi.add("old", 1);
+    buildPlaybackNotes(f.score, f.plan, f.dialogs);
+    const PassageRecord& p = f.passage(1);
+    EXPECT_EQ(p.FirstNote, 3);
+    EXPECT_EQ(p.LastNote, 14);
+    EXPECT_EQ(p.StartLine, 1);
+    EXPECT_EQ(p.StartElement, 3);
+    EXPECT_EQ(p.EndLine, 3);
+    EXPECT_EQ(p.EndElement, 2);
+    EXPECT_EQ(f.passage(2).FirstNote, 5);
+    EXPECT_EQ(f.passage(2).LastNote, 9);
+    ASSERT_EQ(f.plan.PasajListesi.count(), 2);
+    EXPECT_EQ(f.plan.PasajListesi.items[0].text, "Zemin           ");
+    EXPECT_EQ(f.plan.PasajListesi.items[1].data, 2);
+    EXPECT_EQ(f.plan.PasajListesi.current, -1);
+    EXPECT_TRUE(f.shown().empty());
+}
+
+TEST(PassagePositions, DuplicateMarksKeepTheFirstInReadingOrder) {
+    PlanFixture f;
+    f.setLine(1, 12);
+    f.score.Header.PassageCount = 4;
+    f.mark(1, 2, 4);
+    f.mark(1, 6, 4);
+    f.mark(1, 8, 128 + 4);
+    f.mark(1, 9, 128 + 4);
+    buildPlaybackNotes(f.score, f.plan, f.dialogs);
+    EXPECT_EQ(f.shown(), (std::vector<std::string>{"Pasaj başlangıcına mükerrer atama !",
+                                                   "Pasaj bitişine mükerrer atama !"}));
+    EXPECT_EQ(f.passage(4).StartElement, 2);
+    EXPECT_EQ(f.passage(4).EndElement, 8);
+}
+
+TEST(PassagePositions, MarksThatNameNoSlotAreDropped) {
+    PlanFixture f;
+    f.setLine(1, 12);
+    const PieceHeader before = f.score.Header;
+    for (std::uint8_t v : {100, 127, 128, 228, 255}) f.mark(1, 3, v);
+    buildPlaybackNotes(f.score, f.plan, f.dialogs);
+    EXPECT_EQ(f.score.Header, before);
+    // A mark for a slot above the count is applied to that slot, as the table allows.
+    f.mark(1, 4, 7);
+    buildPlaybackNotes(f.score, f.plan, f.dialogs);
+    EXPECT_EQ(f.passage(7).StartElement, 4);
+}
+
+TEST(RepairPassages, ALostEndShortensToThreeEntries) {
+    PlanFixture f;
+    f.setLine(1, 12);
+    f.setLine(2, 10);
+    f.addPassage("a", 1, 2, 1, 9);
+    f.addPassage("b", 1, 4, 2, 6);
+    f.addPassage("c", 1, 5, 2, 3);
+    f.score.line(1).PassageMarks[4].fill(0);  // passage 2's start deleted
+    f.score.line(2).PassageMarks[3].fill(0);  // passage 3's end deleted
+    buildPlaybackNotes(f.score, f.plan, f.dialogs);
+    RepairPassages(f.score, f.plan, f.dialogs);
+    EXPECT_EQ(f.shown(),
+              (std::vector<std::string>{"2 nolu pasaj başlangıcı silinmiş, bitişine göre kısaltıldı.",
+                                        "3 nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı."}));
+    EXPECT_EQ(f.passage(2).LastNote, 18);
+    EXPECT_EQ(f.passage(2).FirstNote, 16);
+    EXPECT_EQ(f.passage(2).StartLine, 2);
+    EXPECT_EQ(f.passage(2).StartElement, 4);
+    EXPECT_EQ(f.passage(3).FirstNote, 5);
+    EXPECT_EQ(f.passage(3).LastNote, 7);
+    EXPECT_EQ(f.passage(3).EndLine, 1);
+    EXPECT_EQ(f.passage(3).EndElement, 7);
+    // Across a line: an end two entries into the next line.
+    PlanFixture g;
+    g.setLine(1, 12);
+    g.setLine(2, 10);
+    g.addPassage("x", 1, 11, 1, 12);
+    g.score.line(1).PassageMarks[12].fill(0);
+    buildPlaybackNotes(g.score, g.plan, g.dialogs);
+    RepairPassages(g.score, g.plan, g.dialogs);
+    EXPECT_EQ(g.passage(1).LastNote, 13);
+    EXPECT_EQ(g.passage(1).EndLine, 2);
+    EXPECT_EQ(g.passage(1).EndElement, 1);
+}
+
+TEST(RepairPassages, ShortenedRangesStayInsideTheList) {
+    PlanFixture f;
+    f.setLine(1, 10);
+    f.addPassage("start", 1, 3, 1, 1);  // its start lost: its end is entry 1
+    f.addPassage("end", 1, 10, 1, 4);   // its end lost: its start is entry 10, the last
+    f.score.line(1).PassageMarks[3].fill(0);
+    f.score.line(1).PassageMarks[4].fill(0);
+    f.mark(1, 10, 2);
+    buildPlaybackNotes(f.score, f.plan, f.dialogs);
+    RepairPassages(f.score, f.plan, f.dialogs);
+    EXPECT_EQ(f.passage(1).FirstNote, 1);
+    EXPECT_EQ(f.passage(1).StartElement, 1);
+    EXPECT_EQ(f.passage(2).LastNote, 10);
+    EXPECT_EQ(f.passage(2).EndElement, 10);
+}
+
+TEST(RepairPassages, APassageWithBothEndsGoneIsDeletedAndTheScanStartsAgain) {
+    PlanFixture f;
+    f.setLine(1, 12);
+    f.addPassage("one", 1, 1, 1, 3);
+    f.addPassage("two", 1, 4, 1, 6);
+    f.addPassage("three", 1, 7, 1, 9);
+    for (int e : {1, 3}) f.score.line(1).PassageMarks[e].fill(0);
+    f.score.Header.PassageGenus[0].Tonic = 5;
+    buildPlaybackNotes(f.score, f.plan, f.dialogs);
+    RepairPassages(f.score, f.plan, f.dialogs);
+    EXPECT_EQ(f.shown(), std::vector<std::string>{
+                             "1 nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir."});
+    EXPECT_EQ(f.score.Header.PassageCount, 2);
+    EXPECT_EQ(f.passage(1).Name.trimmed(), "two");
+    EXPECT_EQ(f.passage(2).Name.trimmed(), "three");
+    EXPECT_EQ(f.passage(3), blankPassage());
+    EXPECT_EQ(f.score.Header.PassageGenus[0].Tonic, 5);  // the choice stays with its slot
+    EXPECT_EQ(f.plan.PasajListesi.count(), 2);
+}
+
+TEST(PasajSil, LaterPassagesMoveDownAndTheTemplateIsSeparate) {
+    PlanFixture f;
+    f.setLine(1, 12);
+    for (const char* n : {"a", "b", "c", "d"}) f.addPassage(n, 1, 1, 1, 2);
+    buildPlaybackNotes(f.score, f.plan, f.dialogs);
+    f.plan.PasajListesi.items[0].ticked = true;
+    PasajSil(f.score, f.plan, 2);
+    EXPECT_EQ(f.score.Header.PassageCount, 3);
+    EXPECT_EQ(f.passage(2).Name.trimmed(), "c");
+    EXPECT_EQ(f.passage(3).Name.trimmed(), "d");
+    EXPECT_EQ(f.passage(4), blankPassage());
+    ASSERT_EQ(f.plan.PasajListesi.count(), 3);
+    EXPECT_FALSE(f.plan.PasajListesi.items[0].ticked);
+    EXPECT_EQ(f.plan.PasajListesi.current, -1);
+
+    // The last passage and the only one.
+    PasajSil(f.score, f.plan, 3);
+    EXPECT_EQ(f.score.Header.PassageCount, 2);
+    EXPECT_EQ(f.passage(3), blankPassage());
+    PasajSil(f.score, f.plan, 2);
+    PasajSil(f.score, f.plan, 1);
+    EXPECT_EQ(f.score.Header.PassageCount, 0);
+    EXPECT_EQ(f.plan.PasajListesi.count(), 0);
+    EXPECT_EQ(f.passage(1), blankPassage());
+    PasajSil(f.score, f.plan, 1);  // nothing left: nothing happens
+    EXPECT_EQ(f.score.Header.PassageCount, 0);
+}
+
+TEST(PasajSil, The99thPassageIsAPassageNotTheTemplate) {
+    PlanFixture f;
+    f.setLine(1, 12);
+    f.score.Header.PassageCount = 99;
+    for (int p = 1; p <= 99; ++p) f.passage(p).Name.assign("p" + std::to_string(p));
+    rebuildPassageList(f.score, f.plan.PasajListesi);
+    PasajSil(f.score, f.plan, 1);
+    EXPECT_EQ(f.passage(98).Name.trimmed(), "p99");
+    EXPECT_EQ(f.passage(99), blankPassage());
+}
+
+struct DirectionCase {
+    std::vector<int> pitches;
+    std::vector<int> beams;
+    std::vector<int> want;  // entries 1..n
+};
+
+TEST(SeyirYonuBul, DirectionsOfEveryEntryButTheEnds) {
+    const DirectionCase cases[] = {
+        // A beam group between two rests.
+        {{0, 60, 58, 58, 62, 0}, {0, 1, 2, 2, 3, 0}, {0, 1, 1, -1, -1, 0}},
+        // Middle entries: a peak, a valley, level then up or down.
+        {{60, 58, 60, 62, 60, 60, 58, 58, 58}, {}, {0, 0, -1, 0, 1, 1, 1, 0, 0}},
+        // Rising into it and on: +1; falling into it then level: -1.
+        {{62, 60, 58, 60, 60, 60}, {}, {0, 1, 0, -1, 0, 0}},
+        // Firsts after a rest, lasts before one.
+        {{0, 50, 50, 0, 40, 45, 0, 45, 40, 0}, {}, {0, 0, 0, 0, -1, -1, 0, 1, 1, 0}},
+    };
+    for (const auto& t : cases) {
+        PerformState plan;
+        plan.PlaybackNoteList.resize(t.pitches.size() + 1);
+        for (std::size_t i = 0; i < t.pitches.size(); ++i) {
+            plan.PlaybackNoteList[i + 1].PitchIndex = static_cast<std::uint8_t>(t.pitches[i]);
+            if (i < t.beams.size())
+                plan.PlaybackNoteList[i + 1].BeamMarker = static_cast<std::uint8_t>(t.beams[i]);
+        }
+        SeyirYönüBul(plan);
+        std::vector<int> got;
+        for (std::size_t i = 1; i < plan.PlaybackNoteList.size(); ++i)
+            got.push_back(plan.PlaybackNoteList[i].Direction);
+        EXPECT_EQ(got, t.want) << ::testing::PrintToString(t.pitches);
+    }
+    PerformState empty;
+    SeyirYönüBul(empty);  // no list yet: nothing
+}
+
+TEST(OpenPlan, BuildsShowsAndWaitsForAStart) {
+    PlanFixture f;
+    f.setLine(1, 12, {0, 60, 58, 58, 62, 0});
+    f.score.line(1).Elements[2].BeamMarker = 1;
+    f.addPassage("Teslim", 1, 2, 1, 5);
+    f.preview.filledBox(0, 0, 10, 10, Qt::red);
+    openPlan(f.c);
+    EXPECT_TRUE(f.plan.PlanViewActive);
+    EXPECT_EQ(f.host.pointers.back(), kPointerWaitsForStart);
+    EXPECT_EQ(f.host.labels, 1);
+    EXPECT_EQ(f.plan.List3.size(), 31u);
+    EXPECT_EQ(f.plan.List3[1], "  ADI : Teslim          ");
+    EXPECT_EQ(f.plan.PlaybackNoteList[2].Direction, 1);
+    EXPECT_EQ(f.plan.CleanPreviewPicture.pixel(5, 5), QColor(Qt::red).rgb());
+    // Leaving for the page view writes the marks from the positions.
+    f.passage(1).StartElement = 3;
+    f.plan.previewX = {};
+    closePlan(f.c);
+    EXPECT_FALSE(f.plan.PlanViewActive);
+    EXPECT_EQ(f.score.line(1).PassageMarks[3][0], 1);
+    EXPECT_EQ(f.score.line(1).PassageMarks[2][0], 0);
+}
+
+}  // namespace
+}  // namespace zelmor::testing
