@@ -77,6 +77,17 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void Mn_mezür_Click();
     void Mn_SatırEdit_Click();
 
+    // --- Line view ------------------------------------------------------------------------
+    // The line chooser moved: the chosen line goes into the editor with a fresh history.
+    void VScroll1_Change();
+    // Loads line i with its neighbours above and below the edit canvas.
+    void SatırOku(int i);
+    // The loaded line's values into the sliders, then the line drawn.
+    void SatırYaz();
+    // The close mark of the edit canvas: back to the page view.
+    void Image2_Click();
+    std::int16_t SelectedElement = 0;
+
     // --- Warnings -------------------------------------------------------------------------
     void ikazYaz(const std::string& metin);
     void ikazSaati_Timer();
@@ -175,6 +186,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void fillShortcutReference();
     bool endStart(const std::string& text, MsgIcon icon = MsgIcon::None);
     bool storeEditedLine();
+    void storeLine();  // Command2_Click with the canvas redrawn
     QWidget* w(const QString& name) const;
     void setShown(const QString& name, bool shown);
     void setShown(QWidget* widget, bool shown);
@@ -195,6 +207,10 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     std::unique_ptr<LineRenderer> renderer_;
 
     int vscroll1Max_ = 0;
+    // The row that a drawing's layout writes its X values into, while a neighbour line is
+    // drawn for its panel (none); otherwise the chooser's row.
+    std::optional<int> layoutRow_;
+    QImage SavedPreviewPicture;
     QTimer ikazSaati_;
     int ikazTicks_ = 0;
     QTimer renk_tanıma_saati_;

@@ -10,6 +10,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "model/passage_levels.h"
 
 namespace zelmor {
 
@@ -174,25 +175,25 @@ void ARAYUZ::MenuKilitle() { setPieceControlsLocked(true); }
 void ARAYUZ::MenükilitAç() { setPieceControlsLocked(false); }
 
 void ARAYUZ::Mn_düzen_Click() {
-    // Passage levels are reassigned by the passage code once it exists.
-    PerformanceViewActive = false;
+    Score& sc = program_.score;
+    if (sc.Header.PassageCount > 0) AssignPassageLevels(sc, program_.dialogs);
+    setMenuEnabled("Mn_düzen", false);
+    for (const char* m : {"Mn_icra", "Mn_dosya", "Mn_baskılar"}) setMenuEnabled(m, true);
+    // The preview loses whatever the performance view drew on it.
+    if (!SavedPreviewPicture.isNull()) canvases_.önizleme.setPicture(SavedPreviewPicture);
+    static_cast<QScrollBar*>(w(QString::fromUtf8("SayfaSürgüsü")))->setValue(2);
     ekransayfaiçin();
+    PerformanceViewActive = false;
 }
 
 void ARAYUZ::Mn_icra_Click() {
     ekranicraiçin();
+    canvases_.önizleme.keepDrawingAsPicture();
+    SavedPreviewPicture = *canvases_.önizleme.picture();
+    // "Sayfa" is the way back to the page view.
+    for (const char* m : {"Mn_düzen", "Mn_dosya", "Mn_baskılar"}) setMenuEnabled(m, true);
+    setMenuEnabled("Mn_icra", false);
     PerformanceViewActive = true;
-}
-
-void ARAYUZ::Mn_SatırEdit_Click() {
-    ekraneditiçin();
-    Score& sc = program_.score;
-    if (sc.pieceOpen()) {
-        chooseCurrentLine(false);
-        program_.undo.lineChosen();
-        program_.undo.YEDEKLE(sc.CurrentLine, *this);
-    }
-    redrawCurrentLine();
 }
 
 void ARAYUZ::chooseCurrentLine(bool redraw) {
