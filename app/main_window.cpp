@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -21,12 +23,14 @@
 #include "app/shortcut_reference.h"
 #include "data/resources.h"
 #include "model/measure_check.h"
+#include "model/passage_levels.h"
 #include "render/line_renderer.h"
 
 namespace zelmor {
 
 ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     setObjectName(QString::fromUtf8("ARAYÜZ"));
+    setWindowIcon(QIcon(QPixmap::fromImage(programIcon())));
     commands_ =
         std::make_unique<PieceCommands>(program_.score, *this, program_.dialogs, program_.programFolder);
     commands_->derivePitchAndDuration = [this](Score& s, int line) {
@@ -45,16 +49,10 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     endOfPlayback_.setSingleShot(true);
     Timer2_.setInterval(100);
 
-    auto* vs = static_cast<QScrollBar*>(w("VScroll1"));
-    connect(vs, &QScrollBar::valueChanged, this, [this](int v) {
-        if (auto* t = qobject_cast<QLineEdit*>(w("Text2"))) t->setText(QString::number(v));
-    });
-    connect(static_cast<QPushButton*>(w("Command2")), &QPushButton::clicked, this, [this] {
-        commands_->Command2_Click();
-        // The canvas shows the line as it went into the piece, laid out into the
-        // chooser's row.
-        redrawCurrentLine();
-    });
+    commands_->assignPassageLevels = [this](Score& s) { AssignPassageLevels(s, program_.dialogs); };
+    connect(static_cast<QScrollBar*>(w("VScroll1")), &QScrollBar::valueChanged, this,
+            [this](int) { VScroll1_Change(); });
+    connect(static_cast<QPushButton*>(w("Command2")), &QPushButton::clicked, this, [this] { storeLine(); });
     for (int i = 0; i < 2; ++i)
         connect(static_cast<QPushButton*>(w(QString("Command26(%1)").arg(i))), &QPushButton::clicked, this,
                 [this, i] { program_.undo.Command26_Click(i, program_.score.CurrentLine, *this); });
@@ -224,29 +222,18 @@ void ARAYUZ::fillShortcutReference() {
 
 void ARAYUZ::drawStartPictures() {
     Canvases& c = canvases_;
-    // Bitmap 101: the signature strip, 10 × 87.
-    c.imzapenceresi = Canvas(10, 87, kCream);
-    for (int y = 8; y < 80; y += 8) c.imzapenceresi.filledBox(2, y, 7, y + 3, kBrown);
-
+    // The program's own pictures. A build without them (never the case for the program)
+    // keeps blank surfaces of the same sizes rather than reading outside empty images.
+    auto picture = [](QImage img, int width, int height, QColor background) {
+        Canvas canvas(width, height, background);
+        if (!img.isNull()) canvas.copyBlit(img, img.rect(), QPoint(0, 0));
+        return canvas;
+    };
+    // Bitmap 101.
+    c.imzapenceresi = picture(imprintMark(), 10, 87, kCream);
     // The tool palette of the drawing form: the rows the palette strips are cut from.
     Canvas& tools = c.form3x.Picture1;
-    if (tools.width() != kToolPaletteWidth || tools.height() != kToolPaletteHeight)
-        tools = Canvas(kToolPaletteWidth, kToolPaletteHeight);
-    tools.filledBox(0, 0, kToolPaletteWidth - 1, kToolPaletteHeight - 1, QColor(192, 192, 192));
-    const char* durations[] = {"32", "16", "8", "4", "2", "1", ".", "3"};
-    for (int row = 0; row < 2; ++row) {
-        const int top = row == 0 ? 168 : 244;
-        tools.filledBox(1, top, 250, top + 69, QColor(255, 255, 255));
-        for (int cell = 0; cell < 8; ++cell) {
-            const int x = 1 + 30 * cell;
-            tools.box(x, top, x + 29, top + 35, QColor(0, 0, 0));
-            tools.box(x, top + 35, x + 29, top + 69, QColor(0, 0, 0));
-            tools.setForeColor(Qt::black);
-            tools.setFontSize(9);
-            tools.moveTo(x + 6, top + 10);
-            tools.print(row == 0 ? QString::fromLatin1(durations[cell]) : QString::number(cell + 1));
-        }
-    }
+    tools = picture(toolPalettePicture(), kToolPaletteWidth, kToolPaletteHeight, Qt::white);
     c.Picture2[0] = Canvas(250, 70);
     c.Picture2[1] = Canvas(250, 70);
     c.Picture2[0].copyBlit(tools.image(), QRect(1, 168, 250, 70), QPoint(0, 0));
@@ -258,14 +245,17 @@ void ARAYUZ::drawStartPictures() {
     static_cast<PictureBox*>(w("Picture2(0)"))->setImage(&c.Picture2[0].image());
     static_cast<PictureBox*>(w("Picture2(1)"))->setImage(&c.Picture2[1].image());
 
-    // 11. The colour keys of the four slur layers.
-    c.Picture4 = Canvas(250, 24, QColor(212, 208, 200));
+    // 11. The element-operations palette with the colour keys of the four slur layers.
+    const QImage elements = elementPalettePicture();
+    c.Picture4 = picture(elements, 169, 33, Qt::white);
     c.Picture4.keepDrawingAsPicture();
     c.Picture4.filledBox(34, 8, 41, 15, QColor(0, 255, 0));
     c.Picture4.filledBox(42, 8, 50, 15, QColor(0, 0, 255));
     c.Picture4.filledBox(51, 8, 58, 15, QColor(192, 192, 192));
     c.Picture4.filledBox(59, 8, 66, 15, QColor(0, 255, 255));
-    static_cast<PictureBox*>(w("Picture4"))->setImage(&c.Picture4.image());
+    auto* picture4 = static_cast<PictureBox*>(w("Picture4"));
+    picture4->setImage(&c.Picture4.image());
+    picture4->setDrawingSize(c.Picture4.width(), c.Picture4.height());
 
     c.Picture10 = Canvas(236, 20);
     static_cast<PictureBox*>(w("Picture10"))->setImage(&c.Picture10.image());
@@ -311,10 +301,13 @@ void ARAYUZ::setBusyCursor(bool busy) {
         QGuiApplication::restoreOverrideCursor();
 }
 
-void ARAYUZ::drawPage(bool, bool) {
+void ARAYUZ::drawPage(bool rebuildTitles, bool rebuildStrips) {
     // Composing a page always shows the page view first; the page composition itself
     // belongs to the page code.
     ekransayfaiçin();
+    // Only an open or a new piece rebuilds the titles and strips: leaving the edit view
+    // keeps the line the editor holds.
+    if (!rebuildTitles || !rebuildStrips) return;
     // A piece was opened or created: the editor holds the chooser's line of this piece.
     // The line left from the previous piece would otherwise be drawn, and its X values
     // written into this piece's table.
@@ -352,7 +345,7 @@ void ARAYUZ::drawCurrentLine() {
     // After the clean-up the canvas is no longer shown and the piece may be gone.
     if (unloaded_) return;
     LineRenderSettings& s = renderer_->settings;
-    s.lineChooserValue = lineChooserValue();
+    s.lineChooserValue = layoutRow_.value_or(lineChooserValue());
     s.maxSpacing = static_cast<QScrollBar*>(w("HScroll3"))->value();
     s.ayakboyu = ayakboyu;
     s.delta_y = delta_y;
@@ -448,6 +441,12 @@ void ARAYUZ::Form_KeyPress(int ascii) {
 }
 
 bool ARAYUZ::eventFilter(QObject* watched, QEvent* e) {
+    // The close mark is a picture, not a button: a left click on it is its command.
+    if (e->type() == QEvent::MouseButtonPress && watched == w("Image2") &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        Image2_Click();
+        return true;
+    }
     if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QMainWindow::eventFilter(watched, e);
     auto* target = static_cast<QWidget*>(watched);

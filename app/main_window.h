@@ -83,6 +83,17 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     QWidget* analysisWindow() const { return analiz_; }
     QWidget* genusEditor() const { return formCins_; }
 
+    // --- Line view ------------------------------------------------------------------------
+    // The line chooser moved: the chosen line goes into the editor with a fresh history.
+    void VScroll1_Change();
+    // Loads line i with its neighbours above and below the edit canvas.
+    void SatırOku(int i);
+    // The loaded line's values into the sliders, then the line drawn.
+    void SatırYaz();
+    // The close mark of the edit canvas: back to the page view.
+    void Image2_Click();
+    std::int16_t SelectedElement = 0;
+
     // --- Warnings -------------------------------------------------------------------------
     void ikazYaz(const std::string& metin);
     void ikazSaati_Timer();
@@ -182,6 +193,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void fillShortcutReference();
     bool endStart(const std::string& text, MsgIcon icon = MsgIcon::None);
     bool storeEditedLine();
+    void storeLine();  // Command2_Click with the canvas redrawn
     QWidget* w(const QString& name) const;
     void setShown(const QString& name, bool shown);
     void setShown(QWidget* widget, bool shown);
@@ -205,6 +217,9 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     PerformancePlanView* plan_ = nullptr;  // child object
 
     int vscroll1Max_ = 0;
+    // The row that a drawing's layout writes its X values into, while a neighbour line is
+    // drawn for its panel (none); otherwise the chooser's row.
+    std::optional<int> layoutRow_;
     QTimer ikazSaati_;
     int ikazTicks_ = 0;
     QTimer renk_tanıma_saati_;

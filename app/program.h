@@ -41,6 +41,11 @@ std::string locateProgramFolder();
 // ones on this system. Once per run, before the first window.
 void substituteWindowsFonts();
 
+// Qt's own texts (file and font dialogs, standard buttons) in Turkish: installs Qt's
+// translation for "tr" into the application. False when it is not installed on this
+// machine; the dialogs then stay in English.
+bool installQtTranslations();
+
 // True when `folder` holds a file named exactly `name`, letter case included.
 bool folderHoldsExactly(const std::string& folder, const std::string& name);
 

@@ -136,12 +136,14 @@ void ARAYUZ::createControls() {
     auto* text2 = make<QLineEdit>(frame6, "Text2", QRect(32, 20, 80, 24));
     text2->setText("1");
     text2->setAlignment(Qt::AlignCenter);
-    button(frame6, "Command2", QRect(32, 50, 80, 24), "Kaydet");
+    button(frame6, "Command2", QRect(32, 50, 80, 24), "Kaydet")
+        ->setToolTip(QString::fromUtf8("Ekranda görülen satırı kaydeder."));
+    label(frame6, "Label4", QRect(32, 80, 80, 20))->setAlignment(Qt::AlignCenter);
     auto* command12 = button(frame6, "Command12", QRect(8, 20, 18, 80), "!");
     command12->setToolTip(QString::fromUtf8("Satırı kaydettiniz mi ?."));
     command12->hide();
-    button(frame6, "Command26(0)", QRect(8, 108, 50, 24), "Geri");
-    button(frame6, "Command26(1)", QRect(62, 108, 50, 24), "İleri");
+    button(frame6, "Command26(0)", QRect(4, 108, 56, 24), QString::fromUtf8("GERİ AL"));
+    button(frame6, "Command26(1)", QRect(62, 108, 54, 24), QString::fromUtf8("YİNELE"));
     auto* frame8 = frame(frame3, "Frame8", QRect(322, 4, 150, 140), QString::fromUtf8("Hızlı düzeltme"));
     label(frame8, "Label8", QRect(8, 20, 134, 16), QString::fromUtf8("Aralıklar"));
     const char* sliders[] = {"HScroll1", "HScroll2", "HScroll3", "HScroll4"};
@@ -160,7 +162,7 @@ void ARAYUZ::createControls() {
     auto* satirSonu = new PictureBox(frame3, QString::fromUtf8("SatırSonuPenceresi"));
     satirSonu->setGeometry(734, 34, 104, 44);
     auto* picture4 = new PictureBox(frame3, "Picture4", 0);
-    picture4->setGeometry(734, 84, 250, 24);
+    picture4->setGeometry(734, 84, 169, 33);
 
     auto* hat = make<QListWidget>(s, QString::fromUtf8("Hatırlatma"), QRect(0, 2, kHatırlatmaWidth, 700));
     hat->setFocusPolicy(Qt::NoFocus);

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "app/colours.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "data/resources.h"
 
 namespace zelmor {
 namespace {
@@ -21,28 +22,6 @@ QFont fontOf(const char* family, double points, bool bold) {
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;
-}
-
-// The logo: a staff with a note on it, 81 × 81 pixels.
-QPixmap drawLogo() {
-    QImage img(81, 81, QImage::Format_RGB32);
-    img.fill(kCream);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kBrown, 1));
-    for (int i = 0; i < 5; ++i) p.drawLine(4, 24 + 8 * i, 76, 24 + 8 * i);
-    p.setBrush(kBrown);
-    p.save();
-    p.translate(38, 48);
-    p.rotate(-20);
-    p.drawEllipse(QPointF(0, 0), 7, 5);
-    p.restore();
-    p.setPen(QPen(kBrown, 2));
-    p.drawLine(QPointF(44.5, 46), QPointF(44.5, 12));
-    p.setPen(QPen(kRed, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(1, 1, 78, 78);
-    return QPixmap::fromImage(img);
 }
 
 // The fonts here are narrower or wider than the ones the boxes were made for: a text
@@ -82,6 +61,7 @@ void SplashFrame::mouseReleaseEvent(QMouseEvent* e) {
 
 FrmSplash::FrmSplash(Program& program) : QWidget(nullptr), program_(program) {
     setObjectName("frmSplash");
+    setWindowIcon(QIcon(QPixmap::fromImage(programIcon())));
     setWindowTitle(QString());
     setFocusPolicy(Qt::StrongFocus);
 
@@ -92,7 +72,7 @@ FrmSplash::FrmSplash(Program& program) : QWidget(nullptr), program_(program) {
     connect(Frame1_, &SplashFrame::clicked, this, [this] { Frame1_Click(); });
 
     auto* logo = makeLabel(Frame1_, "imgLogo", QString(), QRect(24, 32, 129, 127));
-    logo->setPixmap(drawLogo());
+    logo->setPixmap(QPixmap::fromImage(programLogo()));
     logo->setScaledContents(true);
 
     lblProductName_ = makeLabel(Frame1_, "lblProductName", QString(), QRect(200, 52, 252, 51));

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/performance_plan.h"
 #include "app/program.h"
+#include "model/passage_levels.h"
 
 namespace zelmor {
 
@@ -177,25 +178,19 @@ void ARAYUZ::MenükilitAç() { setPieceControlsLocked(false); }
 
 void ARAYUZ::Mn_düzen_Click() {
     // The marks follow the passages' positions and the preview loses its highlight.
-    if (PerformanceViewActive) plan_->leaveForPage();
+    if (PerformanceViewActive) {
+        plan_->leaveForPage();
+    } else if (program_.score.Header.PassageCount > 0) {
+        AssignPassageLevels(program_.score, program_.dialogs);
+    }
     setMenuEnabled("Mn_düzen", false);
     for (const char* m : {"Mn_icra", "Mn_dosya", "Mn_baskılar"}) setMenuEnabled(m, true);
-    PerformanceViewActive = false;
+    static_cast<QScrollBar*>(w(QString::fromUtf8("SayfaSürgüsü")))->setValue(2);
     ekransayfaiçin();
+    PerformanceViewActive = false;
 }
 
 void ARAYUZ::Mn_icra_Click() { plan_->Mn_icra_Click(); }
-
-void ARAYUZ::Mn_SatırEdit_Click() {
-    ekraneditiçin();
-    Score& sc = program_.score;
-    if (sc.pieceOpen()) {
-        chooseCurrentLine(false);
-        program_.undo.lineChosen();
-        program_.undo.YEDEKLE(sc.CurrentLine, *this);
-    }
-    redrawCurrentLine();
-}
 
 void ARAYUZ::chooseCurrentLine(bool redraw) {
     Score& sc = program_.score;

@@ -1,5 +1,7 @@
 // Short warnings: the blinking label under the edit canvas and its two-tone sound.
 
+#include <cmath>
+
 #include "app/colours.h"
 #include "app/main_window.h"
 #include "app/program.h"
@@ -13,7 +15,8 @@ void ARAYUZ::ikazYaz(const std::string& metin) {
     auto* strip = static_cast<PictureBox*>(w("Picture7"));
     label7->setText("  " + QString::fromStdString(metin) + "  ");
     label7->adjustSize();
-    strip->placeChild(label7, (strip->drawingWidth() - label7->width()) / 2,
+    strip->placeChild(label7,
+                      static_cast<int>(std::nearbyint((strip->drawingWidth() - label7->width()) / 2.0)),
                       strip->drawingHeight() - label7->height());
     label7->show();
     // A warning during a running cycle only changes the text.

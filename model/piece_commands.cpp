@@ -45,11 +45,14 @@ bool PieceCommands::ShowVersionsInCaption() {
     return score_.FileVersion <= kProgramVersion;
 }
 
-void PieceCommands::askToSavePrevious() {
-    if (host_.pieceNameBox().empty()) return;
+bool PieceCommands::askToSavePrevious() {
+    if (host_.pieceNameBox().empty()) return true;
     if (dialogs_.message("Yazmakta olduğunuz eserde yaptığınız son değişiklikleri kaydetmek istermisiniz ?",
-                         MsgButtons::YesNo, MsgIcon::None, "değişiklik kaydı onayı") == MsgAnswer::Yes)
-        Mn_kaydet_Click();
+                         MsgButtons::YesNo, MsgIcon::None, "değişiklik kaydı onayı") != MsgAnswer::Yes)
+        return true;
+    // A save that failed has said why; the open piece stays, since replacing it now
+    // would lose the edits the user asked to keep.
+    return Mn_kaydet_Click();
 }
 
 void PieceCommands::prepareNewTable() {
@@ -89,7 +92,10 @@ void PieceCommands::Mn_aç_Click() {
                              MsgIcon::None, "yeni eser dosyası açma onayı") != MsgAnswer::Ok)
             return;
         host_.setBusyCursor(true);
-        askToSavePrevious();
+        if (!askToSavePrevious()) {
+            host_.setBusyCursor(false);
+            return;
+        }
         prepareNewTable();
         score_.PieceFilePath = path.string();
         eseratamaları(score_, programFolder_);
@@ -120,7 +126,9 @@ void PieceCommands::Mn_aç_Click() {
         dialogs_.message(
             "açmak istediğiniz eser ZELMOR'in daha yeni bir sürümü ile yazılmış. Proğramınızı güncellemeniz gerekir.",
             MsgButtons::Ok);
-        score_.NoPromptOnClose = true;
+        // The program ends. An open piece gets the closing question first, so its
+        // unsaved edits are not lost; with nothing open it ends without a question.
+        if (host_.lineChooserMaximum() < 1) score_.NoPromptOnClose = true;
         host_.closeMainWindow();
         return;
     }
@@ -133,7 +141,10 @@ void PieceCommands::Mn_aç_Click() {
     }
 
     host_.setBusyCursor(true);
-    askToSavePrevious();
+    if (!askToSavePrevious()) {
+        host_.setBusyCursor(false);
+        return;
+    }
     prepareNewTable();
     score_.PieceFilePath = path.string();
     score_.FileVersion = loaded.FileVersion;
@@ -228,9 +239,14 @@ void PieceCommands::Command2_Click() {
     // pitches and durations rather than the previous ones.
     if (derivePitchAndDuration) derivePitchAndDuration(score_, n);
     score_.line(n) = score_.CurrentLine;
-    Mn_kaydet_Click();
+    const bool saved = Mn_kaydet_Click();
     host_.refreshLineStrip(n);
     host_.resetDrawingState();
+    if (!saved) {
+        // The line is not in the file: the reminder stays and no "stored" tones play.
+        host_.focusEditCanvas();
+        return;
+    }
     score_.LineChanged = false;
     host_.hideUnsavedLineButton();
     if (score_.Controls.Check5) {

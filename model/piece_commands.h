@@ -28,7 +28,8 @@ public:
     void FontDenetim();
 
     // Storing the edited line (Command2_Click): derives pitch and duration, copies the
-    // line into LineTable, saves, refreshes its strip. The derivation is supplied by the
+    // line into LineTable, saves, refreshes its strip. A failed save leaves LineChanged
+    // set and the reminder button shown. The derivation is supplied by the
     // pitch code so this file does not depend on the tables' construction.
     void Command2_Click();
     // Asks whether the edited line should be stored, and stores it on Yes.
@@ -41,7 +42,9 @@ public:
     std::string WorkingFolder;
 
 private:
-    void askToSavePrevious();
+    // The open command's question for the piece it replaces. False when the user asked
+    // for a save and it failed: the open must not go on.
+    bool askToSavePrevious();
     void prepareNewTable();
     void finishOpen();
 

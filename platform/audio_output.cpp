@@ -107,13 +107,27 @@ std::optional<WavSound> readWavFile(const std::string& path, std::string* error)
 
 // ---------------------------------------------------------------- the silent device
 
-ClockSink::ClockSink(const PcmFormat& format, int queueMs)
+namespace {
+class SteadySinkClock : public SinkClock {
+  public:
+    time_point now() const override { return std::chrono::steady_clock::now(); }
+    void sleepUntil(time_point t) override { std::this_thread::sleep_until(t); }
+};
+}  // namespace
+
+std::shared_ptr<SinkClock> steadySinkClock() {
+    static const auto clock = std::make_shared<SteadySinkClock>();
+    return clock;
+}
+
+ClockSink::ClockSink(const PcmFormat& format, int queueMs, std::shared_ptr<SinkClock> clock)
     : format_(format),
-      queueLimit_(std::max<std::int64_t>(1, std::int64_t{format.sampleRate} * queueMs / 1000)) {}
+      queueLimit_(std::max<std::int64_t>(1, std::int64_t{format.sampleRate} * queueMs / 1000)),
+      clock_(clock ? std::move(clock) : steadySinkClock()) {}
 
 std::int64_t ClockSink::heardFrames() const {
     if (!started_) return 0;
-    const auto elapsed = std::chrono::steady_clock::now() - start_;
+    const auto elapsed = clock_->now() - start_;
     const std::int64_t byClock =
         std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * format_.sampleRate / 1000000;
     return std::min(byClock, written_);
@@ -121,7 +135,7 @@ std::int64_t ClockSink::heardFrames() const {
 
 bool ClockSink::write(const std::uint8_t*, std::int64_t count) {
     using namespace std::chrono;
-    const auto now = steady_clock::now();
+    const auto now = clock_->now();
     const auto framesToTime = [this](std::int64_t frames) {
         return microseconds(frames * 1000000 / format_.sampleRate);
     };
@@ -135,7 +149,7 @@ bool ClockSink::write(const std::uint8_t*, std::int64_t count) {
     written_ += std::max<std::int64_t>(0, count);
     // Like a device's buffer: the writer waits while more than the queue limit is unheard.
     const std::int64_t mustHear = written_ - queueLimit_;
-    if (mustHear > 0) std::this_thread::sleep_until(start_ + framesToTime(mustHear));
+    if (mustHear > 0) clock_->sleepUntil(start_ + framesToTime(mustHear));
     return true;
 }
 
@@ -152,6 +166,12 @@ using SinkFactory = std::function<std::unique_ptr<PcmSink>(const PcmFormat&)>;
 constexpr int kChunkMs = 10;
 
 std::unique_ptr<PcmSink> silentSink(const PcmFormat& format) { return std::make_unique<ClockSink>(format); }
+
+SinkFactory silentSinkOn(std::shared_ptr<SinkClock> clock) {
+    return [clock = std::move(clock)](const PcmFormat& format) -> std::unique_ptr<PcmSink> {
+        return std::make_unique<ClockSink>(format, 50, clock);
+    };
+}
 
 class StreamingPlayer : public SoundPlayer {
   public:
@@ -385,8 +405,9 @@ void playBlocking(const WavSound& sound, const SinkFactory& makeSink) {
 
 class SinkAudioOutput : public AudioOutput {
   public:
-    // An empty device name is the silent device.
-    explicit SinkAudioOutput(std::string device) : device_(std::move(device)) {}
+    // An empty device name is the silent device, keeping time by `clock`.
+    explicit SinkAudioOutput(std::string device, std::shared_ptr<SinkClock> clock = steadySinkClock())
+        : device_(std::move(device)), clock_(std::move(clock)) {}
     ~SinkAudioOutput() override = default;
 
     bool playSync(std::span<const std::uint8_t> wavImage) override {
@@ -404,7 +425,7 @@ class SinkAudioOutput : public AudioOutput {
 
   private:
     SinkFactory factory() const {
-        if (device_.empty()) return silentSink;
+        if (device_.empty()) return silentSinkOn(clock_);
         return [device = device_](const PcmFormat& format) -> std::unique_ptr<PcmSink> {
             if (auto sink = openAlsaSink(device, format, nullptr)) return sink;
             return silentSink(format);
@@ -412,6 +433,7 @@ class SinkAudioOutput : public AudioOutput {
     }
 
     std::string device_;
+    std::shared_ptr<SinkClock> clock_;
 };
 
 // ---------------------------------------------------------------- the recording double
@@ -508,7 +530,9 @@ void AudioOutput::stopAndClose(const std::string& alias) {
     it->second->close();
 }
 
-std::unique_ptr<AudioOutput> createSilentAudioOutput() { return std::make_unique<SinkAudioOutput>(""); }
+std::unique_ptr<AudioOutput> createSilentAudioOutput(std::shared_ptr<SinkClock> clock) {
+    return std::make_unique<SinkAudioOutput>("", std::move(clock));
+}
 
 std::unique_ptr<AudioOutput> createAlsaAudioOutput(const std::string& device) {
     return std::make_unique<SinkAudioOutput>(device.empty() ? "default" : device);

@@ -9,6 +9,7 @@
 // the timers that watch them behave as they would with sound. Nothing here shows a
 // message or throws; failures come back as results.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -96,10 +97,23 @@ class AudioOutput {
     std::map<std::string, std::unique_ptr<SoundPlayer>> players_;
 };
 
+// What the silent device keeps time by: the steady clock, or in tests a clock moved by
+// hand so that positions do not depend on how busy the machine is.
+class SinkClock {
+  public:
+    using time_point = std::chrono::steady_clock::time_point;
+    virtual ~SinkClock() = default;
+    virtual time_point now() const = 0;
+    // Waits until `t`. May return earlier: the caller looks again at what it waits for,
+    // so a stop is never held up by a clock that does not move.
+    virtual void sleepUntil(time_point t) = 0;
+};
+std::shared_ptr<SinkClock> steadySinkClock();
+
 // ALSA's device (ZELMOR_AUDIO_DEVICE, or "default") when it opens, else the silent
 // device. ZELMOR_AUDIO=silent chooses the silent device outright.
 std::unique_ptr<AudioOutput> createSystemAudioOutput();
-std::unique_ptr<AudioOutput> createSilentAudioOutput();
+std::unique_ptr<AudioOutput> createSilentAudioOutput(std::shared_ptr<SinkClock> clock = steadySinkClock());
 // A named ALSA device; a playback that cannot open it falls back to the silent device.
 std::unique_ptr<AudioOutput> createAlsaAudioOutput(const std::string& device);
 

@@ -27,10 +27,11 @@ class PcmSink {
     virtual void discard() = 0;
 };
 
-// The silent device: keeps time by the steady clock, queuing at most `queueMs` ahead.
+// The silent device: keeps time by its clock, queuing at most `queueMs` ahead.
 class ClockSink : public PcmSink {
   public:
-    explicit ClockSink(const PcmFormat& format, int queueMs = 50);
+    explicit ClockSink(const PcmFormat& format, int queueMs = 50,
+                       std::shared_ptr<SinkClock> clock = steadySinkClock());
     bool write(const std::uint8_t* frames, std::int64_t count) override;
     std::int64_t queuedFrames() override;
     void flush() override {}
@@ -41,6 +42,7 @@ class ClockSink : public PcmSink {
 
     PcmFormat format_;
     std::int64_t queueLimit_;
+    std::shared_ptr<SinkClock> clock_;
     std::chrono::steady_clock::time_point start_;
     std::int64_t written_ = 0;
     bool started_ = false;

@@ -91,9 +91,11 @@ struct Editor {
         w().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
     }
 
-    // The same line drawn by a renderer of its own, with the line's own spacing.
-    QImage reference() {
+    // The same line drawn by a renderer of its own, with the line's own spacing. A line
+    // just chosen for editing shows the cursor marks at its last element.
+    QImage reference(bool chosen) {
         Score copy = score();
+        if (chosen) copy.CurrentLine.Elements[static_cast<std::size_t>(copy.CurrentLine.Count)].Redraw = 1;
         DrawingState state;
         Canvas picture1(kEditCanvasWidth, kEditCanvasHeight);
         DrawingForm form;
@@ -117,7 +119,7 @@ struct Editor {
 
 // The sample line is on the canvas: staff, every note head at the X the layout wrote
 // (and wrote into the chooser's row too), laid out with the line's own spacing.
-void expectSampleLine(Editor& t) {
+void expectSampleLine(Editor& t, bool chosen) {
     const QImage& img = t.canvas();
     const LineRecord& l = t.score().CurrentLine;
     ASSERT_EQ(l.Count, Editor::kElements);
@@ -136,7 +138,7 @@ void expectSampleLine(Editor& t) {
         EXPECT_GE(ink(img, QRect(e.X + e.XShift, y - 4, 12, 9)), 20) << "head of element " << i;
     }
     EXPECT_GE(notes, 8);
-    EXPECT_EQ(img, t.reference());
+    EXPECT_EQ(img, t.reference(chosen));
     // The sliders show the line's values, none cut to a narrower range.
     EXPECT_EQ(t.p.find<QScrollBar>("HScroll1")->value(), l.StartX);
     EXPECT_EQ(t.p.find<QScrollBar>("HScroll2")->value(), l.EndX);
@@ -172,6 +174,7 @@ struct Way {
     const char* name;
     std::function<void(Editor&)> go;
     bool showsLine;
+    bool chosen = false;  // the line reached the editor by being chosen
 };
 
 const Way kWays[] = {
@@ -208,7 +211,7 @@ const Way kWays[] = {
          next.open("kayit.EVD");
          next.w().Mn_SatırEdit_Click();
      },
-     true},
+     true, true},
     {"a new piece after the store",
      [](Editor& t) {
          t.store();
@@ -226,7 +229,7 @@ TEST(LineView, EachWayALineReachesTheEditorRedrawsTheCanvas) {
         t.edit();
         way.go(t);
         if (way.showsLine)
-            expectSampleLine(t.shown());
+            expectSampleLine(t.shown(), way.chosen);
         else
             expectEmptyStaff(t.shown());
     }

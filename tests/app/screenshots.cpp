@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -42,6 +43,7 @@ class ShootingDialogs : public zelmor::QtDialogs {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zelmor::substituteWindowsFonts();
+    zelmor::installQtTranslations();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
     ShootingDialogs dialogs;
     QTemporaryDir pieceDir;
@@ -83,9 +85,22 @@ int main(int argc, char** argv) {
                         shoot("main_window_line.png");
                         w.renderer().elemyaz4(0);
                         w.canvases().form3x.ZumPenceresi.image().save(out + "/zoom_line.png");
-                        program.score.NoPromptOnClose = true;
-                        w.closeWithReason(zelmor::CloseReason::Program);
-                        QApplication::quit();
+                        // Line 2 chosen with the chooser: line 1 above it, line 3 below.
+                        zelmor::buildSampleLine(program.score.line(2), 18);
+                        zelmor::buildSampleLine(program.score.line(3), 24);
+                        w.findChild<QScrollBar*>("VScroll1")
+                            ->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                        QTimer::singleShot(500, [&] {
+                            shoot("line_chosen.png");
+                            // The close mark leads back to the page view.
+                            w.Image2_Click();
+                            QTimer::singleShot(500, [&] {
+                                shoot("back_to_page.png");
+                                program.score.NoPromptOnClose = true;
+                                w.closeWithReason(zelmor::CloseReason::Program);
+                                QApplication::quit();
+                            });
+                        });
                     });
                 });
             });

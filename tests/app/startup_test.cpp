@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -109,6 +110,59 @@ TEST(StartUp, PalettePicturesAreCutFromTheToolPalette) {
     EXPECT_EQ(keys.pixel(58, 15) & 0xFFFFFF, 0xC0C0C0u);
     EXPECT_EQ(keys.pixel(66, 15) & 0xFFFFFF, 0x00FFFFu);
     EXPECT_NE(keys.pixel(67, 15) & 0xFFFFFF, 0x00FFFFu);
+}
+
+// The committed pictures under data/, read from the source tree rather than from the
+// program's resources, so the test sees what is committed.
+QImage committedPicture(const char* name, QImage::Format format) {
+    const auto path =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / name;
+    return QImage(QString::fromStdString(path.string())).convertToFormat(format);
+}
+
+TEST(StartUp, ThePicturesAreTheCommittedArtwork) {
+    StartedProgram p;
+    ASSERT_TRUE(p.start());
+    Canvases& c = p.window().canvases();
+    const QImage tools = committedPicture("tool_palette.png", QImage::Format_RGB32);
+    ASSERT_FALSE(tools.isNull());
+    EXPECT_EQ(c.form3x.Picture1.image(), tools);
+    EXPECT_EQ(c.Picture2[1].image(), tools.copy(1, 244, 250, 70));
+    EXPECT_EQ(c.imzapenceresi.image(), committedPicture("imprint_mark.png", QImage::Format_RGB32));
+
+    // The element palette with the four slur-layer keys filled in, corners included.
+    QImage elements = committedPicture("element_palette.png", QImage::Format_RGB32);
+    ASSERT_FALSE(elements.isNull());
+    const struct {
+        int left, right;
+        QRgb colour;
+    } keys[] = {{34, 41, qRgb(0, 255, 0)},
+                {42, 50, qRgb(0, 0, 255)},
+                {51, 58, qRgb(192, 192, 192)},
+                {59, 66, qRgb(0, 255, 255)}};
+    for (const auto& k : keys)
+        for (int y = 8; y <= 15; ++y)
+            for (int x = k.left; x <= k.right; ++x) elements.setPixel(x, y, k.colour);
+    EXPECT_EQ(c.Picture4.image(), elements);
+    EXPECT_EQ(p.find<PictureBox>("Picture4")->drawingWidth(), elements.width());
+
+    // The icon is kept premultiplied, as the window system takes it.
+    const QImage icon = committedPicture("program_icon.png", QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(p.window()
+                  .windowIcon()
+                  .pixmap(icon.size())
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              icon);
+    EXPECT_EQ(
+        p.splash->findChild<QLabel*>("imgLogo")->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+        committedPicture("program_logo.png", QImage::Format_RGB32));
+}
+
+TEST(StartUp, QtsOwnDialogsSpeakTurkish) {
+    ASSERT_TRUE(installQtTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("İptal"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QString::fromUtf8("Aç"));
 }
 
 TEST(StartUp, GlyphTableIsTheFileCorrectedByTheBuiltInValues) {

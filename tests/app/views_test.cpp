@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -89,6 +90,67 @@ TEST(Views, PerformanceViewSetsThePreviewScrollBar) {
     p.window().Mn_düzen_Click();
     EXPECT_FALSE(p.window().PerformanceViewActive);
     EXPECT_FALSE(p.find<QWidget>("sayfa")->isHidden());
+}
+
+// Every view the user can enter has a way back to the page view: the close mark of the
+// edit canvas, and "Sayfa" from the performance view.
+TEST(Views, NoViewIsADeadEnd) {
+    for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "store" : "leave unstored");
+        StartedProgram p;
+        ASSERT_TRUE(p.start());
+        p.newPiece();
+        ARAYUZ& w = p.window();
+        Score& sc = p.program->score;
+        QAction* sayfa = w.menuItem(QString::fromUtf8("Mn_düzen"));
+        QAction* icra = w.menuItem(QString::fromUtf8("Mn_icra"));
+
+        // The edit view, with an unstored change.
+        w.Mn_SatırEdit_Click();
+        ASSERT_FALSE(p.find<QWidget>("Picture1")->isHidden());
+        EXPECT_FALSE(w.menuItem(QString::fromUtf8("Mn_görünüm"))->isEnabled());
+        sc.CurrentLine.Count = 1;
+        sc.CurrentLine.Elements[1].Kind = 12;
+        sc.CurrentLine.Elements[1].NoteValue = 4;
+        sc.LineChanged = true;
+        p.dialogs.shown.clear();
+        p.dialogs.answers.push_back(answer);
+        QTest::mouseClick(p.find<QWidget>("Image2"), Qt::LeftButton, {}, QPoint(8, 8));
+        ASSERT_EQ(p.dialogs.shown.size(), 1u);
+        EXPECT_EQ(p.dialogs.shown[0].title, QString::fromUtf8("kayıt onayı").toStdString());
+        EXPECT_EQ(p.dialogs.shown[0].text,
+                  "satırda değişiklikler yaptınız, bu satırdan çıkmadan önce bu değişiklikleri\n kaydetmek "
+                  "istiyor musunuz ?");
+        EXPECT_EQ(p.dialogs.shown[0].buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(p.find<QWidget>("Picture1")->isHidden());
+        EXPECT_FALSE(p.find<QWidget>("sayfa")->isHidden());
+        EXPECT_EQ(p.find<QLabel>("Label4")->text(), "0");
+        EXPECT_FALSE(sc.LineChanged);
+        EXPECT_EQ(sc.line(1).Count, answer == MsgAnswer::Yes ? 1 : 0);
+        EXPECT_EQ(fileExists(p.path("deneme.EVD")), answer == MsgAnswer::Yes);
+        // Leaving without a change asks nothing.
+        w.Mn_SatırEdit_Click();
+        p.dialogs.shown.clear();
+        QTest::mouseClick(p.find<QWidget>("Image2"), Qt::LeftButton, {}, QPoint(8, 8));
+        EXPECT_TRUE(p.dialogs.shown.empty());
+        EXPECT_FALSE(p.find<QWidget>("sayfa")->isHidden());
+
+        // The performance view and back.
+        sc.line(1).Count = 10;  // the plan view needs ten elements on line 1
+        ASSERT_TRUE(icra->isEnabled());
+        icra->trigger();
+        EXPECT_FALSE(p.find<QWidget>("önizleme")->isHidden());
+        EXPECT_TRUE(w.menuItem(QString::fromUtf8("Mn_görünüm"))->isEnabled());
+        EXPECT_TRUE(sayfa->isEnabled());
+        EXPECT_FALSE(icra->isEnabled());
+        sayfa->trigger();
+        EXPECT_FALSE(p.find<QWidget>("sayfa")->isHidden());
+        EXPECT_TRUE(p.find<QWidget>("önizleme")->isHidden());
+        EXPECT_FALSE(w.PerformanceViewActive);
+        EXPECT_FALSE(sayfa->isEnabled());
+        EXPECT_TRUE(icra->isEnabled());
+        EXPECT_TRUE(w.menuItem(QString::fromUtf8("Mn_dosya"))->isEnabled());
+    }
 }
 
 TEST(Views, LockedAtStartAndUnlockedByANewPiece) {

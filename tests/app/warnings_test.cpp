@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <cmath>
+#include <string>
 
 #include "tests/app/app_fixture.h"
 
@@ -24,7 +26,7 @@ TEST(Warnings, LabelIsCentredAtTheBottomOfItsStrip) {
     EXPECT_FALSE(label->isHidden());
     EXPECT_EQ(label->parentWidget()->objectName(), "Picture7");
     // Inside the strip's drawing area (its border is 2).
-    EXPECT_EQ(label->x() - 2, (1003 - label->width()) / 2);
+    EXPECT_EQ(label->x() - 2, static_cast<int>(std::nearbyint((1003 - label->width()) / 2.0)));
     EXPECT_EQ(label->y() - 2 + label->height(), 192);
     EXPECT_TRUE(p.window().ikazSaati()->isActive());
     EXPECT_EQ(p.window().ikazSaati()->interval(), 300);
@@ -32,6 +34,18 @@ TEST(Warnings, LabelIsCentredAtTheBottomOfItsStrip) {
 
     p.window().ikazYaz("");
     EXPECT_EQ(label->text(), "    ");
+
+    // A half pixel goes to the even side: with (1003 - width) / 2 = k + 0.5 for an odd
+    // k the label stands at k + 1, not at k as a truncating division would put it.
+    bool halfSeen = false;
+    for (int n = 1; n <= 80 && !halfSeen; ++n) {
+        p.window().ikazYaz(std::string(static_cast<std::size_t>(n), 'i'));
+        const int room = 1003 - label->width();
+        if (room % 2 == 0 || (room / 2) % 2 == 0) continue;
+        halfSeen = true;
+        EXPECT_EQ(label->x() - 2, room / 2 + 1) << "width " << label->width();
+    }
+    EXPECT_TRUE(halfSeen);
 }
 
 TEST(Warnings, BlinksForTenTicksAndEndsInItsStartState) {

@@ -379,9 +379,11 @@ TEST(PieceFile, DamagedFilesAreRefusedAndTheOpenPieceStays) {
     }
 }
 
-TEST(PieceFile, NewerVersionIsRefusedAndEndsWithoutQuestion) {
+TEST(PieceFile, NewerVersionIsRefusedAndEndsTheProgram) {
     Bench t;
     t.createNew("Eski.EVD");
+    ASSERT_TRUE(t.commands.Mn_kaydet_Click());
+    const Bytes before = readBytes(t.path("Eski.EVD"));
     Bytes file = fixtureFile();
     put16(file, 0, 1532);
     writeBytes(t.path("Yeni.EVD"), file);
@@ -393,8 +395,19 @@ TEST(PieceFile, NewerVersionIsRefusedAndEndsWithoutQuestion) {
         "gerekir.");
     EXPECT_EQ(t.dialogs.shown[0].title, "Zelmor 2018");
     EXPECT_EQ(t.host.caption, "zelmor V1531   (eser = V1532)");
-    EXPECT_TRUE(t.score.NoPromptOnClose);
+    // The open piece is untouched and the window closes with its question, so the
+    // closing can still save it.
+    EXPECT_FALSE(t.score.NoPromptOnClose);
     EXPECT_EQ(t.host.calls.back(), "closeMainWindow");
+    EXPECT_EQ(t.score.PieceFilePath, t.path("Eski.EVD").string());
+    EXPECT_EQ(readBytes(t.path("Eski.EVD")), before);
+
+    // With no piece open the program ends without a question.
+    Bench empty;
+    writeBytes(empty.path("Yeni.EVD"), file);
+    empty.open(empty.path("Yeni.EVD"));
+    EXPECT_TRUE(empty.score.NoPromptOnClose);
+    EXPECT_EQ(empty.host.calls.back(), "closeMainWindow");
 
     // The same version as the program opens.
     Bench same;

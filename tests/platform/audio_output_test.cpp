@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "platform/pcm_sink.h"
@@ -178,28 +181,73 @@ TEST(SilentDevice, PlayerRunsToItsEnd) {
     EXPECT_EQ(p->positionMs(), 0);
 }
 
+// A clock that moves only when the test moves it. A writer that sleeps on it gives up
+// after a real millisecond, so with the clock held it queues the whole sound at once;
+// the test waits for that before it moves the clock, so no step of the clock can find
+// the writer behind (which the device would take for a gap in the sound).
+class HandClock : public SinkClock {
+  public:
+    time_point now() const override {
+        std::lock_guard lock(m_);
+        return now_;
+    }
+    void sleepUntil(time_point t) override {
+        std::unique_lock lock(m_);
+        reach_ = std::max(reach_, t);
+        changed_.notify_all();
+        changed_.wait_for(lock, milliseconds(1), [&] { return now_ >= t; });
+    }
+    void advance(milliseconds d) {
+        std::lock_guard lock(m_);
+        now_ += d;
+        changed_.notify_all();
+    }
+    milliseconds elapsed() const {
+        std::lock_guard lock(m_);
+        return std::chrono::duration_cast<milliseconds>(now_ - time_point{});
+    }
+    // Waits (in real time) until a writer has slept towards `t` (from the clock's zero).
+    bool waitForSleepTowards(milliseconds t, int timeoutMs = 5000) {
+        std::unique_lock lock(m_);
+        return changed_.wait_for(lock, milliseconds(timeoutMs), [&] { return reach_ >= time_point{} + t; });
+    }
+
+  private:
+    mutable std::mutex m_;
+    std::condition_variable changed_;
+    time_point now_{};
+    time_point reach_ = time_point::min();
+};
+
 TEST(SilentDevice, PauseHoldsThePositionAndResumeGoesOn) {
-    auto out = createSilentAudioOutput();
+    constexpr milliseconds kQueue{50};  // what the silent device queues ahead
+    auto clock = std::make_shared<HandClock>();
+    auto out = createSilentAudioOutput(clock);
     auto p = out->createPlayer();
     ASSERT_TRUE(p->openSound(sound(400)));
     EXPECT_FALSE(p->pause());
     EXPECT_FALSE(p->resume());
     ASSERT_TRUE(p->play());
-    const auto start = Clock::now();
-    std::this_thread::sleep_for(milliseconds(120));
+    // Its last sleep is for the time when all but the queue has been heard.
+    ASSERT_TRUE(clock->waitForSleepTowards(milliseconds(400) - kQueue));
+    clock->advance(milliseconds(120));
     ASSERT_TRUE(p->pause());
     EXPECT_EQ(p->state(), PlayerState::Paused);
-    const auto held = p->positionMs();
-    EXPECT_GE(held, 60);
-    EXPECT_LE(held, msSince(start));
-    std::this_thread::sleep_for(milliseconds(100));
-    EXPECT_EQ(p->positionMs(), held);
-    const auto resumed = Clock::now();
+    EXPECT_EQ(p->positionMs(), 120);
+    clock->advance(milliseconds(100));
+    std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_EQ(p->positionMs(), 120);
+
     ASSERT_TRUE(p->resume());
-    ASSERT_TRUE(waitFor(*p, PlayerState::Stopped, 1000));
-    // The rest only: about 400 - held ms.
-    EXPECT_GE(msSince(resumed), 400 - held - 30);
-    EXPECT_LE(msSince(resumed), 400 - held + 400);
+    // The rest only, 280 ms, from the resume on.
+    ASSERT_TRUE(clock->waitForSleepTowards(clock->elapsed() + milliseconds(280) - kQueue));
+    clock->advance(milliseconds(279));
+    std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_EQ(p->state(), PlayerState::Playing);
+    EXPECT_LT(p->positionMs(), 400);
+    clock->advance(milliseconds(1));
+    ASSERT_TRUE(waitFor(*p, PlayerState::Stopped, 5000));
+    EXPECT_EQ(p->positionMs(), 400);
 }
 
 TEST(SilentDevice, StopRewindsAndSeekMoves) {

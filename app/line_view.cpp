@@ -1,0 +1,112 @@
+// The line view around the edit canvas: choosing the line that is edited, its
+// neighbours above and below, storing it, and the way back to the page view.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "app/main_window.h"
+#include "app/program.h"
+
+namespace zelmor {
+
+void ARAYUZ::VScroll1_Change() {
+    auto* text2 = static_cast<QLineEdit*>(w("Text2"));
+    text2->setText(QString::number(lineChooserValue()));
+    // Before a piece is open there is no line to load; the box only follows the bar.
+    if (!program_.score.pieceOpen()) return;
+    leaveHandleMode();
+    SatırOku(text2->text().toInt());
+    // What is shown is the first state of a new history, so undo cannot reach back
+    // into the line shown before.
+    program_.undo.lineChosen();
+    program_.undo.YEDEKLE(program_.score.CurrentLine, *this);
+}
+
+void ARAYUZ::SatırOku(int i) {
+    Score& sc = program_.score;
+    if (!sc.pieceOpen()) return;
+    i = std::clamp(i, 1, static_cast<int>(kLineCapacity));
+    auto* label4 = static_cast<QLabel*>(w("Label4"));
+    label4->clear();
+
+    // A neighbour is drawn on the edit canvas and its picture copied to its panel. Its
+    // layout must not write X values into the chosen line's row.
+    const int editW = canvases_.Picture1.width(), editH = canvases_.Picture1.height();
+    auto neighbour = [&](int n, bool exists, Canvas& panel, const char* box, const char* label) {
+        auto* text = static_cast<QLabel*>(w(label));
+        if (exists) {
+            sc.CurrentLine = sc.line(n);
+            layoutRow_ = 0;
+            SatırYaz();
+            layoutRow_.reset();
+            panel = canvases_.Picture1;
+            // The panels belong to the edit view; elsewhere they stay hidden.
+            if (!w("Picture1")->isHidden()) setShown(box, true);
+            text->setText(QString::number(n));
+        } else {
+            panel = Canvas(editW, editH);
+            text->clear();
+        }
+        w(box)->update();
+    };
+    neighbour(i - 1, i - 1 > 0, canvases_.Picture3, "Picture3", "Label3");
+    if (i - 1 <= 0) setShown("Picture3", false);
+    // The strip below also carries the warning label, so for the last lines it stays
+    // shown, empty, and warnings given there are still seen.
+    neighbour(i + 1, i + 1 < SatırKapasitesi, canvases_.Picture7, "Picture7", "Label5");
+
+    sc.CurrentLine = sc.line(i);
+    SelectedElement = static_cast<std::int16_t>(std::clamp<int>(sc.CurrentLine.Count, 0, kElementSlots - 1));
+    sc.CurrentLine.Elements[static_cast<std::size_t>(SelectedElement)].Redraw = 1;
+    label4->setText(QString::number(i));
+    SatırYaz();
+    canvases_.Picture1.keepDrawingAsPicture();
+    focusEditCanvas();
+    static_cast<QLineEdit*>(w("Text2"))->setText(QString::number(lineChooserValue()));
+    program_.undo.lineChosen();
+    program_.undo.YEDEKLE(sc.CurrentLine, *this);
+}
+
+void ARAYUZ::SatırYaz() {
+    const LineRecord& l = program_.score.CurrentLine;
+    setLineSliders(l.StartX, l.EndX, l.MaxSpacing, l.SyllableOffset);
+    redrawCurrentLine();
+}
+
+void ARAYUZ::Mn_SatırEdit_Click() {
+    ekraneditiçin();
+    Score& sc = program_.score;
+    if (sc.pieceOpen())
+        SatırOku(lineChooserValue());
+    else
+        redrawCurrentLine();
+}
+
+void ARAYUZ::storeLine() {
+    commands_->Command2_Click();
+    // The canvas shows the line as it went into the piece, laid out into the chooser's
+    // row.
+    redrawCurrentLine();
+}
+
+void ARAYUZ::Image2_Click() {
+    for (const char* n : {"Picture4", "Frame1", "Frame5", "Frame7", "Frame9", "bagpenceresi"})
+        setShown(QString::fromUtf8(n), false);
+    Score& sc = program_.score;
+    if (sc.LineChanged) {
+        if (program_.dialogs.message(
+                "satırda değişiklikler yaptınız, bu satırdan çıkmadan önce bu değişiklikleri\n"
+                " kaydetmek istiyor musunuz ?",
+                MsgButtons::YesNo, MsgIcon::None, "kayıt onayı") == MsgAnswer::Yes)
+            storeLine();
+        sc.LineChanged = false;
+    } else {
+        leaveHandleMode();
+    }
+    drawPage(false, false);
+    static_cast<QLabel*>(w("Label4"))->setText("0");
+}
+
+}  // namespace zelmor

@@ -1,0 +1,125 @@
+// Opening a piece on the running window while another is open: the open piece's edits
+// are never dropped, and a piece with passages gets its bracket levels.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <filesystem>
+
+#include "render/sample_line.h"
+#include "tests/app/app_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+constexpr std::size_t kDirectory = 14491, kEntry = 59;
+int storedCount(const std::vector<std::uint8_t>& file, int line) {
+    const std::size_t at = kDirectory + kEntry * static_cast<std::size_t>(line - 1);
+    if (file.size() < at + 4) return -1;
+    return file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) | (file[at + 3] << 24);
+}
+
+void chooseFile(StartedProgram& p, const std::string& name, std::initializer_list<MsgAnswer> answers) {
+    p.dialogs.files.push_back(p.path(name));
+    for (MsgAnswer a : answers) p.dialogs.answers.push_back(a);
+    p.window().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+}
+
+const char* const kNewerText =
+    "açmak istediğiniz eser ZELMOR'in daha yeni bir sürümü ile yazılmış. Proğramınızı güncellemeniz gerekir.";
+const char* const kClosingQuestion =
+    "Yazmakta olduğunuz eserde yaptığınız son değişiklikleri kaydetmek istermisiniz ?";
+
+TEST(PieceOpen, ANewerFileEndsTheProgramOnlyAfterTheClosingQuestion) {
+    struct Case {
+        MsgAnswer answer;
+        bool saved, ends;
+    };
+    for (const Case c : {Case{MsgAnswer::Yes, true, true}, Case{MsgAnswer::No, false, true},
+                         Case{MsgAnswer::Cancel, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        StartedProgram p;
+        ASSERT_TRUE(p.start());
+        p.newPiece("eski.EVD");
+        // An edited line that was never stored.
+        p.window().Mn_SatırEdit_Click();
+        buildSampleLine(p.program->score.CurrentLine, 5);
+        p.program->score.LineChanged = true;
+        // A file of a later version: only its version word matters.
+        std::vector<std::uint8_t> newer(21925, 0);
+        newer[0] = 1532 & 0xFF;
+        newer[1] = 1532 >> 8;
+        writeFile(p.path("yeni.EVD"), newer);
+        p.dialogs.shown.clear();
+
+        chooseFile(p, "yeni.EVD", {MsgAnswer::Ok, c.answer});
+        ASSERT_EQ(p.dialogs.shown.size(), 2u);
+        EXPECT_EQ(p.dialogs.shown[0].text, kNewerText);
+        EXPECT_EQ(p.dialogs.shown[1].text, kClosingQuestion);
+        EXPECT_EQ(p.dialogs.shown[1].buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(p.window().unloaded(), c.ends);
+        EXPECT_EQ(storedCount(readFile(p.path("eski.EVD")), 1), c.saved ? 5 : -1);
+        // Nothing of the newer file reached the open piece.
+        EXPECT_EQ(p.program->score.PieceFilePath, p.path("eski.EVD"));
+    }
+}
+
+TEST(PieceOpen, AFailedSaveOfThePreviousPieceStopsTheOpen) {
+    StartedProgram p;
+    ASSERT_TRUE(p.start());
+    p.newPiece("baska.EVD");
+    ASSERT_TRUE(p.window().pieceCommands().Mn_kaydet_Click());
+    // The piece being edited lives where nothing can be written: its folder is a file.
+    writeFile(p.path("dosya"), {'x'});
+    p.newPiece("dosya/eser.EVD");
+    ARAYUZ& w = p.window();
+    Score& sc = p.program->score;
+    w.Mn_SatırEdit_Click();
+    buildSampleLine(sc.CurrentLine, 6);
+    p.find<QPushButton>("Command2")->click();  // in the piece; the file cannot take it
+    ASSERT_EQ(sc.line(1).Count, 6);
+    p.dialogs.shown.clear();
+
+    // "... kaydetmek istermisiniz ?" Yes.
+    chooseFile(p, "baska.EVD", {MsgAnswer::Yes});
+    ASSERT_EQ(p.dialogs.shown.size(), 2u);
+    EXPECT_EQ(p.dialogs.shown[1].text.rfind("Eser kaydedilemedi", 0), 0u);
+    // The open stopped: the edited piece is still the one open, with its line.
+    EXPECT_EQ(sc.PieceFilePath, p.path("dosya/eser.EVD"));
+    EXPECT_EQ(sc.line(1).Count, 6);
+    EXPECT_EQ(w.pieceNameBox(), "eser");
+    EXPECT_FALSE(w.unloaded());
+}
+
+TEST(PieceOpen, PassagesGetTheirBracketLevels) {
+    StartedProgram p;
+    ASSERT_TRUE(p.start());
+    p.newPiece("pasaj.EVD");
+    Score& sc = p.program->score;
+    buildSampleLine(sc.line(2), 6);
+    buildSampleLine(sc.line(3), 5);
+    // Two passages starting at the same note; one ends on line 2, one on line 3.
+    sc.Header.PassageCount = 2;
+    sc.Header.Passages[0].StartLine = 2;
+    sc.Header.Passages[0].StartElement = 1;
+    sc.Header.Passages[0].EndLine = 2;
+    sc.Header.Passages[0].EndElement = 4;
+    sc.Header.Passages[1].StartLine = 2;
+    sc.Header.Passages[1].StartElement = 1;
+    sc.Header.Passages[1].EndLine = 3;
+    sc.Header.Passages[1].EndElement = 2;
+    ASSERT_TRUE(p.window().pieceCommands().Mn_kaydet_Click());
+
+    // Another piece, then this one again: the levels are not in the file.
+    p.newPiece("bos.EVD");
+    ASSERT_EQ(sc.line(2).PassageMarks[1][0], 0);
+    chooseFile(p, "pasaj.EVD", {MsgAnswer::No});
+    ASSERT_EQ(sc.PieceFilePath, p.path("pasaj.EVD"));
+    EXPECT_EQ(sc.line(2).PassageMarks[1][0], 1);
+    EXPECT_EQ(sc.line(2).PassageMarks[1][1], 2);
+    EXPECT_EQ(sc.line(2).PassageMarks[4][0], 128 + 1);
+    EXPECT_EQ(sc.line(3).PassageMarks[2][0], 128 + 2);
+}
+
+}  // namespace
+}  // namespace zelmor::testing

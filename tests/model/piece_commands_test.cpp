@@ -1,0 +1,102 @@
+// The open command and the line store when the piece cannot be saved: nothing the user
+// asked to keep is dropped.
+
+#include "model/piece_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include "model/piece_file.h"
+
+using namespace zelmor;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Bench {
+    QTemporaryDir dir;
+    Score score;
+    RecordingPieceHost host;
+    ScriptedDialogs dialogs;
+    PieceCommands commands{score, host, dialogs, dir.path().toStdString()};
+
+    fs::path path(const std::string& name) const { return fs::path(dir.path().toStdString()) / name; }
+    void open(const fs::path& p, std::initializer_list<MsgAnswer> answers = {}) {
+        dialogs.files.push_back(p.string());
+        for (auto a : answers) dialogs.answers.push_back(a);
+        commands.Mn_aç_Click();
+    }
+    // A piece whose file can never be written, not even by root: its folder is a file.
+    void openUnwritablePiece() {
+        std::ofstream(path("dosya")) << "x";
+        open(path("dosya") / "Eser.EVD", {MsgAnswer::Ok});
+        ASSERT_EQ(score.PieceFilePath, (path("dosya") / "Eser.EVD").string());
+        dialogs.shown.clear();
+    }
+};
+
+bool shownStartsWith(const ScriptedDialogs& d, const std::string& prefix) {
+    for (const auto& s : d.shown)
+        if (s.text.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+TEST(PieceCommands, AFailedSaveBeforeAnOpenKeepsTheOpenPiece) {
+    struct Case {
+        const char* name;
+        bool otherExists;
+    };
+    for (const Case c : {Case{"an existing piece", true}, Case{"a new piece", false}}) {
+        SCOPED_TRACE(c.name);
+        Bench t;
+        if (c.otherExists) {
+            // Another piece, saved where it can be.
+            Bench other;
+            other.open(t.path("Baska.EVD"), {MsgAnswer::Ok});
+            ASSERT_TRUE(other.commands.Mn_kaydet_Click());
+        }
+        t.openUnwritablePiece();
+        t.host.text4 = "Eser";
+        t.score.line(3).Count = 2;
+        t.score.line(3).Elements[1].Kind = 12;
+        const std::size_t callsBefore = t.host.calls.size();
+        // "kaydetmek istermisiniz ?" Yes; for a new piece the creation question comes first.
+        if (c.otherExists)
+            t.open(t.path("Baska.EVD"), {MsgAnswer::Yes});
+        else
+            t.open(t.path("Yepyeni.EVD"), {MsgAnswer::Ok, MsgAnswer::Yes});
+        EXPECT_TRUE(shownStartsWith(t.dialogs, "Eser kaydedilemedi"));
+        // The open stopped: the piece, its file and its lines are what they were.
+        EXPECT_EQ(t.score.PieceFilePath, (t.path("dosya") / "Eser.EVD").string());
+        EXPECT_EQ(t.score.line(3).Count, 2);
+        EXPECT_EQ(t.score.line(3).Elements[1].Kind, 12);
+        EXPECT_EQ(t.host.text4, "Eser");
+        for (std::size_t i = callsBefore; i < t.host.calls.size(); ++i) {
+            EXPECT_NE(t.host.calls[i], "drawPage");
+            EXPECT_NE(t.host.calls[i], "showPageView");
+        }
+        EXPECT_FALSE(fs::exists(t.path("Yepyeni.EVD")));
+    }
+}
+
+TEST(PieceCommands, AFailedLineStoreKeepsTheLineMarkedChanged) {
+    Bench t;
+    t.openUnwritablePiece();
+    t.score.Controls.Check5 = true;
+    t.host.value = 2;
+    t.score.CurrentLine.Count = 1;
+    t.score.CurrentLine.Elements[1].Kind = 12;
+    t.score.LineChanged = true;
+    t.host.calls.clear();
+    t.commands.Command2_Click();
+    EXPECT_TRUE(shownStartsWith(t.dialogs, "Eser kaydedilemedi"));
+    EXPECT_TRUE(t.score.LineChanged);
+    for (const auto& call : t.host.calls) EXPECT_EQ(call.rfind("beep", 0), std::string::npos) << call;
+    // The line is kept in the piece in memory, so a later save that works takes it.
+    EXPECT_EQ(t.score.line(2).Count, 1);
+}
+
+}  // namespace
