@@ -211,6 +211,15 @@ TEST(SystemCodecs, OurDriverOffersPcmAndMpegLayer3) {
     EXPECT_EQ(pcm->FormatDetails.description, "44.100 kHz; 8 Bit; Stereo");
 }
 
+TEST(SystemCodecs, TheFirstMonoCdRateMp3FormatIs128KbitPerSecond) {
+    AcmDriverTree tree;
+    ASSERT_TRUE(EnumAcmDrivers(tree));
+    const AcmFormatRecord* mono = tree.findFormat(kWaveFormatMpegLayer3, 44100, 1);
+    ASSERT_NE(mono, nullptr);
+    EXPECT_EQ(mono->WaveFormat.avgBytesPerSec, 16000u);
+    EXPECT_EQ(mono->FormatDetails.description, "128 kBit/s, 44.100 Hz, Mono");
+}
+
 TEST(SystemCodecs, EveryMp3FormatIsOneTheEncoderAccepts) {
     int count = 0;
     std::set<std::string> descriptions;
