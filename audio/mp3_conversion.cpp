@@ -131,11 +131,12 @@ bool ConvertFile(CodecConversionContext& context, clsMP3Hdr& Mp3HeaderReader, Ac
     std::vector<std::uint8_t> target = pcmFormat(44100, 1, 16).toBytes();
     target.resize(kSourceFormatSize, 0);
     const std::vector<std::uint8_t> source = waveFormatBuffer(context.drivers, Mp3DecodeFormat);
-    if (!acm.CreateStream(0, source, target, 0)) return fail("Konnte Stream nicht erstellen", MsgIcon::Exclamation);
+    if (!acm.CreateStream(0, source, target, 0))
+        return fail("Konnte Stream nicht erstellen", MsgIcon::Exclamation);
 
     std::vector<std::uint8_t> in(kConversionBlockSize), out(acm.StreamOutputSize(kConversionBlockSize));
-    if (acm.AddStreamHeader(in.data(), kConversionBlockSize, out.data(), static_cast<std::uint32_t>(out.size())) ==
-        -1) {
+    if (acm.AddStreamHeader(in.data(), kConversionBlockSize, out.data(),
+                            static_cast<std::uint32_t>(out.size())) == -1) {
         acm.CloseStream();
         return fail("Konnte Stream Header nicht erstellen.", MsgIcon::Exclamation);
     }
@@ -252,8 +253,8 @@ void Mp3Export::ConvertWavToMp3() {
         return;
     }
     std::vector<std::uint8_t> in(kConversionBlockSize), out(acm.StreamOutputSize(kConversionBlockSize));
-    if (acm.AddStreamHeader(in.data(), kConversionBlockSize, out.data(), static_cast<std::uint32_t>(out.size())) ==
-        -1) {
+    if (acm.AddStreamHeader(in.data(), kConversionBlockSize, out.data(),
+                            static_cast<std::uint32_t>(out.size())) == -1) {
         message("Konnte Stream Header nicht erstellen.", MsgIcon::Exclamation);
         acm.CloseStream();
         return;

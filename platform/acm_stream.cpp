@@ -62,8 +62,8 @@ std::int32_t clsACM::AddStreamHeader(std::uint8_t* pInput, std::uint32_t InpLen,
     return HeaderCount++;
 }
 
-std::int32_t clsACM::ConvertData(std::int16_t streamheader, std::vector<std::uint8_t>& btOut, std::int32_t InLen,
-                                 bool IsLastConv, std::int32_t& usedlen) {
+std::int32_t clsACM::ConvertData(std::int16_t streamheader, std::vector<std::uint8_t>& btOut,
+                                 std::int32_t InLen, bool IsLastConv, std::int32_t& usedlen) {
     if (streamheader < 0 || streamheader >= HeaderCount) return -1;
     StreamHeaderEntry& e = Headers[streamheader];
     CodecStreamHeader& h = e.Header;

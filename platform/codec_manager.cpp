@@ -154,7 +154,8 @@ class ZelmorCodecManager : public CodecManager {
         return streams_.erase(stream) ? kCodecOk : kCodecBadHandle;
     }
 
-    CodecResult streamSize(std::uint32_t stream, std::uint32_t sourceLength, std::uint32_t& targetLength) override {
+    CodecResult streamSize(std::uint32_t stream, std::uint32_t sourceLength,
+                           std::uint32_t& targetLength) override {
         std::lock_guard lock(mutex_);
         Stream* s = find(stream);
         if (!s) return kCodecBadHandle;
@@ -167,7 +168,8 @@ class ZelmorCodecManager : public CodecManager {
         std::lock_guard lock(mutex_);
         Stream* s = find(stream);
         if (!s) return kCodecBadHandle;
-        if (h.cbStruct < kStreamHeaderSize || !h.pbSrc || !h.pbDst || h.cbSrcLength == 0 || h.cbDstLength == 0)
+        if (h.cbStruct < kStreamHeaderSize || !h.pbSrc || !h.pbDst || h.cbSrcLength == 0 ||
+            h.cbDstLength == 0)
             return kCodecBadParameter;
         if (h.fdwStatus & kStreamHeaderPrepared) return kCodecError;
         const std::uint32_t token = ++headersMade_;
@@ -184,7 +186,8 @@ class ZelmorCodecManager : public CodecManager {
         if (!s) return kCodecBadHandle;
         auto it = preparedEntry(*s, stream, h);
         if (it == s->prepared.end()) return kCodecUnprepared;
-        if (h.cbSrcLength != it->second.source || h.cbDstLength != it->second.target) return kCodecBadParameter;
+        if (h.cbSrcLength != it->second.source || h.cbDstLength != it->second.target)
+            return kCodecBadParameter;
         s->prepared.erase(it);
         h.fdwStatus &= ~kStreamHeaderPrepared;
         h.reserved[0] = h.reserved[1] = 0;
@@ -199,8 +202,8 @@ class ZelmorCodecManager : public CodecManager {
         if (it == s->prepared.end()) return kCodecUnprepared;
         if (h.cbSrcLength > it->second.source || h.cbDstLength > it->second.target) return kCodecBadParameter;
         std::uint32_t used = 0, produced = 0;
-        if (!s->codec->convert(h.pbSrc, h.cbSrcLength, (flags & kStreamConvertEnd) != 0, h.pbDst, h.cbDstLength,
-                               used, produced))
+        if (!s->codec->convert(h.pbSrc, h.cbSrcLength, (flags & kStreamConvertEnd) != 0, h.pbDst,
+                               h.cbDstLength, used, produced))
             return kCodecError;
         h.cbSrcLengthUsed = used;
         h.cbDstLengthUsed = produced;
@@ -236,7 +239,7 @@ class ZelmorCodecManager : public CodecManager {
         return it == streams_.end() ? nullptr : &it->second;
     }
     static std::map<std::uint32_t, PreparedLengths>::iterator preparedEntry(Stream& s, std::uint32_t stream,
-                                                                          const CodecStreamHeader& h) {
+                                                                            const CodecStreamHeader& h) {
         if (!(h.fdwStatus & kStreamHeaderPrepared) || h.reserved[1] != stream) return s.prepared.end();
         return s.prepared.find(h.reserved[0]);
     }
@@ -260,7 +263,9 @@ CodecResult CodecManager::streamClose(std::uint32_t) { return kCodecBadHandle; }
 CodecResult CodecManager::streamSize(std::uint32_t, std::uint32_t, std::uint32_t&) { return kCodecBadHandle; }
 CodecResult CodecManager::streamPrepareHeader(std::uint32_t, CodecStreamHeader&) { return kCodecBadHandle; }
 CodecResult CodecManager::streamUnprepareHeader(std::uint32_t, CodecStreamHeader&) { return kCodecBadHandle; }
-CodecResult CodecManager::streamConvert(std::uint32_t, CodecStreamHeader&, std::uint32_t) { return kCodecBadHandle; }
+CodecResult CodecManager::streamConvert(std::uint32_t, CodecStreamHeader&, std::uint32_t) {
+    return kCodecBadHandle;
+}
 CodecResult CodecManager::streamReset(std::uint32_t) { return kCodecBadHandle; }
 
 std::vector<std::uint8_t> WaveFormat::toBytes() const {

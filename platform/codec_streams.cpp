@@ -78,11 +78,12 @@ class Mp3Encoder : public StreamCodec {
             for (std::size_t i = 0; i < samples_.size(); ++i)
                 samples_[i] = static_cast<short>(getLE16(source + 2 * i));
             scratch_.resize(maxOutput(sourceLength));
-            const int n = channels_ == 1
-                              ? lame_encode_buffer(gf_, samples_.data(), samples_.data(), static_cast<int>(frames),
-                                                   scratch_.data(), static_cast<int>(scratch_.size()))
-                              : lame_encode_buffer_interleaved(gf_, samples_.data(), static_cast<int>(frames),
-                                                               scratch_.data(), static_cast<int>(scratch_.size()));
+            const int n =
+                channels_ == 1
+                    ? lame_encode_buffer(gf_, samples_.data(), samples_.data(), static_cast<int>(frames),
+                                         scratch_.data(), static_cast<int>(scratch_.size()))
+                    : lame_encode_buffer_interleaved(gf_, samples_.data(), static_cast<int>(frames),
+                                                     scratch_.data(), static_cast<int>(scratch_.size()));
             if (n < 0) return false;
             pending_.append(scratch_.data(), static_cast<std::size_t>(n));
             used = frames * block;
@@ -101,7 +102,8 @@ class Mp3Encoder : public StreamCodec {
     // LAME's own bound: 1.25 × samples + 7,200 bytes.
     std::uint32_t maxOutput(std::uint32_t sourceLength) const override {
         const std::uint64_t samples = sourceLength / (2u * channels_);
-        return static_cast<std::uint32_t>(std::min<std::uint64_t>(UINT32_MAX, (samples * 5 + 3) / 4 + kFlushBytes));
+        return static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(UINT32_MAX, (samples * 5 + 3) / 4 + kFlushBytes));
     }
 
     void reset() override { pending_.clear(); }
@@ -125,7 +127,8 @@ class Mp3Decoder : public StreamCodec {
         if (mp3.channels != 1 && mp3.channels != 2) return nullptr;
         const long rate = static_cast<long>(mp3.samplesPerSec);
         bool known = false;
-        for (long r : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L}) known |= r == rate;
+        for (long r : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
+            known |= r == rate;
         if (!known) return nullptr;
         int err = 0;
         mpg123_handle* mh = mpg123_new(nullptr, &err);
@@ -170,8 +173,8 @@ class Mp3Decoder : public StreamCodec {
         const std::uint64_t samplesPerFrame = mpeg1 ? 1152 : 576;
         const std::uint64_t smallestFrame = mpeg1 ? 144ull * 32000 / rate_ : 72ull * 8000 / rate_;
         const std::uint64_t frames = sourceLength / smallestFrame + 2;
-        return static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(UINT32_MAX, frames * samplesPerFrame * 2 * static_cast<unsigned>(channels_)));
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(
+            UINT32_MAX, frames * samplesPerFrame * 2 * static_cast<unsigned>(channels_)));
     }
 
     void reset() override {
@@ -180,7 +183,8 @@ class Mp3Decoder : public StreamCodec {
     }
 
   private:
-    Mp3Decoder(mpg123_handle* mh, int channels, std::uint32_t rate) : mh_(mh), channels_(channels), rate_(rate) {}
+    Mp3Decoder(mpg123_handle* mh, int channels, std::uint32_t rate)
+        : mh_(mh), channels_(channels), rate_(rate) {}
     mpg123_handle* mh_;
     int channels_;
     std::uint32_t rate_;

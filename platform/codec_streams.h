@@ -16,8 +16,9 @@ class StreamCodec {
     // Takes up to `sourceLength` bytes (whole sample blocks) and hands out what it has
     // ready, at most `targetCapacity` bytes; what does not fit waits for the next call.
     // `end` also hands out what the codec still holds. False when the codec failed.
-    virtual bool convert(const std::uint8_t* source, std::uint32_t sourceLength, bool end, std::uint8_t* target,
-                         std::uint32_t targetCapacity, std::uint32_t& used, std::uint32_t& produced) = 0;
+    virtual bool convert(const std::uint8_t* source, std::uint32_t sourceLength, bool end,
+                         std::uint8_t* target, std::uint32_t targetCapacity, std::uint32_t& used,
+                         std::uint32_t& produced) = 0;
     // The most target bytes that `sourceLength` source bytes can give in one call.
     virtual std::uint32_t maxOutput(std::uint32_t sourceLength) const = 0;
     virtual void reset() = 0;

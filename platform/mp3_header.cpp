@@ -18,7 +18,8 @@ bool PathExists(const std::string& path) {
 
 // The 24 bits of a, b, c shifted left by four: their first two bytes.
 std::array<std::uint8_t, 2> ShiftBytesNibble(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-    return {static_cast<std::uint8_t>((a & 15) << 4 | b >> 4), static_cast<std::uint8_t>((b & 15) << 4 | c >> 4)};
+    return {static_cast<std::uint8_t>((a & 15) << 4 | b >> 4),
+            static_cast<std::uint8_t>((b & 15) << 4 | c >> 4)};
 }
 
 bool isSyncByte(std::uint8_t b) { return (b & 0xE0) == 0xE0; }
@@ -51,7 +52,9 @@ clsMP3Hdr::clsMP3Hdr() {
     for (int row = 1; row <= 14; ++row)
         for (int k = 0; k < 6; ++k) bitrates_[row][kColumns[k]] = kRows[row - 1][k];
     // Columns: version 0 (MPEG-2.5), 1 (reserved), 2 (MPEG-2), 3 (MPEG-1); row 3 reserved.
-    frequencies_ = {{{11025, 0, 22050, 44100}, {12000, 0, 24000, 48000}, {8000, 0, 16000, 32000},
+    frequencies_ = {{{11025, 0, 22050, 44100},
+                     {12000, 0, 24000, 48000},
+                     {8000, 0, 16000, 32000},
                      {99999, 0, 99999, 99999}}};
 }
 
@@ -108,7 +111,8 @@ bool clsMP3Hdr::decodeCandidate(std::uint8_t b1, std::uint8_t b2, std::uint8_t b
     FrameSize_ = static_cast<std::int32_t>(length);
     const double bytes = std::strtod(filesize_.c_str(), nullptr);
     Frames_ = static_cast<std::int32_t>(std::nearbyint(bytes / FrameSize_));
-    Seconds_ = static_cast<std::int32_t>(std::nearbyint(static_cast<double>(Frames_) * samplesPerFrame / frequency));
+    Seconds_ =
+        static_cast<std::int32_t>(std::nearbyint(static_cast<double>(Frames_) * samplesPerFrame / frequency));
     return true;
 }
 

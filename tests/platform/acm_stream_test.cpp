@@ -36,7 +36,8 @@ class ScriptedStreams : public CodecManager {
         log.push_back("driverClose " + std::to_string(handle));
         return handle == 99 ? kCodecOk : kCodecBadHandle;
     }
-    CodecResult formatTagEnum(std::uint32_t, const std::function<bool(const CodecFormatTagDetails&)>&) override {
+    CodecResult formatTagEnum(std::uint32_t,
+                              const std::function<bool(const CodecFormatTagDetails&)>&) override {
         return kCodecOk;
     }
     CodecResult formatEnum(std::uint32_t, const std::function<bool(const CodecFormatDetails&)>&) override {
@@ -109,7 +110,13 @@ TEST(ConvertData, PassesAndResults) {
     };
     const Bytes kept{7, 7};
     const std::vector<Case> cases = {
-        {"length below 1 takes the prepared length", {{kCodecOk, 1000, {1, 2}}}, 0, false, 1, {1, 2}, 1000,
+        {"length below 1 takes the prepared length",
+         {{kCodecOk, 1000, {1, 2}}},
+         0,
+         false,
+         1,
+         {1, 2},
+         1000,
          {"convert 1000 flags 4"}},
         {"a given length", {{kCodecOk, 300, {1}}}, 300, false, 1, {1}, 300, {"convert 300 flags 4"}},
         {"no output", {{kCodecOk, 1000, {}}}, 0, false, 0, kept, 1000, {"convert 1000 flags 4"}},

@@ -34,8 +34,15 @@ Bytes operator+(Bytes a, const Bytes& b) {
     return a;
 }
 Bytes id3v2(std::uint32_t size) {
-    return {'I', 'D', '3', 3, 0, 0, static_cast<std::uint8_t>(size >> 21 & 127),
-            static_cast<std::uint8_t>(size >> 14 & 127), static_cast<std::uint8_t>(size >> 7 & 127),
+    return {'I',
+            'D',
+            '3',
+            3,
+            0,
+            0,
+            static_cast<std::uint8_t>(size >> 21 & 127),
+            static_cast<std::uint8_t>(size >> 14 & 127),
+            static_cast<std::uint8_t>(size >> 7 & 127),
             static_cast<std::uint8_t>(size & 127)};
 }
 
@@ -95,13 +102,35 @@ TEST_F(Mp3HeaderTest, FieldsOfOtherHeaders) {
     };
     const std::vector<Case> cases = {
         // MPEG-2 layer III 64 kbit/s 22,050 Hz, padded, mono: 576 samples a frame.
-        {{0xFF, 0xF3, 0x82, 0xC1}, 2, 1, 64000, 22050, 209, 3, false, true, "MPEG-2.0", "Layer III", "50/15 ms"},
+        {{0xFF, 0xF3, 0x82, 0xC1},
+         2,
+         1,
+         64000,
+         22050,
+         209,
+         3,
+         false,
+         true,
+         "MPEG-2.0",
+         "Layer III",
+         "50/15 ms"},
         // MPEG-2.5 layer III 8 kbit/s 8,000 Hz, CRC.
         {{0xFF, 0xE2, 0x18, 0x03}, 0, 1, 8000, 8000, 72, 0, true, false, "MPEG-2.5", "Layer III", "CIT J.17"},
         // MPEG-1 layer II 192 kbit/s 48,000 Hz.
         {{0xFF, 0xFD, 0xA4, 0x80}, 3, 2, 192000, 48000, 576, 2, false, false, "MPEG-1.0", "Layer II", "None"},
         // MPEG-1 layer I 32 kbit/s 32,000 Hz: (12 × 1,000 + 0) × 4.
-        {{0xFF, 0xFF, 0x18, 0x02}, 3, 3, 32000, 32000, 48, 0, false, false, "MPEG-1.0", "Layer I", "reserved"},
+        {{0xFF, 0xFF, 0x18, 0x02},
+         3,
+         3,
+         32000,
+         32000,
+         48,
+         0,
+         false,
+         false,
+         "MPEG-1.0",
+         "Layer I",
+         "reserved"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layerText);
@@ -122,10 +151,8 @@ TEST_F(Mp3HeaderTest, FieldsOfOtherHeaders) {
 TEST_F(Mp3HeaderTest, AFailedCandidateMovesTheScanFiveBytesOn) {
     const Bytes good{0xFF, 0xFB, 0x90, 0x64};
     const std::vector<std::pair<const char*, Bytes>> bad = {
-        {"bit-rate index 0", {0xFF, 0xFB, 0x00, 0x64, 0}},
-        {"bit-rate index 15", {0xFF, 0xFB, 0xF0, 0x64, 0}},
-        {"sampling index 3", {0xFF, 0xFB, 0x9C, 0x64, 0}},
-        {"version 1", {0xFF, 0xEB, 0x90, 0x64, 0}},
+        {"bit-rate index 0", {0xFF, 0xFB, 0x00, 0x64, 0}}, {"bit-rate index 15", {0xFF, 0xFB, 0xF0, 0x64, 0}},
+        {"sampling index 3", {0xFF, 0xFB, 0x9C, 0x64, 0}}, {"version 1", {0xFF, 0xEB, 0x90, 0x64, 0}},
         {"layer 0", {0xFF, 0xF9, 0x90, 0x64, 0}},
     };
     for (const auto& [what, candidate] : bad) {

@@ -54,12 +54,14 @@ TEST(FindRiffChunk, TableOfSmallFiles) {
         {"44-byte header, data", wav44, "data", 44, 1000},
         {"code shorter than four characters is blank-padded", wav44, "fmt", 20, 16},
         {"missing chunk", wav44, "LIST", 0, 0},
-        {"odd chunk before is padded", riff("WAVE", {chunk("LIST", 3, 4), chunk("data", 8, 8)}), "data", 32, 8},
+        {"odd chunk before is padded", riff("WAVE", {chunk("LIST", 3, 4), chunk("data", 8, 8)}), "data", 32,
+         8},
         {"data size larger than the file is reported as declared",
          riff("WAVE", {chunk("fmt ", 16, 16), chunk("data", 1000000, 10)}), "data", 44, 1000000},
         {"not WAVE", riff("AVI ", {chunk("fmt ", 16, 16)}), "fmt ", 0, 0},
         {"a chunk before the RIFF chunk is passed over", chunk("JUNK", 4, 4) + wav44, "data", 56, 1000},
-        {"not RIFF at all", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, "fmt ", 0, 0},
+        {"not RIFF at all", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, "fmt ", 0,
+         0},
         {"empty file", Bytes{}, "fmt ", 0, 0},
         {"file ends inside the RIFF header", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A'}, "fmt ", 0, 0},
         {"fmt header whole, data header cut off", truncatedHeader, "fmt ", 20, 16},
@@ -75,7 +77,8 @@ TEST(FindRiffChunk, TableOfSmallFiles) {
     QTemporaryDir dir;
     for (const Case& c : cases) {
         const std::string path = dir.filePath("case.wav").toStdString();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()), c.file.size());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.file.data()), c.file.size());
         const RiffChunkPosition got = FindRiffChunk(path, c.code);
         EXPECT_EQ(got.DataOffset, c.offset) << c.what;
         EXPECT_EQ(got.DataSize, c.size) << c.what;
