@@ -60,7 +60,9 @@ bool writeAll(QSaveFile& file, const std::vector<std::uint8_t>& bytes) {
 
 std::vector<std::uint8_t> monoWavHeader(std::uint32_t dataLength) {
     std::vector<std::uint8_t> h;
-    auto tag = [&](const char* s) { h.insert(h.end(), s, s + 4); };
+    auto tag = [&](const char* s) {
+        for (int i = 0; i < 4; ++i) h.push_back(static_cast<std::uint8_t>(s[i]));
+    };
     tag("RIFF");
     putLE32(h, dataLength + 36);
     tag("WAVE");

@@ -23,7 +23,9 @@ void le32(Bytes& b, std::uint32_t v) {
     le16(b, v & 0xFFFF);
     le16(b, v >> 16);
 }
-void text(Bytes& b, const char* s) { b.insert(b.end(), s, s + 4); }
+void text(Bytes& b, const char* s) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(s[i]));
+}
 
 struct WavSpec {
     std::uint32_t frames = 44100;

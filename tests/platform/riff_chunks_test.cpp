@@ -15,7 +15,9 @@ using Bytes = std::vector<std::uint8_t>;
 void le32(Bytes& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-void text(Bytes& b, const char* s) { b.insert(b.end(), s, s + 4); }
+void text(Bytes& b, const char* s) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(s[i]));
+}
 Bytes chunk(const char* id, std::uint32_t size, std::size_t bodyBytes) {
     Bytes b;
     text(b, id);
