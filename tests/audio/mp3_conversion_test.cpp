@@ -474,6 +474,17 @@ TEST_F(Mp3ConversionTest, EncodedAndDecodedTheToneKeepsItsFrequencyAndLength) {
     const double rms = std::sqrt(sum / (frames - 2000));
     // The encoder scales a 128 kbit/s stream by 0.95 to keep clear of clipping.
     EXPECT_NEAR(rms, 0.95 * 10000 / std::sqrt(2.0), 100);
+
+    // Behind an ID3v2 tag of 1,000 bytes the decoder starts at the first frame and gives
+    // the same samples.
+    Bytes tagged{'I', 'D', '3', 3, 0, 0, 0, 0, 7, 104};
+    tagged.resize(1010, 0);
+    const Bytes mp3 = readAll(target());
+    tagged.insert(tagged.end(), mp3.begin(), mp3.end());
+    writeAll(workingFolder() + "/tagged.mp3", tagged);
+    ASSERT_TRUE(ConvertFile(ctx, reader, decodeFormat, workingFolder() + "/tagged.mp3", wav));
+    EXPECT_EQ(reader.HeaderPosition(), 1010);
+    EXPECT_EQ(readMonoWav(readAll(wav)).samples, back.samples);
 }
 
 TEST_F(Mp3ConversionTest, DecodingFailures) {
