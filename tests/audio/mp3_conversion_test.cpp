@@ -27,7 +27,7 @@ void text(Bytes& b, const char* s) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(s[i]));
 }
 
-struct WavSpec {
+struct ToneFile {
     std::uint32_t frames = 44100;
     double frequency = 440;
     double amplitude = 10000;
@@ -38,7 +38,7 @@ struct WavSpec {
 };
 
 // A sine tone as a WAV file with the standard 44-byte header, spelled out here.
-Bytes sineWav(const WavSpec& s) {
+Bytes sineWav(const ToneFile& s) {
     const std::uint32_t block = s.channels * s.bits / 8;
     Bytes b;
     text(b, "RIFF");
