@@ -19,6 +19,7 @@
 #include "app/colours.h"
 #include "app/konfig.h"
 #include "app/performance_plan.h"
+#include "app/mp3_export_button.h"
 #include "app/program.h"
 #include "app/shortcut_reference.h"
 #include "data/resources.h"
@@ -43,6 +44,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     createControls();
     createLineRenderer();
     plan_ = new PerformancePlanView(*this, program_);
+    connectMp3ExportButton(*this);
 
     connect(&ikazSaati_, &QTimer::timeout, this, &ARAYUZ::ikazSaati_Timer);
     ikazSaati_.setInterval(300);
@@ -163,8 +165,9 @@ bool ARAYUZ::Form_Load() {
     w("Label7")->hide();
     setColours(w("Label7"), kRed, kWhite);
 
-    // 20. The codec stream object; 21. the codec check.
+    // 20. The codec stream object and the MPEG header reader; 21. the codec check.
     program_.acm.emplace();
+    program_.mp3Header.emplace();
     if (!program_.services.enumAcmDrivers(program_.acmDrivers))
         return endStart("ACM Kodeksi değerlendirilemedi.", MsgIcon::Exclamation);
 

@@ -22,6 +22,7 @@
 #include "platform/audio_output.h"
 #include "platform/dialogs.h"
 #include "platform/instance_lock.h"
+#include "platform/mp3_header.h"
 
 namespace zelmor {
 
@@ -86,7 +87,8 @@ struct Program {
     GlyphTable glyphs;
     AudioTables sound;
     AcmDriverTree acmDrivers;
-    std::optional<clsACM> acm;  // the codec stream object, made at start-up
+    std::optional<clsACM> acm;           // the codec stream object, made at start-up
+    std::optional<clsMP3Hdr> mp3Header;  // Mp3HeaderReader, made at start-up
     bool glyphTableBuilt = false;
 
     std::string pathOf(const std::string& name) const { return programFolder + "/" + name; }

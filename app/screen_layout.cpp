@@ -241,7 +241,7 @@ void ARAYUZ::createControls() {
     button(dinle, "but_eser_start", QRect(10, 24, 55, 28), QString::fromUtf8("Başlat"));
     button(dinle, "but_eser_pause", QRect(70, 24, 55, 28), "Duraklat");
     button(dinle, "but_eser_stop", QRect(130, 24, 55, 28), "Durdur");
-    button(dinle, "But_Diske_MP3", QRect(190, 24, 60, 28), "MP3");
+    button(dinle, "But_Diske_MP3", QRect(190, 24, 60, 28), QString::fromUtf8("MP3 e çevir"));
     auto* p10 = new PictureBox(dinle, "Picture10");
     p10->setGeometry(10, 64, 240, 24);
     auto* pasajlar = frame(s, QString::fromUtf8("Çer_pasajlar"), QRect(0, 60, 260, 400),

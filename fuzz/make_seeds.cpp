@@ -1,6 +1,8 @@
 // Writes a starting corpus for each target: well-formed files of each kind, so the
 // fuzzer mutates real structure instead of searching for it from nothing.
-//   make_seeds OUTDIR   (writes OUTDIR/piece, OUTDIR/slot, OUTDIR/prefs, OUTDIR/genus)
+//   make_seeds OUTDIR   (writes OUTDIR/piece, OUTDIR/slot, OUTDIR/prefs, OUTDIR/genus,
+//                        OUTDIR/mp3)
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +12,7 @@
 #include "model/packed_io.h"
 #include "model/piece_file.h"
 #include "model/preferences_file.h"
+#include "platform/acm_stream.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;
@@ -18,8 +21,8 @@ namespace {
 
 void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A short line of notes with accidentals, a key signature, an usul, a beamed triplet,
@@ -58,6 +61,49 @@ LineRecord sampleLine(int n) {
     return line;
 }
 
+// A tenth of a second of a tone, mono 16-bit 44,100 Hz, with the 44-byte header.
+std::vector<std::uint8_t> toneWav() {
+    std::vector<std::uint8_t> b;
+    auto le = [&](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto tag = [&](const char* s) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(s[i]));
+    };
+    const std::uint32_t frames = 4410;
+    tag("RIFF");
+    le(36 + 2 * frames, 4);
+    tag("WAVE");
+    tag("fmt ");
+    le(16, 4);
+    le(1, 2);
+    le(1, 2);
+    le(44100, 4);
+    le(88200, 4);
+    le(2, 2);
+    le(16, 2);
+    tag("data");
+    le(2 * frames, 4);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        le(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(8000 * std::sin(i * 0.0627)))),
+           2);
+    return b;
+}
+
+// The tone's samples as our encoder's MPEG layer-3 frames.
+std::vector<std::uint8_t> toneMp3(const std::vector<std::uint8_t>& wav) {
+    clsACM acm;
+    if (!acm.CreateStream(0, pcmFormat(44100, 1, 16).toBytes(), mpegLayer3Format(44100, 1, 128000).toBytes(),
+                          0))
+        return {};
+    std::vector<std::uint8_t> in(wav.begin() + 44, wav.end()), out(acm.StreamOutputSize(8820)), frames;
+    std::int32_t used = 0;
+    if (acm.AddStreamHeader(in.data(), 8820, out.data(), static_cast<std::uint32_t>(out.size())) == 0)
+        acm.ConvertData(0, frames, 0, true, used);
+    acm.CloseStream();
+    return frames;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,5 +128,14 @@ int main(int argc, char** argv) {
     GenusTable genera;
     BuildDefaultGenera(genera);
     write(out / "genus" / "defaults", pack(genera));
+
+    const auto wav = toneWav();
+    const auto mp3 = toneMp3(wav);
+    write(out / "mp3" / "tone.wav", wav);
+    write(out / "mp3" / "tone.mp3", mp3);
+    std::vector<std::uint8_t> tagged{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
+    tagged.resize(30, 0);
+    tagged.insert(tagged.end(), mp3.begin(), mp3.end());
+    write(out / "mp3" / "tagged.mp3", tagged);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/acm_stream.h"
 #include "platform/codec_manager.h"
 
 namespace zelmor {
@@ -45,15 +46,5 @@ struct AcmDriverTree {
 // when it found no driver); false when it reported an error, and start-up then ends.
 bool EnumAcmDrivers(AcmDriverTree& tree, CodecManager& codecs);
 inline bool EnumAcmDrivers(AcmDriverTree& tree) { return EnumAcmDrivers(tree, systemCodecManager()); }
-
-// clsACM: the conversion stream object that the main window keeps for the whole run.
-// Creating it does no other work; the stream operations come with the MP3 export.
-class clsACM {
-  public:
-    std::uint32_t StreamHandle = 0;
-    std::uint32_t DriverHandle = 0;
-    std::uint32_t DriverId = 0;
-    std::int16_t HeaderCount = 0;
-};
 
 }  // namespace zelmor

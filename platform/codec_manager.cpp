@@ -3,8 +3,10 @@
 #include <lame/lame.h>
 
 #include <cstdio>
+#include <map>
 #include <mutex>
 
+#include "platform/codec_streams.h"
 #include "platform/little_endian.h"
 
 namespace zelmor {
@@ -36,23 +38,25 @@ std::string channelText(std::uint16_t channels) { return channels == 1 ? "Mono" 
 
 // PCM formats the driver converts: the usual rates, 8 and 16 bits, mono and stereo.
 constexpr std::uint32_t kPcmRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
-// MPEG layer 3: sample rates by MPEG version and the bit rates (kbit/s) each version allows.
+// MPEG layer 3: sample rates by MPEG version and the bit rates (kbit/s) each version allows,
+// the usual one first: an export takes the first format that fits its source, so mono
+// 44,100 Hz comes out at 128 kbit/s.
 struct Mp3Family {
     std::uint32_t rates[3];
     std::vector<std::uint32_t> kbps;
 };
 const Mp3Family& mpeg1() {
     static const Mp3Family f{{32000, 44100, 48000},
-                             {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}};
+                             {128, 32, 40, 48, 56, 64, 80, 96, 112, 160, 192, 224, 256, 320}};
     return f;
 }
 const Mp3Family& mpeg2() {
     static const Mp3Family f{{16000, 22050, 24000},
-                             {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}};
+                             {64, 8, 16, 24, 32, 40, 48, 56, 80, 96, 112, 128, 144, 160}};
     return f;
 }
 const Mp3Family& mpeg25() {
-    static const Mp3Family f{{8000, 11025, 12000}, {8, 16, 24, 32, 40, 48, 56, 64}};
+    static const Mp3Family f{{8000, 11025, 12000}, {32, 8, 16, 24, 40, 48, 56, 64}};
     return f;
 }
 
@@ -134,7 +138,95 @@ class ZelmorCodecManager : public CodecManager {
         return kCodecOk;
     }
 
+    CodecResult streamOpen(std::uint32_t driverHandle, const WaveFormat& source, const WaveFormat& target,
+                           std::uint32_t, std::uint32_t& stream) override {
+        if (driverHandle != 0 && !isOpen(driverHandle)) return kCodecBadHandle;
+        auto codec = makeStreamCodec(source, target);
+        if (!codec) return kCodecNotPossible;
+        std::lock_guard lock(mutex_);
+        stream = kFirstStream + (++streamsMade_);
+        streams_[stream].codec = std::move(codec);
+        return kCodecOk;
+    }
+
+    CodecResult streamClose(std::uint32_t stream) override {
+        std::lock_guard lock(mutex_);
+        return streams_.erase(stream) ? kCodecOk : kCodecBadHandle;
+    }
+
+    CodecResult streamSize(std::uint32_t stream, std::uint32_t sourceLength,
+                           std::uint32_t& targetLength) override {
+        std::lock_guard lock(mutex_);
+        Stream* s = find(stream);
+        if (!s) return kCodecBadHandle;
+        if (sourceLength == 0) return kCodecBadParameter;
+        targetLength = s->codec->maxOutput(sourceLength);
+        return kCodecOk;
+    }
+
+    CodecResult streamPrepareHeader(std::uint32_t stream, CodecStreamHeader& h) override {
+        std::lock_guard lock(mutex_);
+        Stream* s = find(stream);
+        if (!s) return kCodecBadHandle;
+        if (h.cbStruct < kStreamHeaderSize || !h.pbSrc || !h.pbDst || h.cbSrcLength == 0 ||
+            h.cbDstLength == 0)
+            return kCodecBadParameter;
+        if (h.fdwStatus & kStreamHeaderPrepared) return kCodecError;
+        const std::uint32_t token = ++headersMade_;
+        s->prepared[token] = {h.cbSrcLength, h.cbDstLength};
+        h.reserved[0] = token;
+        h.reserved[1] = stream;
+        h.fdwStatus |= kStreamHeaderPrepared;
+        return kCodecOk;
+    }
+
+    CodecResult streamUnprepareHeader(std::uint32_t stream, CodecStreamHeader& h) override {
+        std::lock_guard lock(mutex_);
+        Stream* s = find(stream);
+        if (!s) return kCodecBadHandle;
+        auto it = preparedEntry(*s, stream, h);
+        if (it == s->prepared.end()) return kCodecUnprepared;
+        if (h.cbSrcLength != it->second.source || h.cbDstLength != it->second.target)
+            return kCodecBadParameter;
+        s->prepared.erase(it);
+        h.fdwStatus &= ~kStreamHeaderPrepared;
+        h.reserved[0] = h.reserved[1] = 0;
+        return kCodecOk;
+    }
+
+    CodecResult streamConvert(std::uint32_t stream, CodecStreamHeader& h, std::uint32_t flags) override {
+        std::lock_guard lock(mutex_);
+        Stream* s = find(stream);
+        if (!s) return kCodecBadHandle;
+        auto it = preparedEntry(*s, stream, h);
+        if (it == s->prepared.end()) return kCodecUnprepared;
+        if (h.cbSrcLength > it->second.source || h.cbDstLength > it->second.target) return kCodecBadParameter;
+        std::uint32_t used = 0, produced = 0;
+        if (!s->codec->convert(h.pbSrc, h.cbSrcLength, (flags & kStreamConvertEnd) != 0, h.pbDst,
+                               h.cbDstLength, used, produced))
+            return kCodecError;
+        h.cbSrcLengthUsed = used;
+        h.cbDstLengthUsed = produced;
+        return kCodecOk;
+    }
+
+    CodecResult streamReset(std::uint32_t stream) override {
+        std::lock_guard lock(mutex_);
+        Stream* s = find(stream);
+        if (!s) return kCodecBadHandle;
+        s->codec->reset();
+        return kCodecOk;
+    }
+
   private:
+    struct PreparedLengths {
+        std::uint32_t source, target;
+    };
+    struct Stream {
+        std::unique_ptr<StreamCodec> codec;
+        std::map<std::uint32_t, PreparedLengths> prepared;  // by the token in reserved[0]
+    };
+
     bool isOpen(std::uint32_t handle) {
         std::lock_guard lock(mutex_);
         for (auto h : open_) {
@@ -142,13 +234,39 @@ class ZelmorCodecManager : public CodecManager {
         }
         return false;
     }
+    Stream* find(std::uint32_t stream) {
+        auto it = streams_.find(stream);
+        return it == streams_.end() ? nullptr : &it->second;
+    }
+    static std::map<std::uint32_t, PreparedLengths>::iterator preparedEntry(Stream& s, std::uint32_t stream,
+                                                                            const CodecStreamHeader& h) {
+        if (!(h.fdwStatus & kStreamHeaderPrepared) || h.reserved[1] != stream) return s.prepared.end();
+        return s.prepared.find(h.reserved[0]);
+    }
 
+    static constexpr std::uint32_t kFirstStream = 0x5A530000;
     std::mutex mutex_;
     std::uint32_t opened_ = 0;
     std::vector<std::uint32_t> open_;
+    std::uint32_t streamsMade_ = 0;
+    std::uint32_t headersMade_ = 0;
+    std::map<std::uint32_t, Stream> streams_;
 };
 
 }  // namespace
+
+CodecResult CodecManager::streamOpen(std::uint32_t, const WaveFormat&, const WaveFormat&, std::uint32_t,
+                                     std::uint32_t&) {
+    return kCodecNotPossible;
+}
+CodecResult CodecManager::streamClose(std::uint32_t) { return kCodecBadHandle; }
+CodecResult CodecManager::streamSize(std::uint32_t, std::uint32_t, std::uint32_t&) { return kCodecBadHandle; }
+CodecResult CodecManager::streamPrepareHeader(std::uint32_t, CodecStreamHeader&) { return kCodecBadHandle; }
+CodecResult CodecManager::streamUnprepareHeader(std::uint32_t, CodecStreamHeader&) { return kCodecBadHandle; }
+CodecResult CodecManager::streamConvert(std::uint32_t, CodecStreamHeader&, std::uint32_t) {
+    return kCodecBadHandle;
+}
+CodecResult CodecManager::streamReset(std::uint32_t) { return kCodecBadHandle; }
 
 std::vector<std::uint8_t> WaveFormat::toBytes() const {
     std::vector<std::uint8_t> b;
@@ -174,7 +292,8 @@ bool WaveFormat::fromBytes(const std::uint8_t* bytes, std::size_t length, WaveFo
     f.avgBytesPerSec = getLE32(bytes + 8);
     f.blockAlign = getLE16(bytes + 12);
     f.bitsPerSample = getLE16(bytes + 14);
-    if (length >= 18) {
+    // A PCM record's cbSize means nothing: what follows its 16 bytes is not its own.
+    if (length >= 18 && f.formatTag != kWaveFormatPcm) {
         const std::size_t extra = getLE16(bytes + 16);
         if (length < 18 + extra) return false;
         f.extra.assign(bytes + 18, bytes + 18 + extra);

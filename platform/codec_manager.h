@@ -95,7 +95,35 @@ using CodecResult = int;
 inline constexpr CodecResult kCodecOk = 0;
 inline constexpr CodecResult kCodecError = 1;
 inline constexpr CodecResult kCodecBadHandle = 5;
+inline constexpr CodecResult kCodecBadParameter = 11;
 inline constexpr CodecResult kCodecNotPossible = 512;
+inline constexpr CodecResult kCodecUnprepared = 514;
+
+// A conversion stream's buffer header: the caller's source and target buffers with
+// their lengths, and what one conversion used of them. The buffers belong to the caller
+// and stay in place from preparing to unpreparing. The reserved words belong to the
+// stream while the header is prepared.
+struct CodecStreamHeader {
+    std::uint32_t cbStruct = 84;
+    std::uint32_t fdwStatus = 0;
+    std::uintptr_t dwUser = 0;
+    std::uint8_t* pbSrc = nullptr;
+    std::uint32_t cbSrcLength = 0;
+    std::uint32_t cbSrcLengthUsed = 0;
+    std::uintptr_t dwSrcUser = 0;
+    std::uint8_t* pbDst = nullptr;
+    std::uint32_t cbDstLength = 0;
+    std::uint32_t cbDstLengthUsed = 0;
+    std::uintptr_t dwDstUser = 0;
+    std::array<std::uint32_t, 10> reserved{};
+};
+
+inline constexpr std::uint32_t kStreamHeaderSize = 84;
+inline constexpr std::uint32_t kStreamHeaderPrepared = 0x00020000;
+// Conversion flags: whole source blocks only; the end of the stream (the codec hands
+// out what it still holds).
+inline constexpr std::uint32_t kStreamConvertBlockAlign = 0x4;
+inline constexpr std::uint32_t kStreamConvertEnd = 0x20;
 
 class CodecManager {
   public:
@@ -113,9 +141,29 @@ class CodecManager {
     // Every format of the driver (all tags), in its order, while the callback returns true.
     virtual CodecResult formatEnum(std::uint32_t handle,
                                    const std::function<bool(const CodecFormatDetails&)>& format) = 0;
+
+    // Conversion streams. A manager without codecs refuses every stream.
+    // `driverHandle` 0 lets the manager choose the driver.
+    virtual CodecResult streamOpen(std::uint32_t driverHandle, const WaveFormat& source,
+                                   const WaveFormat& target, std::uint32_t flags, std::uint32_t& stream);
+    virtual CodecResult streamClose(std::uint32_t stream);
+    // The largest target length that `sourceLength` source bytes give.
+    virtual CodecResult streamSize(std::uint32_t stream, std::uint32_t sourceLength,
+                                   std::uint32_t& targetLength);
+    virtual CodecResult streamPrepareHeader(std::uint32_t stream, CodecStreamHeader& header);
+    // Refused unless the header's lengths are back at the prepared ones.
+    virtual CodecResult streamUnprepareHeader(std::uint32_t stream, CodecStreamHeader& header);
+    // Converts header.cbSrcLength source bytes (at most the prepared length) into the
+    // target buffer; sets cbSrcLengthUsed and cbDstLengthUsed.
+    virtual CodecResult streamConvert(std::uint32_t stream, CodecStreamHeader& header, std::uint32_t flags);
+    // Drops what the stream holds back.
+    virtual CodecResult streamReset(std::uint32_t stream);
 };
 
-// The program's codec manager: one driver, "Zelmor MP3", PCM and MPEG layer 3.
+// The program's codec manager: one driver, "Zelmor MP3", PCM and MPEG layer 3. Its
+// streams encode 16-bit PCM to MPEG layer 3 (libmp3lame) and decode MPEG layer 3 to
+// 16-bit PCM (libmpg123), both at one sample rate and channel count; every other pair
+// of formats is refused.
 CodecManager& systemCodecManager();
 
 // The driver's building blocks, for the conversion stream and for tests.

@@ -11,7 +11,7 @@ namespace {
 // A codec manager of scripted drivers: each with its details (or a failure), its
 // opening (or a failure), its tags and all its formats in one list.
 class FakeCodecs : public CodecManager {
-public:
+  public:
     struct Driver {
         std::uint32_t id = 0;
         bool detailsFail = false;
@@ -56,14 +56,15 @@ public:
         }
         return kCodecOk;
     }
-    CodecResult formatEnum(std::uint32_t handle, const std::function<bool(const CodecFormatDetails&)>& cb) override {
+    CodecResult formatEnum(std::uint32_t handle,
+                           const std::function<bool(const CodecFormatDetails&)>& cb) override {
         for (const auto& f : find(handle - 1000)->formats) {
             if (!cb(f)) break;
         }
         return kCodecOk;
     }
 
-private:
+  private:
     const Driver* find(std::uint32_t id) const {
         for (const auto& d : drivers) {
             if (d.id == id) return &d;
@@ -211,6 +212,15 @@ TEST(SystemCodecs, OurDriverOffersPcmAndMpegLayer3) {
     EXPECT_EQ(pcm->FormatDetails.description, "44.100 kHz; 8 Bit; Stereo");
 }
 
+TEST(SystemCodecs, TheFirstMonoCdRateMp3FormatIs128KbitPerSecond) {
+    AcmDriverTree tree;
+    ASSERT_TRUE(EnumAcmDrivers(tree));
+    const AcmFormatRecord* mono = tree.findFormat(kWaveFormatMpegLayer3, 44100, 1);
+    ASSERT_NE(mono, nullptr);
+    EXPECT_EQ(mono->WaveFormat.avgBytesPerSec, 16000u);
+    EXPECT_EQ(mono->FormatDetails.description, "128 kBit/s, 44.100 Hz, Mono");
+}
+
 TEST(SystemCodecs, EveryMp3FormatIsOneTheEncoderAccepts) {
     int count = 0;
     std::set<std::string> descriptions;
@@ -231,7 +241,8 @@ TEST(SystemCodecs, ClosedHandlesAreRefused) {
     ASSERT_EQ(codecs.driverOpen(0x5A4D0001, handle), kCodecOk);
     EXPECT_EQ(codecs.driverClose(handle), kCodecOk);
     EXPECT_EQ(codecs.driverClose(handle), kCodecBadHandle);
-    EXPECT_EQ(codecs.formatTagEnum(handle, [](const CodecFormatTagDetails&) { return true; }), kCodecBadHandle);
+    EXPECT_EQ(codecs.formatTagEnum(handle, [](const CodecFormatTagDetails&) { return true; }),
+              kCodecBadHandle);
     EXPECT_NE(codecs.driverOpen(12345, handle), kCodecOk);
 }
 

@@ -1,0 +1,89 @@
+// The MP3 export of a rendered file against the `lame` command encoding the same file at
+// the same bit rate and mode (mono, 128 kbit/s, constant bit rate, no information frame,
+// no ReplayGain analysis): the ratio says what the codec layer and the block loop cost
+// over the encoder itself.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "audio/mp3_conversion.h"
+
+namespace {
+
+constexpr int kSeconds = 30;
+
+// A rendering of 30 seconds: two tones and a little noise, mono 16-bit 44,100 Hz.
+void writeRendering(const std::string& path) {
+    const std::uint32_t frames = kSeconds * 44100;
+    std::vector<std::uint8_t> b;
+    auto le = [&](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto tag = [&](const char* s) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(s[i]));
+    };
+    tag("RIFF");
+    le(36 + 2 * frames, 4);
+    tag("WAVE");
+    tag("fmt ");
+    le(16, 4);
+    le(1, 2);
+    le(1, 2);
+    le(44100, 4);
+    le(88200, 4);
+    le(2, 2);
+    le(16, 2);
+    tag("data");
+    le(2 * frames, 4);
+    std::mt19937 noise(7);
+    std::uniform_int_distribution<int> small(-300, 300);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double t = i / 44100.0;
+        const double v =
+            6000 * std::sin(2 * M_PI * 293.66 * t) + 3000 * std::sin(2 * M_PI * 440 * t) + small(noise);
+        le(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v))), 2);
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+struct Folder {
+    Folder() { writeRendering(source()); }
+    QTemporaryDir dir;
+    std::string path() const { return dir.path().toStdString(); }
+    std::string source() const { return path() + "/eser.dat"; }
+    std::string target() const { return path() + "/eser.mp3"; }
+};
+
+void Mp3Export(benchmark::State& state) {
+    Folder folder;
+    zelmor::AcmDriverTree tree;
+    if (!zelmor::EnumAcmDrivers(tree)) state.SkipWithError("no codecs");
+    zelmor::ScriptedDialogs dialogs;
+    zelmor::clsACM acm;
+    zelmor::Mp3Export exporter(zelmor::CodecConversionContext{dialogs, tree, acm, [] {}});
+    for (auto _ : state) exporter.But_Diske_MP3_Click(folder.path(), folder.path(), "eser");
+    if (dialogs.shown.empty() || dialogs.shown.back().icon != zelmor::MsgIcon::Information)
+        state.SkipWithError("export failed");
+    state.counters["mp3_bytes"] = static_cast<double>(std::filesystem::file_size(folder.target()));
+}
+
+void Mp3Export_Baseline(benchmark::State& state) {
+    Folder folder;
+    const std::string command = "lame --quiet -t --noreplaygain -m m -b 128 --cbr '" + folder.source() +
+                                "' '" + folder.target() + "'";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("lame failed");
+    state.counters["mp3_bytes"] = static_cast<double>(std::filesystem::file_size(folder.target()));
+}
+
+}  // namespace
+
+BENCHMARK(Mp3Export)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(Mp3Export_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,72 @@
+// The MP3 button of the player frame converts the rendered file of the piece.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+#include "tests/app/app_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+// A second of a 440 Hz tone, mono 16-bit 44,100 Hz, with the standard 44-byte header.
+std::vector<std::uint8_t> renderedTone() {
+    std::vector<std::uint8_t> b;
+    auto le = [&](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto tag = [&](const char* s) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(s[i]));
+    };
+    tag("RIFF");
+    le(36 + 88200, 4);
+    tag("WAVE");
+    tag("fmt ");
+    le(16, 4);
+    le(1, 2);
+    le(1, 2);
+    le(44100, 4);
+    le(88200, 4);
+    le(2, 2);
+    le(16, 2);
+    tag("data");
+    le(88200, 4);
+    for (int i = 0; i < 44100; ++i)
+        le(static_cast<std::uint16_t>(
+               static_cast<std::int16_t>(std::lround(8000 * std::sin(2 * M_PI * 440 * i / 44100.0)))),
+           2);
+    return b;
+}
+
+TEST(Mp3ExportButton, ConvertsTheRenderedFileOfThePieceNamedInText4) {
+    StartedProgram p([](StartedProgram& p) {
+        p.services.enumAcmDrivers = [](AcmDriverTree& tree) { return EnumAcmDrivers(tree); };
+    });
+    ASSERT_TRUE(p.start());
+    auto* button = p.find<QPushButton>("But_Diske_MP3");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QString::fromUtf8("MP3 e çevir"));
+    ASSERT_TRUE(p.program->mp3Header.has_value());
+    p.window().ekranicraiçin();
+    p.window().setPieceNameBox("eser");
+
+    // Nothing rendered yet: nothing happens.
+    button->click();
+    EXPECT_TRUE(p.shownTexts().empty());
+    EXPECT_FALSE(fileExists(p.path("eser.mp3")));
+
+    writeFile(p.path("eser.dat"), renderedTone());
+    button->click();
+    EXPECT_EQ(p.shownTexts(),
+              std::vector<std::string>{
+                  "Çevrim tamam. MP3 dosyanızı eser adıyla  çalışma dizininizde bulabilirsiniz."});
+    const auto mp3 = readFile(p.path("eser.mp3"));
+    ASSERT_GT(mp3.size(), 15000u);
+    EXPECT_EQ(mp3[0], 0xFF);
+    EXPECT_EQ(mp3[1], 0xFB);
+}
+
+}  // namespace
+}  // namespace zelmor::testing
