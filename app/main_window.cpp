@@ -16,6 +16,7 @@
 
 #include "app/colours.h"
 #include "app/konfig.h"
+#include "app/page_view.h"
 #include "app/program.h"
 #include "app/shortcut_reference.h"
 #include "data/resources.h"
@@ -37,6 +38,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     createMenus();
     createControls();
     createLineRenderer();
+    pageView_ = new PageView(*this, program_);
 
     connect(&ikazSaati_, &QTimer::timeout, this, &ARAYUZ::ikazSaati_Timer);
     ikazSaati_.setInterval(300);
@@ -63,11 +65,6 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
             if (on) program_.score.Header.LinePassage.Channels = static_cast<std::uint8_t>(i);
         });
     }
-    connect(static_cast<PictureBox*>(w("sayfa")), &PictureBox::pressed, this,
-            [this](QPoint, Qt::MouseButton b) {
-                if (b == Qt::RightButton && program_.score.pieceOpen())
-                    if (auto* m = findChild<QMenu*>("Mn_Kendi")) m->popup(QCursor::pos());
-            });
     qApp->installEventFilter(this);
     watchTerminationSignals();
 }
@@ -277,6 +274,7 @@ void ARAYUZ::setLineChooserMaximum(int maximum) {
     auto* vs = static_cast<QScrollBar*>(w("VScroll1"));
     vs->setRange(1, std::max(1, maximum));
     vs->setEnabled(maximum >= 1);
+    if (pageView_) pageView_->pages().lineChooserMaximum = maximum;
 }
 
 int ARAYUZ::lineChooserValue() const { return static_cast<QScrollBar*>(w("VScroll1"))->value(); }
@@ -306,10 +304,14 @@ void ARAYUZ::setBusyCursor(bool busy) {
         QGuiApplication::restoreOverrideCursor();
 }
 
-void ARAYUZ::drawPage(bool, bool) {
-    // Composing a page always shows the page view first; the page composition itself
-    // belongs to the page code.
+void ARAYUZ::drawPage(bool rebuildTitles, bool rebuildStrips) {
+    // Composing a page always shows the page view first.
     ekransayfaiçin();
+    setBusyCursor(true);
+    pageView_->pages().pageCaption = static_cast<QLabel*>(w("sayfa_no_etiketi"))->text().toStdString();
+    pageView_->pages().SayfaYaz(rebuildTitles, rebuildStrips);
+    pageView_->ButonDüzenle();
+    setBusyCursor(false);
     // A piece was opened or created: the editor holds the chooser's line of this piece.
     // The line left from the previous piece would otherwise be drawn, and its X values
     // written into this piece's table.
@@ -317,6 +319,10 @@ void ARAYUZ::drawPage(bool, bool) {
     // A piece was opened or created: the preferences dialog shows its settings.
     if (konfig_) konfig_->showControls();
 }
+
+void ARAYUZ::prepareLyricBlock(int block) { pageView_->pages().güfte_hazırla(block); }
+
+void ARAYUZ::refreshLineStrip(int line) { pageView_->pages().satır_hazırla(line); }
 
 void ARAYUZ::redrawCurrentLine() {
     if (lineRenderer) lineRenderer(*this);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/main_window.h"
+#include "app/page_view.h"
 #include "app/program.h"
 
 namespace zelmor {
@@ -173,13 +174,12 @@ void ARAYUZ::MenuKilitle() { setPieceControlsLocked(true); }
 
 void ARAYUZ::MenükilitAç() { setPieceControlsLocked(false); }
 
-void ARAYUZ::Mn_düzen_Click() {
-    // Passage levels are reassigned by the passage code once it exists.
-    PerformanceViewActive = false;
-    ekransayfaiçin();
-}
+void ARAYUZ::Mn_düzen_Click() { pageView_->Mn_düzen_Click(); }
 
 void ARAYUZ::Mn_icra_Click() {
+    // The page view takes the preview back as it is now.
+    canvases_.önizleme.keepDrawingAsPicture();
+    pageView_->pages().SavedPreviewPicture = canvases_.önizleme.picture();
     ekranicraiçin();
     PerformanceViewActive = true;
 }
