@@ -309,6 +309,7 @@ void ARAYUZ::drawPage(bool rebuildTitles, bool rebuildStrips) {
     ekransayfaiçin();
     setBusyCursor(true);
     pageView_->pages().pageCaption = static_cast<QLabel*>(w("sayfa_no_etiketi"))->text().toStdString();
+    if (rebuildStrips) pageView_->pages().resetHandles();
     pageView_->pages().SayfaYaz(rebuildTitles, rebuildStrips);
     pageView_->ButonDüzenle();
     setBusyCursor(false);

@@ -24,6 +24,12 @@ void Pages::destroyLineHandles() {
     AlanEtiketi.clear();
 }
 
+void Pages::resetHandles() {
+    for (HandleLabel& t : BaşlıkEtiketi1) t.border = false;
+    for (HandleLabel& g : GüfteEtiketi) g.border = false;
+    destroyLineHandles();
+}
+
 void Pages::turnPage(int p) {
     if (p < 1 || p > 20) return;
     score_.CurrentPage = static_cast<std::uint8_t>(p);

@@ -143,6 +143,8 @@ class Pages {
     // --- Page view navigation and handles --------------------------------------------------
     // Page turning to `page` (1..20); the caller then scrolls the page to its top.
     void turnPage(int page);
+    // A piece was opened: no handle of the previous piece stays shown or exists.
+    void resetHandles();
     PageButtons ButonDüzenle() const;
     void but_Satır_Geri_Click();
     void but_Satır_İleri_Click();
