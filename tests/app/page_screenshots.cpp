@@ -52,22 +52,31 @@ int main(int argc, char** argv) {
     dialogs.piecePath = pieceDir.filePath("hicaz.EVD").toStdString();
     w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
     zelmor::testing::fillPiece(w, program.score, lines);
+    // The lyrics of the piece on its last page, under its last lines.
+    const int lastPage = (lines - 1) / 10 + 1;
+    program.score.Header.LyricBlocks[2].Page = static_cast<std::uint8_t>(lastPage);
+    program.score.Header.LyricBlocks[2].Text.assign(
+        "Hicranla yık olmayan dil ler de gönül\r\nEy gönül sen de sabret\r\nBir gün olur ağlarsan");
+    program.score.Header.LyricBlockPositions[2] = {
+        120, static_cast<std::int16_t>(80 + 90 * ((lines - 1) % 10 + 1) + 40)};
     w.pieceCommands().Mn_kaydet_Click();
-    QTimer::singleShot(300, [&] {
+    QTimer::singleShot(300, [&, lastPage] {
         QElapsedTimer t;
         t.start();
         w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
         QApplication::processEvents();
         std::printf("open to page 1 shown: %lld ms (%d lines)\n", static_cast<long long>(t.elapsed()), lines);
-        QTimer::singleShot(500, [&] {
+        QTimer::singleShot(500, [&, lastPage] {
             shoot("page1.png");
             w.canvases().sayfa.image().save(out + "/page1_canvas.png");
             w.findChild<QPushButton*>("but_markaj")->click();
             w.findChild<QPushButton*>("but_sonrakisayfa")->click();
             w.findChild<QPushButton*>("but_markaj")->click();
-            QTimer::singleShot(500, [&] {
+            QTimer::singleShot(500, [&, lastPage] {
                 shoot("page2_handles.png");
-                w.findChild<QPushButton*>("but_öncekisayfa")->click();
+                for (int k = 2; k < lastPage; ++k) w.findChild<QPushButton*>("but_sonrakisayfa")->click();
+                w.canvases().sayfa.image().save(out + "/last_page_canvas.png");
+                for (int k = 1; k < lastPage; ++k) w.findChild<QPushButton*>("but_öncekisayfa")->click();
                 program.WorkingFolder = out.toStdString();
                 w.findChild<QPushButton*>("but_JPG")->click();
                 // The exported file read back, small enough to look at.
