@@ -73,6 +73,23 @@ TEST_F(PageComposition, TheLastPagesStopAtTheLastLine) {
     EXPECT_EQ(numbersPrinted().back(), 126);
 }
 
+TEST_F(PageComposition, EveryLineIsFoundBackOnItsPageFromItsTag) {
+    fill(kLineCapacity);
+    pages.sayfa_hazırla();
+    for (int p = 1; p <= 13; ++p) {
+        score.CurrentPage = static_cast<std::uint8_t>(p);
+        pages.SayfaYaz(false, false);
+        const int first = 10 * (p - 1) + 1, last = std::min(first + 9, kLineCapacity);
+        for (int L = 1; L <= kLineCapacity; ++L) {
+            const int want = L >= first && L <= last ? 121 + 90 * (L - first) : 0;
+            EXPECT_EQ(pages.LineTopTable[static_cast<std::size_t>(L)], want) << "page " << p << " line " << L;
+        }
+        EXPECT_EQ(pages.PageLineCounts[static_cast<std::size_t>(p)], last - first + 1);
+        // The tag's pixels arrive on the page as red 223.
+        EXPECT_EQ(sayfa.pixel(pages.solmarj, 121), kPageTagColour);
+    }
+}
+
 TEST_F(PageComposition, NumbersFromOneHundredStartFurtherLeft) {
     fill(110);
     pageRecord(1).FirstLine = 95;
