@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <cmath>
+#include <tuple>
 
 #include "app/main_window.h"
 #include "app/picture_box.h"
@@ -106,9 +107,15 @@ PageView::PageView(ARAYUZ& window, Program& program) : QObject(&window), window_
     connect(static_cast<PictureBox*>(w("sayfa")), &PictureBox::pressed, this,
             [this](QPoint pos, Qt::MouseButton) { sayfa_MouseDown(pos); });
     for (int i = 1; i <= 9; ++i)
-        if (QLabel* l = handleLabel(kTitleLabel, i, false)) l->installEventFilter(this);
+        if (QLabel* l = handleLabel(kTitleLabel, i, false)) markHandle(l, Drag::Title, i);
     for (int i = 1; i <= 6; ++i)
-        if (QLabel* l = handleLabel(kLyricLabel, i, false)) l->installEventFilter(this);
+        if (QLabel* l = handleLabel(kLyricLabel, i, false)) markHandle(l, Drag::Lyric, i);
+}
+
+void PageView::markHandle(QLabel* label, Drag kind, int index) {
+    label->setProperty("handleKind", static_cast<int>(kind));
+    label->setProperty("handleIndex", index);
+    label->installEventFilter(this);
 }
 
 PageView::~PageView() = default;
@@ -131,7 +138,7 @@ QLabel* PageView::handleLabel(const QString& pattern, int n, bool create) {
     l->setPalette(pal);
     l->setCursor(Qt::SizeVerCursor);
     l->hide();
-    l->installEventFilter(this);
+    markHandle(l, pattern == kLineHandle ? Drag::Line : Drag::Area, n);
     return l;
 }
 
@@ -176,16 +183,16 @@ void PageView::showComposedPage() {
 
 void PageView::syncLineHandles() {
     auto* page = static_cast<PictureBox*>(w("sayfa"));
-    const std::pair<const QString*, std::map<int, HandleLabel>*> kinds[] = {
-        {&kLineHandle, &pages_->SatırEtiketi}, {&kAreaHandle, &pages_->AlanEtiketi}};
-    for (auto [pattern, handles] : kinds) {
+    const std::tuple<const QString*, Drag, std::map<int, HandleLabel>*> kinds[] = {
+        {&kLineHandle, Drag::Line, &pages_->SatırEtiketi}, {&kAreaHandle, Drag::Area, &pages_->AlanEtiketi}};
+    for (auto [pattern, kind, handles] : kinds) {
         // Labels whose handle is gone are destroyed.
         for (QLabel* l : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-            const QString name = l->objectName();
-            const QString prefix = pattern->left(pattern->indexOf('('));
-            if (!name.startsWith(prefix + "(")) continue;
-            const int n = name.mid(prefix.size() + 1).chopped(1).toInt();
-            if (!handles->count(n)) l->deleteLater(), l->setObjectName(QString());
+            if (l->property("handleKind").toInt() != static_cast<int>(kind)) continue;
+            if (handles->count(l->property("handleIndex").toInt())) continue;
+            l->setProperty("handleKind", QVariant());
+            l->setObjectName(QString());
+            l->deleteLater();
         }
         for (const auto& [n, h] : *handles) {
             QLabel* l = handleLabel(*pattern, n, true);
@@ -243,7 +250,8 @@ void PageView::sayfa_MouseDown(QPoint pos) {
     auto* menu = window_.findChild<QMenu*>("Mn_Kendi");
     if (!menu) return;
     QWidget* page = w("sayfa");
-    const QPoint inWindow = page->mapTo(&window_, pos);
+    auto* box = static_cast<PictureBox*>(page);
+    const QPoint inWindow = page->mapTo(&window_, pos + QPoint(box->border(), box->border()));
     const QPoint at = window_.mapToGlobal(QPoint(inWindow.x() + 50, inWindow.y()));
     menu->popup(at);
 }
@@ -303,20 +311,12 @@ bool PageView::eventFilter(QObject* watched, QEvent* e) {
     const auto type = e->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, e);
-    auto* label = qobject_cast<QLabel*>(watched);
-    if (!label) return QObject::eventFilter(watched, e);
-    const QString name = label->objectName();
-    const int open = name.indexOf('(');
-    if (open < 0) return QObject::eventFilter(watched, e);
-    const QString kind = name.left(open + 1);
-    const int n = name.mid(open + 1).chopped(1).toInt();
+    const QVariant kind = watched->property("handleKind");
+    if (!kind.isValid()) return QObject::eventFilter(watched, e);
+    const int n = watched->property("handleIndex").toInt();
     const QPoint pos = static_cast<QMouseEvent*>(e)->position().toPoint();
     if (type == QEvent::MouseButtonPress) {
-        drag_ = kind == kTitleLabel.left(kTitleLabel.indexOf('(') + 1)   ? Drag::Title
-                : kind == kLyricLabel.left(kLyricLabel.indexOf('(') + 1) ? Drag::Lyric
-                : kind == kLineHandle.left(kLineHandle.indexOf('(') + 1) ? Drag::Line
-                : kind == kAreaHandle.left(kAreaHandle.indexOf('(') + 1) ? Drag::Area
-                                                                         : Drag::None;
+        drag_ = static_cast<Drag>(kind.toInt());
         dragIndex_ = n;
         grab_ = pos;
         window_.LineHandleDragging = drag_ == Drag::Line;

@@ -55,6 +55,8 @@ class PageView : public QObject {
     QWidget* w(const char* name) const;
     QScrollBar* bar(const char* name) const;
     QLabel* handleLabel(const QString& name, int n, bool create);
+    // The drag handles carry their kind and number; the event filter reads them.
+    void markHandle(QLabel* label, Drag kind, int index);
     void syncLineHandles();
     void setPageSliders(int top, int spacing);
     void turnTo(int page);

@@ -89,6 +89,10 @@ TEST_F(PageViewTest, ThePageButtonsTurnThePagesAndEnableThemselves) {
     EXPECT_EQ(pages().LineTopTable[11], 121);
     EXPECT_EQ(p.find<QScrollBar>("SayfaSürgüsü")->value(), 0);
     EXPECT_EQ(p.find<QWidget>("sayfa")->y(), 39);
+    // Only the lines of this page have handle labels, hidden.
+    EXPECT_EQ(handle(QString::fromUtf8("SatırEtiketi(10)")), nullptr);
+    ASSERT_NE(handle(QString::fromUtf8("AlanEtiketi(11)")), nullptr);
+    EXPECT_FALSE(handle(QString::fromUtf8("AlanEtiketi(11)"))->isVisible());
     for (int k = 0; k < 25; ++k) click("but_sonrakisayfa");
     EXPECT_EQ(pageLabel(), "20");
     EXPECT_FALSE(enabled("but_sonrakisayfa"));
