@@ -20,6 +20,7 @@
 #include "app/konfig.h"
 #include "app/performance_plan.h"
 #include "app/mp3_export_button.h"
+#include "app/page_view.h"
 #include "app/program.h"
 #include "app/shortcut_reference.h"
 #include "data/resources.h"
@@ -45,6 +46,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     createLineRenderer();
     plan_ = new PerformancePlanView(*this, program_);
     connectMp3ExportButton(*this);
+    pageView_ = new PageView(*this, program_);
 
     connect(&ikazSaati_, &QTimer::timeout, this, &ARAYUZ::ikazSaati_Timer);
     ikazSaati_.setInterval(300);
@@ -65,11 +67,6 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
             if (on) program_.score.Header.LinePassage.Channels = static_cast<std::uint8_t>(i);
         });
     }
-    connect(static_cast<PictureBox*>(w("sayfa")), &PictureBox::pressed, this,
-            [this](QPoint, Qt::MouseButton b) {
-                if (b == Qt::RightButton && program_.score.pieceOpen())
-                    if (auto* m = findChild<QMenu*>("Mn_Kendi")) m->popup(QCursor::pos());
-            });
     qApp->installEventFilter(this);
     watchTerminationSignals();
 }
@@ -275,6 +272,7 @@ void ARAYUZ::setLineChooserMaximum(int maximum) {
     auto* vs = static_cast<QScrollBar*>(w("VScroll1"));
     vs->setRange(1, std::max(1, maximum));
     vs->setEnabled(maximum >= 1);
+    if (pageView_) pageView_->pages().lineChooserMaximum = maximum;
 }
 
 int ARAYUZ::lineChooserValue() const { return static_cast<QScrollBar*>(w("VScroll1"))->value(); }
@@ -305,9 +303,14 @@ void ARAYUZ::setBusyCursor(bool busy) {
 }
 
 void ARAYUZ::drawPage(bool rebuildTitles, bool rebuildStrips) {
-    // Composing a page always shows the page view first; the page composition itself
-    // belongs to the page code.
+    // Composing a page always shows the page view first.
     ekransayfaiçin();
+    setBusyCursor(true);
+    pageView_->pages().pageCaption = static_cast<QLabel*>(w("sayfa_no_etiketi"))->text().toStdString();
+    if (rebuildStrips) pageView_->pages().resetHandles();
+    pageView_->pages().SayfaYaz(rebuildTitles, rebuildStrips);
+    pageView_->ButonDüzenle();
+    setBusyCursor(false);
     // Only an open or a new piece rebuilds the titles and strips: leaving the edit view
     // keeps the line the editor holds.
     if (!rebuildTitles || !rebuildStrips) return;
@@ -318,6 +321,10 @@ void ARAYUZ::drawPage(bool rebuildTitles, bool rebuildStrips) {
     // A piece was opened or created: the preferences dialog shows its settings.
     if (konfig_) konfig_->showControls();
 }
+
+void ARAYUZ::prepareLyricBlock(int block) { pageView_->pages().güfte_hazırla(block); }
+
+void ARAYUZ::refreshLineStrip(int line) { pageView_->pages().satır_hazırla(line); }
 
 void ARAYUZ::redrawCurrentLine() {
     if (lineRenderer) lineRenderer(*this);

@@ -38,6 +38,7 @@ struct Program;
 class Konfig;
 class LineRenderer;
 class PerformancePlanView;
+class PageView;
 
 // Why the window is being closed, as the closing question tells them apart.
 enum class CloseReason { CloseBox = 0, Program = 1, SessionEnd = 2, TaskManager = 3 };
@@ -123,6 +124,8 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     std::function<void(ARAYUZ&)> lineRenderer;
     // The window's line renderer: elemyaz2 on Picture1, elemyaz4 on the zoom canvas.
     LineRenderer& renderer() { return *renderer_; }
+    // The page view's wiring and the page code behind it.
+    PageView& pageView() { return *pageView_; }
     // elemyaz2 with selection 0 and the window's settings: the line chooser, the
     // maximum-spacing slider HScroll3, the stem length, the hairpin opening and the
     // placeholder colour.
@@ -161,8 +164,8 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void setBusyCursor(bool busy) override;
     void closeMainWindow() override { closeWithReason(CloseReason::Program); }
     void drawPage(bool rebuildTitles, bool rebuildStrips) override;
-    void prepareLyricBlock(int) override {}
-    void refreshLineStrip(int) override {}
+    void prepareLyricBlock(int block) override;
+    void refreshLineStrip(int line) override;
     void leaveHandleMode() override {}
     void redrawCurrentLine() override;
     void setLineSliders(int startX, int endX, int maxSpacing, int syllableOffset) override;
@@ -215,6 +218,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     std::unique_ptr<DrawingContext> drawing_;
     std::unique_ptr<LineRenderer> renderer_;
     PerformancePlanView* plan_ = nullptr;  // child object
+    PageView* pageView_ = nullptr;
 
     int vscroll1Max_ = 0;
     // The row that a drawing's layout writes its X values into, while a neighbour line is

@@ -13,6 +13,7 @@
 
 #include "app/colours.h"
 #include "app/main_window.h"
+#include "app/page_view.h"
 #include "app/program.h"
 
 namespace zelmor {
@@ -204,25 +205,26 @@ void ARAYUZ::createControls() {
     label(cer1, "sayfa_no_etiketi", QRect(60, 30, 80, 24), "1")->setAlignment(Qt::AlignCenter);
     button(cer1, "but_sonrakisayfa", QRect(150, 28, 40, 28), ">");
     auto* ortak =
-        frame(s, QString::fromUtf8("çer_ortak"), QRect(0, 180, 200, 150), QString::fromUtf8("Satırlar"));
-    scrollBar(ortak, QString::fromUtf8("SıklıkSürgüsü"), QRect(10, 24, 180, 17), Qt::Horizontal);
-    scrollBar(ortak, QString::fromUtf8("SeviyeSürgüsü"), QRect(10, 48, 180, 17), Qt::Horizontal);
-    button(ortak, "But_TamSayfa", QRect(10, 74, 85, 28), "Tam sayfa");
-    button(ortak, "but_markaj", QRect(105, 74, 85, 28), "Markaj");
-    button(ortak, QString::fromUtf8("but_Satır_Geri"), QRect(10, 110, 85, 28),
+        frame(s, QString::fromUtf8("çer_ortak"), QRect(0, 180, 200, 170), QString::fromUtf8("Satırlar"));
+    scrollBar(ortak, QString::fromUtf8("SeviyeSürgüsü"), QRect(10, 36, 180, 17), Qt::Horizontal);
+    scrollBar(ortak, QString::fromUtf8("SıklıkSürgüsü"), QRect(10, 74, 180, 17), Qt::Horizontal);
+    label(ortak, "Label2", QRect(10, 20, 180, 14), QString::fromUtf8(" << Satır seviye"));
+    label(ortak, "Label6", QRect(10, 58, 180, 14), QString::fromUtf8("Satır sıklık >>"));
+    button(ortak, "But_TamSayfa", QRect(10, 98, 85, 28), QString::fromUtf8("Eşitle"));
+    button(ortak, "but_markaj", QRect(105, 98, 85, 28), "markaj");
+    button(ortak, QString::fromUtf8("but_Satır_Geri"), QRect(10, 132, 85, 28),
            QString::fromUtf8("Satır geri"));
-    button(ortak, QString::fromUtf8("but_Satır_İleri"), QRect(105, 110, 85, 28),
+    button(ortak, QString::fromUtf8("but_Satır_İleri"), QRect(105, 132, 85, 28),
            QString::fromUtf8("Satır ileri"));
     auto* baski =
         frame(s, QString::fromUtf8("Çer_Baskı"), QRect(0, 340, 200, 120), QString::fromUtf8("Baskı"));
     button(baski, QString::fromUtf8("but_yazıcı"), QRect(10, 24, 56, 28), QString::fromUtf8("Yazıcı"));
     button(baski, "but_JPG", QRect(72, 24, 56, 28), "JPG");
-    button(baski, "but_PDF", QRect(134, 24, 56, 28), "PDF");
-    const char* scales[] = {"% 90", "% 100", "% 110"};
+    button(baski, "but_PDF", QRect(134, 24, 56, 28), "BMP");
+    // The output scale: 0.9, 1.0 and 1.1, without captions.
+    const char* scales[] = {"Option2", "Option3", "Option4"};
     for (int i = 0; i < 3; ++i) {
-        auto* o = make<QRadioButton>(baski, QString::fromUtf8("ÖlçekSeçeneği(%1)").arg(i),
-                                     QRect(10 + 62 * i, 70, 60, 20));
-        o->setText(scales[i]);
+        auto* o = make<QRadioButton>(baski, QString::fromUtf8(scales[i]), QRect(10 + 62 * i, 70, 24, 20));
         o->setChecked(i == 1);
         o->setFocusPolicy(Qt::NoFocus);
     }
@@ -250,8 +252,6 @@ void ARAYUZ::createControls() {
     button(pasajlar, "Command3", QRect(10, 334, 240, 28),
            QString::fromUtf8("Bu ayarlar her pasajda geçerli olsun"));
     label(pasajlar, "Label1", QRect(10, 368, 75, 20), "Pasaj");
-    label(pasajlar, "Label2", QRect(90, 368, 75, 20), "Ses");
-    label(pasajlar, "Label6", QRect(170, 368, 75, 20), "Ritim");
     scrollBar(s, QString::fromUtf8("icraSürgüsü"), QRect(0, 0, 16, 140), Qt::Vertical);
     auto* frame14 = frame(s, "Frame14", QRect(0, 200, 200, 160), "Ses dengeleri");
     label(frame14, "Label9", QRect(10, 24, 180, 20), "Ses 1");
@@ -307,6 +307,7 @@ void ARAYUZ::EkranYerleşimi() {
     // 4. Left margin of a preview strip on the page.
     solmarj =
         static_cast<std::int16_t>(roundHalfEven((sayfa->drawingWidth() - onizleme->drawingWidth()) / 2.0));
+    pageView().pages().solmarj = solmarj;
 
     // 5. Zoom and edit canvases. The hidden drawing form is made on first use.
     canvases_.form3x.ZumPenceresi = Canvas(zoomW, kZoomCanvasHeight);
@@ -329,6 +330,8 @@ void ARAYUZ::EkranYerleşimi() {
     picture7->setImage(&canvases_.Picture7.image());
     for (PictureBox* p : {picture1, picture3, picture7}) p->setDrawingSize(editW, editH);
     st.CanvasWidth = static_cast<std::int16_t>(picture1->drawingWidth());
+    pageView().pages().editCanvasWidth = picture1->drawingWidth();
+    pageView().pages().editCanvasHeight = picture1->drawingHeight();
 
     // 6. Placements.
     const int V = surface_->width();

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/main_window.h"
+#include "app/page_view.h"
 #include "app/performance_plan.h"
 #include "app/program.h"
 #include "model/passage_levels.h"
@@ -183,11 +184,7 @@ void ARAYUZ::Mn_düzen_Click() {
     } else if (program_.score.Header.PassageCount > 0) {
         AssignPassageLevels(program_.score, program_.dialogs);
     }
-    setMenuEnabled("Mn_düzen", false);
-    for (const char* m : {"Mn_icra", "Mn_dosya", "Mn_baskılar"}) setMenuEnabled(m, true);
-    static_cast<QScrollBar*>(w(QString::fromUtf8("SayfaSürgüsü")))->setValue(2);
-    ekransayfaiçin();
-    PerformanceViewActive = false;
+    pageView_->Mn_düzen_Click();
 }
 
 void ARAYUZ::Mn_icra_Click() { plan_->Mn_icra_Click(); }

@@ -5,6 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "model/new_piece.h"
+#include "render/line_renderer.h"
+#include "render/sample_line.h"
+
 namespace zelmor::testing {
 
 int kScreenWidth = 0;
@@ -69,6 +73,37 @@ void StartedProgram::newPiece(const std::string& fileName) {
     dialogs.files.push_back(path(fileName));
     dialogs.answers.push_back(MsgAnswer::Ok);  // "... adıyla yeni bir dosya açılacaktır."
     window().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+}
+
+void fillPiece(ARAYUZ& window, Score& score, int count) {
+    LineRenderer& renderer = window.renderer();
+    for (int n = 1; n <= count; ++n) {
+        satıratamaları(score.CurrentLine);
+        buildSampleLine(score.CurrentLine, 16 + (n * 7) % 45);
+        // The layout writes the x positions into the chooser's row; the line goes there.
+        renderer.settings.lineChooserValue = n;
+        renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
+        renderer.elemyaz2(0);
+        score.line(n) = score.CurrentLine;
+    }
+    renderer.settings.maxSpacing.reset();
+    PieceHeader& h = score.Header;
+    h.Titles[0].Text.assign("HİCAZ ŞARKI");
+    h.Titles[1].Text.assign("Usulü: Düyek");
+    h.Titles[2].Text.assign("- * -");
+    h.Titles[3].Text.assign("Makamı: Hicaz");
+    h.Titles[6].Text.assign("Güfte: Anonim *");
+    h.LyricBlocks[0].Page = 1;
+    h.LyricBlocks[0].Text.assign("Bir gül açtı bahçemde\r\nSoldu sabah olmadan");
+    h.LyricBlockPositions[0] = {60, 930};
+    h.LyricBlocks[1].Page = 2;
+    h.LyricBlocks[1].Text.assign("İkinci sayfanın güftesi");
+    h.LyricBlockPositions[1] = {300, 960};
+}
+
+void StartedProgram::fillPiece(int count) {
+    zelmor::testing::fillPiece(window(), program->score, count);
+    window().pieceCommands().Mn_kaydet_Click();
 }
 
 }  // namespace zelmor::testing

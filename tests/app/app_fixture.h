@@ -52,6 +52,9 @@ class StartedProgram {
     std::vector<std::string> shownTexts() const;
     // Creates a new piece through the File menu's open command.
     void newPiece(const std::string& fileName = "deneme.EVD");
+    // Fills lines 1..count of the open piece with laid-out lines of notation of varying
+    // length, gives it titles and two lyric blocks (pages 1 and 2) and saves it.
+    void fillPiece(int count);
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
@@ -62,5 +65,8 @@ class StartedProgram {
     std::unique_ptr<FrmSplash> splash;
     bool started = false;
 };
+
+// Lines 1..count of notation, titles and lyric blocks for the open piece (not saved).
+void fillPiece(ARAYUZ& window, Score& score, int count);
 
 }  // namespace zelmor::testing

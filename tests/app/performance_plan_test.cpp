@@ -101,16 +101,17 @@ TEST(PlanView, AShortFirstLineKeepsThePageView) {
 TEST(PlanView, TwoClicksAndANameMakeAPassage) {
     Plan t;
     t.w().Mn_icra_Click();
+    const QRgb before[3] = {t.previewPixel(100 - 4, 40), t.previewPixel(40, 160), t.previewPixel(40, 100)};
     t.clickNote(1, 3);
     EXPECT_EQ(t.plan().PassageMarkState, "BitBekler");
     EXPECT_EQ(t.w().performancePlan().previewPointer(), 133);
     t.clickNote(2, 5);
     EXPECT_EQ(t.w().performancePlan().previewPointer(), 132);
     EXPECT_TRUE(t.p.find<QMenu>("Mn_Pasaj")->isVisible());
-    // The range shows inverted on the preview's white.
-    EXPECT_EQ(t.previewPixel(100 - 4, 40), qRgb(0, 0, 0));
-    EXPECT_EQ(t.previewPixel(40, 160), qRgb(0, 0, 0));
-    EXPECT_EQ(t.previewPixel(40, 100), qRgb(255, 255, 255));
+    // The range shows inverted over the strips; between the two rows nothing changes.
+    EXPECT_EQ(t.previewPixel(100 - 4, 40), before[0] ^ 0x00FFFFFFu);
+    EXPECT_EQ(t.previewPixel(40, 160), before[1] ^ 0x00FFFFFFu);
+    EXPECT_EQ(t.previewPixel(40, 100), before[2]);
     t.p.find<QMenu>("Mn_Pasaj")->hide();
     t.action("Mn_Yeni_isim(9)")->trigger();
     ASSERT_EQ(t.list("PasajListesi")->count(), 1);

@@ -82,10 +82,10 @@ TEST(Views, PerformanceViewSetsThePreviewScrollBar) {
     auto* bar = p.find<QScrollBar>("icraSürgüsü");
     bar->hide();
     p.window().Mn_icra_Click();
-    // The preview of all lines is taller than 680 pixels: the bar is shown.
+    // The preview of six empty strips is taller than 680 pixels: the bar is shown.
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->value(), bar->minimum());
-    EXPECT_EQ(bar->maximum(), 15132 - kScreenHeight + 60);
+    EXPECT_EQ(bar->maximum(), p.find<QWidget>("önizleme")->height() - kScreenHeight + 60);
     EXPECT_TRUE(p.window().PerformanceViewActive);
     p.window().Mn_düzen_Click();
     EXPECT_FALSE(p.window().PerformanceViewActive);

@@ -1,0 +1,349 @@
+#include "app/page_view.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <cmath>
+#include <tuple>
+
+#include "app/main_window.h"
+#include "app/picture_box.h"
+#include "app/program.h"
+#include "model/passage_levels.h"
+#include "platform/image_export.h"
+#include "platform/printing.h"
+#include "render/line_renderer.h"
+
+namespace zelmor {
+namespace {
+
+const QString kTitleLabel = QString::fromUtf8("BaşlıkEtiketi1(%1)");
+const QString kLyricLabel = QString::fromUtf8("GüfteEtiketi(%1)");
+const QString kLineHandle = QString::fromUtf8("SatırEtiketi(%1)");
+const QString kAreaHandle = QString::fromUtf8("AlanEtiketi(%1)");
+constexpr int kHandleSize = 8;
+
+void setBorder(QLabel* l, bool border) {
+    l->setFrameStyle(border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+    l->setLineWidth(1);
+}
+
+}  // namespace
+
+PageView::PageView(ARAYUZ& window, Program& program) : QObject(&window), window_(window), program_(program) {
+    Canvases& c = window.canvases();
+    pages_ = std::make_unique<Pages>(program.score,
+                                     PageCanvases{c.sayfa, c.önizleme, c.Picture6, c.baskı_penceresi,
+                                                  c.form3x.ZumPenceresi, c.imzapenceresi},
+                                     [this] { window_.renderer().elemyaz4(0); });
+    Pages& p = *pages_;
+    p.setPageSliders = [this](int top, int spacing) { setPageSliders(top, spacing); };
+    p.previewResized = [this] {
+        auto* preview = static_cast<PictureBox*>(w("önizleme"));
+        const Canvas& c = window_.canvases().önizleme;
+        preview->setDrawingSize(c.width(), c.height());
+        preview->update();
+    };
+    p.overviewResized = [this] {
+        auto* overview = static_cast<PictureBox*>(w("Picture6"));
+        const Canvas& c = window_.canvases().Picture6;
+        overview->setDrawingSize(c.width(), c.height());
+        overview->update();
+    };
+    p.pageComposed = [this] { showComposedPage(); };
+    p.warningSounds = [this] { return program_.score.Controls.Check5; };
+    p.playTwoToneBeep = [this](double f1, double f2, int frames) { window_.playTwoToneBeep(f1, f2, frames); };
+
+    auto click = [this](const char* name, void (PageView::*handler)()) {
+        connect(static_cast<QPushButton*>(w(name)), &QPushButton::clicked, this, handler);
+    };
+    click("but_öncekisayfa", &PageView::but_öncekisayfa_Click);
+    click("but_sonrakisayfa", &PageView::but_sonrakisayfa_Click);
+    click("but_Satır_Geri", &PageView::but_Satır_Geri_Click);
+    click("but_Satır_İleri", &PageView::but_Satır_İleri_Click);
+    click("But_TamSayfa", &PageView::But_TamSayfa_Click);
+    click("but_markaj", &PageView::but_markaj_Click);
+    click("but_JPG", &PageView::but_JPG_Click);
+    click("but_PDF", &PageView::but_PDF_Click);
+    click("but_yazıcı", &PageView::but_yazıcı_Click);
+
+    QScrollBar* page = bar("SayfaSürgüsü");
+    page->setRange(0, 350);
+    page->setSingleStep(5);
+    page->setPageStep(50);
+    QScrollBar* level = bar("SeviyeSürgüsü");
+    level->setRange(0, 500);
+    level->setSingleStep(1);
+    level->setPageStep(10);
+    QScrollBar* spacing = bar("SıklıkSürgüsü");
+    spacing->setRange(50, 255);
+    spacing->setSingleStep(1);
+    spacing->setPageStep(10);
+    // valueChanged serves both the change and the scroll events: the page follows the
+    // thumb while it is dragged.
+    connect(level, &QScrollBar::valueChanged, this, [this](int v) {
+        if (program_.score.pieceOpen()) pages_->SeviyeSürgüsü_Change(v);
+    });
+    connect(spacing, &QScrollBar::valueChanged, this, [this](int v) {
+        if (program_.score.pieceOpen()) pages_->SıklıkSürgüsü_Change(v);
+    });
+
+    QWidget* panel = w("Çer_Baskı");
+    const std::pair<const char*, float> scales[] = {{"Option2", 0.9f}, {"Option3", 1.0f}, {"Option4", 1.1f}};
+    for (auto [name, scale] : scales)
+        if (auto* o = panel->findChild<QRadioButton*>(QString::fromUtf8(name)))
+            connect(o, &QRadioButton::toggled, this, [this, scale](bool on) {
+                if (!on) return;
+                pages_->PrintScale = scale;
+                window_.PrintScale = scale;
+            });
+
+    connect(static_cast<PictureBox*>(w("sayfa")), &PictureBox::pressed, this,
+            [this](QPoint pos, Qt::MouseButton) { sayfa_MouseDown(pos); });
+    for (int i = 1; i <= 9; ++i)
+        if (QLabel* l = handleLabel(kTitleLabel, i, false)) markHandle(l, Drag::Title, i);
+    for (int i = 1; i <= 6; ++i)
+        if (QLabel* l = handleLabel(kLyricLabel, i, false)) markHandle(l, Drag::Lyric, i);
+}
+
+void PageView::markHandle(QLabel* label, Drag kind, int index) {
+    label->setProperty("handleKind", static_cast<int>(kind));
+    label->setProperty("handleIndex", index);
+    label->installEventFilter(this);
+}
+
+PageView::~PageView() = default;
+
+QWidget* PageView::w(const char* name) const { return window_.findChild<QWidget*>(QString::fromUtf8(name)); }
+
+QScrollBar* PageView::bar(const char* name) const { return static_cast<QScrollBar*>(w(name)); }
+
+QLabel* PageView::handleLabel(const QString& pattern, int n, bool create) {
+    QWidget* page = w("sayfa");
+    const QString name = pattern.arg(n);
+    if (auto* l = page->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly)) return l;
+    if (!create) return nullptr;
+    auto* l = new QLabel(page);
+    l->setObjectName(name);
+    l->resize(kHandleSize, kHandleSize);
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, pattern == kLineHandle ? QColor(0, 0, 255) : QColor(0, 160, 0));
+    l->setPalette(pal);
+    l->setCursor(Qt::SizeVerCursor);
+    l->hide();
+    markHandle(l, pattern == kLineHandle ? Drag::Line : Drag::Area, n);
+    return l;
+}
+
+void PageView::setPageSliders(int top, int spacing) {
+    QScrollBar* level = bar("SeviyeSürgüsü");
+    QScrollBar* sp = bar("SıklıkSürgüsü");
+    {
+        const QSignalBlocker a(level), b(sp);
+        level->setValue(top);
+        sp->setValue(spacing);
+    }
+    // A slider that cannot show the record's value stores the value it shows.
+    PageRecord& pr =
+        program_.score.Header
+            .Pages[static_cast<std::size_t>(std::clamp<int>(program_.score.CurrentPage, 1, 20) - 1)];
+    if (level->value() != top) pr.TopY = static_cast<std::int16_t>(level->value());
+    if (sp->value() != spacing) pr.LineSpacing = static_cast<std::uint8_t>(sp->value());
+}
+
+void PageView::showComposedPage() {
+    auto* page = static_cast<PictureBox*>(w("sayfa"));
+    Pages& p = *pages_;
+    for (int i = 1; i <= 9; ++i)
+        if (QLabel* l = handleLabel(kTitleLabel, i, false)) {
+            const HandleLabel& h = p.BaşlıkEtiketi1[static_cast<std::size_t>(i - 1)];
+            l->resize(h.width, h.height);
+            page->placeChild(l, static_cast<int>(std::nearbyint(h.left)),
+                             static_cast<int>(std::nearbyint(h.top)));
+            setBorder(l, h.border);
+        }
+    for (int i = 1; i <= 6; ++i)
+        if (QLabel* l = handleLabel(kLyricLabel, i, false)) {
+            const HandleLabel& h = p.GüfteEtiketi[static_cast<std::size_t>(i - 1)];
+            l->resize(std::max(h.width, 12), std::max(h.height, 12));
+            page->placeChild(l, static_cast<int>(std::nearbyint(h.left)),
+                             static_cast<int>(std::nearbyint(h.top)));
+            setBorder(l, h.border);
+        }
+    syncLineHandles();
+    page->update();
+}
+
+void PageView::syncLineHandles() {
+    auto* page = static_cast<PictureBox*>(w("sayfa"));
+    const std::tuple<const QString*, Drag, std::map<int, HandleLabel>*> kinds[] = {
+        {&kLineHandle, Drag::Line, &pages_->SatırEtiketi}, {&kAreaHandle, Drag::Area, &pages_->AlanEtiketi}};
+    for (auto [pattern, kind, handles] : kinds) {
+        // Labels whose handle is gone are destroyed.
+        for (QLabel* l : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (l->property("handleKind").toInt() != static_cast<int>(kind)) continue;
+            if (handles->count(l->property("handleIndex").toInt())) continue;
+            l->setProperty("handleKind", QVariant());
+            l->setObjectName(QString());
+            l->deleteLater();
+        }
+        for (const auto& [n, h] : *handles) {
+            QLabel* l = handleLabel(*pattern, n, true);
+            page->placeChild(l, static_cast<int>(std::nearbyint(h.left)),
+                             static_cast<int>(std::nearbyint(h.top)));
+            l->setVisible(h.visible);
+            l->raise();
+        }
+    }
+}
+
+void PageView::ButonDüzenle() {
+    const PageButtons b = pages_->ButonDüzenle();
+    w("but_öncekisayfa")->setEnabled(b.previous);
+    w("but_sonrakisayfa")->setEnabled(b.next);
+    w("but_Satır_İleri")->setEnabled(b.giveLine);
+    w("but_Satır_Geri")->setEnabled(b.takeLine);
+}
+
+void PageView::turnTo(int page) {
+    if (!program_.score.pieceOpen()) return;
+    pages_->turnPage(page);
+    window_.setPageLabel(pages_->pageCaption);
+    bar("SayfaSürgüsü")->setValue(0);
+    ButonDüzenle();
+}
+
+void PageView::but_öncekisayfa_Click() { turnTo(program_.score.CurrentPage - 1); }
+
+void PageView::but_sonrakisayfa_Click() { turnTo(program_.score.CurrentPage + 1); }
+
+void PageView::but_Satır_Geri_Click() {
+    if (!program_.score.pieceOpen()) return;
+    pages_->but_Satır_Geri_Click();
+    ButonDüzenle();
+}
+
+void PageView::but_Satır_İleri_Click() {
+    if (!program_.score.pieceOpen()) return;
+    pages_->but_Satır_İleri_Click();
+    ButonDüzenle();
+}
+
+void PageView::But_TamSayfa_Click() {
+    if (program_.score.pieceOpen()) pages_->But_TamSayfa_Click();
+}
+
+void PageView::but_markaj_Click() {
+    if (program_.score.pieceOpen()) pages_->but_markaj_Click();
+}
+
+void PageView::sayfa_MouseDown(QPoint pos) {
+    if (!program_.score.pieceOpen() || w("Picture1")->isVisible()) return;
+    if (pages_->sayfa_MouseDown(pos.y()) <= 0) return;
+    auto* menu = window_.findChild<QMenu*>("Mn_Kendi");
+    if (!menu) return;
+    QWidget* page = w("sayfa");
+    auto* box = static_cast<PictureBox*>(page);
+    const QPoint inWindow = page->mapTo(&window_, pos + QPoint(box->border(), box->border()));
+    const QPoint at = window_.mapToGlobal(QPoint(inWindow.x() + 50, inWindow.y()));
+    menu->popup(at);
+}
+
+void PageView::Mn_düzen_Click() {
+    window_.setMenuEnabled("Mn_düzen", false);
+    window_.setMenuEnabled("Mn_icra", true);
+    window_.setMenuEnabled("Mn_dosya", true);
+    window_.setMenuEnabled("Mn_baskılar", true);
+    w("önizleme")->update();
+    bar("SayfaSürgüsü")->setValue(2);
+    window_.ekransayfaiçin();
+    window_.PerformanceViewActive = false;
+}
+
+std::string PageView::exportPath(const std::string& extension) const {
+    const std::string name =
+        exportFileName(program_.score.PieceName.str(), program_.score.CurrentPage, extension);
+    return program_.WorkingFolder + "/" + name;
+}
+
+void PageView::but_JPG_Click() {
+    if (!program_.score.pieceOpen()) return;
+    pages_->ComposeOutputPage();
+    const std::string path = exportPath(".jpg");
+    if (!GetEncoderClsid("image/jpeg")) {
+        program_.dialogs.message("JPG kodlayıcısı bulunamadı: \"" + path + "\" yazılamadı.", MsgButtons::Ok,
+                                 MsgIcon::Exclamation);
+        return;
+    }
+    SavePictureAsJpeg(window_.canvases().baskı_penceresi.image(), path, 85, program_.dialogs);
+}
+
+void PageView::but_PDF_Click() {
+    if (!program_.score.pieceOpen()) return;
+    pages_->ComposeOutputPage();
+    const std::string path = exportPath(".bmp");
+    const std::string error = SavePictureAsBmp(window_.canvases().baskı_penceresi.image(), path);
+    if (!error.empty())
+        program_.dialogs.message("\"" + path + "\" yazılamadı.\n\n" + error, MsgButtons::Ok,
+                                 MsgIcon::Exclamation);
+}
+
+void PageView::but_yazıcı_Click() {
+    if (!program_.score.pieceOpen()) return;
+    pages_->ComposeOutputPage();
+    const std::string error = printOnDefaultPrinter(window_.canvases().baskı_penceresi.image());
+    if (!error.empty())
+        program_.dialogs.message("Sayfa yazdırılamadı.\n\n" + error, MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+bool PageView::eventFilter(QObject* watched, QEvent* e) {
+    const auto type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, e);
+    const QVariant kind = watched->property("handleKind");
+    if (!kind.isValid()) return QObject::eventFilter(watched, e);
+    const int n = watched->property("handleIndex").toInt();
+    const QPoint pos = static_cast<QMouseEvent*>(e)->position().toPoint();
+    if (type == QEvent::MouseButtonPress) {
+        drag_ = static_cast<Drag>(kind.toInt());
+        dragIndex_ = n;
+        grab_ = pos;
+        window_.LineHandleDragging = drag_ == Drag::Line;
+        window_.AreaHandleDragging = drag_ == Drag::Area;
+        return drag_ != Drag::None;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+        const bool was = drag_ != Drag::None;
+        drag_ = Drag::None;
+        window_.LineHandleDragging = window_.AreaHandleDragging = false;
+        return was;
+    }
+    if (drag_ == Drag::None || n != dragIndex_ || !program_.score.pieceOpen()) return false;
+    const QPoint d = pos - grab_;
+    switch (drag_) {
+        case Drag::Title:
+            pages_->dragTitle(n, d.y());
+            break;
+        case Drag::Lyric:
+            pages_->dragLyric(n, d.x(), d.y());
+            break;
+        case Drag::Line:
+            pages_->dragLine(n, d.y());
+            break;
+        case Drag::Area:
+            pages_->dragArea(n, d.y());
+            break;
+        case Drag::None:
+            break;
+    }
+    return true;
+}
+
+}  // namespace zelmor

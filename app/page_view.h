@@ -1,0 +1,72 @@
+#pragma once
+
+// The page view's wiring: its buttons, sliders, handle labels and output panel are
+// connected here to the page code (page/), and the labels and picture sizes follow
+// what that code decided after every composition.
+
+#include <QObject>
+#include <QPoint>
+#include <memory>
+
+#include "page/pages.h"
+
+class QLabel;
+class QScrollBar;
+class QWidget;
+
+namespace zelmor {
+
+class ARAYUZ;
+struct Program;
+
+class PageView : public QObject {
+    Q_OBJECT
+  public:
+    PageView(ARAYUZ& window, Program& program);
+    ~PageView() override;
+
+    Pages& pages() { return *pages_; }
+
+    // The commands of the page view.
+    void but_öncekisayfa_Click();
+    void but_sonrakisayfa_Click();
+    void but_Satır_Geri_Click();
+    void but_Satır_İleri_Click();
+    void But_TamSayfa_Click();
+    void but_markaj_Click();
+    void ButonDüzenle();
+    void sayfa_MouseDown(QPoint drawingPos);
+    void Mn_düzen_Click();
+    // The output panel. Each composes the output page first.
+    void but_JPG_Click();
+    void but_PDF_Click();
+    void but_yazıcı_Click();
+    // Where the exports go: the current folder and the file's name in it.
+    std::string exportPath(const std::string& extension) const;
+
+    // Labels and sizes after a composition.
+    void showComposedPage();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    enum class Drag { None, Title, Lyric, Line, Area };
+    QWidget* w(const char* name) const;
+    QScrollBar* bar(const char* name) const;
+    QLabel* handleLabel(const QString& name, int n, bool create);
+    // The drag handles carry their kind and number; the event filter reads them.
+    void markHandle(QLabel* label, Drag kind, int index);
+    void syncLineHandles();
+    void setPageSliders(int top, int spacing);
+    void turnTo(int page);
+
+    ARAYUZ& window_;
+    Program& program_;
+    std::unique_ptr<Pages> pages_;
+    Drag drag_ = Drag::None;
+    int dragIndex_ = 0;
+    QPoint grab_;
+};
+
+}  // namespace zelmor

@@ -1,0 +1,114 @@
+// Rebuilding the whole preview of a full piece of 126 lines (each line drawn at zoom
+// scale, shrunk into its strip and tagged), against 126 fills of the zoom canvas's
+// bytes (2006 × 384 × 4) in the same run. The counter "x_baseline" of PreviewRebuild is
+// its time in units of the baseline's.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "draw/drawing_context.h"
+#include "model/new_piece.h"
+#include "page/pages.h"
+#include "render/line_renderer.h"
+#include "render/sample_line.h"
+
+using namespace zelmor;
+
+namespace {
+
+constexpr std::size_t kZoomBytes = std::size_t(kZoomCanvasWidth) * kZoomCanvasHeight * 4;
+
+void fillZoomBytes126(std::vector<unsigned char>& bytes, int k) {
+    for (int n = 0; n < kLineCapacity; ++n) {
+        std::memset(bytes.data(), (k + n) & 0xff, bytes.size());
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The baseline measured inside the other benchmark as well: the median of many runs.
+double baselineSeconds() {
+    std::vector<unsigned char> bytes(kZoomBytes);
+    std::vector<double> t;
+    for (int k = 0; k < 31; ++k) {
+        const auto a = std::chrono::steady_clock::now();
+        fillZoomBytes126(bytes, k);
+        t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+    return t[t.size() / 2];
+}
+
+struct FullPiece {
+    SampleGlyphs data = loadSampleGlyphs();
+    DrawingState state;
+    Score score;
+    Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
+    DrawingForm form;
+    Canvas metronome{60, 30};
+    Canvas scratch;
+    DrawingContext ctx{state,      score,       picture1, form, metronome, scratch,
+                       data.atlas, data.glyphs, nullptr,  {},   nullptr};
+    LineRenderer renderer{ctx};
+    Canvas sayfa{kPageWidth, kPageHeight, kPageBackground};
+    Canvas önizleme{kPreviewWidth, 720};
+    Canvas overview{66, 656};
+    Canvas output{3 * kPageWidth, 3 * kPageHeight};
+    Canvas imprint{10, 87};
+    Pages pages{score, PageCanvases{sayfa, önizleme, overview, output, form.ZumPenceresi, imprint},
+                [this] { renderer.elemyaz4(0); }};
+
+    FullPiece() {
+        eseratamaları(score, "/nonexistent-program-folder");
+        score.LineTable.assign(kLineCapacity + 1, LineRecord{});
+        for (int n = 1; n <= kLineCapacity; ++n) {
+            satıratamaları(score.CurrentLine);
+            buildSampleLine(score.CurrentLine, 40 + n % 21);
+            renderer.settings.lineChooserValue = n;
+            renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
+            renderer.elemyaz2(0);
+            score.line(n) = score.CurrentLine;
+        }
+    }
+};
+
+void PreviewRebuild_Baseline(benchmark::State& st) {
+    std::vector<unsigned char> bytes(kZoomBytes);
+    int k = 0;
+    for (auto _ : st) fillZoomBytes126(bytes, ++k);
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) * kLineCapacity *
+                         static_cast<std::int64_t>(kZoomBytes));
+}
+BENCHMARK(PreviewRebuild_Baseline)->Unit(benchmark::kMillisecond);
+
+void PreviewRebuild(benchmark::State& st) {
+    static FullPiece piece;
+    const double baseline = baselineSeconds();
+    double total = 0;
+    for (auto _ : st) {
+        const auto a = std::chrono::steady_clock::now();
+        piece.pages.sayfa_hazırla();
+        benchmark::DoNotOptimize(piece.önizleme.image().constBits());
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+    }
+    st.counters["x_baseline"] = total / static_cast<double>(st.iterations()) / baseline;
+}
+BENCHMARK(PreviewRebuild)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);  // text drawing needs the font database
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,184 @@
+// The page of the page view: strips ANDed one under the other, the title band printed
+// at full size and halved, the lyric blocks halved the same way, and the labels that
+// serve as the page's handles.
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "page/pages.h"
+
+namespace zelmor {
+namespace {
+
+int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+CanvasFont fontOf(const FontRecord& f, double sizeFactor = 1.0) {
+    CanvasFont cf;
+    cf.name = QString::fromStdString(f.FontName.trimmed());
+    cf.size = f.FontSize * sizeFactor;
+    cf.bold = f.FontBold != 0;
+    cf.italic = f.FontItalic != 0;
+    return cf;
+}
+
+// The lines of a lyric block's text, split at every carriage return and line feed.
+QStringList blockLines(const LyricBlockRecord& block) {
+    return QString::fromStdString(block.Text.trimmed()).split(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+int Pages::currentPage() const { return std::clamp<int>(score_.CurrentPage, 1, 20); }
+
+const PageRecord& Pages::page() const {
+    return score_.Header.Pages[static_cast<std::size_t>(currentPage() - 1)];
+}
+
+PageRecord& Pages::page() { return score_.Header.Pages[static_cast<std::size_t>(currentPage() - 1)]; }
+
+LineRange Pages::linesOfPage(int p) const {
+    const auto& pages = score_.Header.Pages;
+    const int maximum = std::min(lineChooserMaximum, kLineCapacity);
+    LineRange r;
+    r.first = std::max(1, int(pages[static_cast<std::size_t>(p - 1)].FirstLine));
+    // A page ends before the next page's first line, and never past the last line.
+    r.last = p < 20 ? std::min(int(pages[static_cast<std::size_t>(p)].FirstLine) - 1, maximum) : maximum;
+    return r;
+}
+
+std::string Pages::titleText(int i, bool replacePageNumber) const {
+    std::string s = score_.Header.Titles[static_cast<std::size_t>(i - 1)].Text.trimmed();
+    if (!replacePageNumber) return s;
+    std::string out;
+    for (char ch : s) {
+        if (ch == '*')
+            out += pageCaption;
+        else
+            out += ch;
+    }
+    return out;
+}
+
+void Pages::SayfaYaz(bool bş1, bool nt) {
+    if (!score_.pieceOpen()) return;
+    if (nt) sayfa_hazırla();
+    if (bş1) Başlık_Hazırla();
+    placeTitleLabels();
+    notayaz();
+    başlıkyaz();
+    for (int i = 1; i <= 6; ++i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        if (header().LyricBlocks[k].Page != currentPage()) continue;
+        GüfteEtiketi[k].left = header().LyricBlockPositions[k].X;
+        GüfteEtiketi[k].top = header().LyricBlockPositions[k].Y;
+        güfteyaz(i);
+    }
+    composed();
+}
+
+void Pages::composed() {
+    if (pageComposed) pageComposed();
+}
+
+void Pages::placeTitleLabels() {
+    const PageRecord& pr = page();
+    const double inner = c_.sayfa.scaleWidth();
+    for (int i = 1; i <= 9; ++i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        HandleLabel& label = BaşlıkEtiketi1[k];
+        label.top = pr.TitlePositions[k].Y;
+        const TitleRecord& t = header().Titles[k];
+        const int W = measureTextWidth(fontOf(t.Font), QString::fromStdString(titleText(i, false)));
+        const int V = roundHalfEven(W / 2.0);
+        if (i <= 3)
+            label.left = (inner - V) / 2.0;
+        else if (i <= 6)
+            label.left = solmarj;
+        else
+            label.left = std::min(inner - V - 18, 680.0);
+        label.width = std::max(V, 12);
+        label.height = kTitleRowHeight;
+    }
+}
+
+void Pages::notayaz() {
+    const int h = PreviewStripHeight;
+    const int w = roundHalfEven(editCanvasWidth * 2.0 / 3.0);
+    Canvas& sheet = c_.sayfa;
+    sheet.setBackColor(kPageBackground);
+    sheet.clear();
+    const int p = currentPage();
+    if (setPageSliders) setPageSliders(page().TopY, page().LineSpacing);
+    // Read after the sliders: a slider that could not show a value has stored its own.
+    int y = page().TopY;
+    const LineRange lines = linesOfPage(p);
+    for (int L = lines.first; L <= lines.last; ++L) {
+        sheet.andBlit(c_.önizleme.image(), QRect(0, h * (L - 1), w, h), QPoint(solmarj, y));
+        y += page().LineSpacing + header().LineGapTable[static_cast<std::size_t>(L)];
+    }
+    markala();
+}
+
+void Pages::Başlık_Hazırla() {
+    Canvas& band = BaşlıkÖnPenceresi;
+    if (band.width() != kTitleBandWidth || band.height() != kTitleBandHeight)
+        band.resize(kTitleBandWidth, kTitleBandHeight);
+    band.clear();
+    band.setForeColor(Qt::black);
+    for (int i = 1; i <= 9; ++i) {
+        band.setFont(fontOf(header().Titles[static_cast<std::size_t>(i - 1)].Font));
+        band.moveTo(0, static_cast<float>(60 * (i - 1)));
+        band.print(QString::fromStdString(titleText(i, true)));
+    }
+    BaşlıkPenceresi = Canvas(kTitleBandWidth / 2, kTitleBandHeight / 2);
+    const QImage half = band.image().scaled(kTitleBandWidth / 2, kTitleBandHeight / 2, Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation);
+    BaşlıkPenceresi.copyBlit(half, half.rect(), QPoint(0, 0));
+}
+
+void Pages::başlıkyaz() {
+    const int count = currentPage() == 1 ? 9 : 3;
+    for (int i = 1; i <= count; ++i) {
+        const HandleLabel& label = BaşlıkEtiketi1[static_cast<std::size_t>(i - 1)];
+        c_.sayfa.andBlit(BaşlıkPenceresi.image(),
+                         QRect(0, kTitleRowHeight * (i - 1), kTitleBandWidth / 2, kTitleRowHeight),
+                         QPoint(roundHalfEven(label.left), roundHalfEven(label.top)));
+    }
+}
+
+void Pages::güfte_hazırla(int i) {
+    if (i < 1 || i > 6) return;
+    const auto k = static_cast<std::size_t>(i - 1);
+    const CanvasFont font = fontOf(header().Fonts[1]);
+    const QStringList lines = blockLines(header().LyricBlocks[k]);
+    int width = 0;
+    for (const QString& line : lines) width = std::max(width, measureTextWidth(font, line));
+    const int lineHeight = measureTextHeight(font);
+    const int height = lineHeight * static_cast<int>(lines.size());
+    GüftePenceresi = Canvas(width, height);
+    GüftePenceresi.setFont(font);
+    GüftePenceresi.setForeColor(Qt::black);
+    for (int r = 0; r < lines.size(); ++r) {
+        GüftePenceresi.moveTo(0, static_cast<float>(r * lineHeight));
+        GüftePenceresi.print(lines[r]);
+    }
+    const int hw = std::max(1, roundHalfEven(width / 2.0)), hh = std::max(1, roundHalfEven(height / 2.0));
+    Canvas& half = GüfteÖnPenceresi[k];
+    half = Canvas(hw, hh);
+    const QImage shrunk =
+        GüftePenceresi.image().scaled(hw, hh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    half.copyBlit(shrunk, shrunk.rect(), QPoint(0, 0));
+    GüfteEtiketi[k].width = hw;
+    GüfteEtiketi[k].height = hh;
+}
+
+void Pages::güfteyaz(int i) {
+    if (i < 1 || i > 6) return;
+    const auto k = static_cast<std::size_t>(i - 1);
+    const HandleLabel& label = GüfteEtiketi[k];
+    const QImage& block = GüfteÖnPenceresi[k].image();
+    c_.sayfa.andBlit(block, block.rect(), QPoint(roundHalfEven(label.left), roundHalfEven(label.top)));
+}
+
+}  // namespace zelmor

@@ -1,0 +1,188 @@
+#pragma once
+
+// The pages of a piece, all on images: the preview strips with their line tags and the
+// overview strip, the page composed from strips, titles and lyric blocks, the page
+// view's navigation and handles on the piece's records, and the output page at three
+// times page scale. The main window shows these canvases and turns its widgets' events
+// into calls here; nothing in this folder needs a widget.
+
+#include <QImage>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "draw/canvas.h"
+#include "model/score.h"
+
+namespace zelmor {
+
+// The page's background colour: every tag pixel ANDed onto it arrives as red 223.
+inline const QColor kPageBackground(223, 223, 187);
+// A set tag pixel on the preview, and the same pixel once copied onto the page.
+constexpr QRgb kPreviewTagColour = 0xffff0000u;
+constexpr QRgb kPageTagColour = 0xffdf0000u;
+
+// Sizes of the working pictures (inner drawing areas).
+constexpr int kPageWidth = 704, kPageHeight = 1006;
+constexpr int kPreviewWidth = 669;
+constexpr int kStripSpacing = 120;  // PreviewStripHeight: from one strip's top to the next
+constexpr int kStripHeight = 128;   // rows drawn per strip
+constexpr int kTitleBandWidth = 1500, kTitleBandHeight = 540;
+constexpr int kTitleRowHeight = 30;  // one title row of the halved band
+constexpr int kLineHandleLeft = 687, kAreaHandleLeft = 696;
+
+// The canvases of the main window and of the drawing form that the pages use.
+struct PageCanvases {
+    Canvas& sayfa;                // the page, 704 × 1006
+    Canvas& önizleme;             // the preview strips, 669 wide
+    Canvas& Picture6;             // the overview strip, 66 wide
+    Canvas& baskı_penceresi;      // the output page, 2112 × 3018
+    Canvas& ZumPenceresi;         // the zoom canvas the line renderer draws on, 2006 × 384
+    const Canvas& imzapenceresi;  // the imprint mark, 10 × 87
+};
+
+// One label laid over the page: the title, lyric, line and area handles.
+struct HandleLabel {
+    double left = 0, top = 0;
+    int width = 0, height = 0;
+    bool visible = false;  // line and area handles
+    bool border = false;   // title and lyric handles show as frames when set
+};
+
+// The enabled state of the four page buttons.
+struct PageButtons {
+    bool previous = false;  // but_öncekisayfa
+    bool next = false;      // but_sonrakisayfa
+    bool giveLine = false;  // but_Satır_İleri
+    bool takeLine = false;  // but_Satır_Geri
+    bool operator==(const PageButtons&) const = default;
+};
+
+// The lines of a page: first..last, empty when first > last.
+struct LineRange {
+    int first = 1, last = 0;
+    bool empty() const { return first > last; }
+};
+
+// Export file names: the trimmed piece name, "_", the page number and the extension.
+// Characters that would name another folder are replaced, so the file stays in
+// `folder`; an empty name gives a name that begins with the underscore.
+std::string exportFileName(const std::string& pieceName, int page, const std::string& extension);
+
+// The value of a line tag read back at a sentinel (x, y): the eight bit cells below it.
+int readLineTag(const QImage& image, int x, int y, QRgb colour);
+// Writes the tag of line `n` into a strip whose top is y0.
+void writeLineTag(Canvas& canvas, int y0, int n);
+
+class Pages {
+  public:
+    // `drawZoomLine` draws CurrentLine on the cleared zoom canvas (elemyaz4 with 0).
+    Pages(Score& score, PageCanvases canvases, std::function<void()> drawZoomLine);
+
+    // --- What the window sets and reads -----------------------------------------------------
+    std::int16_t solmarj = 18;
+    int PreviewStripHeight = kStripSpacing;
+    // The edit canvas's inner size; the strip width on the page and the output page's
+    // copy rectangle are computed from it.
+    int editCanvasWidth = 1003, editCanvasHeight = 192;
+    // The line chooser's maximum (126 while a piece is open).
+    int lineChooserMaximum = kLineCapacity;
+    float PrintScale = 1.0f;
+    // The caption of sayfa_no_etiketi; it replaces "*" in titles.
+    std::string pageCaption = "1";
+    // kendi, üstü, altı: the line whose menu the page click opened, and two neighbours.
+    std::int16_t kendi = 0, üstü = 0, altı = 0;
+
+    // Set by the window: the page sliders SeviyeSürgüsü and SıklıkSürgüsü follow the page
+    // (a slider that cannot show a value stores the value it shows); the preview or the
+    // overview strip changed size; a composed page is ready to be shown; the warning
+    // sounds check box and the two-tone sound.
+    std::function<void(int top, int spacing)> setPageSliders;
+    std::function<void()> previewResized;
+    std::function<void()> overviewResized;
+    std::function<void()> pageComposed;
+    std::function<bool()> warningSounds;
+    std::function<void(double f1, double f2, int frames)> playTwoToneBeep;
+
+    // --- Preview strips, line tags and overview strip -----------------------------------------
+    void satır_hazırla(int SatırNo);
+    void sayfa_hazırla();
+    void KuşBakışı(std::uint8_t SatırNo, bool dolu);
+    void markala();
+    void markala_önizleme();
+
+    std::array<std::int16_t, kLineCapacity + 1> LineTopTable{};    // 1..126
+    std::array<std::int16_t, kLineCapacity + 1> PageLineCounts{};  // 1..126
+    // The line and area handles that exist, by line number.
+    std::map<int, HandleLabel> SatırEtiketi, AlanEtiketi;
+
+    // --- Page composition -------------------------------------------------------------------
+    void SayfaYaz(bool bş1, bool nt);
+    void Başlık_Hazırla();
+    void başlıkyaz();
+    void güfte_hazırla(int i);
+    void güfteyaz(int i);
+    void notayaz();
+
+    std::array<HandleLabel, 9> BaşlıkEtiketi1{};  // title i is [i - 1]
+    std::array<HandleLabel, 6> GüfteEtiketi{};    // lyric block i is [i - 1]
+    Canvas BaşlıkÖnPenceresi{kTitleBandWidth, kTitleBandHeight};
+    Canvas BaşlıkPenceresi{kTitleBandWidth / 2, kTitleBandHeight / 2};
+    Canvas GüftePenceresi;
+    std::array<Canvas, 6> GüfteÖnPenceresi{};
+
+    // The lines of page p (1..20), never past the line chooser's maximum.
+    LineRange linesOfPage(int p) const;
+
+    // --- Page view navigation and handles --------------------------------------------------
+    // Page turning to `page` (1..20); the caller then scrolls the page to its top.
+    void turnPage(int page);
+    // A piece was opened: no handle of the previous piece stays shown or exists.
+    void resetHandles();
+    PageButtons ButonDüzenle() const;
+    void but_Satır_Geri_Click();
+    void but_Satır_İleri_Click();
+    void But_TamSayfa_Click();
+    void but_markaj_Click();
+    bool handlesShown() const { return BaşlıkEtiketi1[0].border; }
+    void SeviyeSürgüsü_Change(int value);
+    void SıklıkSürgüsü_Change(int value);
+    // Drags by d pixels since the last move event.
+    void dragTitle(int i, double d);
+    void dragLyric(int i, double dx, double dy);
+    void dragArea(int n, double d);
+    void dragLine(int n, double d);
+    // The page click at page y: the line whose menu opens (kendi), 0 for none.
+    int sayfa_MouseDown(double y);
+
+    // --- Output page ------------------------------------------------------------------------
+    void ComposeOutputPage();
+    // Copy rectangle of one line on the output page (edit canvas size × 7 / 3).
+    int outputLineWidth() const;
+    int outputLineHeight() const;
+    // Height of a copy of `height` rows at the print scale, and the imprint's offset.
+    int scaledHeight(int height) const;
+    int imprintOffset() const;
+
+  private:
+    PieceHeader& header() { return score_.Header; }
+    const PageRecord& page() const;
+    PageRecord& page();
+    int currentPage() const;
+    void drawStrip(int n);
+    void growPreview(int height);
+    void placeTitleLabels();
+    void destroyLineHandles();
+    std::string titleText(int i, bool replacePageNumber) const;
+    void composed();
+
+    Score& score_;
+    PageCanvases c_;
+    std::function<void()> drawZoomLine_;
+};
+
+}  // namespace zelmor

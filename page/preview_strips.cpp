@@ -1,0 +1,168 @@
+// The preview strips: every line drawn at zoom scale, shrunk to page scale and tagged
+// with its number in red pixels; the overview strip; and the scans that find the lines
+// again by their tags, on the composed page and on the preview.
+
+#include <QPainter>
+#include <algorithm>
+
+#include "page/pages.h"
+
+namespace zelmor {
+namespace {
+
+// Bit cells below a sentinel: (dx, dy) of bit k.
+struct TagCell {
+    int dx, dy;
+};
+constexpr TagCell kTagCells[8] = {{1, 7}, {2, 7}, {1, 14}, {2, 14}, {1, 21}, {2, 21}, {1, 28}, {2, 28}};
+constexpr int kSentinelRow = 41;
+
+const QColor kTagRed(255, 0, 0);
+const QColor kNumberBlue(0, 0, 255);
+
+// A new height for a canvas whose drawing stays where it is: rows beyond the old
+// height take the background colour, rows beyond the new one are cut.
+void resizeKeepingDrawing(Canvas& canvas, int width, int height) {
+    QImage grown(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    grown.fill(canvas.backColor());
+    QPainter p(&grown);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, canvas.image());
+    p.end();
+    canvas.image() = grown;
+}
+
+}  // namespace
+
+int readLineTag(const QImage& image, int x, int y, QRgb colour) {
+    auto at = [&](int px, int py) {
+        if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) return false;
+        return (image.pixel(px, py) | 0xff000000u) == colour;
+    };
+    if (!at(x, y)) return 0;
+    int n = 0;
+    for (int k = 0; k < 8; ++k)
+        if (at(x + kTagCells[k].dx, y + kTagCells[k].dy)) n |= 1 << k;
+    return n;
+}
+
+void writeLineTag(Canvas& canvas, int y0, int n) {
+    const int sentinel = y0 + kSentinelRow;
+    canvas.setPixel(0, sentinel, kTagRed);
+    const int low = n & 0xFF;
+    for (int k = 0; k < 8; ++k)
+        if (low & (1 << k)) canvas.setPixel(kTagCells[k].dx, sentinel + kTagCells[k].dy, kTagRed);
+}
+
+Pages::Pages(Score& score, PageCanvases canvases, std::function<void()> drawZoomLine)
+    : score_(score), c_(canvases), drawZoomLine_(std::move(drawZoomLine)) {}
+
+void Pages::drawStrip(int n) {
+    score_.CurrentLine = score_.line(n);
+    if (drawZoomLine_) drawZoomLine_();
+    const int y0 = (n - 1) * PreviewStripHeight;
+    Canvas& preview = c_.önizleme;
+    // Halftone shrink of the whole zoom canvas into 128 rows of the preview's width.
+    const QImage shrunk = c_.ZumPenceresi.image().scaled(preview.width(), kStripHeight, Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation);
+    preview.copyBlit(shrunk, shrunk.rect(), QPoint(0, y0));
+    writeLineTag(preview, y0, n);
+}
+
+void Pages::growPreview(int height) {
+    resizeKeepingDrawing(c_.önizleme, c_.önizleme.width(), height);
+    if (previewResized) previewResized();
+}
+
+void Pages::satır_hazırla(int SatırNo) {
+    if (!score_.pieceOpen() || SatırNo < 1 || SatırNo > kLineCapacity) return;
+    c_.ZumPenceresi.clear();
+    const int y0 = (SatırNo - 1) * PreviewStripHeight;
+    if (c_.önizleme.height() - 1 < y0) growPreview(y0 + PreviewStripHeight);
+    c_.önizleme.setFillStyle(FillStyle::Transparent);
+    drawStrip(SatırNo);
+}
+
+void Pages::sayfa_hazırla() {
+    if (!score_.pieceOpen()) return;
+    Canvas& p6 = c_.Picture6;
+    p6.clear();
+    p6.setForeColor(Qt::black);
+    p6.moveTo(13, 0);
+    p6.print(QString::fromUtf8("yüklenen"));
+    p6.moveTo(17, 10);
+    p6.print(QStringLiteral("porteler"));
+
+    int last = 6;
+    for (int n = kLineCapacity; n >= 1; --n)
+        if (score_.line(n).Count != 0) {
+            last = n;
+            break;
+        }
+    Canvas& preview = c_.önizleme;
+    preview.removePicture();
+    preview.resize(preview.width(), last * PreviewStripHeight);
+    if (previewResized) previewResized();
+    for (int n = 1; n <= last; ++n) {
+        KuşBakışı(static_cast<std::uint8_t>(n), score_.line(n).Count != 0);
+        drawStrip(n);
+    }
+}
+
+void Pages::KuşBakışı(std::uint8_t SatırNo, bool dolu) {
+    const int n = SatırNo;
+    Canvas& p6 = c_.Picture6;
+    resizeKeepingDrawing(p6, p6.width(), 5 * n + 35);
+    const int y = 5 * n + 34;
+    const bool odd = n % 2 == 1;
+    const float x = odd ? (n <= 9 ? 11.0f : n <= 99 ? 6.0f : 1.0f) : 43.0f;
+    p6.setForeColor(Qt::black);
+    p6.moveTo(x, static_cast<float>(y - 14));
+    p6.print(QString::number(n));
+    const int left = odd ? 24 : 34;
+    if (dolu)
+        p6.filledBox(left, y - 11, left + 8, y - 3, kNumberBlue);
+    else
+        p6.box(left, y - 11, left + 8, y - 3, kNumberBlue);
+    if (overviewResized) overviewResized();
+}
+
+void Pages::markala() {
+    Canvas& page = c_.sayfa;
+    page.setForeColor(kNumberBlue);
+    page.setFontSize(8);
+    LineTopTable.fill(0);
+    PageLineCounts.fill(0);
+    const int p = currentPage();
+    const QImage& img = page.image();
+    const int height = roundPixel(page.scaleHeight());
+    for (int y = 1; y <= height; ++y) {
+        const int n = readLineTag(img, solmarj, y, kPageTagColour);
+        if (n == 0) continue;
+        // Tags hold the low byte of the line number; only lines of the piece get a row.
+        if (n <= kLineCapacity) LineTopTable[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(y);
+        page.moveTo(n >= 100 ? 1.0f : 3.0f, static_cast<float>(y - 18));
+        page.print(QString::number(n));
+        // An existing handle is kept as it is (its visibility too); it only moves.
+        HandleLabel& line = SatırEtiketi[n];
+        line.left = kLineHandleLeft, line.top = y - 2;
+        HandleLabel& area = AlanEtiketi[n];
+        area.left = kAreaHandleLeft, area.top = y - 2;
+        if (p >= 1 && p <= kLineCapacity) ++PageLineCounts[static_cast<std::size_t>(p)];
+    }
+}
+
+void Pages::markala_önizleme() {
+    Canvas& preview = c_.önizleme;
+    preview.setForeColor(kNumberBlue);
+    preview.setFontSize(12);
+    const QImage& img = preview.image();
+    for (int y = 1; y <= img.height(); ++y) {
+        const int n = readLineTag(img, 0, y, kPreviewTagColour);
+        if (n == 0) continue;
+        preview.moveTo(3, static_cast<float>(y - 30));
+        preview.print(QString::number(n));
+    }
+}
+
+}  // namespace zelmor

@@ -1,0 +1,20 @@
+#pragma once
+
+// Printing a page through the system's print support. The page picture is laid on the
+// paper as the program always has: the picture's rectangle of 2.72 times the paper's
+// size in twips (at 15 twips per pixel) onto the paper, shifted 170.1 twips to the left.
+
+#include <QImage>
+#include <string>
+
+class QPrinter;
+
+namespace zelmor {
+
+// Prints `picture` on `printer` (already set up: the system's default printer, or a
+// PDF file in tests). Empty on success, else why nothing was printed.
+std::string printPicture(const QImage& picture, QPrinter& printer);
+// The same on the system's default printer; a machine without one is a failure.
+std::string printOnDefaultPrinter(const QImage& picture);
+
+}  // namespace zelmor

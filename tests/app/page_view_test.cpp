@@ -1,0 +1,251 @@
+// The page view on the running window: opening a piece shows page 1, and the page
+// view's buttons, sliders, handles, page clicks and output panel reach the page code
+// and the piece's records.
+
+#include "app/page_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "app/picture_box.h"
+#include "model/new_piece.h"
+#include "render/sample_line.h"
+#include "tests/app/app_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+struct PageViewTest : ::testing::Test {
+    StartedProgram p;
+    void SetUp() override {
+        ASSERT_TRUE(p.start());
+        p.newPiece("deneme.EVD");
+    }
+    ARAYUZ& w() { return p.window(); }
+    Score& score() { return p.program->score; }
+    Pages& pages() { return w().pageView().pages(); }
+    void click(const char* name) {
+        auto* b = p.find<QPushButton>(name);
+        ASSERT_TRUE(b) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QString pageLabel() { return p.find<QLabel>("sayfa_no_etiketi")->text(); }
+    bool enabled(const char* name) { return p.find<QWidget>(name)->isEnabled(); }
+    QLabel* handle(const QString& name) { return p.find<QWidget>("sayfa")->findChild<QLabel*>(name); }
+    // A drag by QTest: press at the label's middle, move by `d`, release there.
+    void drag(QWidget* label, QPoint d) {
+        const QPoint at(label->width() / 2, label->height() / 2);
+        QTest::mousePress(label, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + d), label->mapToGlobal(QPointF(at + d)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &move);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, at);
+    }
+    // Reopens the saved piece through the File menu.
+    void reopen() {
+        p.dialogs.files.push_back(p.path("deneme.EVD"));
+        w().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+    }
+};
+
+TEST_F(PageViewTest, OpeningAPieceShowsItsFirstPageWithPreviewAndOverview) {
+    EXPECT_EQ(pageLabel(), "1");
+    EXPECT_FALSE(enabled("but_öncekisayfa"));
+    EXPECT_TRUE(enabled("but_sonrakisayfa"));
+    EXPECT_TRUE(p.find<QWidget>("sayfa")->isVisible());
+    // A new piece: six empty strips, tagged and found on the page.
+    for (int L = 1; L <= 6; ++L) EXPECT_EQ(pages().LineTopTable[L], 80 + 41 + 90 * (L - 1)) << L;
+    EXPECT_EQ(pages().LineTopTable[7], 0);
+    auto* preview = static_cast<PictureBox*>(p.find<QWidget>("önizleme"));
+    EXPECT_EQ(preview->drawingWidth(), 669);
+    EXPECT_EQ(preview->drawingHeight(), 720);
+    EXPECT_EQ(p.find<QWidget>("Picture6")->height(), 5 * 6 + 39);
+
+    p.fillPiece(25);
+    reopen();
+    EXPECT_EQ(pageLabel(), "1");
+    EXPECT_EQ(preview->drawingHeight(), 25 * 120);
+    EXPECT_EQ(pages().PageLineCounts[1], 10);
+    // The title band was printed with the piece's titles.
+    EXPECT_EQ(pages().BaşlıkEtiketi1[0].top, 30);
+    EXPECT_GT(pages().GüfteÖnPenceresi[0].width(), 20);  // lyric block 1 prepared
+}
+
+TEST_F(PageViewTest, ThePageButtonsTurnThePagesAndEnableThemselves) {
+    p.fillPiece(25);
+    reopen();
+    click("but_sonrakisayfa");
+    EXPECT_EQ(pageLabel(), "2");
+    EXPECT_EQ(score().CurrentPage, 2);
+    EXPECT_TRUE(enabled("but_öncekisayfa"));
+    EXPECT_EQ(pages().LineTopTable[11], 121);
+    EXPECT_EQ(p.find<QScrollBar>("SayfaSürgüsü")->value(), 0);
+    EXPECT_EQ(p.find<QWidget>("sayfa")->y(), 39);
+    // Only the lines of this page have handle labels, hidden.
+    EXPECT_EQ(handle(QString::fromUtf8("SatırEtiketi(10)")), nullptr);
+    ASSERT_NE(handle(QString::fromUtf8("AlanEtiketi(11)")), nullptr);
+    EXPECT_FALSE(handle(QString::fromUtf8("AlanEtiketi(11)"))->isVisible());
+    for (int k = 0; k < 25; ++k) click("but_sonrakisayfa");
+    EXPECT_EQ(pageLabel(), "20");
+    EXPECT_FALSE(enabled("but_sonrakisayfa"));
+    EXPECT_FALSE(enabled("but_Satır_Geri"));
+    EXPECT_FALSE(enabled("but_Satır_İleri"));
+    click("but_öncekisayfa");
+    EXPECT_EQ(pageLabel(), "19");
+    EXPECT_TRUE(enabled("but_sonrakisayfa"));
+}
+
+TEST_F(PageViewTest, TheBoundaryButtonsMoveTheNextPagesFirstLines) {
+    p.fillPiece(25);
+    reopen();
+    click("but_Satır_Geri");
+    EXPECT_EQ(score().Header.Pages[1].FirstLine, 12);
+    EXPECT_EQ(score().Header.Pages[19].FirstLine, 192);
+    click("but_Satır_İleri");
+    click("but_Satır_İleri");
+    EXPECT_EQ(score().Header.Pages[1].FirstLine, 10);
+    EXPECT_EQ(pages().PageLineCounts[1], 9);
+}
+
+TEST_F(PageViewTest, MarkajShowsTheHandlesAndTheyDragTheRecords) {
+    p.fillPiece(25);
+    reopen();
+    click("but_markaj");
+    auto* title1 = handle(QString::fromUtf8("BaşlıkEtiketi1(1)"));
+    ASSERT_TRUE(title1);
+    EXPECT_NE(title1->frameShape(), QFrame::NoFrame);
+    EXPECT_FALSE(handle(QString::fromUtf8("SatırEtiketi(1)"))->isVisible());
+    for (int n = 2; n <= 10; ++n) {
+        EXPECT_TRUE(handle(QString::fromUtf8("SatırEtiketi(%1)").arg(n))->isVisible()) << n;
+        EXPECT_TRUE(handle(QString::fromUtf8("AlanEtiketi(%1)").arg(n))->isVisible()) << n;
+    }
+    QLabel* line5 = handle(QString::fromUtf8("SatırEtiketi(5)"));
+    EXPECT_EQ(line5->x(), 687 + 2);  // inside the page's 2-pixel border
+    const int before6 = pages().LineTopTable[6];
+    drag(line5, QPoint(0, 10));
+    EXPECT_EQ(score().Header.LineGapTable[4], 10);
+    EXPECT_EQ(score().Header.LineGapTable[5], -10);
+    EXPECT_EQ(pages().LineTopTable[6], before6);
+    EXPECT_EQ(line5->y(), pages().LineTopTable[5] - 2 + 2);
+    drag(handle(QString::fromUtf8("AlanEtiketi(7)")), QPoint(0, -4));
+    EXPECT_EQ(score().Header.LineGapTable[6], -4);
+    drag(title1, QPoint(30, 6));
+    EXPECT_EQ(score().Header.Pages[0].TitlePositions[0].Y, 36);
+    drag(handle(QString::fromUtf8("GüfteEtiketi(1)")), QPoint(-20, -8));
+    EXPECT_EQ(score().Header.LyricBlockPositions[0].X, 40);
+    EXPECT_EQ(score().Header.LyricBlockPositions[0].Y, 922);
+    click("But_TamSayfa");
+    for (int L = 1; L <= 10; ++L) EXPECT_EQ(score().Header.LineGapTable[L], 0) << L;
+    click("but_markaj");
+    EXPECT_EQ(title1->frameShape(), QFrame::NoFrame);
+    EXPECT_FALSE(line5->isVisible());
+}
+
+TEST_F(PageViewTest, TheSlidersSetTheTopAndTheSpacingOfThePage) {
+    auto* level = p.find<QScrollBar>("SeviyeSürgüsü");
+    auto* spacing = p.find<QScrollBar>("SıklıkSürgüsü");
+    EXPECT_EQ(level->value(), 80);
+    EXPECT_EQ(spacing->value(), 90);
+    EXPECT_EQ(level->maximum(), 500);
+    EXPECT_EQ(spacing->minimum(), 50);
+    EXPECT_EQ(spacing->maximum(), 255);
+    level->setValue(120);
+    EXPECT_EQ(score().Header.Pages[0].TopY, 120);
+    EXPECT_EQ(pages().LineTopTable[1], 161);
+    spacing->setValue(100);
+    EXPECT_EQ(score().Header.Pages[0].LineSpacing, 100);
+    EXPECT_EQ(pages().LineTopTable[2], 261);
+    auto* scroll = p.find<QScrollBar>("SayfaSürgüsü");
+    EXPECT_EQ(scroll->maximum(), 350);
+    scroll->setValue(50);
+    EXPECT_EQ(p.find<QWidget>("sayfa")->y(), 39 - 50);
+}
+
+TEST_F(PageViewTest, AClickOnALineOpensItsMenu) {
+    auto* page = p.find<QWidget>("sayfa");
+    auto* menu = w().findChild<QMenu*>("Mn_Kendi");
+    const int t = pages().LineTopTable[3];
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, t + 10 + 2));
+    EXPECT_EQ(pages().kendi, 3);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, t + 50 + 2));
+    EXPECT_EQ(pages().kendi, 0);
+    EXPECT_FALSE(menu->isVisible());
+}
+
+TEST_F(PageViewTest, StoringALineRedrawsItsStrip) {
+    const QImage before = w().canvases().önizleme.image().copy(0, 0, 669, 120);
+    w().Mn_SatırEdit_Click();
+    buildSampleLine(score().CurrentLine, 30);
+    w().setLineSliders(40, 990, 50, 70);
+    click("Command2");
+    const QImage after = w().canvases().önizleme.image().copy(0, 0, 669, 120);
+    EXPECT_NE(before, after);
+    EXPECT_EQ(after.pixel(0, 41), 0xffff0000u);
+}
+
+TEST_F(PageViewTest, TheOutputButtonsWriteTheCurrentPageBesideThePiece) {
+    p.fillPiece(12);
+    reopen();
+    click("but_sonrakisayfa");
+    click("but_JPG");
+    click("but_PDF");
+    const QImage jpg(QString::fromStdString(p.path("deneme_2.jpg")));
+    EXPECT_EQ(jpg.size(), QSize(2112, 3018));
+    const QImage bmp(QString::fromStdString(p.path("deneme_2.bmp")));
+    EXPECT_EQ(bmp.size(), QSize(2112, 3018));
+    EXPECT_EQ(bmp.convertToFormat(QImage::Format_RGB32), w().canvases().baskı_penceresi.image());
+    EXPECT_TRUE(p.shownTexts().empty() || p.shownTexts().back().find("yazılamadı") == std::string::npos);
+    // The scale options.
+    auto* panel = p.find<QWidget>("Çer_Baskı");
+    QTest::mouseClick(panel->findChild<QRadioButton*>("Option4"), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(pages().PrintScale, 1.1f);
+    QTest::mouseClick(panel->findChild<QRadioButton*>("Option2"), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(pages().PrintScale, 0.9f);
+    EXPECT_EQ(p.find<QPushButton>("but_PDF")->text(), "BMP");
+}
+
+TEST_F(PageViewTest, AnExportThatCannotBeWrittenSaysSo) {
+    p.program->WorkingFolder = p.path("missing-folder");
+    const auto shown = p.dialogs.shown.size();
+    click("but_PDF");
+    ASSERT_EQ(p.dialogs.shown.size(), shown + 1);
+    EXPECT_NE(p.dialogs.shown.back().text.find("deneme_1.bmp\" yazılamadı."), std::string::npos);
+    click("but_JPG");
+    ASSERT_EQ(p.dialogs.shown.size(), shown + 2);
+    EXPECT_EQ(p.dialogs.shown.back().title, "GDI Error");
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        click("but_yazıcı");
+        ASSERT_EQ(p.dialogs.shown.size(), shown + 3);
+        EXPECT_EQ(p.dialogs.shown.back().text.rfind("Sayfa yazdırılamadı.", 0), 0u);
+    }
+}
+
+TEST_F(PageViewTest, ThePageCommandReturnsFromThePerformanceViewWithThePreviewAsItWas) {
+    score().line(1).Count = 10;  // the plan view needs ten elements on line 1
+    w().Mn_icra_Click();
+    ASSERT_TRUE(w().PerformanceViewActive);
+    Canvas& preview = w().canvases().önizleme;
+    const QImage saved = preview.image();
+    preview.filledBox(0, 0, 100, 100, Qt::green);  // what the performance view draws
+    w().Mn_düzen_Click();
+    EXPECT_EQ(preview.image(), saved);
+    EXPECT_FALSE(w().menuItem(QString::fromUtf8("Mn_düzen"))->isEnabled());
+    EXPECT_TRUE(w().menuItem(QString::fromUtf8("Mn_icra"))->isEnabled());
+    EXPECT_TRUE(w().menuItem(QString::fromUtf8("Mn_baskılar"))->isEnabled());
+    EXPECT_FALSE(w().PerformanceViewActive);
+    EXPECT_TRUE(p.find<QWidget>("sayfa")->isVisible());
+    EXPECT_EQ(p.find<QWidget>("sayfa")->y(), 37);
+}
+
+}  // namespace
+}  // namespace zelmor::testing

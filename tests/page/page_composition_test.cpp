@@ -1,0 +1,203 @@
+// The page composed from strips, titles and lyric blocks, and the tags read back on it.
+
+#include <gtest/gtest.h>
+
+#include "tests/page/page_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+using PageComposition = PageFixture;
+
+// Page y of the sentinel of each line found on the page, by LineTopTable.
+std::vector<int> tops(const Pages& p, int from, int to) {
+    std::vector<int> out;
+    for (int L = from; L <= to; ++L) out.push_back(p.LineTopTable[static_cast<std::size_t>(L)]);
+    return out;
+}
+
+TEST_F(PageComposition, StripsFollowTheTopTheSpacingAndEachLinesGap) {
+    fill(12);
+    score.Header.LineGapTable[3] = 7;  // below line 3
+    pages.SayfaYaz(true, true);
+    std::vector<int> want;
+    for (int k = 0; k < 10; ++k) want.push_back(80 + 41 + 90 * k + (k >= 3 ? 7 : 0));
+    EXPECT_EQ(tops(pages, 1, 10), want);
+    EXPECT_EQ(pages.LineTopTable[11], 0);
+    EXPECT_EQ(pages.PageLineCounts[1], 10);
+    // The strip's own drawing sits where its tag says, at the left margin.
+    EXPECT_TRUE(isDark(sayfa.pixel(pages.solmarj + 5, 80 + kMarkRow)));
+    EXPECT_TRUE(isDark(sayfa.pixel(pages.solmarj + kPreviewWidth - 1, 80 + kMarkRow)));
+    EXPECT_FALSE(isDark(sayfa.pixel(pages.solmarj + kPreviewWidth, 80 + kMarkRow)));
+    // Line numbers: blue, size 8, 18 above the tag, at x 3.
+    ASSERT_EQ(numbersPrinted(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(pagePrints[0].x, 3);
+    EXPECT_EQ(pagePrints[0].y, 80 + 41 - 18);
+    EXPECT_EQ(pagePrints[0].font.size, 8);
+    // Handles: created for every line found, hidden, 2 above the tag.
+    ASSERT_EQ(pages.SatırEtiketi.size(), 10u);
+    EXPECT_EQ(pages.SatırEtiketi[4].left, kLineHandleLeft);
+    EXPECT_EQ(pages.AlanEtiketi[4].left, kAreaHandleLeft);
+    EXPECT_EQ(pages.SatırEtiketi[4].top, want[3] - 2);
+    EXPECT_FALSE(pages.SatırEtiketi[4].visible);
+}
+
+TEST_F(PageComposition, OverlappingStripsAreAndedSoBothDrawingsShow) {
+    fill(2);
+    pageRecord(1).LineSpacing = 30;
+    pages.SayfaYaz(false, true);
+    // Strip 2 starts at 110 and lies white over strip 1's drawing at 130.
+    EXPECT_TRUE(isDark(sayfa.pixel(300, 80 + kMarkRow)));
+    EXPECT_TRUE(isDark(sayfa.pixel(300, 110 + kMarkRow)));
+    EXPECT_EQ(tops(pages, 1, 2), (std::vector<int>{121, 151}));
+    // The page's background shows through white.
+    EXPECT_EQ(sayfa.pixel(300, 100), kPageBackground.rgb());
+}
+
+TEST_F(PageComposition, TheLastPagesStopAtTheLastLine) {
+    fill(kLineCapacity);
+    pages.sayfa_hazırla();
+    // The default first lines put page 13 at 121..130: it shows 121..126.
+    score.CurrentPage = 13;
+    pages.SayfaYaz(false, false);
+    EXPECT_EQ(pages.PageLineCounts[13], 6);
+    EXPECT_EQ(pages.linesOfPage(13).last, kLineCapacity);
+    score.CurrentPage = 14;
+    pages.SayfaYaz(false, false);
+    EXPECT_EQ(pages.PageLineCounts[14], 0);
+    // Page 20 starting at 125 shows 125 and 126.
+    pageRecord(20).FirstLine = 125;
+    score.CurrentPage = 20;
+    pages.SayfaYaz(false, false);
+    EXPECT_EQ(pages.PageLineCounts[20], 2);
+    EXPECT_EQ(numbersPrinted().back(), 126);
+}
+
+TEST_F(PageComposition, EveryLineIsFoundBackOnItsPageFromItsTag) {
+    fill(kLineCapacity);
+    pages.sayfa_hazırla();
+    for (int p = 1; p <= 13; ++p) {
+        score.CurrentPage = static_cast<std::uint8_t>(p);
+        pages.SayfaYaz(false, false);
+        const int first = 10 * (p - 1) + 1, last = std::min(first + 9, kLineCapacity);
+        for (int L = 1; L <= kLineCapacity; ++L) {
+            const int want = L >= first && L <= last ? 121 + 90 * (L - first) : 0;
+            EXPECT_EQ(pages.LineTopTable[static_cast<std::size_t>(L)], want) << "page " << p << " line " << L;
+        }
+        EXPECT_EQ(pages.PageLineCounts[static_cast<std::size_t>(p)], last - first + 1);
+        // The tag's pixels arrive on the page as red 223.
+        EXPECT_EQ(sayfa.pixel(pages.solmarj, 121), kPageTagColour);
+    }
+}
+
+TEST_F(PageComposition, NumbersFromOneHundredStartFurtherLeft) {
+    fill(110);
+    pageRecord(1).FirstLine = 95;
+    pageRecord(2).FirstLine = 105;
+    pages.SayfaYaz(false, true);
+    ASSERT_EQ(numbersPrinted(), (std::vector<int>{95, 96, 97, 98, 99, 100, 101, 102, 103, 104}));
+    EXPECT_EQ(pagePrints[4].x, 3);
+    EXPECT_EQ(pagePrints[5].x, 1);
+}
+
+TEST_F(PageComposition, TheSlidersFollowThePageAndAClampedSliderIsStored) {
+    std::vector<std::pair<int, int>> shown;
+    pages.setPageSliders = [&](int top, int spacing) {
+        shown.push_back({top, spacing});
+        pageRecord(1).TopY = 60;  // as a slider that can only show 60 would store
+    };
+    fill(2);
+    pages.SayfaYaz(false, true);
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{80, 90}}));
+    EXPECT_EQ(pages.LineTopTable[1], 60 + 41);
+}
+
+TEST_F(PageComposition, TitlesTakeThePageNumberForTheAsteriskAndSitByTheirLabels) {
+    PieceHeader& h = score.Header;
+    h.Titles[0].Text.assign("Saba");
+    h.Titles[2].Text.assign("Sayfa *");
+    h.Titles[3].Text.assign("Sol");
+    h.Titles[6].Text.assign("i");  // narrow
+    h.Titles[7].Text.assign("Bestekar: Hafız Post *");
+    score.CurrentPage = 12;
+    pages.pageCaption = "12";
+    pages.SayfaYaz(true, true);
+    ASSERT_EQ(bandPrints.size(), 9u);
+    EXPECT_EQ(bandPrints[2].text, "Sayfa 12");
+    EXPECT_EQ(bandPrints[7].text, "Bestekar: Hafız Post 12");
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(bandPrints[static_cast<std::size_t>(i)].x, 0);
+        EXPECT_EQ(bandPrints[static_cast<std::size_t>(i)].y, 60 * i);
+    }
+    auto half = [&](int i, const char* text) {
+        CanvasFont f;
+        const FontRecord& r = h.Titles[static_cast<std::size_t>(i - 1)].Font;
+        f.name = QString::fromStdString(r.FontName.trimmed());
+        f.size = r.FontSize;
+        f.bold = r.FontBold != 0;
+        f.italic = r.FontItalic != 0;
+        return static_cast<int>(std::nearbyint(measureTextWidth(f, QString::fromUtf8(text)) / 2.0));
+    };
+    // Measured with the asterisk still in the text.
+    EXPECT_DOUBLE_EQ(pages.BaşlıkEtiketi1[2].left, (704 - half(3, "Sayfa *")) / 2.0);
+    EXPECT_EQ(pages.BaşlıkEtiketi1[3].left, pages.solmarj);
+    EXPECT_EQ(pages.BaşlıkEtiketi1[6].left, 680);
+    EXPECT_EQ(pages.BaşlıkEtiketi1[7].left, 704 - half(8, "Bestekar: Hafız Post *") - 18);
+    EXPECT_EQ(pages.BaşlıkEtiketi1[7].top, 50);
+    // The band's row of title 1, halved, is ANDed onto the page at the label.
+    const int left = static_cast<int>(std::nearbyint(pages.BaşlıkEtiketi1[0].left));
+    int ink = 0;
+    for (int y = 30; y < 60; ++y)
+        for (int x = left; x < left + 60; ++x) ink += isDark(sayfa.pixel(x, y));
+    EXPECT_GT(ink, 10);
+}
+
+TEST_F(PageComposition, SideTitlesAppearOnPageOneOnly) {
+    score.Header.Titles[3].Text.assign("SOL BAŞLIK");
+    score.Header.Titles[6].Text.assign("SAĞ BAŞLIK");
+    for (int p = 1; p <= 2; ++p) {
+        pageRecord(p).TitlePositions[3].Y = 960;
+        pageRecord(p).TitlePositions[6].Y = 960;
+    }
+    auto inkAt960 = [&] {
+        int ink = 0;
+        for (int y = 960; y < 990; ++y)
+            for (int x = 0; x < kPageWidth; ++x) ink += isDark(sayfa.pixel(x, y));
+        return ink;
+    };
+    pages.SayfaYaz(true, true);
+    EXPECT_GT(inkAt960(), 50);
+    score.CurrentPage = 2;
+    pages.pageCaption = "2";
+    pages.SayfaYaz(true, false);
+    EXPECT_EQ(inkAt960(), 0);
+}
+
+TEST_F(PageComposition, ALyricBlockIsDrawnOnlyOnItsPageAtItsPosition) {
+    score.Header.LyricBlocks[0].Page = 3;
+    score.Header.LyricBlocks[0].Text.assign("Gönül\r\nNe gezersin");
+    score.Header.LyricBlockPositions[0] = {100, 700};
+    pages.güfte_hazırla(1);
+    const QImage& block = pages.GüfteÖnPenceresi[0].image();
+    EXPECT_EQ(block.width(), static_cast<int>(std::nearbyint(pages.GüftePenceresi.width() / 2.0)));
+    EXPECT_EQ(block.height(), static_cast<int>(std::nearbyint(pages.GüftePenceresi.height() / 2.0)));
+    auto ink = [&] {
+        int n = 0;
+        for (int y = 700; y < 700 + block.height(); ++y)
+            for (int x = 100; x < 100 + block.width(); ++x) n += isDark(sayfa.pixel(x, y));
+        return n;
+    };
+    for (int p = 2; p <= 3; ++p) {
+        score.CurrentPage = static_cast<std::uint8_t>(p);
+        pages.SayfaYaz(false, p == 2);
+        if (p == 2) EXPECT_EQ(ink(), 0);
+        if (p == 3) {
+            EXPECT_GT(ink(), 20);
+            EXPECT_EQ(pages.GüfteEtiketi[0].left, 100);
+            EXPECT_EQ(pages.GüfteEtiketi[0].top, 700);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zelmor::testing

@@ -1,0 +1,122 @@
+// Preview strips, their line tags and the overview strip.
+
+#include <gtest/gtest.h>
+
+#include "tests/page/page_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+struct Cell {
+    int dx, dy;
+};
+constexpr Cell kCells[8] = {{1, 48}, {2, 48}, {1, 55}, {2, 55}, {1, 62}, {2, 62}, {1, 69}, {2, 69}};
+constexpr QRgb kRed = 0xffff0000u;
+
+using PreviewStrips = PageFixture;
+
+TEST_F(PreviewStrips, EveryLineCarriesItsTagInExactPixelsAndIsReadBack) {
+    fill(kLineCapacity);
+    pages.sayfa_hazırla();
+    ASSERT_EQ(önizleme.height(), kLineCapacity * 120);
+    for (int n = 1; n <= kLineCapacity; ++n) {
+        const int y0 = (n - 1) * 120;
+        EXPECT_EQ(önizleme.pixel(0, y0 + 41), kRed) << n;
+        for (int k = 0; k < 8; ++k) {
+            const bool set = n & (1 << k);
+            const QRgb c = önizleme.pixel(kCells[k].dx, y0 + kCells[k].dy);
+            EXPECT_EQ(c == kRed, set) << "line " << n << " bit " << k;
+        }
+        EXPECT_EQ(readLineTag(önizleme.image(), 0, y0 + 41, kRed), n);
+        // Nothing else of the strip's left edge is pure red.
+        for (int y = y0; y < y0 + 120; ++y)
+            if (y != y0 + 41) EXPECT_NE(önizleme.pixel(0, y), kRed) << n << " row " << y;
+    }
+    std::vector<PrintedText> prints;
+    önizleme.printLog = &prints;
+    pages.markala_önizleme();
+    ASSERT_EQ(prints.size(), static_cast<std::size_t>(kLineCapacity));
+    for (int n = 1; n <= kLineCapacity; ++n) {
+        const PrintedText& t = prints[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(t.text.toInt(), n);
+        EXPECT_EQ(t.x, 3);
+        EXPECT_EQ(t.y, (n - 1) * 120 + 41 - 30);
+        EXPECT_EQ(t.font.size, 12);
+    }
+}
+
+TEST_F(PreviewStrips, TheStripIsTheWholeZoomCanvasShrunkTo128Rows) {
+    fill(2);
+    pages.sayfa_hazırla();
+    // Zoom rows 150..152 land on preview row 50 of each strip, across its width.
+    for (int n = 1; n <= 2; ++n) {
+        const int y = (n - 1) * 120 + kMarkRow;
+        EXPECT_TRUE(isDark(önizleme.pixel(5, y)));
+        EXPECT_TRUE(isDark(önizleme.pixel(kPreviewWidth - 1, y)));
+        EXPECT_FALSE(isDark(önizleme.pixel(300, y - 3)));
+        EXPECT_FALSE(isDark(önizleme.pixel(300, y + 3)));
+    }
+}
+
+TEST_F(PreviewStrips, ATagWithoutBitsIsNoTag) {
+    Canvas c(10, 100);
+    c.setPixel(0, 10, QColor(255, 0, 0));
+    EXPECT_EQ(readLineTag(c.image(), 0, 10, kRed), 0);
+    // On the page: a lone sentinel finds nothing and prints nothing.
+    sayfa.setPixel(pages.solmarj, 200, QColor(223, 0, 0));
+    pages.markala();
+    EXPECT_TRUE(pagePrints.empty());
+    EXPECT_EQ(pages.PageLineCounts[1], 0);
+    EXPECT_TRUE(pages.SatırEtiketi.empty());
+}
+
+TEST_F(PreviewStrips, AnEmptyPieceGetsSixEmptyStripsAndSixOutlinedBoxes) {
+    pages.sayfa_hazırla();
+    EXPECT_EQ(drawn, std::vector<int>(6, 0));
+    EXPECT_EQ(önizleme.height(), 6 * 120);
+    EXPECT_EQ(Picture6.height(), 5 * 6 + 35);
+    const QRgb blue = 0xff0000ffu;
+    for (int n = 1; n <= 6; ++n) {
+        const int y = 5 * n + 34, left = n % 2 ? 24 : 34;
+        EXPECT_EQ(Picture6.pixel(left, y - 11), blue) << n;
+        EXPECT_EQ(Picture6.pixel(left + 8, y - 3), blue) << n;
+        EXPECT_NE(Picture6.pixel(left + 4, y - 7), blue) << n;
+    }
+}
+
+TEST_F(PreviewStrips, TheOverviewFillsTheBoxesOfLinesWithElements) {
+    score.line(3).Count = 4;
+    pages.sayfa_hazırla();
+    EXPECT_EQ(Picture6.pixel(28, 5 * 3 + 34 - 7), 0xff0000ffu);  // line 3: odd, left column
+    EXPECT_NE(Picture6.pixel(38, 5 * 2 + 34 - 7), 0xff0000ffu);  // line 2 empty
+    EXPECT_EQ(drawn.size(), 3u);                                 // up to the last line with elements
+}
+
+TEST_F(PreviewStrips, OneStripBeyondThePreviewGrowsItAndKeepsTheOthers) {
+    fill(30);
+    pages.sayfa_hazırla();
+    ASSERT_EQ(önizleme.height(), 3600);
+    score.line(40).Count = 2;
+    score.CurrentLine = LineRecord{};
+    pages.satır_hazırla(40);
+    EXPECT_EQ(önizleme.height(), 39 * 120 + 120);
+    EXPECT_EQ(readLineTag(önizleme.image(), 0, 39 * 120 + 41, kRed), 40);
+    EXPECT_EQ(readLineTag(önizleme.image(), 0, 29 * 120 + 41, kRed), 30);
+    // Between the old end and the new strip the preview is blank.
+    EXPECT_EQ(önizleme.pixel(300, 35 * 120 + kMarkRow), 0xffffffffu);
+    // The line drawn is left in CurrentLine.
+    EXPECT_EQ(score.CurrentLine.Count, 2);
+}
+
+TEST_F(PreviewStrips, AStripRedrawnAloneCoversTheTopEightRowsOfTheNext) {
+    fill(3);
+    pages.sayfa_hazırla();
+    önizleme.setPixel(100, 120 + 7, Qt::green);
+    önizleme.setPixel(100, 120 + 8, Qt::green);
+    pages.satır_hazırla(1);
+    EXPECT_NE(önizleme.pixel(100, 127), QColor(Qt::green).rgb());
+    EXPECT_EQ(önizleme.pixel(100, 128), QColor(Qt::green).rgb());
+}
+
+}  // namespace
+}  // namespace zelmor::testing
