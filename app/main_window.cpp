@@ -47,6 +47,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     plan_ = new PerformancePlanView(*this, program_);
     connectMp3ExportButton(*this);
     pageView_ = new PageView(*this, program_);
+    plan_->markala_önizleme = [this] { pageView_->pages().markala_önizleme(); };
 
     connect(&ikazSaati_, &QTimer::timeout, this, &ARAYUZ::ikazSaati_Timer);
     ikazSaati_.setInterval(300);

@@ -178,8 +178,13 @@ bool PerformancePlanView::Mn_icra_Click() {
     if (!planCanOpen(c.score, c.dialogs)) return false;
     for (const char* m : {"Mn_düzen", "Mn_dosya", "Mn_baskılar"}) window_.setMenuEnabled(m, true);
     window_.setMenuEnabled("Mn_icra", false);
+    // Showing the view scrolls the preview, which labels its strips: the page view gets
+    // the preview back as it left it.
+    c.preview.keepDrawingAsPicture();
+    const QImage clean = c.preview.image().copy();
     window_.ekranicraiçin();
     openPlan(c);
+    c.plan.CleanPreviewPicture = clean;
     window_.PerformanceViewActive = c.plan.PlanViewActive;
     window_.LinePassageMode = c.plan.LinePassageMode;
     return true;

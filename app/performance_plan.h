@@ -40,7 +40,7 @@ class PerformancePlanView : public QObject, public PlanHost {
     // The plan side of the switch to the page view.
     void leaveForPage();
 
-    // markala_önizleme of the page code; until it is set the strips stay unlabelled.
+    // markala_önizleme of the page code, which labels the preview's strips.
     std::function<void()> markala_önizleme;
 
     // --- PlanHost ---------------------------------------------------------------------

@@ -232,10 +232,10 @@ TEST_F(PageViewTest, AnExportThatCannotBeWrittenSaysSo) {
 
 TEST_F(PageViewTest, ThePageCommandReturnsFromThePerformanceViewWithThePreviewAsItWas) {
     score().line(1).Count = 10;  // the plan view needs ten elements on line 1
+    Canvas& preview = w().canvases().önizleme;
+    const QImage saved = preview.image().copy();
     w().Mn_icra_Click();
     ASSERT_TRUE(w().PerformanceViewActive);
-    Canvas& preview = w().canvases().önizleme;
-    const QImage saved = preview.image();
     preview.filledBox(0, 0, 100, 100, Qt::green);  // what the performance view draws
     w().Mn_düzen_Click();
     EXPECT_EQ(preview.image(), saved);
