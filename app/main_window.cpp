@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "app/colours.h"
+#include "app/edit_tools.h"
 #include "app/konfig.h"
 #include "app/performance_plan.h"
 #include "app/mp3_export_button.h"
@@ -48,6 +49,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     connectMp3ExportButton(*this);
     pageView_ = new PageView(*this, program_);
     plan_->markala_önizleme = [this] { pageView_->pages().markala_önizleme(); };
+    editTools_ = new EditTools(*this, program_);
 
     connect(&ikazSaati_, &QTimer::timeout, this, &ARAYUZ::ikazSaati_Timer);
     ikazSaati_.setInterval(300);

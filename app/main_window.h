@@ -38,6 +38,7 @@ struct Program;
 class Konfig;
 class LineRenderer;
 class PerformancePlanView;
+class EditTools;
 class PageView;
 
 // Why the window is being closed, as the closing question tells them apart.
@@ -126,6 +127,9 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     LineRenderer& renderer() { return *renderer_; }
     // The page view's wiring and the page code behind it.
     PageView& pageView() { return *pageView_; }
+    // The text, ornament, syllable and layout-handle tools of the edit view.
+    EditTools& editTools() { return *editTools_; }
+    DrawingContext& drawingContext() { return *drawing_; }
     // elemyaz2 with selection 0 and the window's settings: the line chooser, the
     // maximum-spacing slider HScroll3, the stem length, the hairpin opening and the
     // placeholder colour.
@@ -166,7 +170,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void drawPage(bool rebuildTitles, bool rebuildStrips) override;
     void prepareLyricBlock(int block) override;
     void refreshLineStrip(int line) override;
-    void leaveHandleMode() override {}
+    void leaveHandleMode() override;  // app/layout_handles.cpp
     void redrawCurrentLine() override;
     void setLineSliders(int startX, int endX, int maxSpacing, int syllableOffset) override;
     void setUndoButtons(bool undoEnabled, bool redoEnabled) override;
@@ -219,6 +223,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     std::unique_ptr<LineRenderer> renderer_;
     PerformancePlanView* plan_ = nullptr;  // child object
     PageView* pageView_ = nullptr;
+    EditTools* editTools_ = nullptr;  // child object
 
     int vscroll1Max_ = 0;
     // The row that a drawing's layout writes its X values into, while a neighbour line is

@@ -1,0 +1,126 @@
+#include "app/edit_tools.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/main_window.h"
+#include "app/picture_box.h"
+#include "app/program.h"
+
+namespace zelmor {
+
+EditTools::EditTools(ARAYUZ& window, Program& program)
+    : QObject(&window), window_(window), program_(program) {
+    setObjectName("EditTools");
+    qtFontPicker_ = std::make_unique<QtFontPicker>(&window);
+    fontPicker = qtFontPicker_.get();
+    createTextDialogs();
+    if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_donanım")))
+        connect(a, &QAction::triggered, this, [this] { openKeySignatureDialog(); });
+    if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_Hece")))
+        connect(a, &QAction::triggered, this, [this] { Mn_Hece_Click(); });
+    connectHandles();
+}
+
+EditTools::~EditTools() = default;
+
+QWidget* EditTools::w(const QString& name) const { return window_.findChild<QWidget*>(name); }
+
+void EditTools::redraw() { window_.redrawCurrentLine(); }
+
+void EditTools::snapshot() { program_.undo.YEDEKLE(program_.score.CurrentLine, window_); }
+
+void EditTools::warn(const std::string& text) { window_.ikazYaz(text); }
+
+void EditTools::setPlacingPointer() {
+    // The pointer that waits for the place of an expression or an ornament: a hand
+    // holding a small square, hot spot at the square's corner.
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(0, 0, 10, 10);
+    p.drawLine(10, 10, 24, 24);
+    p.drawLine(24, 24, 18, 24);
+    p.drawLine(24, 24, 24, 18);
+    p.end();
+    w("Picture1")->setCursor(QCursor(pm, 0, 0));
+}
+
+void EditTools::setCrossPointer() { w("Picture1")->setCursor(Qt::CrossCursor); }
+
+bool EditTools::handleKey(int key) {
+    HandleEnvironment env = handleEnvironment();
+    const bool handled = nudgeHandle(handles, env, key);
+    syncHandleLabels();
+    return handled;
+}
+
+bool EditTools::eventFilter(QObject* watched, QEvent* e) {
+    const QEvent::Type t = e->type();
+    // Title boxes: the focused one is marked.
+    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && baslik_ && watched->parent() == baslik_) {
+        auto* box = static_cast<QWidget*>(watched);
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, t == QEvent::FocusIn ? QColor(255, 192, 192) : QColor(Qt::white));
+        box->setPalette(p);
+        if (t == QEvent::FocusIn) {
+            const QString n = box->objectName();
+            FocusedTitle = n.mid(6, n.size() - 7).toInt();
+        }
+        return false;
+    }
+    if (t == QEvent::MouseButtonDblClick) {
+        const QString n = watched->objectName();
+        if (n.startsWith(QString::fromUtf8("BaşlıkEtiketi1("))) {
+            BaşlıkEtiketi1_DblClick();
+            return true;
+        }
+        if (n.startsWith(QString::fromUtf8("GüfteEtiketi("))) {
+            GüfteEtiketi_DblClick(n.mid(13, n.size() - 14).toInt());
+            return true;
+        }
+    }
+    if (t == QEvent::MouseButtonPress &&
+        watched->objectName().startsWith(QString::fromUtf8("İfadeEtiketi("))) {
+        const QString n = watched->objectName();
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            İfadeEtiketi_Click(n.mid(13, n.size() - 14).toInt());
+        return true;
+    }
+    if ((t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease) &&
+        watched->property("handleArray").isValid())
+        return handleEvent(static_cast<QLabel*>(watched), e);
+    // The arrow keys move the handle pressed last while handles are shown.
+    if (t == QEvent::KeyPress && watched == w("Picture1") && handles.HandleModeActive) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const int code = key == Qt::Key_Left    ? 37
+                         : key == Qt::Key_Up    ? 38
+                         : key == Qt::Key_Right ? 39
+                         : key == Qt::Key_Down  ? 40
+                                                : 0;
+        if (code && handleKey(code)) return true;
+    }
+    // The ornament dialog lives only while it has the focus.
+    if (takılar_ && watched == takılar_) {
+        if (t == QEvent::WindowActivate) ornamentWasActive_ = true;
+        if (t == QEvent::WindowDeactivate && ornamentWasActive_ && takılar_->isVisible()) {
+            takılar_->hide();
+            takılar_->deleteLater();
+            takıMenu_->deleteLater();
+            takıMenu_ = nullptr;
+        }
+    }
+    // The syllable window's close box gives the panel back without storing.
+    if (heceGir_ && watched == heceGir_ && t == QEvent::Close) {
+        w("Frame3")->show();
+        w("Image2")->show();
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+}  // namespace zelmor

@@ -1,0 +1,138 @@
+#pragma once
+
+// The editing windows and tools of the edit view that work on free texts, ornaments,
+// the user key signature, syllables and layout handles. Each wires its widgets to the
+// operations of edit/; the main window owns one EditTools.
+
+#include <QObject>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "edit/handles.h"
+#include "edit/ornament_dialogs.h"
+#include "edit/text_dialogs.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QWidget;
+
+namespace zelmor {
+
+class ARAYUZ;
+class PictureBox;
+struct Program;
+
+// The system's font dialog.
+class QtFontPicker : public FontPicker {
+  public:
+    explicit QtFontPicker(QWidget* parent) : parent_(parent) {}
+    void ShowFont(FontChoice& choice) override;
+
+  private:
+    QWidget* parent_;
+};
+
+class EditTools : public QObject {
+    // No signals or slots of its own (its headers name things in Turkish, which moc cannot read).
+  public:
+    EditTools(ARAYUZ& window, Program& program);
+    ~EditTools() override;
+
+    // The font dialog every font choice goes through; tests put a scripted one here.
+    FontPicker* fontPicker = nullptr;
+
+    // --- Fonts and the title, lyric-block and expression dialogs (app/text_dialogs.cpp) ----
+    void headerFont(int fontNo);
+    void BaşlıkEtiketi1_DblClick();
+    void GüfteEtiketi_DblClick(int n);
+    void İfadeEtiketi_Click(int n);
+    QWidget* baslik();
+    QWidget* güfte();
+    QWidget* ifade();
+    int FocusedTitle = 1;
+    int AçılanGüfte = 1;
+    int İfadeSıraNo = 1;
+
+    // --- Ornaments and the user key signature (app/ornament_dialogs.cpp) -------------------
+    // Shows the ornament dialog for element `element` (takıiçinseçilen).
+    void showOrnamentDialog(int element);
+    // The ornament pop-up menu for element `secim`, opened at a point of the screen.
+    void showOrnamentMenu(int secim, QPoint globalPos);
+    QWidget* takılar() const { return takılar_; }
+    QMenu* ornamentMenu() const { return takıMenu_; }
+    OrnamentDialogModel ornamentModel;
+    std::int16_t takıiçinseçilen = 0;
+    std::int16_t secim = 0;
+    void Mn_TakıYerleşim_Click();
+    void takı_tamam_butonu_Click();
+    void openKeySignatureDialog();
+    QWidget* donanım() const { return donanım_; }
+    UserKeyDialogModel keyModel;
+
+    // --- Syllable entry (app/syllable_entry.cpp) --------------------------------------------
+    void Mn_Hece_Click();
+    QWidget* heceGir() const { return heceGir_; }
+    std::int16_t SECILEN = 0;
+
+    // --- Layout handles (app/layout_handles.cpp) --------------------------------------------
+    void Mn_Edit_Click();
+    void placeHandleMode(HandleMode mode);
+    HandleState handles;
+    // The labels shown for the handles, made to match `handles`.
+    void syncHandleLabels();
+    QLabel* handleLabel(HandleArray a, int index) const;
+    // A key for the handles while they are shown (the platform's key code): true when the
+    // handles took it.
+    bool handleKey(int keyCode);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    QWidget* w(const QString& name) const;
+    void redraw();
+    void snapshot();
+    void setPlacingPointer();
+    void setCrossPointer();
+    void warn(const std::string& text);
+
+    void createTextDialogs();
+    void loadTitleBoxes();
+    void titleFontButton();
+    void titleOk();
+    void lyricOk();
+    void lyricCounters();
+    void expressionOk();
+    void expressionFont();
+
+    void createOrnamentDialog();
+    void showOrnamentGroups();
+    void createKeySignatureDialog();
+    void keyBarChanged(int d);
+
+    void createSyllableEntry();
+    void closeSyllableEntry(int how);  // 0 cancel, 1 manual, 2 automatic
+
+    void connectHandles();
+    bool handleEvent(QLabel* label, QEvent* e);
+    HandleEnvironment handleEnvironment();
+
+    ARAYUZ& window_;
+    Program& program_;
+    std::unique_ptr<QtFontPicker> qtFontPicker_;
+    QPointer<QWidget> baslik_, güfte_, ifade_, takılar_, donanım_, heceGir_;
+    QMenu* takıMenu_ = nullptr;
+    PictureBox* keyPreview_ = nullptr;
+    Canvas keyCanvas_{kKeyPreviewWidth, kKeyPreviewHeight};
+    bool ornamentWasActive_ = false;
+};
+
+}  // namespace zelmor

@@ -1,0 +1,284 @@
+// The ornament dialog Takılar with its pop-up menu, and the user key signature dialog
+// donanım.
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "app/edit_tools.h"
+#include "app/main_window.h"
+#include "app/picture_box.h"
+#include "app/program.h"
+#include "draw/glyph_blits.h"
+
+namespace zelmor {
+namespace {
+
+constexpr int kTwips = 15;
+
+QGroupBox* group(QWidget* parent, const char* name, const char* caption, QRect g) {
+    auto* b = new QGroupBox(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setGeometry(g);
+    return b;
+}
+
+QRadioButton* option(QWidget* parent, const char* array, int index, const QString& caption, QRect g) {
+    auto* r = new QRadioButton(caption, parent);
+    r->setObjectName(QString("%1(%2)").arg(array).arg(index));
+    r->setGeometry(g);
+    return r;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect g) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setGeometry(g);
+    return b;
+}
+
+// The picture of an option: an atlas glyph at its middle size on white.
+QIcon glyphIcon(const QImage& atlas, const GlyphTable& glyphs, int code) {
+    QRect src;
+    if (!glyphSourceRect(glyphs, code, 30, src)) return QIcon();
+    return QIcon(QPixmap::fromImage(atlas.copy(src)));
+}
+
+}  // namespace
+
+// --- Takılar ---------------------------------------------------------------------------------
+
+void EditTools::showOrnamentDialog(int element) {
+    takıiçinseçilen = static_cast<std::int16_t>(element);
+    if (!takılar_) createOrnamentDialog();
+    ornamentModel.reset();
+    for (auto [array, index] : {std::pair{"Option3", 0}, std::pair{"Option1", 1}, std::pair{"Option2", 0},
+                                std::pair{"Option5", 12}, std::pair{"Option4", 0}}) {
+        auto* r = takılar_->findChild<QRadioButton*>(QString("%1(%2)").arg(array).arg(index));
+        const QSignalBlocker block(r);
+        r->setChecked(true);
+    }
+    showOrnamentGroups();
+    ornamentWasActive_ = false;
+    takılar_->show();
+    takılar_->raise();
+    takılar_->activateWindow();
+}
+
+void EditTools::createOrnamentDialog() {
+    auto* d = new QWidget(&window_, Qt::Window | Qt::WindowTitleHint);
+    d->setObjectName(QString::fromUtf8("Takılar"));
+    d->setWindowTitle(QString::fromUtf8("Takı penceresi"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->installEventFilter(this);
+    const QImage& atlas = window_.drawingContext().atlas;
+    const GlyphTable& glyphs = program_.glyphs;
+
+    auto* kinds = group(d, "Frame3", "Takının türü", QRect(4, 4, 118, 262));
+    const char* kindCaptions[] = {"düz(d) nota", "ters (p) nota", "sus işareti", "< kreşendo", "> dekreşen.",
+                                  "Senyo",       "Koda",          "D. C.",       "ortak nota", "nüanslar"};
+    for (int i = 0; i < 10; ++i)
+        connect(
+            option(kinds, "Option3", i, QString::fromUtf8(kindCaptions[i]), QRect(6, 18 + 24 * i, 110, 22)),
+            &QRadioButton::clicked, this, [this, i] {
+                ornamentModel.chooseKind(i);
+                if (!ornamentModel.longDurationsOffered)
+                    takılar_->findChild<QRadioButton*>("Option1(3)")->setChecked(true);
+                showOrnamentGroups();
+            });
+    auto* durations = group(d, "Frame1", "Takının süresi", QRect(126, 4, 116, 170));
+    const char* durationCaptions[] = {"",         "birlik",    "ikilik",    "dörtlük",
+                                      "sekizlik", "onaltılık", "otuzikilik"};
+    for (int i = 1; i <= 6; ++i)
+        connect(option(durations, "Option1", i, QString::fromUtf8(durationCaptions[i]),
+                       QRect(6, 18 + 24 * (i - 1), 104, 22)),
+                &QRadioButton::clicked, this, [this, i] { ornamentModel.chooseDuration(i); });
+    auto* sizes = group(d, "Frame2", "Takının boyutu", QRect(126, 178, 116, 88));
+    const char* sizeCaptions[] = {"1/1", "1/2", "(1/2) çarpma"};
+    for (int i = 0; i < 3; ++i)
+        connect(
+            option(sizes, "Option2", i, QString::fromUtf8(sizeCaptions[i]), QRect(6, 18 + 22 * i, 104, 20)),
+            &QRadioButton::clicked, this, [this, i] {
+                ornamentModel.chooseSize(i);
+                showOrnamentGroups();
+            });
+    // Nuances and grace notes are chosen by their pictures.
+    auto* nuances = group(d, "Frame5", "Nüans türü", QRect(126, 4, 154, 262));
+    const int nuanceGlyph[13] = {0, 212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 211};
+    for (int i = 1; i <= 12; ++i) {
+        const int slot = i == 12 ? 0 : i;
+        auto* r = option(nuances, "Option5", i, QString(),
+                         QRect(6 + 74 * (slot % 2), 18 + 40 * (slot / 2), 70, 38));
+        r->setIcon(glyphIcon(atlas, glyphs, nuanceGlyph[i]));
+        r->setIconSize(QSize(40, 34));
+        connect(r, &QRadioButton::clicked, this, [this, i] { ornamentModel.chooseNuance(i); });
+    }
+    auto* graces = group(d, "Frame4", "Çarpma türü", QRect(126, 4, 154, 262));
+    // Stems up, then the same figures with stems down.
+    const int graceGlyph[12] = {164, 164, 204, 203, 207, 208, 165, 165, 206, 205, 209, 210};
+    for (int i = 0; i < 12; ++i) {
+        auto* r = option(graces, "Option4", i, QString(), QRect(6 + 74 * (i / 6), 18 + 40 * (i % 6), 70, 38));
+        r->setIcon(glyphIcon(atlas, glyphs, graceGlyph[i]));
+        r->setIconSize(QSize(40, 34));
+        connect(r, &QRadioButton::clicked, this, [this, i] { ornamentModel.chooseGrace(i); });
+    }
+    connect(button(d, "takı_tamam_butonu", "Tamam", QRect(4, 272, 118, 28)), &QPushButton::clicked, this,
+            [this] { takı_tamam_butonu_Click(); });
+    connect(button(d, "takı_vazgeç_butonu", "Vazgeç", QRect(126, 272, 116, 28)), &QPushButton::clicked, this,
+            [this] {
+                redraw();
+                ornamentModel.width = OrnamentDialogModel::kNarrowWidth;
+                takılar_->hide();
+            });
+    takılar_ = d;
+
+    // The pop-up menu of an element's ornament.
+    takıMenu_ = new QMenu(&window_);
+    takıMenu_->setObjectName(QString::fromUtf8("Takı_genel"));
+    auto item = [&](const char* name, const char* caption) {
+        QAction* a = takıMenu_->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromUtf8(name));
+        return a;
+    };
+    LineRecord& line = program_.score.CurrentLine;
+    connect(item("Mn_TakıSil", "Takıyı Sil"), &QAction::triggered, this,
+            [this, &line] { Mn_TakıSil(line, secim, [this] { redraw(); }); });
+    connect(item("Mn_TakıYerleşim", "Takının yerini değiştir"), &QAction::triggered, this,
+            [this] { Mn_TakıYerleşim_Click(); });
+    connect(item("Mn_BaşkaTakı", "Başka Takı seç"), &QAction::triggered, this, [this, &line] {
+        Mn_BaşkaTakı(line, secim, takıiçinseçilen, [this] { redraw(); });
+        showOrnamentDialog(takıiçinseçilen);
+    });
+    connect(item("Mn_Takıİptal", "İptal"), &QAction::triggered, this,
+            [this] { Mn_Takıİptal(secim, [this] { redraw(); }); });
+}
+
+void EditTools::showOrnamentGroups() {
+    if (!takılar_) return;
+    const OrnamentDialogModel& m = ornamentModel;
+    takılar_->findChild<QWidget*>("Frame1")->setVisible(m.durationShown);
+    takılar_->findChild<QWidget*>("Frame2")->setVisible(m.sizeShown);
+    takılar_->findChild<QWidget*>("Frame5")->setVisible(m.nuanceShown);
+    takılar_->findChild<QWidget*>("Frame4")->setVisible(m.graceShown);
+    for (int i : {1, 2})
+        takılar_->findChild<QWidget*>(QString("Option1(%1)").arg(i))->setVisible(m.longDurationsOffered);
+    takılar_->setFixedSize(m.width / kTwips, 306);
+}
+
+void EditTools::showOrnamentMenu(int element, QPoint globalPos) {
+    secim = static_cast<std::int16_t>(element);
+    takıiçinseçilen = secim;
+    if (!takılar_) createOrnamentDialog();
+    const int code = element >= 1 && element < kElementSlots
+                         ? program_.score.CurrentLine.Elements[static_cast<std::size_t>(element)].OrnamentCode
+                         : 0;
+    takıMenu_->findChild<QAction*>(QString::fromUtf8("Mn_TakıYerleşim"))
+        ->setEnabled(!(code >= 800 && code <= 899));
+    takıMenu_->popup(globalPos);
+}
+
+void EditTools::Mn_TakıYerleşim_Click() {
+    if (!takılar_) createOrnamentDialog();
+    takı_tamam_butonu_Click();
+}
+
+void EditTools::takı_tamam_butonu_Click() {
+    DrawingState& st = window_.drawingState();
+    setPlacingPointer();
+    const OrnamentOutcome o = takı_tamam(
+        ornamentModel, program_.score.CurrentLine, takıiçinseçilen, st, [this] { redraw(); },
+        [this] { snapshot(); });
+    if (o == OrnamentOutcome::Armed) {
+        Canvas& canvas = window_.picture1Canvas();
+        canvas.keepDrawingAsPicture();
+        window_.canvases().form3x.yedekpencere.setPicture(canvas.image());
+        window_.takıgezdir = true;
+    } else {
+        setCrossPointer();
+    }
+    if (takılar_) {
+        takılar_->hide();
+        showOrnamentGroups();
+    }
+}
+
+// --- donanım ---------------------------------------------------------------------------------
+
+void EditTools::openKeySignatureDialog() {
+    if (donanım_) {
+        donanım_->raise();
+        return;
+    }
+    createKeySignatureDialog();
+    donanım_->show();
+    donanım_->raise();
+    donanım_->activateWindow();
+}
+
+void EditTools::createKeySignatureDialog() {
+    auto* d = new QWidget(&window_, Qt::Window | Qt::WindowTitleHint);
+    d->setObjectName(QString::fromUtf8("donanım"));
+    d->setWindowTitle(QString::fromUtf8("Donanım"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setFixedSize(560, 330);
+    keyModel = UserKeyDialogModel{};
+    keyModel.load(program_.score.Header.UserKey);
+    keyCanvas_.removePicture();
+    keyCanvas_.clear();
+    keyPreview_ = new PictureBox(d, "Picture1");
+    keyPreview_->setDrawingSize(kKeyPreviewWidth, kKeyPreviewHeight);
+    keyPreview_->move(172, 20);
+    keyPreview_->setImage(&keyCanvas_.image());
+    for (int deg = 1; deg <= 7; ++deg) {
+        // Odd degrees left of the preview, even degrees right of it.
+        const int x = deg % 2 ? 10 : 400;
+        const int y = (deg - 1) * 16 + 100;
+        auto* name = new QLabel(QString::fromUtf8(kDegreeNames[static_cast<std::size_t>(deg - 1)]), d);
+        name->setObjectName(QString("Label2(%1)").arg(deg));
+        name->setGeometry(x, y, 70, 20);
+        auto* box = new QLineEdit(d);
+        box->setObjectName(QString("Text1(%1)").arg(deg));
+        box->setGeometry(x + 72, y - 3, 40, 20);
+        box->setReadOnly(true);
+        QFont f = box->font();
+        f.setPointSize(10);
+        box->setFont(f);
+        auto* bar = new QScrollBar(Qt::Vertical, d);
+        bar->setObjectName(QString("VScroll1(%1)").arg(deg));
+        bar->setGeometry(x + 116, y - 3, 16, 30);
+        bar->setRange(-8, 8);
+        connect(bar, &QScrollBar::valueChanged, this, [this, deg] { keyBarChanged(deg); });
+        bar->setValue(-keyModel.AccidentalKomas[static_cast<std::size_t>(deg)]);
+        box->setText(QString::number(keyModel.AccidentalKomas[static_cast<std::size_t>(deg)]));
+    }
+    connect(button(d, "Command1", "KAYDET", QRect(172, 290, 70, 30)), &QPushButton::clicked, this, [this] {
+        keyModel.save(program_.score.Header.UserKey);
+        donanım_->close();
+    });
+    connect(button(d, "Command2", "VAZGEÇ", QRect(247, 290, 70, 30)), &QPushButton::clicked, this,
+            [this] { donanım_->close(); });
+    connect(button(d, "Command3", "TEMİZLE", QRect(322, 290, 70, 30)), &QPushButton::clicked, this, [this] {
+        for (int deg = 1; deg <= 7; ++deg)
+            donanım_->findChild<QScrollBar*>(QString("VScroll1(%1)").arg(deg))->setValue(0);
+        keyModel.Donat(keyCanvas_, window_.drawingContext().atlas, program_.glyphs);
+        keyPreview_->update();
+    });
+    donanım_ = d;
+}
+
+void EditTools::keyBarChanged(int deg) {
+    QWidget* d = donanım_ ? donanım_.data() : keyPreview_ ? keyPreview_->window() : nullptr;
+    if (!d) return;
+    auto* bar = d->findChild<QScrollBar*>(QString("VScroll1(%1)").arg(deg));
+    keyModel.VScroll1_Change(deg, bar->value());
+    d->findChild<QLineEdit*>(QString("Text1(%1)").arg(deg))->setText(QString::number(-bar->value()));
+    keyModel.Donat(keyCanvas_, window_.drawingContext().atlas, program_.glyphs);
+    keyPreview_->update();
+}
+
+}  // namespace zelmor

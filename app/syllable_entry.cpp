@@ -1,0 +1,86 @@
+// The syllable entry window HeceGir.
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/edit_tools.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "edit/syllables.h"
+
+namespace zelmor {
+
+void EditTools::createSyllableEntry() {
+    auto* d = new QWidget(&window_, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    d->setObjectName("HeceGir");
+    d->setWindowTitle(QString::fromUtf8("Hece Girişi"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setFixedSize(900, 180);
+    d->installEventFilter(this);
+    const char* names[] = {"But_hece_manuel", "But_hece_otomatik", "But_hece_vazgeç"};
+    const char* captions[] = {"Manuel", "Otomatik", "VAZGEÇ"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(captions[i]), d);
+        b->setObjectName(QString::fromUtf8(names[i]));
+        b->setGeometry(8, 8 + 42 * i, 90, 36);
+        const int how = i == 0 ? 1 : i == 1 ? 2 : 0;
+        connect(b, &QPushButton::clicked, this, [this, how] { closeSyllableEntry(how); });
+    }
+    QFont f("Arial");
+    f.setPointSizeF(15.75);
+    f.setBold(true);
+    for (int k = 1; k <= 4; ++k) {
+        auto* box = new QLineEdit(d);
+        box->setObjectName(QString("HeceKutusu(%1)").arg(k));
+        box->setGeometry(106, 6 + 42 * (k - 1), 786, 38);
+        box->setFont(f);
+        connect(box, &QLineEdit::textChanged, box, [box](const QString& t) {
+            const std::string emptied = blankVerseBox(t.toStdString());
+            if (emptied.empty() && !t.isEmpty()) box->clear();
+        });
+    }
+    heceGir_ = d;
+}
+
+void EditTools::Mn_Hece_Click() {
+    if (!heceGir_) createSyllableEntry();
+    const auto verses = loadVerses(program_.score.CurrentLine);
+    for (int k = 1; k <= 4; ++k)
+        heceGir_->findChild<QLineEdit*>(QString("HeceKutusu(%1)").arg(k))
+            ->setText(QString::fromStdString(verses[static_cast<std::size_t>(k - 1)]));
+    w("Frame3")->hide();
+    // Beside the panel of the following line.
+    QWidget* next = w("Picture7");
+    heceGir_->move(window_.mapToGlobal(next->mapTo(&window_, QPoint(40, 40))));
+    heceGir_->show();
+    heceGir_->raise();
+    heceGir_->activateWindow();
+    heceGir_->findChild<QLineEdit*>("HeceKutusu(1)")->setFocus();
+    w("Image2")->hide();
+    SECILEN = window_.SelectedElement;
+}
+
+void EditTools::closeSyllableEntry(int how) {
+    if (!heceGir_) return;
+    LineRecord& line = program_.score.CurrentLine;
+    if (how != 0) {
+        std::array<std::string, 4> boxes;
+        for (int k = 1; k <= 4; ++k)
+            boxes[static_cast<std::size_t>(k - 1)] =
+                heceGir_->findChild<QLineEdit*>(QString("HeceKutusu(%1)").arg(k))->text().toStdString();
+        if (auto refusal = storeVerses(line, boxes)) {
+            program_.dialogs.message(*refusal, MsgButtons::Ok);
+            return;
+        }
+    }
+    heceGir_->hide();
+    w("Frame3")->show();
+    w("Image2")->show();
+    if (how == 0) return;
+    if (how == 2) linkSyllablesAutomatically(line);
+    if (SECILEN >= 1 && SECILEN < kElementSlots) line.Elements[static_cast<std::size_t>(SECILEN)].Redraw = 1;
+    redraw();
+}
+
+}  // namespace zelmor

@@ -1,0 +1,338 @@
+// The header fonts, the title dialog baslik, the lyric-block dialog güfte and the
+// expression dialog ifade, with the cursor that waits for an expression's place.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/edit_tools.h"
+#include "app/main_window.h"
+#include "app/picture_box.h"
+#include "app/program.h"
+#include "model/fixed_text.h"
+
+namespace zelmor {
+namespace {
+
+const QString kTitleBox = QStringLiteral("Text1(%1)");
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect g) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setGeometry(g);
+    return b;
+}
+
+QWidget* dialogWindow(QWidget* owner, const char* name, const char* caption, QSize size) {
+    auto* d = new QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    d->setObjectName(QString::fromUtf8(name));
+    d->setWindowTitle(QString::fromUtf8(caption));
+    d->setFixedSize(size);
+    return d;
+}
+
+QFont qFontOf(const FontChoice& c) {
+    QFont f(QString::fromStdString(c.name));
+    if (c.size > 0) f.setPointSizeF(c.size);
+    f.setBold(c.bold);
+    f.setItalic(c.italic);
+    return f;
+}
+
+FontChoice choiceOf(const QFont& f) {
+    return FontChoice{f.family().toStdString(), f.pointSizeF(), f.bold(), f.italic()};
+}
+
+// The record keeps lines separated by carriage return and line feed.
+std::string toRecordLines(const QString& s) {
+    QString t = s;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\n', QStringLiteral("\r\n"));
+    return t.toStdString();
+}
+
+}  // namespace
+
+void QtFontPicker::ShowFont(FontChoice& choice) {
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, qFontOf(choice), parent_, QString());
+    if (ok) choice = choiceOf(f);
+}
+
+void EditTools::headerFont(int fontNo) {
+    if (auto refusal = editHeaderFont(program_.score, fontNo, *fontPicker, window_)) warn(*refusal);
+}
+
+void EditTools::createTextDialogs() {
+    // --- baslik -----------------------------------------------------------------------------
+    QWidget* b = dialogWindow(&window_, "baslik", "başlık dosyası", QSize(640, 290));
+    for (int i = 1; i <= 9; ++i) {
+        auto* box = new QLineEdit(b);
+        box->setObjectName(kTitleBox.arg(i));
+        box->setMaxLength(kTitleBoxLength);
+        box->setAutoFillBackground(true);
+        // The boxes mirror the page: three centred rows, then a left and a right column.
+        if (i <= 3) {
+            box->setGeometry(10, 10 + 36 * (i - 1), 620, 32);
+            box->setAlignment(Qt::AlignCenter);
+        } else if (i <= 6) {
+            box->setGeometry(10, 124 + 36 * (i - 4), 305, 32);
+            box->setAlignment(Qt::AlignLeft);
+        } else {
+            box->setGeometry(325, 124 + 36 * (i - 7), 305, 32);
+            box->setAlignment(Qt::AlignRight);
+        }
+        box->installEventFilter(this);
+    }
+    connect(button(b, "başlık_font_butonu", "font", QRect(10, 245, 100, 32)), &QPushButton::clicked, this,
+            [this] { titleFontButton(); });
+    connect(button(b, "başlık_vazgeç_butonu", "VAZGEÇ", QRect(420, 245, 100, 32)), &QPushButton::clicked, b,
+            &QWidget::hide);
+    connect(button(b, "başlık_tamam_butonu", "TAMAM", QRect(530, 245, 100, 32)), &QPushButton::clicked, this,
+            [this] { titleOk(); });
+    baslik_ = b;
+
+    // --- güfte ------------------------------------------------------------------------------
+    QWidget* g = dialogWindow(&window_, "güfte", "güfte dosyası", QSize(420, 330));
+    auto* text = new QPlainTextEdit(g);
+    text->setObjectName(QString::fromUtf8("GüfteKutusu"));
+    text->setGeometry(10, 10, 400, 200);
+    connect(text, &QPlainTextEdit::textChanged, this, [this] { lyricCounters(); });
+    auto* sentence = new QLabel(QString::fromUtf8("Bu güfte, eserin          numaralı sayfasında çıksın"), g);
+    sentence->setObjectName("Label1");
+    sentence->setGeometry(10, 220, 400, 22);
+    auto* page = new QLineEdit(g);
+    page->setObjectName("Text1");
+    page->setGeometry(10 + sentence->fontMetrics().horizontalAdvance(QString::fromUtf8("Bu güfte, eserin ")),
+                      220, 40, 22);
+    auto* typed = new QLabel(g);
+    typed->setObjectName("Label2");
+    typed->setGeometry(10, 250, 200, 20);
+    auto* left = new QLabel(g);
+    left->setObjectName("Label3");
+    left->setGeometry(210, 250, 200, 20);
+    connect(button(g, "güfte_tamam_butonu", "TAMAM", QRect(310, 285, 100, 32)), &QPushButton::clicked, this,
+            [this] { lyricOk(); });
+    connect(button(g, "güfte_vazgeç_butonu", "VAZGEÇ", QRect(200, 285, 100, 32)), &QPushButton::clicked, g,
+            &QWidget::hide);
+    güfte_ = g;
+    lyricCounters();
+
+    // --- ifade ------------------------------------------------------------------------------
+    QWidget* f = dialogWindow(&window_, "ifade", "ifade", QSize(330, 220));
+    auto* box = new QLineEdit(f);
+    box->setObjectName(QString::fromUtf8("İfadeKutusu"));
+    box->setGeometry(10, 10, 310, 36);
+    box->setMaxLength(kExpressionBoxLength);
+    box->setAlignment(Qt::AlignCenter);
+    QFont design("MS Sans Serif");
+    design.setPointSize(12);
+    design.setBold(true);
+    box->setFont(design);
+    auto* frame = new QGroupBox(QStringLiteral("Metronom"), f);
+    frame->setObjectName("Frame1");
+    frame->setGeometry(10, 54, 150, 118);
+    const char* notes[] = {"Hiçbiri", "4 lük", "8 lik", "16 lık"};
+    for (int i = 0; i < 4; ++i) {
+        auto* r = new QRadioButton(QString::fromUtf8(notes[i]), frame);
+        r->setObjectName(QString("Option1(%1)").arg(i));
+        r->setGeometry(10, 20 + 23 * i, 130, 22);
+        r->setChecked(i == 0);
+    }
+    auto* dolap = new QCheckBox(QString::fromUtf8("Dolap metni olarak kullan"), f);
+    dolap->setObjectName("Check1");
+    dolap->setGeometry(10, 180, 200, 24);
+    connect(button(f, "ifade_font_butonu", "FONT", QRect(170, 60, 150, 26)), &QPushButton::clicked, this,
+            [this] { expressionFont(); });
+    connect(button(f, "ifade_sil_butonu", "TEMİZLE", QRect(170, 90, 150, 26)), &QPushButton::clicked, box,
+            &QLineEdit::clear);
+    connect(button(f, "ifade_tamam_butonu", "TAMAM", QRect(170, 120, 150, 26)), &QPushButton::clicked, this,
+            [this] { expressionOk(); });
+    connect(button(f, "ifade_vazgeç_butonu", "VAZGEÇ", QRect(170, 150, 150, 26)), &QPushButton::clicked, f,
+            &QWidget::hide);
+    ifade_ = f;
+
+    // The header-font menu items.
+    struct Item {
+        const char* name;
+        int font;
+    } items[] = {{"Mn_hecefont", 3},
+                 {"Mn_sazpayıfontu", 4},
+                 {"Mn_UsulFontu", 6},
+                 {"Mn_dolapfontu", 5},
+                 {"Mn_GüfteFontu", 2}};
+    for (const Item& it : items)
+        if (QAction* a = window_.menuItem(QString::fromUtf8(it.name)))
+            connect(a, &QAction::triggered, this, [this, font = it.font] { headerFont(font); });
+
+    // The page view's title and lyric handles open their dialogs on a double click, the
+    // edit canvas's expression handles on a click.
+    for (int i = 1; i <= 9; ++i)
+        if (QWidget* l = w(QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(i))) l->installEventFilter(this);
+    for (int i = 1; i <= 6; ++i)
+        if (QWidget* l = w(QString::fromUtf8("GüfteEtiketi(%1)").arg(i))) l->installEventFilter(this);
+    for (int i = 1; i <= 3; ++i)
+        if (QWidget* l = w(QString::fromUtf8("İfadeEtiketi(%1)").arg(i))) {
+            l->installEventFilter(this);
+            l->setCursor(Qt::PointingHandCursor);
+            l->show();
+        }
+}
+
+QWidget* EditTools::baslik() { return baslik_; }
+QWidget* EditTools::güfte() { return güfte_; }
+QWidget* EditTools::ifade() { return ifade_; }
+
+// --- Titles -----------------------------------------------------------------------------------
+
+void EditTools::BaşlıkEtiketi1_DblClick() {
+    baslik_->setWindowTitle(QString::fromUtf8("başlık dosyası"));
+    loadTitleBoxes();
+    FocusedTitle = 1;
+    baslik_->show();
+    baslik_->raise();
+    baslik_->activateWindow();
+    auto* first = baslik_->findChild<QLineEdit*>(kTitleBox.arg(1));
+    first->setFocus();
+    // The focus event may come later than the window's activation; the mark does not wait.
+    QPalette p = first->palette();
+    p.setColor(QPalette::Base, QColor(255, 192, 192));
+    first->setPalette(p);
+}
+
+void EditTools::loadTitleBoxes() {
+    const auto boxes = loadTitles(program_.score.Header);
+    for (int i = 1; i <= 9; ++i) {
+        auto* box = baslik_->findChild<QLineEdit*>(kTitleBox.arg(i));
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        box->setPalette(p);
+        box->setFont(qFontOf(boxes[static_cast<std::size_t>(i - 1)].font));
+        box->setText(QString::fromStdString(boxes[static_cast<std::size_t>(i - 1)].text));
+    }
+}
+
+void EditTools::titleFontButton() {
+    auto* box = baslik_->findChild<QLineEdit*>(kTitleBox.arg(FocusedTitle));
+    FontChoice c = choiceOf(box->font());
+    fontPicker->ShowFont(c);
+    box->setFont(qFontOf(c));
+}
+
+void EditTools::titleOk() {
+    std::array<TitleBox, 9> boxes;
+    for (int i = 1; i <= 9; ++i) {
+        auto* box = baslik_->findChild<QLineEdit*>(kTitleBox.arg(i));
+        boxes[static_cast<std::size_t>(i - 1)] = TitleBox{box->text().toStdString(), choiceOf(box->font())};
+    }
+    if (auto refusal = storeTitles(program_.score.Header, boxes)) {
+        program_.dialogs.message(*refusal, MsgButtons::Ok);
+        return;
+    }
+    baslik_->hide();
+    window_.drawPage(true, false);
+}
+
+// --- Lyric blocks -----------------------------------------------------------------------------
+
+void EditTools::GüfteEtiketi_DblClick(int n) {
+    auto* text = güfte_->findChild<QPlainTextEdit*>(QString::fromUtf8("GüfteKutusu"));
+    text->setVisible(true);
+    güfte_->setWindowTitle(QString::number(n) + QString::fromUtf8(" numaralı  güfte"));
+    AçılanGüfte = n;
+    const LyricBlockRecord& block = program_.score.Header.LyricBlocks.at(static_cast<std::size_t>(n - 1));
+    QString t = QString::fromStdString(trimBlanks(block.Text.str()));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text->setPlainText(t);
+    güfte_->findChild<QLineEdit*>("Text1")->setText(QString::number(block.Page));
+    güfte_->show();
+    güfte_->raise();
+    güfte_->activateWindow();
+    text->setFocus();
+}
+
+void EditTools::lyricCounters() {
+    auto* text = güfte_->findChild<QPlainTextEdit*>(QString::fromUtf8("GüfteKutusu"));
+    std::string s = toRecordLines(text->toPlainText());
+    int n = characterCount(s);
+    if (n > kLyricBoxLength) {
+        // The box holds what the record holds.
+        QString q = text->toPlainText();
+        while (characterCount(toRecordLines(q)) > kLyricBoxLength) q.chop(1);
+        const QSignalBlocker block(text);
+        text->setPlainText(q);
+        text->moveCursor(QTextCursor::End);
+        n = characterCount(toRecordLines(q));
+    }
+    güfte_->findChild<QLabel*>("Label2")->setText(QString::fromStdString(typedCounter(n)));
+    güfte_->findChild<QLabel*>("Label3")->setText(QString::fromStdString(remainingCounter(n)));
+}
+
+void EditTools::lyricOk() {
+    auto* text = güfte_->findChild<QPlainTextEdit*>(QString::fromUtf8("GüfteKutusu"));
+    const std::string page = güfte_->findChild<QLineEdit*>("Text1")->text().toStdString();
+    if (auto refusal =
+            storeLyricBlock(program_.score.Header, AçılanGüfte, toRecordLines(text->toPlainText()), page)) {
+        program_.dialogs.message(*refusal, MsgButtons::Ok);
+        return;
+    }
+    güfte_->hide();
+    window_.prepareLyricBlock(AçılanGüfte);
+    window_.drawPage(false, false);
+}
+
+// --- Expressions ------------------------------------------------------------------------------
+
+void EditTools::İfadeEtiketi_Click(int n) {
+    auto* box = ifade_->findChild<QLineEdit*>(QString::fromUtf8("İfadeKutusu"));
+    ExpressionBox model{box->text().toStdString(), choiceOf(box->font())};
+    if (!openExpressionSlot(program_.score.CurrentLine, n, model, program_.dialogs)) return;
+    box->setFont(qFontOf(model.font));
+    box->setText(QString::fromStdString(model.text));
+    ifade_->findChild<QRadioButton*>(QString("Option1(%1)").arg(model.metronome))->setChecked(true);
+    İfadeSıraNo = n;
+    ifade_->show();
+    ifade_->raise();
+    ifade_->activateWindow();
+    box->setFocus();
+}
+
+void EditTools::expressionFont() {
+    auto* box = ifade_->findChild<QLineEdit*>(QString::fromUtf8("İfadeKutusu"));
+    FontChoice c = choiceOf(box->font());
+    fontPicker->ShowFont(c);
+    box->setFont(qFontOf(c));
+}
+
+void EditTools::expressionOk() {
+    auto* box = ifade_->findChild<QLineEdit*>(QString::fromUtf8("İfadeKutusu"));
+    ExpressionBox model{box->text().toStdString(), choiceOf(box->font())};
+    for (int i = 0; i < 4; ++i)
+        if (ifade_->findChild<QRadioButton*>(QString("Option1(%1)").arg(i))->isChecked()) model.metronome = i;
+    model.dolap = ifade_->findChild<QCheckBox*>("Check1")->isChecked();
+    std::string refusal;
+    switch (storeExpression(
+        window_.drawingContext(), İfadeSıraNo, model, [this] { redraw(); }, &refusal)) {
+        case ExpressionResult::Refused:
+            program_.dialogs.message(refusal, MsgButtons::Ok);
+            return;
+        case ExpressionResult::Cleared:
+            setCrossPointer();
+            break;
+        case ExpressionResult::Armed:
+            setPlacingPointer();
+            window_.ifadegezdir = true;
+            break;
+    }
+    ifade_->hide();
+}
+
+}  // namespace zelmor

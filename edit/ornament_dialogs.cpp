@@ -1,0 +1,322 @@
+#include "edit/ornament_dialogs.h"
+
+#include "draw/glyph_blits.h"
+
+namespace zelmor {
+
+void OrnamentDialogModel::reset() {
+    kind = 0, duration = 1, size = 0, nuance = 12, grace = 0;
+    takı = 2010;
+    op1index = 10, op2index = 0, op3index = 0, op5index = 12;
+    durationShown = sizeShown = true;
+    nuanceShown = graceShown = false;
+    longDurationsOffered = true;
+    width = kNarrowWidth;
+}
+
+void OrnamentDialogModel::chooseKind(int index) {
+    kind = index;
+    width = kNarrowWidth;
+    durationShown = sizeShown = nuanceShown = graceShown = false;
+    longDurationsOffered = true;
+    if (index == 0 || index == 1) {
+        durationShown = sizeShown = true;
+    } else if (index == 2 || index == 8) {
+        durationShown = true;
+        longDurationsOffered = false;
+        chooseDuration(3);  // "dörtlük"
+    } else if (index == 9) {
+        width = kWideWidth;
+        nuanceShown = true;
+    }
+    op3index = 100 * index;
+}
+
+void OrnamentDialogModel::chooseSize(int index) {
+    size = index;
+    width = kNarrowWidth;
+    if (index == 2) {
+        width = kWideWidth;
+        durationShown = nuanceShown = sizeShown = false;
+        graceShown = true;
+    }
+    op2index = 1000 * index;
+}
+
+void OrnamentDialogModel::chooseDuration(int index) {
+    duration = index;
+    op1index = 10 * index;
+}
+
+void OrnamentDialogModel::chooseNuance(int index) {
+    nuance = index;
+    op5index = index;
+}
+
+void OrnamentDialogModel::chooseGrace(int index) {
+    grace = index;
+    takı = static_cast<std::int16_t>(index < 6 ? 2010 + index : 2110 + index - 6);
+}
+
+std::int16_t OrnamentDialogModel::composedCode() {
+    if (!graceShown)
+        takı = static_cast<std::int16_t>(op3index + (durationShown ? op1index : 0) +
+                                         (sizeShown ? op2index : 0) + (nuanceShown ? op5index : 0));
+    return takı;
+}
+
+std::optional<int> ornamentPlacementGlyph(int code) {
+    if ((code >= 1010 && code <= 1070) || (code >= 1110 && code <= 1170)) code -= 1000;
+    switch (code) {
+        case 10:
+        case 110:
+            return 228;
+        case 20:
+            return 160;
+        case 30:
+            return 162;
+        case 40:
+            return 164;
+        case 50:
+            return 166;
+        case 60:
+            return 168;
+        case 70:
+            return 170;
+        case 120:
+            return 161;
+        case 130:
+            return 163;
+        case 140:
+            return 165;
+        case 150:
+            return 167;
+        case 160:
+            return 169;
+        case 170:
+            return 171;
+        case 2010:
+        case 2011:
+            return 164;
+        case 2012:
+            return 204;
+        case 2013:
+            return 203;
+        case 2014:
+            return 207;
+        case 2015:
+            return 208;
+        case 2110:
+        case 2111:
+            return 165;
+        case 2112:
+            return 206;
+        case 2113:
+            return 205;
+        case 2114:
+            return 209;
+        case 2115:
+            return 210;
+        case 230:
+            return 75;
+        case 240:
+            return 76;
+        case 250:
+            return 77;
+        case 260:
+            return 78;
+        case 270:
+            return 79;
+        case 400:
+            return 202;
+        case 500:
+            return 121;
+        case 600:
+            return 110;
+        case 700:
+            return 100;
+        case 912:
+            return 211;
+        default:
+            break;
+    }
+    if (code >= 901 && code <= 911) return 212 + (code - 901);
+    return std::nullopt;
+}
+
+std::int16_t ornamentGlyphSize(int code, std::int16_t current) {
+    if ((code >= 1 && code <= 799) || (code >= 900 && code <= 999) || code == 1900 || code == 2900) return 30;
+    if ((code > 1000 && code < 1200) || (code > 2000 && code < 2200)) return 15;
+    return current;
+}
+
+bool ornamentMovable(int code) {
+    return (code >= 1 && code <= 799) || (code >= 900 && code <= 999) || (code >= 1001 && code <= 1199) ||
+           (code >= 2001 && code <= 2199);
+}
+
+void clearOrnament(ElementRecord& element) {
+    element.OrnamentCode = 0;
+    element.OrnamentX = 0;
+    element.OrnamentStep = 0;
+}
+
+namespace {
+ElementRecord* elementOf(LineRecord& line, int e) {
+    if (e < 1 || e > line.Count || e >= kElementSlots) return nullptr;
+    return &line.Elements[static_cast<std::size_t>(e)];
+}
+void call(const std::function<void()>& f) {
+    if (f) f();
+}
+}  // namespace
+
+OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e, DrawingState& state,
+                           const std::function<void()>& redraw, const std::function<void()>& snapshot) {
+    model.composedCode();
+    ElementRecord* element = elementOf(line, e);
+    // An element that already carries an ornament hands it over to be placed anew.
+    if (element && element->OrnamentCode > 0) {
+        model.takı = element->OrnamentCode;
+        clearOrnament(*element);
+        call(redraw);
+    }
+    const int code = model.takı;
+    state.Beden = ornamentGlyphSize(code, state.Beden);
+    if (auto glyph = ornamentPlacementGlyph(code)) {
+        state.GezenTakı = static_cast<std::int16_t>(*glyph);
+    } else if (code >= 800 && code <= 899) {
+        // A common-note mark has no position of its own. Without an element there is
+        // nothing to store it on (element 0 is the line's blank template).
+        if (element) {
+            element->OrnamentCode = static_cast<std::int16_t>(code);
+            call(redraw);
+            call(snapshot);
+        }
+        return OrnamentOutcome::StoredAtOnce;
+    } else if (code != 300 && !(code >= 900 && code <= 999)) {
+        call(redraw);
+        model.width = OrnamentDialogModel::kNarrowWidth;
+        return OrnamentOutcome::Nothing;
+    }
+    state.takıgezdir = true;
+    model.width = OrnamentDialogModel::kNarrowWidth;
+    return OrnamentOutcome::Armed;
+}
+
+void Mn_TakıSil(LineRecord& line, std::int16_t& secim, const std::function<void()>& redraw) {
+    if (ElementRecord* e = elementOf(line, secim)) clearOrnament(*e);
+    secim = 0;
+    call(redraw);
+}
+
+void Mn_BaşkaTakı(LineRecord& line, std::int16_t secim, std::int16_t& takıiçinseçilen,
+                  const std::function<void()>& redraw) {
+    if (ElementRecord* e = elementOf(line, secim)) {
+        clearOrnament(*e);
+        e->Redraw = 1;
+    }
+    call(redraw);
+    takıiçinseçilen = secim;
+}
+
+void Mn_Takıİptal(std::int16_t& secim, const std::function<void()>& redraw) {
+    secim = 0;
+    call(redraw);
+}
+
+// --- The user key signature ---------------------------------------------------------------
+
+int userKeyAccidentalGlyph(int k) {
+    switch (k) {
+        case -8:
+        case -7:
+            return 114;
+        case -6:
+        case -5:
+            return 101;
+        case -4:
+            return 119;
+        case -3:
+            return 126;
+        case -2:
+            return 125;
+        case -1:
+            return 113;
+        case 1:
+            return 97;
+        case 2:
+            return 127;
+        case 3:
+            return 128;
+        case 4:
+            return 115;
+        case 5:
+        case 6:
+            return 123;
+        case 7:
+        case 8:
+            return 124;
+        default:
+            return 0;
+    }
+}
+
+void ArzYaz(Canvas& picture, const QImage& atlas, const GlyphTable& glyphs, int x, int y, int komas) {
+    const int glyph = userKeyAccidentalGlyph(komas);
+    QRect src;
+    if (glyph == 0 || !glyphSourceRect(glyphs, glyph, 60, src)) return;
+    picture.andBlit(atlas, src, QPoint(x, y - 1));
+}
+
+void UserKeyDialogModel::load(const UserKeySignature& key) {
+    if (key.Defined.bytes[0] != '*') return;
+    for (int d = 1; d <= 7; ++d)
+        AccidentalKomas[static_cast<std::size_t>(d)] = key.Komas[static_cast<std::size_t>(d - 1)];
+}
+
+void UserKeyDialogModel::VScroll1_Change(int d, int value) {
+    if (d < 1 || d > 7) return;
+    AccidentalKomas[static_cast<std::size_t>(d)] = static_cast<std::int16_t>(-std::clamp(value, -8, 8));
+}
+
+void UserKeyDialogModel::Donat(Canvas& picture, const QImage& atlas, const GlyphTable& glyphs) const {
+    picture.removePicture();
+    picture.setBackColor(Qt::white);
+    picture.clear();
+    for (int y : {66, 98, 130, 162, 194}) picture.line(2, y, 212, y, Qt::black);
+    int x = 2;
+    for (int i = 0; i < 7; ++i) {
+        const int d = kAccidentalOrder[static_cast<std::size_t>(i)];
+        const int k = AccidentalKomas[static_cast<std::size_t>(d)];
+        if (k >= 0) continue;
+        // The two highest degrees take their flats an octave lower, inside the staff.
+        ArzYaz(picture, atlas, glyphs, x, (d - 1) * 16 - 6 + (d <= 2 ? 112 : 0), k);
+        x += 25;
+    }
+    for (int i = 7; i < 14; ++i) {
+        const int d = kAccidentalOrder[static_cast<std::size_t>(i)];
+        const int k = AccidentalKomas[static_cast<std::size_t>(d)];
+        if (k <= 0) continue;
+        ArzYaz(picture, atlas, glyphs, x, (d - 1) * 16 - 4, k);
+        x += 25;
+    }
+}
+
+void UserKeyDialogModel::save(UserKeySignature& key) const {
+    for (int d = 1; d <= 7; ++d)
+        key.Komas[static_cast<std::size_t>(d - 1)] = AccidentalKomas[static_cast<std::size_t>(d)];
+    int x = 0;
+    for (int i = 0; i < 14; ++i) {
+        const int d = kAccidentalOrder[static_cast<std::size_t>(i)];
+        const int k = AccidentalKomas[static_cast<std::size_t>(d)];
+        if (i < 7 ? k < 0 : k > 0) {
+            key.XOffsets[static_cast<std::size_t>(d - 1)] = static_cast<std::uint8_t>(x);
+            x += 12;
+        }
+    }
+    key.Width = static_cast<std::uint8_t>(x + 12);
+    key.Defined.assignRaw("*");
+}
+
+}  // namespace zelmor

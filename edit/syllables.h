@@ -1,0 +1,24 @@
+#pragma once
+
+// The four verses of the edited line and the syllable flags of its notes.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "model/records.h"
+
+namespace zelmor {
+
+// A verse box holding only blanks is emptied as soon as it changes.
+std::string blankVerseBox(const std::string& text);
+// The four boxes as the window opens them: the verses as stored, trailing blanks included.
+std::array<std::string, 4> loadVerses(const LineRecord& line);
+// "Manuel": the verses trimmed, cut or padded to 100. All or none: the refusal text when
+// a box holds a character the piece file cannot store.
+std::optional<std::string> storeVerses(LineRecord& line, const std::array<std::string, 4>& boxes);
+// "Otomatik" after the verses: every note that starts a syllable gets the flag, the
+// others lose it.
+void linkSyllablesAutomatically(LineRecord& line);
+
+}  // namespace zelmor

@@ -1,0 +1,120 @@
+#pragma once
+
+// The piece's free texts: the header fonts, the nine page titles, the six lyric blocks
+// and the three expressions of the edited line. The dialogs of app/ hold the boxes; the
+// values go in and out of the records here. Every text is checked against the piece
+// file's code page before anything is stored: a character it cannot hold is refused,
+// never replaced.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "draw/drawing_context.h"
+#include "model/piece_host.h"
+#include "model/score.h"
+
+namespace zelmor {
+
+// What the font dialog shows and hands back.
+struct FontChoice {
+    std::string name;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const FontChoice&) const = default;
+};
+
+// The system's font dialog. The caller fills the choice; after a cancel it still holds
+// what the caller put in.
+class FontPicker {
+  public:
+    virtual ~FontPicker() = default;
+    virtual void ShowFont(FontChoice& choice) = 0;
+};
+
+// Answers from a queue (none: cancel) and records what was offered.
+class ScriptedFontPicker : public FontPicker {
+  public:
+    std::deque<std::optional<FontChoice>> answers;
+    std::vector<FontChoice> offered;
+    void ShowFont(FontChoice& choice) override {
+        offered.push_back(choice);
+        if (answers.empty()) return;
+        std::optional<FontChoice> a = answers.front();
+        answers.pop_front();
+        if (a) choice = *a;
+    }
+};
+
+// The warning shown when a text holds a character the piece file cannot store.
+inline const char* const kTextNotStorable =
+    "Bu yazıda eser dosyasının saklayamayacağı bir harf var; yazı kaydedilmedi.";
+
+// True when every character of the UTF-8 text has a byte in the Turkish code page.
+bool fitsPieceCodePage(std::string_view utf8);
+// Characters (not bytes) of a UTF-8 text.
+int characterCount(std::string_view utf8);
+// Size of a font choice as the records keep it: a whole number, halves to even.
+std::int16_t roundedFontSize(double size);
+
+FontChoice fontChoiceOf(const FontRecord& record);
+// False (record untouched) when the name cannot be stored.
+bool storeFontChoice(const FontChoice& choice, FontRecord& record);
+
+// One of the five header-font menu items: font #fontNo (2..6) through the font dialog,
+// then the redraw that font needs. The refusal text, or nothing.
+std::optional<std::string> editHeaderFont(Score& score, int fontNo, FontPicker& picker, PieceHost& host);
+
+// --- Titles -------------------------------------------------------------------------------
+struct TitleBox {
+    std::string text;
+    FontChoice font;
+};
+constexpr int kTitleBoxLength = 50;
+std::array<TitleBox, 9> loadTitles(const PieceHeader& header);
+// All nine or none: the refusal text when one of them cannot be stored.
+std::optional<std::string> storeTitles(PieceHeader& header, const std::array<TitleBox, 9>& boxes);
+
+// --- Lyric blocks -------------------------------------------------------------------------
+constexpr int kLyricBoxLength = 250;
+// The two counters under the lyric box for a text of `typed` characters.
+std::string typedCounter(int typed);
+std::string remainingCounter(int typed);
+// The leading number of a text as the page box reads it: blanks skipped, a sign, digits
+// and a fraction; 0 when the text does not start with one.
+double leadingNumber(std::string_view text);
+// Block n (1..6): text and page. Refuses a text the file cannot hold and a page outside
+// 0..255 (the record keeps it in one byte); nothing is stored then.
+std::optional<std::string> storeLyricBlock(PieceHeader& header, int n, const std::string& text,
+                                           const std::string& pageText);
+
+// --- Expressions --------------------------------------------------------------------------
+constexpr int kExpressionBoxLength = 21;
+inline const char* const kNoNotesYet = "Bu işlem notalar yazıldıktan sonra geçerlidir.";
+
+struct ExpressionBox {
+    std::string text;
+    FontChoice font;
+    int metronome = 0;   // Option1: 0 none, 1 quarter, 2 eighth, 3 sixteenth
+    bool dolap = false;  // Check1
+};
+
+// Opening on slot n: loads the box from a slot that holds an expression and resets a
+// bad metronome value; false (the message shown) when the line has no elements yet.
+bool openExpressionSlot(LineRecord& line, int n, ExpressionBox& box, Dialogs& dialogs);
+
+enum class ExpressionResult { Refused, Cleared, Armed };
+// "TAMAM" on slot k. Cleared: the slot is free again. Armed: the slot holds the new text
+// and the drag image is in kücükimzapenc with the clean canvas in yedekpencere; the
+// caller sets ifadegezdir and the placing pointer. `redraw` is elemyaz2 with 0.
+ExpressionResult storeExpression(DrawingContext& ctx, int k, const ExpressionBox& box,
+                                 const std::function<void()>& redraw, std::string* refusal = nullptr);
+// The placing click (completed by the mouse editor): the top-left corner of the text.
+void placeExpression(LineRecord& line, int k, int x, int y);
+
+}  // namespace zelmor

@@ -1,0 +1,212 @@
+#include "edit/text_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "../draw/draw_fixture.h"
+
+namespace zelmor::test {
+namespace {
+
+FontChoice arial(double size) { return FontChoice{"Arial", size, true, false}; }
+
+TEST(HeaderFonts, TheDialogChoiceIsStoredRoundedAndACancelKeepsTheRecord) {
+    Score score;
+    RecordingPieceHost host;
+    ScriptedFontPicker picker;
+    score.Header.Fonts[2].FontName.assign("Times New Roman");
+    score.Header.Fonts[2].FontSize = 14;
+    score.Header.Fonts[2].FontItalic = kTrue;
+    const FontRecord before = score.Header.Fonts[2];
+    picker.answers.push_back(std::nullopt);  // cancel
+    EXPECT_FALSE(editHeaderFont(score, 3, picker, host));
+    EXPECT_EQ(score.Header.Fonts[2], before);
+    EXPECT_EQ(picker.offered.at(0), (FontChoice{"Times New Roman", 14, false, true}));
+
+    struct Case {
+        double chosen;
+        int stored;
+    } cases[] = {{10.5, 10}, {11.5, 12}, {9.25, 9}, {12, 12}};
+    for (const Case& c : cases) {
+        picker.answers.push_back(arial(c.chosen));
+        EXPECT_FALSE(editHeaderFont(score, 3, picker, host));
+        EXPECT_EQ(score.Header.Fonts[2].FontSize, c.stored) << c.chosen;
+    }
+    EXPECT_EQ(score.Header.Fonts[2].FontName.raw(), "Arial" + std::string(35, ' '));
+    EXPECT_EQ(score.Header.Fonts[2].FontBold, kTrue);
+    EXPECT_EQ(score.Header.Fonts[2].FontItalic, kFalse);
+}
+
+TEST(HeaderFonts, TheLyricFontRebuildsTheBlocksAndThePageTheOthersTheLine) {
+    Score score;
+    RecordingPieceHost host;
+    ScriptedFontPicker picker;
+    editHeaderFont(score, 2, picker, host);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"drawPage"}));
+    host.calls.clear();
+    for (int f : {3, 4, 5, 6}) editHeaderFont(score, f, picker, host);
+    EXPECT_EQ(host.calls, std::vector<std::string>(4, "redrawCurrentLine"));
+}
+
+TEST(HeaderFonts, AFontNameTheFileCannotHoldIsRefused) {
+    Score score;
+    RecordingPieceHost host;
+    ScriptedFontPicker picker;
+    score.Header.Fonts[3].FontSize = 9;
+    picker.answers.push_back(FontChoice{"Noto Sans 日本", 20, false, false});
+    EXPECT_EQ(editHeaderFont(score, 4, picker, host), std::string(kTextNotStorable));
+    EXPECT_EQ(score.Header.Fonts[3].FontSize, 9);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST(Titles, LoadedTrimmedAndStoredTrimmedAndPadded) {
+    PieceHeader h;
+    h.Titles[6].Text.assign("  Hicaz Peşrev  ");
+    h.Titles[6].Font.FontName.assign("Arial");
+    h.Titles[6].Font.FontSize = 16;
+    auto boxes = loadTitles(h);
+    EXPECT_EQ(boxes[6].text, "Hicaz Peşrev");
+    EXPECT_EQ(boxes[6].font.name, "Arial");
+    boxes[0].text = "   Uşşak Saz Semaisi ";
+    boxes[0].font = FontChoice{"Times New Roman", 20.5, true, true};
+    EXPECT_FALSE(storeTitles(h, boxes));
+    EXPECT_EQ(h.Titles[0].Text.str(), "Uşşak Saz Semaisi" + std::string(33, ' '));
+    EXPECT_EQ(h.Titles[0].Font.FontSize, 20);
+    EXPECT_EQ(h.Titles[0].Font.FontBold, kTrue);
+    EXPECT_EQ(h.Titles[6].Text.str(), "Hicaz Peşrev" + std::string(38, ' '));
+}
+
+TEST(Titles, OneUnstorableTitleRefusesAllNine) {
+    PieceHeader h;
+    auto boxes = loadTitles(h);
+    boxes[0].text = "Birinci";
+    boxes[8].text = "Ω";
+    EXPECT_EQ(storeTitles(h, boxes), std::string(kTextNotStorable));
+    EXPECT_EQ(h.Titles[0].Text.trimmed(), "");
+}
+
+TEST(LyricBlocks, CountersAndPageNumbers) {
+    EXPECT_EQ(typedCounter(0), "yazılan harf sayısı:  0");
+    EXPECT_EQ(remainingCounter(0), "kalan boşluk sayısı:  250");
+    EXPECT_EQ(typedCounter(250), "yazılan harf sayısı:  250");
+    EXPECT_EQ(remainingCounter(250), "kalan boşluk sayısı:  0");
+    EXPECT_EQ(characterCount("Gönül şâd"), 9);
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {{"3 sayfa", 3}, {"sayfa", 0}, {"", 0}, {"  12", 12}, {"2.5x", 2.5}, {"-4", -4}, {"+7", 7}};
+    for (const Case& c : cases) EXPECT_EQ(leadingNumber(c.text), c.value) << c.text;
+}
+
+TEST(LyricBlocks, StoredWithItsPageAndRefusedOutsideTheByte) {
+    PieceHeader h;
+    EXPECT_FALSE(storeLyricBlock(h, 2, "  Ey gül\r\nbahar  ", "3 abc"));
+    EXPECT_EQ(h.LyricBlocks[1].Text.str(), "Ey gül\r\nbahar" + std::string(237, ' '));
+    EXPECT_EQ(h.LyricBlocks[1].Page, 3);
+    EXPECT_FALSE(storeLyricBlock(h, 2, "x", "2.5"));
+    EXPECT_EQ(h.LyricBlocks[1].Page, 2);  // halves to even
+    EXPECT_FALSE(storeLyricBlock(h, 2, "x", "yok"));
+    EXPECT_EQ(h.LyricBlocks[1].Page, 0);
+    for (const char* bad : {"256", "-1", "1000"}) {
+        h.LyricBlocks[1].Page = 5;
+        EXPECT_TRUE(storeLyricBlock(h, 2, "değişmesin", bad)) << bad;
+        EXPECT_EQ(h.LyricBlocks[1].Page, 5);
+        EXPECT_EQ(h.LyricBlocks[1].Text.trimmed(), "x");
+    }
+    EXPECT_EQ(storeLyricBlock(h, 2, "Ω", "1"), std::string(kTextNotStorable));
+}
+
+struct Expressions : DrawFixture {
+    int redraws = 0;
+    std::function<void()> redraw = [this] { ++redraws; };
+    ExpressionRecord& slot(int k) { return score.CurrentLine.Expressions[static_cast<std::size_t>(k - 1)]; }
+    void SetUp() override {
+        editScale();
+        score.CurrentLine.Count = 3;
+    }
+};
+
+TEST_F(Expressions, OpeningOnALineWithoutElementsIsRefused) {
+    score.CurrentLine.Count = 0;
+    ExpressionBox box;
+    EXPECT_FALSE(openExpressionSlot(score.CurrentLine, 1, box, dialogs));
+    EXPECT_EQ(messages(), (std::vector<std::string>{kNoNotesYet}));
+}
+
+TEST_F(Expressions, AnEmptySlotKeepsTheBoxOfTheSlotEditedBefore) {
+    slot(1).X = 40;
+    slot(1).Text.assign("  Ağır ");
+    slot(1).Font.FontName.assign("Arial");
+    slot(1).Font.FontSize = 14;
+    slot(1).Placement = 7;
+    ExpressionBox box;
+    ASSERT_TRUE(openExpressionSlot(score.CurrentLine, 1, box, dialogs));
+    EXPECT_EQ(box.text, "Ağır");
+    EXPECT_EQ(box.font.size, 14);
+    EXPECT_EQ(slot(1).Placement, 0);  // a bad stored value is reset
+    EXPECT_EQ(box.metronome, 0);
+    ASSERT_TRUE(openExpressionSlot(score.CurrentLine, 2, box, dialogs));
+    EXPECT_EQ(box.text, "Ağır");
+}
+
+TEST_F(Expressions, OnlyBlanksFreeTheSlot) {
+    slot(2).X = 100, slot(2).Y = 30, slot(2).Placement = 2, slot(2).Opaque = kTrue;
+    slot(2).Text.assign("Yavaş");
+    ExpressionBox box{"   ", arial(10), 2, true};
+    EXPECT_EQ(storeExpression(ctx, 2, box, redraw), ExpressionResult::Cleared);
+    EXPECT_EQ(slot(2).X, 0);
+    EXPECT_EQ(slot(2).Y, 0);
+    EXPECT_EQ(slot(2).Text.raw(), std::string(50, ' '));
+    EXPECT_EQ(slot(2).Placement, 0);
+    EXPECT_EQ(slot(2).Opaque, kFalse);
+    EXPECT_EQ(redraws, 1);
+}
+
+TEST_F(Expressions, AMetronomeMarkIsStoredAtSizeTwelveWithAWiderDragImage) {
+    slot(1).X = 55, slot(1).Y = 12;
+    ExpressionBox box{"= 120", arial(20), 2, false};
+    ASSERT_EQ(storeExpression(ctx, 1, box, redraw), ExpressionResult::Armed);
+    EXPECT_EQ(slot(1).Font.FontSize, 12);
+    EXPECT_EQ(slot(1).Placement, 2);
+    EXPECT_EQ(slot(1).Opaque, kFalse);
+    EXPECT_EQ(slot(1).Text.raw(), "= 120" + std::string(45, ' '));
+    EXPECT_EQ(slot(1).X, 55);  // the click places it
+    const CanvasFont f{"Arial", 12, true, false};
+    EXPECT_EQ(metronome.width(), measureTextWidth(f, "= 120") + 30);
+    EXPECT_EQ(metronome.height(), measureTextHeight(f) + 25);
+    // The eighth note at the smallest size, then the text.
+    EXPECT_FALSE(placed(metronome, 164, 15).isNull());
+    EXPECT_EQ(placed(metronome, 164, 15).left(), 0);
+    EXPECT_EQ(state.Beden, 30);
+    EXPECT_TRUE(form.yedekpencere.picture().has_value());
+}
+
+TEST_F(Expressions, WithoutANoteTheFontSizeAndTheDolapFlagComeFromTheDialog) {
+    ExpressionBox box{"Dolap", FontChoice{"Arial", 15.5, false, true}, 0, true};
+    ASSERT_EQ(storeExpression(ctx, 3, box, redraw), ExpressionResult::Armed);
+    EXPECT_EQ(slot(3).Font.FontSize, 16);
+    EXPECT_EQ(slot(3).Font.FontItalic, kTrue);
+    EXPECT_EQ(slot(3).Opaque, kTrue);
+    EXPECT_EQ(slot(3).Placement, 0);
+    const CanvasFont f{"Arial", 16, false, true};
+    EXPECT_EQ(metronome.width(), measureTextWidth(f, "Dolap"));
+    box.dolap = false;
+    storeExpression(ctx, 3, box, redraw);
+    EXPECT_EQ(slot(3).Opaque, kFalse);
+    placeExpression(score.CurrentLine, 3, 210, 18);
+    EXPECT_EQ(slot(3).X, 210);
+    EXPECT_EQ(slot(3).Y, 18);
+}
+
+TEST_F(Expressions, ATextTheFileCannotHoldIsRefusedAndTheSlotKept) {
+    slot(1).X = 10;
+    slot(1).Text.assign("Eski");
+    ExpressionBox box{"♩ = 60", arial(12), 0, false};
+    std::string refusal;
+    EXPECT_EQ(storeExpression(ctx, 1, box, redraw, &refusal), ExpressionResult::Refused);
+    EXPECT_EQ(refusal, kTextNotStorable);
+    EXPECT_EQ(slot(1).Text.trimmed(), "Eski");
+    EXPECT_EQ(redraws, 0);
+}
+
+}  // namespace
+}  // namespace zelmor::test
