@@ -1,0 +1,308 @@
+// The text, ornament, key-signature, syllable and layout-handle tools on the running
+// window: what the user does in their windows reaches the piece's records, the page and
+// the edited line.
+
+#include "app/edit_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "app/page_view.h"
+#include "tests/app/app_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+struct EditToolsTest : ::testing::Test {
+    StartedProgram p;
+    ScriptedFontPicker fonts;
+    void SetUp() override {
+        ASSERT_TRUE(p.start());
+        p.newPiece("deneme.EVD");
+        tools().fontPicker = &fonts;
+    }
+    ARAYUZ& w() { return p.window(); }
+    EditTools& tools() { return w().editTools(); }
+    Score& score() { return p.program->score; }
+    LineRecord& line() { return score().CurrentLine; }
+    template <class T>
+    T* in(QWidget* parent, const QString& name) {
+        T* c = parent->findChild<T*>(name);
+        EXPECT_TRUE(c) << name.toStdString();
+        return c;
+    }
+    void click(QWidget* parent, const char* name) {
+        QTest::mouseClick(in<QPushButton>(parent, QString::fromUtf8(name)), Qt::LeftButton);
+    }
+    void trigger(const char* item) { w().menuItem(QString::fromUtf8(item))->trigger(); }
+    // The editor on line 1 of a piece of notation.
+    void editLine() {
+        p.fillPiece(3);
+        w().Mn_SatırEdit_Click();
+    }
+    void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    }
+};
+
+TEST_F(EditToolsTest, TitleDialogOpensOnBoxOneAndItsTitlesReachThePage) {
+    w().drawPage(false, false);
+    const QImage before = w().canvases().sayfa.image().copy();
+    QWidget* title7 = p.find<QWidget>("sayfa")->findChild<QWidget*>(QString::fromUtf8("BaşlıkEtiketi1(7)"));
+    ASSERT_TRUE(title7);
+    QTest::mouseDClick(title7, Qt::LeftButton);
+    QWidget* d = tools().baslik();
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("başlık dosyası"));
+    EXPECT_EQ(tools().FocusedTitle, 1);
+    auto* box1 = in<QLineEdit>(d, "Text1(1)");
+    EXPECT_EQ(box1->palette().color(QPalette::Base), QColor(255, 192, 192));
+    EXPECT_EQ(box1->maxLength(), 50);
+
+    fonts.answers.push_back(FontChoice{"DejaVu Sans", 20.5, true, false});
+    click(d, "başlık_font_butonu");
+    EXPECT_TRUE(box1->font().bold());
+    box1->setText("   SABA PEŞREV  ");
+    in<QLineEdit>(d, "Text1(5)")->setText("Usulü: Devr-i Kebir");
+    click(d, "başlık_tamam_butonu");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(score().Header.Titles[0].Text.str(), "SABA PEŞREV" + std::string(39, ' '));
+    EXPECT_EQ(score().Header.Titles[0].Font.FontSize, 20);
+    EXPECT_EQ(score().Header.Titles[0].Font.FontBold, kTrue);
+    EXPECT_EQ(score().Header.Titles[4].Text.trimmed(), "Usulü: Devr-i Kebir");
+    EXPECT_NE(w().canvases().sayfa.image(), before);
+
+    // "VAZGEÇ" keeps the records.
+    QTest::mouseDClick(title7, Qt::LeftButton);
+    box1->setText("başka");
+    click(d, "başlık_vazgeç_butonu");
+    EXPECT_EQ(score().Header.Titles[0].Text.trimmed(), "SABA PEŞREV");
+}
+
+TEST_F(EditToolsTest, LyricDialogCountsStoresItsPageAndRefusesAPageOutsideTheByte) {
+    QWidget* handle = p.find<QWidget>("sayfa")->findChild<QWidget*>(QString::fromUtf8("GüfteEtiketi(2)"));
+    ASSERT_TRUE(handle);
+    QTest::mouseDClick(handle, Qt::LeftButton);
+    QWidget* d = tools().güfte();
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("2 numaralı  güfte"));
+    auto* text = in<QPlainTextEdit>(d, QString::fromUtf8("GüfteKutusu"));
+    text->setPlainText("");
+    EXPECT_EQ(in<QLabel>(d, "Label2")->text(), QString::fromUtf8("yazılan harf sayısı:  0"));
+    EXPECT_EQ(in<QLabel>(d, "Label3")->text(), QString::fromUtf8("kalan boşluk sayısı:  250"));
+    text->setPlainText(QString(260, 'a'));
+    EXPECT_EQ(text->toPlainText().size(), 250);
+    EXPECT_EQ(in<QLabel>(d, "Label3")->text(), QString::fromUtf8("kalan boşluk sayısı:  0"));
+    text->setPlainText(QString::fromUtf8("  Gel ey gönül\nsabret  "));
+    auto* page = in<QLineEdit>(d, "Text1");
+    const int pageBefore = score().Header.LyricBlocks[1].Page;
+    page->setText("300");
+    click(d, "güfte_tamam_butonu");
+    EXPECT_TRUE(d->isVisible());
+    ASSERT_FALSE(p.dialogs.shown.empty());
+    EXPECT_EQ(score().Header.LyricBlocks[1].Page, pageBefore);
+    page->setText("1 sayfa");
+    const QImage before = w().canvases().sayfa.image().copy();
+    click(d, "güfte_tamam_butonu");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(score().Header.LyricBlocks[1].Page, 1);
+    EXPECT_EQ(score().Header.LyricBlocks[1].Text.trimmed(), "Gel ey gönül\r\nsabret");
+    EXPECT_NE(w().canvases().sayfa.image(), before);  // the block is on page 1 now
+}
+
+TEST_F(EditToolsTest, HeaderFontItemsEditTheirFontsAndACancelKeepsThem) {
+    score().Header.Fonts[2].FontSize = 9;
+    fonts.answers.push_back(std::nullopt);
+    trigger("Mn_hecefont");
+    EXPECT_EQ(score().Header.Fonts[2].FontSize, 9);
+    fonts.answers.push_back(FontChoice{"Arial", 11.5, false, true});
+    trigger("Mn_UsulFontu");
+    EXPECT_EQ(score().Header.Fonts[5].FontSize, 12);
+    EXPECT_EQ(score().Header.Fonts[5].FontItalic, kTrue);
+}
+
+TEST_F(EditToolsTest, AnExpressionWithAMetronomeMarkWaitsForItsPlace) {
+    QWidget* handle = p.find<QWidget>("Picture1")->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(1)"));
+    ASSERT_TRUE(handle);
+    w().Mn_SatırEdit_Click();  // an empty line
+    line().Count = 0;
+    QTest::mouseClick(handle, Qt::LeftButton);
+    EXPECT_FALSE(tools().ifade()->isVisible());
+    EXPECT_EQ(p.dialogs.shown.back().text, kNoNotesYet);
+
+    editLine();
+    QTest::mouseClick(p.find<QWidget>("Picture1")->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(2)")),
+                      Qt::LeftButton);
+    QWidget* d = tools().ifade();
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(tools().İfadeSıraNo, 2);
+    auto* box = in<QLineEdit>(d, QString::fromUtf8("İfadeKutusu"));
+    EXPECT_EQ(box->maxLength(), 21);
+    box->setText("= 120");
+    in<QRadioButton>(d, "Option1(2)")->setChecked(true);
+    in<QCheckBox>(d, "Check1")->setChecked(false);
+    click(d, "ifade_tamam_butonu");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(w().ifadegezdir);
+    const ExpressionRecord& slot = line().Expressions[1];
+    EXPECT_EQ(slot.Text.trimmed(), "= 120");
+    EXPECT_EQ(slot.Placement, 2);
+    EXPECT_EQ(slot.Font.FontSize, 12);
+    EXPECT_EQ(slot.Opaque, kFalse);
+    EXPECT_GT(w().canvases().kücükimzapenc.width(), 30);
+    EXPECT_NE(p.find<QWidget>("Picture1")->cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(EditToolsTest, OrnamentDialogStoresACommonNoteAtOnceAndArmsOthers) {
+    editLine();
+    tools().showOrnamentDialog(2);
+    QWidget* d = tools().takılar();
+    ASSERT_TRUE(d && d->isVisible());
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Takı penceresi"));
+    EXPECT_EQ(d->width(), 246);
+    QTest::mouseClick(in<QRadioButton>(d, "Option3(8)"), Qt::LeftButton);
+    EXPECT_FALSE(in<QWidget>(d, "Option1(1)")->isVisible());
+    EXPECT_TRUE(in<QRadioButton>(d, "Option1(3)")->isChecked());
+    QTest::mouseClick(in<QRadioButton>(d, "Option1(4)"), Qt::LeftButton);
+    const int undoBefore = p.program->undo.UndoCount;
+    click(d, "takı_tamam_butonu");
+    EXPECT_EQ(line().Elements[2].OrnamentCode, 840);
+    EXPECT_EQ(p.program->undo.UndoCount, std::min(undoBefore + 1, 9));
+    EXPECT_FALSE(w().takıgezdir);
+
+    tools().showOrnamentDialog(3);
+    QTest::mouseClick(in<QRadioButton>(d, "Option3(9)"), Qt::LeftButton);
+    EXPECT_EQ(d->width(), 284);
+    QTest::mouseClick(in<QRadioButton>(d, "Option5(7)"), Qt::LeftButton);
+    click(d, "takı_tamam_butonu");
+    EXPECT_TRUE(w().takıgezdir);
+    EXPECT_EQ(w().drawingState().GezenTakı, 218);
+    EXPECT_EQ(tools().ornamentModel.takı, 907);
+    EXPECT_TRUE(w().canvases().form3x.yedekpencere.picture().has_value());
+}
+
+TEST_F(EditToolsTest, OrnamentMenuRemovesOrReplacesAnElementsOrnament) {
+    editLine();
+    line().Elements[2].OrnamentCode = 840;
+    tools().showOrnamentMenu(2, QPoint(100, 100));
+    QMenu* m = tools().ornamentMenu();
+    EXPECT_FALSE(m->findChild<QAction*>(QString::fromUtf8("Mn_TakıYerleşim"))->isEnabled());
+    m->findChild<QAction*>(QString::fromUtf8("Mn_TakıSil"))->trigger();
+    EXPECT_EQ(line().Elements[2].OrnamentCode, 0);
+    EXPECT_EQ(tools().secim, 0);
+    line().Elements[3].OrnamentCode = 40;
+    tools().showOrnamentMenu(3, QPoint(100, 100));
+    m->findChild<QAction*>(QString::fromUtf8("Mn_BaşkaTakı"))->trigger();
+    EXPECT_EQ(line().Elements[3].OrnamentCode, 0);
+    EXPECT_TRUE(tools().takılar()->isVisible());
+    click(tools().takılar(), "takı_vazgeç_butonu");
+    EXPECT_EQ(line().Elements[3].OrnamentCode, 0);
+}
+
+TEST_F(EditToolsTest, KeySignatureDialogSavesOffsetsAndWidth) {
+    w().Mn_SatırEdit_Click();  // the item belongs to the edit view
+    trigger("Mn_donanım");
+    QWidget* d = tools().donanım();
+    ASSERT_TRUE(d && d->isVisible());
+    in<QScrollBar>(d, "VScroll1(6)")->setValue(5);   // Puselik -5
+    in<QScrollBar>(d, "VScroll1(2)")->setValue(-4);  // Acem +4
+    EXPECT_EQ(in<QLineEdit>(d, "Text1(6)")->text(), "-5");
+    EXPECT_EQ(in<QLineEdit>(d, "Text1(2)")->text(), "4");
+    click(d, "Command1");
+    const UserKeySignature& key = score().Header.UserKey;
+    EXPECT_EQ(key.Defined.raw(), "*");
+    EXPECT_EQ(key.Komas[5], -5);
+    EXPECT_EQ(key.Komas[1], 4);
+    EXPECT_EQ(key.XOffsets[5], 0);
+    EXPECT_EQ(key.XOffsets[1], 12);
+    EXPECT_EQ(key.Width, 36);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tools().donanım());
+    // Reopened, it shows the saved signature; VAZGEÇ keeps it.
+    trigger("Mn_donanım");
+    d = tools().donanım();
+    EXPECT_EQ(in<QScrollBar>(d, "VScroll1(6)")->value(), 5);
+    click(d, "Command3");
+    EXPECT_EQ(in<QScrollBar>(d, "VScroll1(6)")->value(), 0);
+    click(d, "Command2");
+    EXPECT_EQ(score().Header.UserKey.Width, 36);
+}
+
+TEST_F(EditToolsTest, SyllableEntryStoresVersesAndLinksAutomatically) {
+    editLine();
+    const std::string verseBefore = line().Verses[0].str();
+    trigger("Mn_Hece");
+    QWidget* d = tools().heceGir();
+    ASSERT_TRUE(d && d->isVisible());
+    EXPECT_FALSE(p.find<QWidget>("Frame3")->isVisible());
+    auto* box1 = in<QLineEdit>(d, "HeceKutusu(1)");
+    box1->setText("   ");
+    EXPECT_EQ(box1->text(), "");
+    box1->setText("  Ney le ri  ");
+    click(d, "But_hece_vazgeç");
+    EXPECT_EQ(line().Verses[0].str(), verseBefore);
+    EXPECT_TRUE(p.find<QWidget>("Frame3")->isVisible());
+
+    trigger("Mn_Hece");
+    in<QLineEdit>(d, "HeceKutusu(1)")->setText("  Ney le ri  ");
+    for (int i = 1; i <= line().Count; ++i) line().Elements[static_cast<std::size_t>(i)].SyllableLinked = 0;
+    click(d, "But_hece_otomatik");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(line().Verses[0].str(), "Ney le ri" + std::string(91, ' '));
+    int linked = 0;
+    for (int i = 1; i <= line().Count; ++i)
+        linked += line().Elements[static_cast<std::size_t>(i)].SyllableLinked;
+    EXPECT_GT(linked, 0);
+}
+
+TEST_F(EditToolsTest, ElementHandlesDragAndNudgeANoteAndGoWhenTheMenuOpens) {
+    editLine();
+    int e = 0;
+    for (int i = 1; i <= line().Count && !e; ++i)
+        if (line().Elements[static_cast<std::size_t>(i)].Kind >= 3 &&
+            line().Elements[static_cast<std::size_t>(i)].Kind <= 25)
+            e = i;
+    ASSERT_GT(e, 0);
+    const int kind = line().Elements[static_cast<std::size_t>(e)].Kind;
+    trigger("Mn_Elemanlar");
+    QLabel* h = tools().handleLabel(HandleArray::OrtaEtiketi, e * 10);
+    ASSERT_TRUE(h);
+    EXPECT_TRUE(h->isVisible());
+    const QPoint at(3, 3);
+    sendMouse(h, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    sendMouse(h, QEvent::MouseMove, at + QPoint(0, 5), Qt::LeftButton);
+    sendMouse(h, QEvent::MouseMove, at + QPoint(0, 5), Qt::LeftButton);
+    sendMouse(h, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    EXPECT_EQ(line().Elements[static_cast<std::size_t>(e)].Kind, kind + 1);
+    EXPECT_EQ(tools().handles.HandleIndex, e * 10);
+
+    QWidget* canvas = p.find<QWidget>("Picture1");
+    QTest::keyClick(canvas, Qt::Key_Up);
+    EXPECT_EQ(line().Elements[static_cast<std::size_t>(e)].Kind, kind);
+
+    w().findChild<QMenu*>("Mn_Edit")->popup(QPoint(0, 0));
+    w().findChild<QMenu*>("Mn_Edit")->hide();
+    EXPECT_FALSE(tools().handles.HandleModeActive);
+    EXPECT_FALSE(tools().handleLabel(HandleArray::OrtaEtiketi, e * 10));
+
+    // Storing the line removes them as well.
+    trigger("Mn_Elemanlar");
+    EXPECT_TRUE(tools().handleLabel(HandleArray::OrtaEtiketi, e * 10));
+    QTest::mouseClick(p.find<QPushButton>("Command2"), Qt::LeftButton);
+    EXPECT_FALSE(tools().handleLabel(HandleArray::OrtaEtiketi, e * 10));
+}
+
+}  // namespace
+}  // namespace zelmor::testing
