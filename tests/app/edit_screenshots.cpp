@@ -1,0 +1,189 @@
+// Starts the program under an X server and makes, through the editing windows, a page
+// with titles, a lyric block, an expression with a metronome mark, ornaments and
+// dynamics and the piece's own key signature; photographs each window and the page and
+// exports page 1 as JPEG. The placing click that completes an expression or an ornament
+// belongs to the mouse editor; until it is wired, this tool stores the place as that
+// click would.
+// Usage: edit_screenshots OUTDIR
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "app/edit_tools.h"
+#include "app/main_window.h"
+#include "app/page_view.h"
+#include "app/program.h"
+#include "app/splash.h"
+#include "platform/qt_dialogs.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+class ShootingDialogs : public zelmor::QtDialogs {
+  public:
+    std::string piecePath;
+    zelmor::MsgAnswer message(const std::string& text, zelmor::MsgButtons buttons, zelmor::MsgIcon,
+                              const std::string&) override {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+        return buttons == zelmor::MsgButtons::OkCancel ? zelmor::MsgAnswer::Ok : zelmor::MsgAnswer::No;
+    }
+    std::optional<std::string> openFile(const zelmor::FileDialogRequest&) override { return piecePath; }
+};
+
+template <class T>
+T* child(QWidget* parent, const char* name) {
+    T* c = parent->findChild<T*>(QString::fromUtf8(name));
+    if (!c) std::fprintf(stderr, "missing control %s\n", name);
+    return c;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    zelmor::substituteWindowsFonts();
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
+    ShootingDialogs dialogs;
+    QTemporaryDir pieceDir;
+    zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
+    zelmor::FrmSplash splash(program);
+    if (!splash.Form_Load()) return 1;
+    splash.close();
+    zelmor::ARAYUZ& w = *splash.mainWindow();
+    zelmor::EditTools& tools = w.editTools();
+    auto grab = [&](QWidget* widget, const char* name) {
+        settle();
+        widget->grab().save(out + "/" + name);
+    };
+    zelmor::LineRecord& line = program.score.CurrentLine;
+
+    dialogs.piecePath = pieceDir.filePath("saba.EVD").toStdString();
+    w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+    zelmor::testing::fillPiece(w, program.score, 8);
+    program.score.Header.Titles = {};
+    program.score.Header.LyricBlocks = {};
+    w.pieceCommands().Mn_kaydet_Click();
+
+    // --- The edit view: the user key signature, ornaments, expressions, syllables. -------
+    w.Mn_SatırEdit_Click();
+    w.menuItem(QString::fromUtf8("Mn_donanım"))->trigger();
+    QWidget* key = tools.donanım();
+    child<QScrollBar>(key, "VScroll1(6)")->setValue(5);   // Puselik
+    child<QScrollBar>(key, "VScroll1(3)")->setValue(3);   // Hüseyni
+    child<QScrollBar>(key, "VScroll1(2)")->setValue(-4);  // Acem
+    grab(key, "donanim.png");
+    child<QPushButton>(key, "Command1")->click();
+    for (int i = 1; i <= line.Count; ++i)
+        if (line.Elements[static_cast<std::size_t>(i)].Kind == 40)
+            line.Elements[static_cast<std::size_t>(i)].SubCode = 49;
+
+    std::vector<int> notes;
+    for (int i = 1; i <= line.Count; ++i)
+        if (line.Elements[static_cast<std::size_t>(i)].Kind < 30 &&
+            line.Elements[static_cast<std::size_t>(i)].NoteValue)
+            notes.push_back(i);
+    struct Ornament {
+        int note;
+        const char* kind;
+        const char* more;
+        int step;
+    } ornaments[] = {{0, "Option3(9)", "Option5(7)", -60},
+                     {2, "Option3(0)", "Option2(1)", 20},
+                     {4, "Option3(5)", nullptr, 40},
+                     {6, "Option3(9)", "Option5(3)", -60}};
+    bool shotOrnament = false;
+    for (const Ornament& o : ornaments) {
+        const int e = notes.at(static_cast<std::size_t>(o.note));
+        tools.showOrnamentDialog(e);
+        QWidget* d = tools.takılar();
+        QTest::mouseClick(child<QRadioButton>(d, o.kind), Qt::LeftButton);
+        if (o.more) QTest::mouseClick(child<QRadioButton>(d, o.more), Qt::LeftButton);
+        if (!shotOrnament) grab(d, "takilar.png"), shotOrnament = true;
+        child<QPushButton>(d, "takı_tamam_butonu")->click();
+        // The placing click.
+        zelmor::ElementRecord& el = line.Elements[static_cast<std::size_t>(e)];
+        el.OrnamentCode = tools.ornamentModel.takı;
+        el.OrnamentX = 0;
+        el.OrnamentStep = static_cast<std::int16_t>(o.step);
+        w.takıgezdir = false;
+        w.drawingState().takıgezdir = false;
+        w.redrawCurrentLine();
+    }
+
+    QTest::mouseClick(w.findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(1)")), Qt::LeftButton);
+    QWidget* ifade = tools.ifade();
+    child<QLineEdit>(ifade, "İfadeKutusu")->setText("= 76");
+    child<QRadioButton>(ifade, "Option1(1)")->setChecked(true);
+    grab(ifade, "ifade.png");
+    child<QPushButton>(ifade, "ifade_tamam_butonu")->click();
+    zelmor::placeExpression(line, 1, 40, 2);  // the placing click
+    w.ifadegezdir = false;
+    QTest::mouseClick(w.findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(2)")), Qt::LeftButton);
+    child<QLineEdit>(ifade, "İfadeKutusu")->setText("Ağır");
+    child<QRadioButton>(ifade, "Option1(0)")->setChecked(true);
+    child<QPushButton>(ifade, "ifade_tamam_butonu")->click();
+    zelmor::placeExpression(line, 2, 160, 8);
+    w.ifadegezdir = false;
+    w.redrawCurrentLine();
+
+    w.menuItem(QString::fromUtf8("Mn_Hece"))->trigger();
+    QWidget* hece = tools.heceGir();
+    child<QLineEdit>(hece, "HeceKutusu(1)")->setText("  Gel gü zel gön lü mü al  ");
+    child<QLineEdit>(hece, "HeceKutusu(2)")->setText("Sev di ğim bu ya re sar");
+    grab(hece, "hecegir.png");
+    child<QPushButton>(hece, "But_hece_otomatik")->click();
+
+    w.menuItem(QString::fromUtf8("Mn_Elemanlar"))->trigger();
+    grab(w.findChild<QWidget*>("Picture1"), "handles_elements.png");
+    w.menuItem(QString::fromUtf8("Mn_Takılar"))->trigger();
+    grab(w.findChild<QWidget*>("Picture1"), "handles_ornaments.png");
+    w.leaveHandleMode();
+    grab(&w, "edit_view.png");
+    child<QPushButton>(&w, "Command2")->click();
+
+    // --- The page view: titles and a lyric block. ------------------------------------------
+    w.drawPage(false, false);
+    QTest::mouseDClick(w.findChild<QWidget*>(QString::fromUtf8("BaşlıkEtiketi1(1)")), Qt::LeftButton);
+    QWidget* baslik = tools.baslik();
+    child<QLineEdit>(baslik, "Text1(1)")->setText("SABA PEŞREV");
+    child<QLineEdit>(baslik, "Text1(2)")->setText("Usulü: Devr-i Kebir");
+    child<QLineEdit>(baslik, "Text1(4)")->setText("Makamı: Saba");
+    child<QLineEdit>(baslik, "Text1(7)")->setText("Bestekârı: Anonim");
+    child<QLineEdit>(baslik, "Text1(3)")->setText("- * -");
+    grab(baslik, "baslik.png");
+    child<QPushButton>(baslik, "başlık_tamam_butonu")->click();
+    QTest::mouseDClick(w.findChild<QWidget*>(QString::fromUtf8("GüfteEtiketi(1)")), Qt::LeftButton);
+    QWidget* guf = tools.güfte();
+    child<QPlainTextEdit>(guf, "GüfteKutusu")->setPlainText("Gel güzel gönlümü al\nSevdiğim bu yâre sar");
+    child<QLineEdit>(guf, "Text1")->setText("1");
+    grab(guf, "gufte.png");
+    child<QPushButton>(guf, "güfte_tamam_butonu")->click();
+    program.score.Header.LyricBlockPositions[0] = {200, 880};
+    w.drawPage(false, false);
+    grab(&w, "page_view.png");
+    w.canvases().sayfa.image().save(out + "/page_canvas.png");
+
+    program.WorkingFolder = out.toStdString();
+    child<QPushButton>(&w, "but_JPG")->click();
+    const QImage jpg(out + "/saba_1.jpg");
+    std::printf("exported JPEG: %d x %d\n", jpg.width(), jpg.height());
+    jpg.copy(0, 0, 2112, 900)
+        .scaled(1056, 450, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .save(out + "/jpg_top.png");
+    program.score.NoPromptOnClose = true;
+    w.closeWithReason(zelmor::CloseReason::Program);
+    return 0;
+}
