@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     program.score.Header.Titles = {};
     program.score.Header.LyricBlocks = {};
     w.pieceCommands().Mn_kaydet_Click();
+    w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();  // the page shows the lines as saved
 
     // --- The edit view: the user key signature, ornaments, expressions, syllables. -------
     w.Mn_SatırEdit_Click();
@@ -158,6 +159,17 @@ int main(int argc, char** argv) {
     w.drawPage(false, false);
     QTest::mouseDClick(w.findChild<QWidget*>(QString::fromUtf8("BaşlıkEtiketi1(1)")), Qt::LeftButton);
     QWidget* baslik = tools.baslik();
+    // The font dialog's answers, as a user would pick them.
+    zelmor::ScriptedFontPicker fonts;
+    tools.fontPicker = &fonts;
+    fonts.answers.push_back(zelmor::FontChoice{"Times New Roman", 24, true, false});
+    child<QPushButton>(baslik, "başlık_font_butonu")->click();
+    for (const char* box : {"Text1(2)", "Text1(4)", "Text1(7)"}) {
+        child<QLineEdit>(baslik, box)->setFocus();
+        settle();
+        fonts.answers.push_back(zelmor::FontChoice{"Times New Roman", 14, false, true});
+        child<QPushButton>(baslik, "başlık_font_butonu")->click();
+    }
     child<QLineEdit>(baslik, "Text1(1)")->setText("SABA PEŞREV");
     child<QLineEdit>(baslik, "Text1(2)")->setText("Usulü: Devr-i Kebir");
     child<QLineEdit>(baslik, "Text1(4)")->setText("Makamı: Saba");
@@ -171,7 +183,7 @@ int main(int argc, char** argv) {
     child<QLineEdit>(guf, "Text1")->setText("1");
     grab(guf, "gufte.png");
     child<QPushButton>(guf, "güfte_tamam_butonu")->click();
-    program.score.Header.LyricBlockPositions[0] = {200, 880};
+    program.score.Header.LyricBlockPositions[0] = {240, 905};
     w.drawPage(false, false);
     grab(&w, "page_view.png");
     w.canvases().sayfa.image().save(out + "/page_canvas.png");
@@ -183,6 +195,7 @@ int main(int argc, char** argv) {
     jpg.copy(0, 0, 2112, 900)
         .scaled(1056, 450, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .save(out + "/jpg_top.png");
+    jpg.scaled(704, 1006, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(out + "/jpg_page.png");
     program.score.NoPromptOnClose = true;
     w.closeWithReason(zelmor::CloseReason::Program);
     return 0;

@@ -74,6 +74,18 @@ TEST_F(EditToolsTest, TitleDialogOpensOnBoxOneAndItsTitlesReachThePage) {
     fonts.answers.push_back(FontChoice{"DejaVu Sans", 20.5, true, false});
     click(d, "başlık_font_butonu");
     EXPECT_TRUE(box1->font().bold());
+    // The font button works on the box that had the focus last.
+    auto* box4 = in<QLineEdit>(d, "Text1(4)");
+    QFocusEvent out(QEvent::FocusOut), into(QEvent::FocusIn);
+    QApplication::sendEvent(box1, &out);
+    QApplication::sendEvent(box4, &into);
+    EXPECT_EQ(tools().FocusedTitle, 4);
+    EXPECT_EQ(box1->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(box4->palette().color(QPalette::Base), QColor(255, 192, 192));
+    fonts.answers.push_back(FontChoice{"DejaVu Sans", 14, false, true});
+    click(d, "başlık_font_butonu");
+    EXPECT_TRUE(box4->font().italic());
+    EXPECT_TRUE(box1->font().bold());
     box1->setText("   SABA PEŞREV  ");
     in<QLineEdit>(d, "Text1(5)")->setText("Usulü: Devr-i Kebir");
     click(d, "başlık_tamam_butonu");
@@ -254,6 +266,18 @@ TEST_F(EditToolsTest, SyllableEntryStoresVersesAndLinksAutomatically) {
     click(d, "But_hece_vazgeç");
     EXPECT_EQ(line().Verses[0].str(), verseBefore);
     EXPECT_TRUE(p.find<QWidget>("Frame3")->isVisible());
+
+    // "Manuel" stores the verses and leaves the flags.
+    trigger("Mn_Hece");
+    in<QLineEdit>(d, "HeceKutusu(2)")->setText(" Ah ");
+    std::vector<int> flags;
+    for (int i = 1; i <= line().Count; ++i)
+        flags.push_back(line().Elements[static_cast<std::size_t>(i)].SyllableLinked);
+    click(d, "But_hece_manuel");
+    EXPECT_EQ(line().Verses[1].trimmed(), "Ah");
+    for (int i = 1; i <= line().Count; ++i)
+        EXPECT_EQ(line().Elements[static_cast<std::size_t>(i)].SyllableLinked,
+                  flags[static_cast<std::size_t>(i - 1)]);
 
     trigger("Mn_Hece");
     in<QLineEdit>(d, "HeceKutusu(1)")->setText("  Ney le ri  ");
