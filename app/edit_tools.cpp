@@ -63,7 +63,8 @@ bool EditTools::handleKey(int key) {
 bool EditTools::eventFilter(QObject* watched, QEvent* e) {
     const QEvent::Type t = e->type();
     // Title boxes: the focused one is marked.
-    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && baslik_ && watched->parent() == baslik_) {
+    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && baslik_ && watched->parent() == baslik_ &&
+        watched->objectName().startsWith("Text1(")) {
         auto* box = static_cast<QWidget*>(watched);
         QPalette p = box->palette();
         p.setColor(QPalette::Base, t == QEvent::FocusIn ? QColor(255, 192, 192) : QColor(Qt::white));

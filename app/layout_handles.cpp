@@ -131,6 +131,8 @@ bool EditTools::handleEvent(QLabel* label, QEvent* e) {
             return false;
     }
     syncHandleLabels();
+    // A curve drag draws its curve over the kept image without a full redraw.
+    w("Picture1")->update();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -203,6 +204,24 @@ TEST_F(EditToolsTest, OrnamentDialogStoresACommonNoteAtOnceAndArmsOthers) {
     EXPECT_EQ(w().drawingState().GezenTakı, 218);
     EXPECT_EQ(tools().ornamentModel.takı, 907);
     EXPECT_TRUE(w().canvases().form3x.yedekpencere.picture().has_value());
+}
+
+TEST_F(EditToolsTest, OrnamentDialogGoesWhenItLosesTheFocusAndKeepsItsCode) {
+    editLine();
+    tools().showOrnamentDialog(2);
+    QPointer<QWidget> d = tools().takılar();
+    QTest::mouseClick(d->findChild<QRadioButton*>("Option3(5)"), Qt::LeftButton);
+    QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(d, &activate);
+    QApplication::sendEvent(d, &deactivate);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(tools().ornamentModel.op3index, 500);
+    // The next showing is a fresh dialog from the fixed defaults.
+    tools().showOrnamentDialog(2);
+    ASSERT_TRUE(tools().takılar());
+    EXPECT_TRUE(tools().takılar()->findChild<QRadioButton*>("Option3(0)")->isChecked());
+    EXPECT_EQ(tools().ornamentModel.composedCode(), 10);
 }
 
 TEST_F(EditToolsTest, OrnamentMenuRemovesOrReplacesAnElementsOrnament) {
