@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,8 +151,29 @@ int main(int argc, char** argv) {
 
     w.menuItem(QString::fromUtf8("Mn_Elemanlar"))->trigger();
     grab(w.findChild<QWidget*>("Picture1"), "handles_elements.png");
+    w.leaveHandleMode();  // as opening the menu does
     w.menuItem(QString::fromUtf8("Mn_Takılar"))->trigger();
     grab(w.findChild<QWidget*>("Picture1"), "handles_ornaments.png");
+    // A slur handle dragged: the curvature changes by one step per move.
+    w.leaveHandleMode();
+    w.menuItem(QString::fromUtf8("Mn_YayBombe"))->trigger();
+    const auto curves =
+        w.findChild<QWidget*>("Picture1")->findChildren<QLabel*>(QRegularExpression("^YayEtiketi\\("));
+    QLabel* h = nullptr;
+    for (QLabel* c : curves)
+        if (const int kind = c->property("handleIndex").toInt() % 10; kind >= 1 && kind <= 4) h = c;
+    if (h) {
+        grab(w.findChild<QWidget*>("Picture1"), "handles_curves_before.png");
+        QTest::mousePress(h, Qt::LeftButton, {}, QPoint(4, 4));
+        for (int i = 0; i < 20; ++i) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(4, 8), h->mapToGlobal(QPointF(4, 8)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(h, &move);
+        }
+        grab(w.findChild<QWidget*>("Picture1"), "handles_curve_drag.png");
+        QTest::mouseRelease(h, Qt::LeftButton, {}, QPoint(4, 0));
+    }
+    grab(w.findChild<QWidget*>("Picture1"), "handles_curves.png");
     w.leaveHandleMode();
     grab(&w, "edit_view.png");
     child<QPushButton>(&w, "Command2")->click();
