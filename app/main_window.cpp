@@ -19,6 +19,7 @@
 #include "app/colours.h"
 #include "app/konfig.h"
 #include "app/performance_plan.h"
+#include "app/midi_window.h"
 #include "app/mp3_export_button.h"
 #include "app/page_view.h"
 #include "app/program.h"
@@ -46,6 +47,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     createLineRenderer();
     plan_ = new PerformancePlanView(*this, program_);
     connectMp3ExportButton(*this);
+    connectMidiButton(*this);
     pageView_ = new PageView(*this, program_);
     plan_->markala_önizleme = [this] { pageView_->pages().markala_önizleme(); };
 
