@@ -40,6 +40,8 @@ std::unique_ptr<BuiltinSynth> BuiltinSynth::create(const std::string& soundFont,
         return nullptr;
     }
     fluid_settings_setnum(impl->settings, "synth.sample-rate", kSampleRate);
+    // The player sends one melody voice; the library's default gain leaves it near -22 dBFS.
+    fluid_settings_setnum(impl->settings, "synth.gain", 0.6);
     fluid_settings_setint(impl->settings, "synth.reverb.active", 0);
     fluid_settings_setint(impl->settings, "synth.chorus.active", 0);
     fluid_settings_setint(impl->settings, "synth.threadsafe-api", 1);

@@ -106,6 +106,8 @@ TEST(MidiWindow, OpensBesideThePlanFrameWithItsListsAndDisablesTheMainWindow) {
     a.find<QPushButton>("yürüt")->click();
     EXPECT_EQ(a.device->calls, (std::vector<std::string>{"90 45 7F", "sleep 512", "90 45 00"}));
     EXPECT_TRUE(a.p.shownTexts().empty());
+    a.find<QPushButton>("durdur")->click();
+    EXPECT_EQ(w->player().MidiStopRequested, 1);
 
     // Closing: the device closes and the main window is back. The window and its tick
     // length stay for the next opening.

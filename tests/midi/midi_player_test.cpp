@@ -285,15 +285,18 @@ TEST(MidiPlayerWindow, AFailedDeviceFallsBackToTheFirstOnce) {
     EXPECT_EQ(f.player.MidiDeviceOpen, 0);
 }
 
+// The window closes while a note sounds: its close is seen between two entries, after
+// the note has ended; the playback stops there without a word.
 TEST(MidiPlayerWindow, UnloadStopsAndCloses) {
     PlayerFixture f;
-    f.addPassage({{93, 4}, {93, 4}});
+    f.addPassage({{93, 4}, {92, 4}});
     f.load();
-    f.sleeper.onSleep = [&] { f.player.Form_Unload(); };
+    f.onEvents = [&] { f.player.Form_Unload(); };
     f.player.yürüt11();
-    EXPECT_EQ(f.system.calls, (std::vector<std::string>{"90 45 7F", "sleep 64", "close", "90 45 00"}));
+    EXPECT_EQ(f.system.calls, (std::vector<std::string>{"90 45 7F", "sleep 64", "90 45 00", "close"}));
     EXPECT_FALSE(f.system.isOpen());
-    EXPECT_EQ(f.dialogs.shown.size(), 1u);  // the note-off found no device: reported once
+    EXPECT_TRUE(f.dialogs.shown.empty());
+    EXPECT_EQ(f.player.MidiStopRequested, 0);
 }
 
 TEST(XTimer, MeasuresMilliseconds) {

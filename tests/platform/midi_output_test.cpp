@@ -17,7 +17,9 @@ TEST(SystemMidiOutput, BuiltInSynthesizerFirstAndNoMapper) {
     std::string name;
     EXPECT_EQ(midi->deviceName(kMidiMapperId, name), kMidiBadDeviceId);
     ASSERT_GE(midi->deviceCount(), 1);
-    if (::access("/dev/snd/seq", F_OK) != 0) EXPECT_EQ(midi->deviceCount(), 1);  // no sequencer: nothing more
+    if (::access("/dev/snd/seq", F_OK) != 0) {
+        EXPECT_EQ(midi->deviceCount(), 1);  // no sequencer: nothing more
+    }
     if (generalMidiSoundFont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
     ASSERT_EQ(midi->deviceName(0, name), kMidiOk);
     EXPECT_EQ(name, "Built-in synthesizer (General MIDI)");
