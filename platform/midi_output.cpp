@@ -157,12 +157,17 @@ class SynthDevice {
 
 class SystemMidiOutput : public MidiOutputSystem {
   public:
-    SystemMidiOutput() { listPorts(); }
+    SystemMidiOutput() = default;
     ~SystemMidiOutput() override {
         if (synthOpen_) synth_.close();
     }
 
-    int deviceCount() override { return 1 + static_cast<int>(ports_.size()); }
+    // Ports come and go (a synthesizer started, a keyboard plugged in): each count looks
+    // again, except while a port is open, whose number must keep meaning that port.
+    int deviceCount() override {
+        if (openId_ < 1) listPorts();
+        return 1 + static_cast<int>(ports_.size());
+    }
 
     int deviceName(int id, std::string& name) override {
         if (id == 0) {
@@ -177,7 +182,7 @@ class SystemMidiOutput : public MidiOutputSystem {
 
     int open(std::uint32_t& handle, int id) override {
         if (openId_ >= 0) return kMidiAllocated;
-        if (id < 0 || id >= deviceCount()) return kMidiBadDeviceId;
+        if (id < 0 || id > static_cast<int>(ports_.size())) return kMidiBadDeviceId;
         if (id == 0) {
             const int r = synth_.open();
             if (r != kMidiOk) return r;
@@ -239,6 +244,7 @@ class SystemMidiOutput : public MidiOutputSystem {
 
   private:
     void listPorts() {
+        ports_.clear();
         // Without the sequencer device there is nothing to list; asking would only make the
         // sound library complain on the console.
         if (::access("/dev/snd/seq", R_OK | W_OK) != 0) return;
