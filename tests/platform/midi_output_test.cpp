@@ -13,6 +13,9 @@ namespace {
 
 TEST(SystemMidiOutput, BuiltInSynthesizerFirstAndNoMapper) {
     setenv("ZELMOR_AUDIO", "silent", 1);
+    struct Restore {
+        ~Restore() { unsetenv("ZELMOR_AUDIO"); }
+    } restore;
     auto midi = createSystemMidiOutput();
     std::string name;
     EXPECT_EQ(midi->deviceName(kMidiMapperId, name), kMidiBadDeviceId);
@@ -40,7 +43,6 @@ TEST(SystemMidiOutput, BuiltInSynthesizerFirstAndNoMapper) {
     // Open again after a close: the loaded synthesizer is used anew.
     ASSERT_EQ(midi->open(handle, 0), kMidiOk);
     EXPECT_EQ(midi->close(handle), kMidiOk);
-    unsetenv("ZELMOR_AUDIO");
 }
 
 TEST(SystemMidiOutput, EveryCodeHasAText) {
