@@ -20,6 +20,7 @@
 #include "app/edit_tools.h"
 #include "app/konfig.h"
 #include "app/performance_plan.h"
+#include "app/midi_window.h"
 #include "app/mp3_export_button.h"
 #include "app/page_view.h"
 #include "app/program.h"
@@ -47,6 +48,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     createLineRenderer();
     plan_ = new PerformancePlanView(*this, program_);
     connectMp3ExportButton(*this);
+    connectMidiButton(*this);
     pageView_ = new PageView(*this, program_);
     plan_->markala_önizleme = [this] { pageView_->pages().markala_önizleme(); };
     editTools_ = new EditTools(*this, program_);

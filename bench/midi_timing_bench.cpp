@@ -1,0 +1,109 @@
+// Note-on timing of a MIDI playback against its schedule: 240 notes of 16 ms, each entry
+// followed by a little event work, as on the UI thread. Our waits keep one running
+// schedule; the baseline sleeps each entry's length afresh, so the work between entries
+// adds up. Reported: mean, 99th percentile and largest distance of a note-on from its
+// scheduled time, in milliseconds.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "midi/midi_player.h"
+
+namespace zelmor {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class TimestampingOutput : public RecordingMidiOutput {
+  public:
+    std::vector<Clock::time_point> noteOns;
+    int shortMessage(std::uint32_t handle, std::uint32_t message) override {
+        if ((message & 0xF0) == 0x90 && (message >> 16 & 0x7F) != 0) noteOns.push_back(Clock::now());
+        return RecordingMidiOutput::shortMessage(handle, message);
+    }
+};
+
+// Sleeps each wait afresh, as a plain per-entry sleep does; records the waits.
+class PlainSleeper : public Sleeper {
+  public:
+    void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+template <class S>
+class LoggingSleeper : public S {
+  public:
+    std::vector<int> waits;
+    void Sleep(int ms) override {
+        waits.push_back(ms);
+        S::Sleep(ms);
+    }
+};
+
+template <class S>
+void BM_NoteOnJitter(benchmark::State& state) {
+    constexpr int kNotes = 240;
+    std::vector<double> jitter;
+    for (auto _ : state) {
+        Score score;
+        PerformState plan;
+        ScriptedDialogs dialogs;
+        TimestampingOutput out;
+        out.devices = {{"timing"}};
+        LoggingSleeper<S> sleeper;
+        // Work between entries: about 0.3 ms of event handling.
+        auto events = [] {
+            const auto until = Clock::now() + std::chrono::microseconds(300);
+            while (Clock::now() < until) {
+            }
+        };
+        MidiPlayer player(MidiPlayerContext{score, plan, dialogs, out, sleeper, events});
+        plan.PlaybackNoteList.resize(1);
+        for (int i = 0; i < kNotes; ++i) {
+            PlaybackNoteEntry e;
+            e.PitchIndex = static_cast<std::uint8_t>(80 + i % 30);
+            e.DurationTicks = 2;
+            e.KomaVariant = static_cast<std::int16_t>(i % 3 - 1);
+            plan.PlaybackNoteList.push_back(e);
+        }
+        PassageRecord& p = score.Header.Passages[0];
+        p.FirstNote = 1;
+        p.LastNote = kNotes;
+        p.TempoIn = p.TempoOut = 240;  // 8 ms per tick
+        p.UnitNote = 4;
+        score.Header.PassageCount = 1;
+        plan.PasajListesi.add("pasaj", 1);
+        plan.PasajListesi.items[0].ticked = true;
+        player.load();
+        out.noteOns.clear();
+        player.yürüt11();
+
+        // Note k is due the sum of the waits before it after the first note-on.
+        jitter.clear();
+        double due = 0;
+        for (int k = 0; k < kNotes; ++k) {
+            const double at = std::chrono::duration<double, std::milli>(
+                                  out.noteOns[static_cast<std::size_t>(k)] - out.noteOns[0])
+                                  .count();
+            jitter.push_back(std::abs(at - due));
+            due += sleeper.waits[static_cast<std::size_t>(k)];
+        }
+    }
+    std::sort(jitter.begin(), jitter.end());
+    double sum = 0;
+    for (double j : jitter) sum += j;
+    state.counters["notes"] = static_cast<double>(jitter.size());
+    state.counters["mean_ms"] = sum / static_cast<double>(jitter.size());
+    state.counters["p99_ms"] = jitter[jitter.size() * 99 / 100];
+    state.counters["max_ms"] = jitter.back();
+}
+
+BENCHMARK_TEMPLATE(BM_NoteOnJitter, ClockSleeper)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_NoteOnJitter, PlainSleeper)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zelmor
+
+BENCHMARK_MAIN();

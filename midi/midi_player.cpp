@@ -1,0 +1,189 @@
+#include "midi/midi_player.h"
+
+#include <cmath>
+
+namespace zelmor {
+
+const std::array<MidiInstrument, 5> kMidiInstruments{{
+    {"piyano", 0},
+    {"akordiyon", 21},
+    {"keman", 40},
+    {"flüt", 73},
+    {"gitar", 25},
+}};
+
+namespace {
+constexpr int kMaxKomaPitch = 229;
+constexpr int kDefaultTickMs = 20;
+}  // namespace
+
+bool anyPassageTicked(const PassageList& list) {
+    for (const PassageListItem& item : list.items)
+        if (item.ticked) return true;
+    return false;
+}
+
+int tickMilliseconds(int tempo, int unitNote) {
+    if (tempo <= 0) return 0;
+    return static_cast<int>(std::nearbyint(60000.0 / tempo / 128 * unitNote));
+}
+
+MidiPlayer::MidiPlayer(MidiPlayerContext context) : c_(std::move(context)), out_(c_.system, c_.dialogs) {
+    out_.openFailed = [this] {
+        // Back to the first device, once: a first device that does not open either leaves
+        // no device open.
+        if (fallingBack_ || devices_.empty() || deviceRow_ == 0) return;
+        fallingBack_ = true;
+        deviceRow_ = 0;
+        if (showDeviceRow) showDeviceRow(0);
+        List1_Click(0);
+        fallingBack_ = false;
+    };
+}
+
+void MidiPlayer::FillInstrumentList() {
+    instruments_.clear();
+    for (const MidiInstrument& i : kMidiInstruments) instruments_.push_back(i.name);
+}
+
+void MidiPlayer::fillLists() {
+    devices_ = out_.FillMidiOutDevices();
+    FillInstrumentList();
+}
+
+void MidiPlayer::start() {
+    deviceRow_ = -1;
+    if (!devices_.empty()) {
+        deviceRow_ = 0;
+        if (showDeviceRow) showDeviceRow(0);
+        List1_Click(0);
+    }
+    MidiPitchBend(out_, 0, kBendCentre);
+    MidiStopRequested = 0;
+    lst_sound_list_Click(0);
+    stopwatch.emplace();
+    tables.DrcToMidi();
+    tables.DrcToBender();
+}
+
+void MidiPlayer::List1_Click(int row) {
+    out_.MidiOutCloseDevice();
+    if (row < 0 || row >= static_cast<int>(devices_.size())) {
+        // No device behind the row: the choice ends with the last open's result shown.
+        c_.dialogs.message(std::to_string(MidiDeviceOpen), MsgButtons::Ok, MsgIcon::None, kAppTitle);
+        return;
+    }
+    deviceRow_ = row;
+    MidiDeviceOpen = out_.MidiOutOpenDevice(devices_[static_cast<std::size_t>(row)].data) ? -1 : 0;
+}
+
+void MidiPlayer::lst_sound_list_Click(int index) {
+    instrumentRow_ = index;
+    const int program =
+        index >= 0 && index < static_cast<int>(kMidiInstruments.size()) ? kMidiInstruments[index].program : 0;
+    // A refused message has been reported; the program change would be refused as well.
+    if (!MidiAllNotesOff(out_)) return;
+    MidiProgramChange(out_, 0, 0, program);
+}
+
+void MidiPlayer::yürüt_Click() {
+    if (!anyPassageTicked(c_.plan.PasajListesi)) {
+        c_.dialogs.message("seçilmiş pasaj bulunamadı", MsgButtons::Ok, MsgIcon::None, kAppTitle);
+        return;
+    }
+    // A press during a playback would start a second one inside it.
+    if (playing_) return;
+    yürüt11();
+}
+
+void MidiPlayer::Form_Unload() {
+    MidiStopRequested = 1;
+    out_.MidiOutCloseDevice();
+}
+
+void MidiPlayer::yürüt11() {
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(playing_);
+    c_.sleeper.restart();
+    // Each playback reports a refused message once, then ends.
+    out_.reportNextRefusal();
+    const PieceHeader& header = c_.score.Header;
+    const auto& items = c_.plan.PasajListesi.items;
+    const int count = std::min<int>(header.PassageCount, static_cast<int>(items.size()));
+    for (PassageLoopIndex = 0; PassageLoopIndex < count; ++PassageLoopIndex) {
+        const PassageListItem& item = items[static_cast<std::size_t>(PassageLoopIndex)];
+        if (!item.ticked) continue;
+        const int p = item.data;
+        if (p < 1 || p > kPassageSlots) continue;
+        if (!playPassage(header.Passages[static_cast<std::size_t>(p - 1)])) return;
+    }
+}
+
+bool MidiPlayer::playPassage(const PassageRecord& passage) {
+    // The tick length. Equal tempos give one length for the whole passage (tempo 0 has
+    // none, and the last one stays); differing tempos slide from the entry tempo to the
+    // exit tempo over the passage's ticks, as the rendered sound does.
+    double slideFrom = 0, slideTo = 0;
+    bool slides = false;
+    if (passage.TempoIn == passage.TempoOut) {
+        if (passage.TempoIn != 0) MidiTickMs = tickMilliseconds(passage.TempoIn, passage.UnitNote);
+    } else {
+        const int in = passage.TempoIn != 0 ? passage.TempoIn : passage.TempoOut;
+        const int out = passage.TempoOut != 0 ? passage.TempoOut : passage.TempoIn;
+        MidiTickMs = tickMilliseconds(in, passage.UnitNote);
+        slideFrom = 60000.0 / in / 128 * passage.UnitNote;
+        slideTo = 60000.0 / out / 128 * passage.UnitNote;
+        slides = in != out && MidiTickMs != 0;
+    }
+    if (MidiTickMs == 0) MidiTickMs = kDefaultTickMs;
+
+    const auto& list = c_.plan.PlaybackNoteList;
+    const int first = std::max<int>(passage.FirstNote, 1);
+    const int last = std::min<int>(passage.LastNote, static_cast<int>(list.size()) - 1);
+    long totalTicks = 0;
+    if (slides)
+        for (int j = first; j <= last; ++j)
+            if (list[static_cast<std::size_t>(j)].PitchIndex <= kMaxKomaPitch)
+                totalTicks += list[static_cast<std::size_t>(j)].DurationTicks;
+    long elapsed = 0;
+    const auto sleepFor = [&](int ticks) {
+        int ms = ticks * MidiTickMs;
+        if (slides && totalTicks > 0) {
+            const double tick = slideFrom + (slideTo - slideFrom) * static_cast<double>(elapsed) / totalTicks;
+            ms = static_cast<int>(std::nearbyint(ticks * tick));
+        }
+        elapsed += ticks;
+        c_.sleeper.Sleep(ms);
+    };
+
+    const int transpose = passage.Transpose[0];
+    for (int j = first; j <= last; ++j) {
+        const PlaybackNoteEntry& e = list[static_cast<std::size_t>(j)];
+        if (e.DurationTicks == 0 && e.PitchIndex == 0) continue;
+        if (e.PitchIndex == 0) {
+            sleepFor(e.DurationTicks);
+        } else if (e.PitchIndex <= kMaxKomaPitch) {
+            const int d = e.PitchIndex + transpose;
+            if (d >= kFirstDegree && d <= kLastDegree) {
+                const int variant = std::clamp<int>(e.KomaVariant, -1, 1);
+                const int b = tables.bend(d, variant), n = tables.DrcMidi[d];
+                if (b != kBendCentre && !MidiPitchBend(out_, 0, b)) return false;
+                if (!MidiNoteOn(out_, 0, n, 127)) return false;
+                sleepFor(e.DurationTicks);
+                if (!MidiNoteOff(out_, 0, n)) return false;
+                if (b != kBendCentre && !MidiPitchBend(out_, 0, kBendCentre)) return false;
+            }
+        }
+        if (c_.processEvents) c_.processEvents();
+        if (MidiStopRequested != 0) {
+            MidiStopRequested = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace zelmor

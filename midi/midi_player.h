@@ -1,0 +1,102 @@
+#pragma once
+
+// The MIDI player's state and behaviour without its window: the device and instrument
+// choices, the degree tables and the playback of the ticked passages, one melody note at
+// a time on channel 0 with a pitch bend for each koma. The window only wires its controls
+// to these procedures.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "midi/degree_tables.h"
+#include "midi/midi_out.h"
+#include "midi/xtimer.h"
+#include "model/score.h"
+#include "perform/plan_state.h"
+#include "platform/dialogs.h"
+#include "platform/sleeper.h"
+
+namespace zelmor {
+
+struct MidiInstrument {
+    const char* name;  // UTF-8
+    int program;       // General MIDI, bank 0
+};
+extern const std::array<MidiInstrument, 5> kMidiInstruments;
+
+struct MidiPlayerContext {
+    Score& score;
+    PerformState& plan;
+    Dialogs& dialogs;
+    MidiOutputSystem& system;
+    Sleeper& sleeper;
+    // Lets the window system handle what is pending (between two entries of a playback).
+    std::function<void()> processEvents;
+};
+
+// True when at least one item of the passage list is ticked.
+bool anyPassageTicked(const PassageList& list);
+
+// Milliseconds per tick at a tempo with a unit note, rounded half to even; 0 for tempo 0.
+int tickMilliseconds(int tempo, int unitNote);
+
+class MidiPlayer {
+  public:
+    explicit MidiPlayer(MidiPlayerContext context);
+
+    // The load steps after the main window is disabled: the lists filled (fillLists), then
+    // the first device and the first instrument chosen, the bend centred, the tables built
+    // (start). The window shows the lists between the two.
+    void load() {
+        fillLists();
+        start();
+    }
+    void fillLists();
+    void start();
+    void FillInstrumentList();
+    void List1_Click(int row);
+    void lst_sound_list_Click(int index);
+    void yürüt_Click();
+    void durdur_Click() { MidiStopRequested = 1; }
+    void Form_LostFocus() { out_.MidiOutCloseDevice(); }
+    // The player's part of the unload: a running playback is asked to stop, the device closes.
+    void Form_Unload();
+    void yürüt11();
+
+    const std::vector<MidiDeviceItem>& deviceItems() const { return devices_; }
+    const std::vector<std::string>& instrumentItems() const { return instruments_; }
+    int deviceRow() const { return deviceRow_; }
+    int instrumentRow() const { return instrumentRow_; }
+    bool playing() const { return playing_; }
+    MidiOut& out() { return out_; }
+
+    // The window shows a device row chosen here (the first one after a failed open).
+    std::function<void(int row)> showDeviceRow;
+
+    DegreeTables tables;
+    // Milliseconds per tick; kept from one passage and one playback to the next.
+    int MidiTickMs = 0;
+    std::uint8_t MidiStopRequested = 0;
+    std::int16_t MidiDeviceOpen = 0;
+    int PassageLoopIndex = 0;
+    std::optional<xTimer> stopwatch;
+
+  private:
+    // False when the device refused a message: the playback ends there.
+    bool playPassage(const PassageRecord& passage);
+
+    MidiPlayerContext c_;
+    MidiOut out_;
+    std::vector<MidiDeviceItem> devices_;
+    std::vector<std::string> instruments_;
+    int deviceRow_ = -1, instrumentRow_ = -1;
+    bool fallingBack_ = false;
+    bool playing_ = false;
+};
+
+}  // namespace zelmor

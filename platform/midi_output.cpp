@@ -1,0 +1,273 @@
+#include "platform/midi_output.h"
+
+#include <rtmidi/RtMidi.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "platform/builtin_synth.h"
+#include "platform/pcm_sink.h"
+
+namespace zelmor {
+
+std::string midiErrorText(int code) {
+    switch (code) {
+        case kMidiOk:
+            return "The operation completed successfully.";
+        case kMidiError:
+            return "An unspecified MIDI error occurred.";
+        case kMidiBadDeviceId:
+            return "The specified MIDI device number is out of range.";
+        case kMidiAllocated:
+            return "The specified MIDI device is already in use.";
+        case kMidiInvalidHandle:
+            return "No MIDI output device is open.";
+        case kMidiNoDriver:
+            return "The MIDI device could not be started: its driver or data is missing.";
+        case kMidiNoMemory:
+            return "Not enough memory for the MIDI device.";
+        case kMidiInvalidParam:
+            return "An invalid MIDI message was passed.";
+        default:
+            return "MIDI error " + std::to_string(code) + ".";
+    }
+}
+
+std::string generalMidiSoundFont() {
+    for (const char* path :
+         {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2"}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return {};
+}
+
+// --- Recording backend ------------------------------------------------------------------
+
+namespace {
+std::string hexByte(int b) {
+    char s[4];
+    std::snprintf(s, sizeof s, "%02X", b & 0xFF);
+    return s;
+}
+}  // namespace
+
+int RecordingMidiOutput::deviceName(int id, std::string& name) {
+    if (id == kMidiMapperId) {
+        if (!hasMapper) return kMidiBadDeviceId;
+        name = mapperName;
+        return kMidiOk;
+    }
+    if (id < 0 || id >= deviceCount()) return kMidiBadDeviceId;
+    const Device& d = devices[static_cast<std::size_t>(id)];
+    if (d.nameResult != kMidiOk) return d.nameResult;
+    name = d.name;
+    return kMidiOk;
+}
+
+int RecordingMidiOutput::open(std::uint32_t& handle, int id) {
+    calls.push_back("open " + std::to_string(id));
+    int result = kMidiOk;
+    if (id == kMidiMapperId)
+        result = hasMapper ? kMidiOk : kMidiBadDeviceId;
+    else if (id < 0 || id >= deviceCount())
+        result = kMidiBadDeviceId;
+    else
+        result = devices[static_cast<std::size_t>(id)].openResult;
+    if (result == kMidiOk && openHandle_ != 0) result = kMidiAllocated;  // one device at a time
+    if (result != kMidiOk) return result;
+    handle = openHandle_ = nextHandle_++;
+    openDevice_ = id;
+    return kMidiOk;
+}
+
+int RecordingMidiOutput::close(std::uint32_t handle) {
+    calls.push_back("close");
+    if (handle == 0 || handle != openHandle_) return kMidiInvalidHandle;
+    const int id = openDevice_;
+    openHandle_ = 0;
+    openDevice_ = -2;
+    return id >= 0 ? devices[static_cast<std::size_t>(id)].closeResult : kMidiOk;
+}
+
+int RecordingMidiOutput::shortMessage(std::uint32_t handle, std::uint32_t message) {
+    calls.push_back(hexByte(message) + " " + hexByte(message >> 8) + " " + hexByte(message >> 16));
+    if (handle == 0 || handle != openHandle_) return kMidiInvalidHandle;
+    const int result = openDevice_ >= 0 ? devices[static_cast<std::size_t>(openDevice_)].sendResult : kMidiOk;
+    if (result == kMidiOk) messages.push_back(message);
+    return result;
+}
+
+// --- The machine's devices ----------------------------------------------------------------
+
+namespace {
+
+// The built-in synthesizer while it is open: a thread renders it in small blocks into the
+// audio layer's device, which paces the thread. The soundfont stays loaded after a close,
+// since loading it takes a noticeable moment and the player reopens on every choice.
+class SynthDevice {
+  public:
+    int open() {
+        if (!synth_) {
+            std::string error;
+            synth_ = BuiltinSynth::create(generalMidiSoundFont(), &error);
+            if (!synth_) return kMidiNoDriver;
+        }
+        synth_->reset();
+        running_ = true;
+        thread_ = std::thread([this] { run(); });
+        return kMidiOk;
+    }
+    void close() {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+        synth_->reset();
+    }
+    void send(std::uint32_t message) { synth_->shortMessage(message); }
+
+  private:
+    void run() {
+        const PcmFormat format{BuiltinSynth::kSampleRate, 2, 16};
+        std::unique_ptr<PcmSink> sink;
+        const char* choice = std::getenv("ZELMOR_AUDIO");
+        if (!(choice && std::string(choice) == "silent")) {
+            const char* named = std::getenv("ZELMOR_AUDIO_DEVICE");
+            sink = openAlsaSink(named && *named ? named : "default", format, nullptr);
+        }
+        // No sound device: the synthesizer still runs in time, heard by no one.
+        if (!sink) sink = std::make_unique<ClockSink>(format, 30);
+        constexpr int kBlock = 256;  // about 6 ms
+        std::int16_t block[kBlock * 2];
+        while (running_) {
+            synth_->render(block, kBlock);
+            if (!sink->write(reinterpret_cast<const std::uint8_t*>(block), kBlock))
+                sink = std::make_unique<ClockSink>(format, 30);
+        }
+        sink->discard();
+    }
+
+    std::unique_ptr<BuiltinSynth> synth_;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};
+
+class SystemMidiOutput : public MidiOutputSystem {
+  public:
+    SystemMidiOutput() = default;
+    ~SystemMidiOutput() override {
+        if (synthOpen_) synth_.close();
+    }
+
+    // Ports come and go (a synthesizer started, a keyboard plugged in): each count looks
+    // again, except while a port is open, whose number must keep meaning that port.
+    int deviceCount() override {
+        if (openId_ < 1) listPorts();
+        return 1 + static_cast<int>(ports_.size());
+    }
+
+    int deviceName(int id, std::string& name) override {
+        if (id == 0) {
+            if (generalMidiSoundFont().empty()) return kMidiNoDriver;
+            name = "Built-in synthesizer (General MIDI)";
+            return kMidiOk;
+        }
+        if (id < 1 || id > static_cast<int>(ports_.size())) return kMidiBadDeviceId;
+        name = ports_[static_cast<std::size_t>(id - 1)];
+        return kMidiOk;
+    }
+
+    int open(std::uint32_t& handle, int id) override {
+        if (openId_ >= 0) return kMidiAllocated;
+        if (id < 0 || id > static_cast<int>(ports_.size())) return kMidiBadDeviceId;
+        if (id == 0) {
+            const int r = synth_.open();
+            if (r != kMidiOk) return r;
+            synthOpen_ = true;
+        } else {
+            try {
+                port_ = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Zelmor");
+                port_->openPort(static_cast<unsigned>(id - 1), "Zelmor out");
+            } catch (const RtMidiError&) {
+                port_.reset();
+                return kMidiNoDriver;
+            }
+            if (!port_->isPortOpen()) {
+                port_.reset();
+                return kMidiNoDriver;
+            }
+        }
+        openId_ = id;
+        handle = static_cast<std::uint32_t>(++handleCount_);
+        handle_ = handle;
+        return kMidiOk;
+    }
+
+    int close(std::uint32_t handle) override {
+        if (handle == 0 || handle != handle_) return kMidiInvalidHandle;
+        if (openId_ == 0) {
+            synth_.close();
+            synthOpen_ = false;
+        } else {
+            port_.reset();
+        }
+        openId_ = -1;
+        handle_ = 0;
+        return kMidiOk;
+    }
+
+    int shortMessage(std::uint32_t handle, std::uint32_t message) override {
+        if (handle == 0 || handle != handle_) return kMidiInvalidHandle;
+        if ((message & 0x80) == 0) return kMidiInvalidParam;
+        if (openId_ == 0) {
+            synth_.send(message);
+            return kMidiOk;
+        }
+        // Program change and channel pressure carry one data byte.
+        const int status = message & 0xF0;
+        const std::size_t size = status == 0xC0 || status == 0xD0 ? 2 : 3;
+        const unsigned char bytes[3] = {static_cast<unsigned char>(message),
+                                        static_cast<unsigned char>(message >> 8),
+                                        static_cast<unsigned char>(message >> 16)};
+        try {
+            port_->sendMessage(bytes, size);
+        } catch (const RtMidiError&) {
+            return kMidiError;
+        }
+        return kMidiOk;
+    }
+
+    std::string errorText(int code) override { return midiErrorText(code); }
+
+  private:
+    void listPorts() {
+        ports_.clear();
+        // Without the sequencer device there is nothing to list; asking would only make the
+        // sound library complain on the console.
+        if (::access("/dev/snd/seq", R_OK | W_OK) != 0) return;
+        try {
+            RtMidiOut probe(RtMidi::LINUX_ALSA, "Zelmor");
+            const unsigned n = probe.getPortCount();
+            for (unsigned i = 0; i < n; ++i) ports_.push_back(probe.getPortName(i));
+        } catch (const RtMidiError&) {
+            ports_.clear();
+        }
+    }
+
+    SynthDevice synth_;
+    bool synthOpen_ = false;
+    std::vector<std::string> ports_;
+    std::unique_ptr<RtMidiOut> port_;
+    int openId_ = -1;
+    std::uint32_t handle_ = 0;
+    int handleCount_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<MidiOutputSystem> createSystemMidiOutput() { return std::make_unique<SystemMidiOutput>(); }
+
+}  // namespace zelmor

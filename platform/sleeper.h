@@ -1,0 +1,34 @@
+#pragma once
+
+// Blocking waits of the UI thread go through this interface so tests record them
+// instead of waiting.
+
+#include <chrono>
+
+namespace zelmor {
+
+class Sleeper {
+  public:
+    virtual ~Sleeper() = default;
+    virtual void Sleep(int milliseconds) = 0;
+    // A new run of waits begins: nothing before it is owed to it.
+    virtual void restart() {}
+};
+
+// Waits on the steady clock. Consecutive waits are kept on one running schedule: time
+// spent between two waits (sending, processing events) is taken off the next wait, so a
+// sequence of waits does not drift. A caller that fell behind by more than `slack`
+// starts a new schedule from now instead of rushing to catch up.
+class ClockSleeper : public Sleeper {
+  public:
+    explicit ClockSleeper(std::chrono::milliseconds slack = std::chrono::milliseconds(250)) : slack_(slack) {}
+    void Sleep(int milliseconds) override;
+    void restart() override { scheduled_ = false; }
+
+  private:
+    std::chrono::milliseconds slack_;
+    std::chrono::steady_clock::time_point deadline_{};
+    bool scheduled_ = false;
+};
+
+}  // namespace zelmor

@@ -1,0 +1,137 @@
+// The MIDI player window on the real main window: opening from the plan frame, its
+// controls and place, the choices and playback through a recording device, closing.
+
+#include "app/midi_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "tests/app/app_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+class LoggingSleeper : public Sleeper {
+  public:
+    explicit LoggingSleeper(std::vector<std::string>* log) : log_(log) {}
+    void Sleep(int ms) override { log_->push_back("sleep " + std::to_string(ms)); }
+
+  private:
+    std::vector<std::string>* log_;
+};
+
+struct MidiApp {
+    StartedProgram p;
+    RecordingMidiOutput* device = nullptr;
+
+    MidiApp() {
+        midiServices().makeOutput = [this] {
+            auto out = std::make_unique<RecordingMidiOutput>();
+            out->devices = {{"Synth"}, {"Port"}};
+            device = out.get();
+            return out;
+        };
+        midiServices().makeSleeper = [this] { return std::make_unique<LoggingSleeper>(&device->calls); };
+        EXPECT_TRUE(p.start());
+        p.newPiece();
+        // Passage 1: a quarter at A at tempo 120; listed and ticked.
+        PerformState& plan = p.program->perform;
+        plan.PlaybackNoteList.resize(2);
+        plan.PlaybackNoteList[1].PitchIndex = 93;
+        plan.PlaybackNoteList[1].DurationTicks = 32;
+        PassageRecord& r = p.program->score.Header.Passages[0];
+        r.FirstNote = r.LastNote = 1;
+        r.TempoIn = r.TempoOut = 120;
+        r.UnitNote = 4;
+        p.program->score.Header.PassageCount = 1;
+        plan.PasajListesi.add("pasaj", 1);
+        p.dialogs.shown.clear();
+    }
+    ~MidiApp() { midiServices() = MidiServices{}; }
+    void open() { p.find<QPushButton>("But_MidiKaydet")->click(); }
+    MidiWindow* window() { return midiWindow(p.window()); }
+    template <class T>
+    T* find(const char* name) {
+        return window()->findChild<T*>(QString::fromUtf8(name));
+    }
+};
+
+TEST(MidiWindow, OpensOnlyWithATickedPassage) {
+    MidiApp a;
+    a.open();
+    EXPECT_EQ(a.window(), nullptr);
+    ASSERT_EQ(a.p.shownTexts(), std::vector<std::string>{"Pasaj kutularından en az birini işaretleyin"});
+}
+
+TEST(MidiWindow, OpensBesideThePlanFrameWithItsListsAndDisablesTheMainWindow) {
+    MidiApp a;
+    a.p.window().ekranicraiçin();
+    a.p.program->perform.PasajListesi.items[0].ticked = true;
+    a.open();
+    MidiWindow* w = a.window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(a.p.window().isEnabled());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->windowTitle(), "Zelmor - Midi");
+    EXPECT_EQ(w->size(), QSize(141, 211));
+    const QWidget* frame = a.p.find<QWidget>("çer_icra");
+    EXPECT_EQ(w->pos(), QPoint(frame->mapTo(&a.p.window(), QPoint(0, 0)).x() + 3, 507));
+
+    auto* instruments = a.find<QListWidget>("lst_sound_list");
+    auto* devices = a.find<QListWidget>("List1");
+    ASSERT_TRUE(instruments && devices);
+    ASSERT_EQ(instruments->count(), 5);
+    EXPECT_EQ(instruments->item(3)->text(), QString::fromUtf8("flüt"));
+    EXPECT_EQ(instruments->currentRow(), 0);
+    ASSERT_EQ(devices->count(), 2);
+    EXPECT_EQ(devices->item(1)->text(), "Port");
+    EXPECT_EQ(devices->currentRow(), 0);
+    EXPECT_EQ(a.device->openDevice(), 0);
+    EXPECT_EQ(a.find<QPushButton>("yürüt")->text(), QString::fromUtf8("yürüt"));
+    EXPECT_EQ(a.find<QPushButton>("durdur")->geometry(), QRect(76, 108, 57, 21));
+    EXPECT_EQ(a.find<QWidget>("Label1")->geometry(), QRect(16, 144, 72, 13));
+
+    // Choices act at once.
+    a.device->calls.clear();
+    instruments->setCurrentRow(2);
+    EXPECT_EQ(a.device->calls.back(), "C0 28 00");
+    devices->setCurrentRow(1);
+    EXPECT_EQ(a.device->openDevice(), 1);
+
+    a.device->calls.clear();
+    a.find<QPushButton>("yürüt")->click();
+    EXPECT_EQ(a.device->calls, (std::vector<std::string>{"90 45 7F", "sleep 512", "90 45 00"}));
+    EXPECT_TRUE(a.p.shownTexts().empty());
+    a.find<QPushButton>("durdur")->click();
+    EXPECT_EQ(w->player().MidiStopRequested, 1);
+
+    // Closing: the device closes and the main window is back. The window and its tick
+    // length stay for the next opening.
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(a.p.window().isEnabled());
+    EXPECT_FALSE(a.device->isOpen());
+    EXPECT_EQ(a.p.window().width(), kScreenWidth);
+    a.open();
+    EXPECT_EQ(a.window(), w);
+    EXPECT_EQ(w->player().MidiTickMs, 16);
+    EXPECT_FALSE(a.p.window().isEnabled());
+    w->close();
+}
+
+TEST(MidiWindow, PlayWithNothingTickedSaysSo) {
+    MidiApp a;
+    a.p.program->perform.PasajListesi.items[0].ticked = true;
+    a.open();
+    a.p.program->perform.PasajListesi.items[0].ticked = false;
+    a.find<QPushButton>("yürüt")->click();
+    EXPECT_EQ(a.p.shownTexts(), std::vector<std::string>{"seçilmiş pasaj bulunamadı"});
+    a.window()->close();
+}
+
+}  // namespace
+}  // namespace zelmor::testing

@@ -1,0 +1,91 @@
+// The built-in synthesizer, rendered offline: a bent note sounds at its koma's pitch.
+
+#include "platform/builtin_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "midi/degree_tables.h"
+#include "midi/midi_out.h"
+#include "model/pitch.h"
+#include "platform/midi_output.h"
+
+namespace zelmor::testing {
+namespace {
+
+constexpr double kRate = BuiltinSynth::kSampleRate;
+
+// The frequency in [low, high] where a Hann-windowed spectrum of the samples peaks,
+// found on a fine grid and refined by halving the step.
+double peakFrequency(const std::vector<double>& x, double low, double high) {
+    const std::size_t n = x.size();
+    std::vector<double> w(n);
+    for (std::size_t i = 0; i < n; ++i) w[i] = x[i] * (0.5 - 0.5 * std::cos(2 * M_PI * i / (n - 1)));
+    auto power = [&](double f) {
+        double re = 0, im = 0;
+        const double step = 2 * M_PI * f / kRate;
+        for (std::size_t i = 0; i < n; ++i) {
+            re += w[i] * std::cos(step * i);
+            im -= w[i] * std::sin(step * i);
+        }
+        return re * re + im * im;
+    };
+    double best = low, bestPower = -1, step = 0.5;
+    for (double f = low; f <= high; f += step)
+        if (const double p = power(f); p > bestPower) bestPower = p, best = f;
+    for (; step > 0.005; step /= 2)
+        for (double f : {best - step, best + step})
+            if (const double p = power(f); p > bestPower) bestPower = p, best = f;
+    return best;
+}
+
+// One second of a note at degree d and variant k on the instrument, after its attack.
+double soundingFrequency(BuiltinSynth& synth, int program, int degree, int variant) {
+    const DegreeTables t = DegreeTables::built();
+    const int bend = t.bend(degree, variant), note = t.DrcMidi[degree];
+    const BendBytes b = SplitBend14(bend);
+    synth.reset();
+    synth.shortMessage(PackShortMsg(0xB0, 0, 0));
+    synth.shortMessage(PackShortMsg(0xC0, program, 0));
+    synth.shortMessage(PackShortMsg(0xE0, b.lsb, b.msb));
+    synth.shortMessage(PackShortMsg(0x90, note, 127));
+    std::vector<std::int16_t> frames(static_cast<std::size_t>(kRate * 1.5) * 2);
+    synth.render(frames.data(), static_cast<int>(frames.size() / 2));
+    synth.shortMessage(PackShortMsg(0x90, note, 0));
+    std::vector<double> left;
+    for (std::size_t i = static_cast<std::size_t>(kRate * 0.3); i < static_cast<std::size_t>(kRate * 1.3);
+         ++i)
+        left.push_back(frames[2 * i]);
+    const double equal = 440 * std::pow(2.0, (note - 69) / 12.0);
+    // Half a semitone either way around the unbent note: the bend is at most 2.33 komas.
+    return peakFrequency(left, equal * std::pow(2.0, -0.6 / 12), equal * std::pow(2.0, 0.6 / 12));
+}
+
+TEST(BuiltinSynth, BentNotesSoundAtTheirKomaPitch) {
+    const std::string font = generalMidiSoundFont();
+    if (font.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    std::string error;
+    auto synth = BuiltinSynth::create(font, &error);
+    ASSERT_TRUE(synth) << error;
+    const PitchTables pitch = PitchTables::built();
+    struct Case {
+        int degree, variant;
+    };
+    // A itself, a koma above it, two komas and a third above, a third below the koma under
+    // it, and A and the koma above it an octave lower. The piano, the player's first
+    // instrument; its samples are tuned to within a cent here (other instruments of the
+    // soundfont are several cents off before any bend).
+    for (const Case& c : std::vector<Case>{{93, 0}, {92, 0}, {91, 1}, {94, -1}, {146, 0}, {145, 0}}) {
+        const double expected = pitch.KomaFrequencyTable[static_cast<std::size_t>(c.degree)] *
+                                std::pow(2.0, c.variant / 3.0 / 53);
+        const double heard = soundingFrequency(*synth, 0, c.degree, c.variant);
+        const double cents = 1200 * std::log2(heard / expected);
+        EXPECT_LT(std::abs(cents), 2.0) << "degree " << c.degree << " variant " << c.variant << ": " << heard
+                                        << " Hz against " << expected << " Hz";
+    }
+}
+
+}  // namespace
+}  // namespace zelmor::testing
