@@ -69,17 +69,29 @@ class Canvas {
     Canvas(int width, int height, QColor background = Qt::white);
 
     // --- Size -----------------------------------------------------------------------
-    int width() const { return image_.width(); }
-    int height() const { return image_.height(); }
+    // The pixels are allocated when the canvas is first drawn on or its image is asked
+    // for; until then the size is kept and every pixel reads as the colour it was
+    // cleared to.
+    int width() const { return width_; }
+    int height() const { return height_; }
     // Scale width/height of the picture box (pixels, the inner drawing area).
-    double scaleWidth() const { return image_.width(); }
-    double scaleHeight() const { return image_.height(); }
+    double scaleWidth() const { return width_; }
+    double scaleHeight() const { return height_; }
     // New size; the drawing is cleared to the picture (cut or padded) or background.
     void resize(int width, int height);
 
     // --- Image and persistent picture -----------------------------------------------
-    const QImage& image() const { return image_; }
-    QImage& image() { return image_; }
+    const QImage& image() const {
+        allocate();
+        return image_;
+    }
+    QImage& image() {
+        allocate();
+        return image_;
+    }
+    // The image object itself, without allocating its pixels: a null image until the
+    // canvas is first drawn on. For a widget that shows the canvas whenever it has one.
+    const QImage* shownImage() const { return &image_; }
     // The persistent background picture, if any.
     const std::optional<QImage>& picture() const { return picture_; }
     // Picture = ...: shows it at once in place of the drawing; the position stays.
@@ -161,13 +173,29 @@ class Canvas {
     void setPixel(int x, int y, QColor c);
 
   private:
+    // The pixel memory of the image, taken once per drawing call.
+    struct Raster {
+        QRgb* bits;
+        qsizetype stride;  // in pixels
+        int w, h;
+        void plot(int x, int y, QRgb c) const {
+            if (static_cast<unsigned>(x) < static_cast<unsigned>(w) &&
+                static_cast<unsigned>(y) < static_cast<unsigned>(h))
+                bits[y * stride + x] = c;
+        }
+        // Both edges included, clipped; c with its alpha set.
+        void fill(long long l, long long t, long long r, long long b, QRgb c) const;
+    };
+    Raster raster();
+    void allocate() const;
     void showPicture();
-    void plot(int x, int y, QRgb c);   // one pixel, clipped
-    void fillPixels(const QRect& area, QRgb c);  // both edges included, clipped
-    void stamp(int x, int y, QRgb c);  // one pen dot in the line width
+    void fillPixels(const QRect& area, QRgb c);               // both edges included, clipped
+    void stamp(const Raster& r, int x, int y, QRgb c) const;  // one pen dot in the line width
     void thinLine(int x1, int y1, int x2, int y2, QRgb c);
 
-    QImage image_;
+    int width_, height_;
+    mutable QImage image_;              // null until allocate()
+    mutable QColor unallocatedColour_;  // every pixel's colour while image_ is null
     std::optional<QImage> picture_;
     QColor fore_ = Qt::black;
     QColor back_ = Qt::white;
