@@ -24,12 +24,14 @@ float beamCoverage(float u0, float u1) {
     return std::clamp(C, 0.0f, 1.0f);
 }
 
-std::vector<BeamPixel> smoothBeamPixels(int t, int yön, int xilk, int yilk, int xson, int yson, int maxX,
-                                        int maxY) {
-    std::vector<BeamPixel> out;
+namespace {
+
+// Hands every pixel an edge paints, in painting order, to `put(x, y, grey)`.
+template <class Put>
+void forEachBeamPixel(int t, int yön, int xilk, int yilk, int xson, int yson, int maxX, int maxY, Put put) {
     const int dx = xson - xilk;
     // A vertical edge has no slope; a reversed one paints nothing.
-    if (dx <= 0) return out;
+    if (dx <= 0) return;
     const bool down = yilk < yson;
     const int dy = down ? yson - yilk : yilk - yson;
     const int y0 = down ? yilk : yson;
@@ -51,9 +53,19 @@ std::vector<BeamPixel> smoothBeamPixels(int t, int yön, int xilk, int yilk, int
             float C = beamCoverage(u0, u1);
             if (yön == 1) C = 1 - C;
             const int v = static_cast<int>(std::nearbyint(C * 255.0f));
-            out.push_back({xilk + i, y0 + j, static_cast<std::uint8_t>(std::clamp(v, 0, 255))});
+            put(xilk + i, y0 + j, static_cast<std::uint8_t>(std::clamp(v, 0, 255)));
         }
     }
+}
+
+}  // namespace
+
+std::vector<BeamPixel> smoothBeamPixels(int t, int yön, int xilk, int yilk, int xson, int yson, int maxX,
+                                        int maxY) {
+    std::vector<BeamPixel> out;
+    forEachBeamPixel(t, yön, xilk, yilk, xson, yson, maxX, maxY, [&](int x, int y, std::uint8_t grey) {
+        out.push_back({x, y, grey});
+    });
     return out;
 }
 
@@ -61,12 +73,17 @@ void DrawSmoothBeam(DrawingContext& ctx, std::int16_t t, std::int16_t yön, std:
                     std::int16_t yilk, std::int16_t xson, std::int16_t yson, std::uint8_t renk) {
     if (renk > 3) return;
     Canvas& c = ctx.guruppenceresi;
-    for (const BeamPixel& p :
-         smoothBeamPixels(t, yön, xilk, yilk, xson, yson, c.width() - 1, c.height() - 1)) {
-        const int v = p.grey;
-        const QColor colour = renk == 2 ? QColor(v, 255, v) : renk == 3 ? QColor(v, v, 255) : QColor(v, v, v);
-        c.setPixel(p.x, p.y, colour);
-    }
+    QImage& image = c.image();
+    if (image.isNull()) return;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int w = image.width(), h = image.height();
+    forEachBeamPixel(
+        t, yön, xilk, yilk, xson, yson, c.width() - 1, c.height() - 1, [&](int x, int y, std::uint8_t v) {
+            if (x < 0 || y < 0 || x >= w || y >= h) return;
+            const QRgb colour = renk == 2 ? qRgb(v, 255, v) : renk == 3 ? qRgb(v, v, 255) : qRgb(v, v, v);
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
+        });
 }
 
 void drawBeam(DrawingContext& ctx, Canvas& target, int x1, int y1, int x2, int y2, int t, int lift) {

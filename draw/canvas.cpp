@@ -9,14 +9,6 @@
 
 namespace zelmor {
 
-int roundPixel(double v) {
-    if (!std::isfinite(v)) return 0;
-    const double r = std::nearbyint(v);
-    if (r > 1e9) return 1000000000;
-    if (r < -1e9) return -1000000000;
-    return static_cast<int>(r);
-}
-
 QFont CanvasFont::toQFont() const {
     QFont f(name);
     f.setPixelSize(std::max(1, roundPixel(size * 4.0 / 3.0)));
@@ -319,12 +311,33 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
     const long long n = static_cast<long long>(std::clamp(steps, 1.0, 4.0e6));
     const QRgb k = c.rgb() | 0xff000000u;
     const Raster r = raster();
+    // The points step round by a fixed rotation, taken afresh from sin and cos every
+    // few steps. A point that lands within a hair of a pixel's edge is computed from
+    // sin and cos itself, so every point rounds to the pixel the exact angle gives.
+    const bool rotate = std::max(a, b) < 1.0e5;
+    const double delta = span / static_cast<double>(n);
+    const double cd = std::cos(delta), sd = std::sin(delta);
+    auto angle = [&](long long i) { return s + span * static_cast<double>(i) / static_cast<double>(n); };
+    auto nearEdge = [](double v) { return std::fabs(v - std::floor(v) - 0.5) < 1e-6; };
+    double co = 0, si = 0;
     int lastX = 0, lastY = 0;
     bool have = false;
     for (long long i = 0; i <= n; ++i) {
-        const double t = s + span * static_cast<double>(i) / static_cast<double>(n);
-        const int x = roundPixel(cx + a * std::cos(t));
-        const int y = roundPixel(cy - b * std::sin(t));
+        const bool exact = !rotate || i % 64 == 0;
+        if (exact) {
+            const double t = angle(i);
+            co = std::cos(t), si = std::sin(t);
+        }
+        double vx = cx + a * co, vy = cy - b * si;
+        if (!exact && (nearEdge(vx) || nearEdge(vy))) {
+            const double t = angle(i);
+            vx = cx + a * std::cos(t), vy = cy - b * std::sin(t);
+        }
+        const double nc = co * cd - si * sd;
+        si = si * cd + co * sd;
+        co = nc;
+        const int x = roundPixel(vx);
+        const int y = roundPixel(vy);
         if (have && x == lastX && y == lastY) continue;
         if (have && (std::abs(x - lastX) > 1 || std::abs(y - lastY) > 1))
             thinLine(lastX, lastY, x, y, k);

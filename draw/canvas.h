@@ -30,6 +30,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -207,6 +208,12 @@ class Canvas {
 };
 
 // Round a float coordinate to a pixel: nearest integer, halves to even.
-int roundPixel(double v);
+inline int roundPixel(double v) {
+    if (!std::isfinite(v)) return 0;
+    const double r = std::nearbyint(v);
+    if (r > 1e9) return 1000000000;
+    if (r < -1e9) return -1000000000;
+    return static_cast<int>(r);
+}
 
 }  // namespace zelmor
