@@ -319,11 +319,18 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
     const double cd = std::cos(delta), sd = std::sin(delta);
     auto angle = [&](long long i) { return s + span * static_cast<double>(i) / static_cast<double>(n); };
     auto nearEdge = [](double v) { return std::fabs(v - std::floor(v) - 0.5) < 1e-6; };
+    // A point moves at most `reach` pixels a step. Far outside the image, the steps
+    // that cannot come back within reach of it paint nothing and are passed over.
+    const double reach = std::max(a, b) * delta * 1.001 + 1e-9;
+    const bool skip = reach < 0.5;
+    const double margin = lineWidth_ + 2.0;
     double co = 0, si = 0;
+    bool resync = true;
     int lastX = 0, lastY = 0;
     bool have = false;
     for (long long i = 0; i <= n; ++i) {
-        const bool exact = !rotate || i % 64 == 0;
+        const bool exact = resync || !rotate || i % 64 == 0;
+        resync = false;
         if (exact) {
             const double t = angle(i);
             co = std::cos(t), si = std::sin(t);
@@ -338,12 +345,26 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
         co = nc;
         const int x = roundPixel(vx);
         const int y = roundPixel(vy);
-        if (have && x == lastX && y == lastY) continue;
-        if (have && (std::abs(x - lastX) > 1 || std::abs(y - lastY) > 1))
-            thinLine(lastX, lastY, x, y, k);
-        else
-            stamp(r, x, y, k);
-        lastX = x, lastY = y, have = true;
+        if (!(have && x == lastX && y == lastY)) {
+            if (have && (std::abs(x - lastX) > 1 || std::abs(y - lastY) > 1))
+                thinLine(lastX, lastY, x, y, k);
+            else
+                stamp(r, x, y, k);
+            lastX = x, lastY = y, have = true;
+        }
+        if (skip) {
+            const double out = std::max({-vx, vx - (r.w - 1), -vy, vy - (r.h - 1)}) - margin;
+            const double steps = out / reach;
+            if (steps >= 2) {
+                // Steps i + 1 .. j stay outside; the drawing goes on from point j.
+                const long long j = std::min(n, i + static_cast<long long>(std::min(steps, 4.0e6)));
+                const double t = angle(j);
+                lastX = roundPixel(cx + a * std::cos(t));
+                lastY = roundPixel(cy - b * std::sin(t));
+                i = j;
+                resync = true;
+            }
+        }
     }
     moveTo(cx, cy);
 }

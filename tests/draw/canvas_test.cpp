@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
 #include "draw_fixture.h"
 
 namespace zelmor::test {
@@ -147,6 +152,49 @@ TEST(Canvas, PrintedTextStartsAtTheTopLeftAndLeavesThePositionAfterIt) {
     EXPECT_FLOAT_EQ(o.CurrentX, 10 + static_cast<float>(QFontMetricsF(f.toQFont()).horizontalAdvance("8")));
     EXPECT_FLOAT_EQ(o.CurrentY, 20);
     EXPECT_EQ(rgb(o, 9, 20), QColor(Qt::gray).rgb() & 0xffffffu);
+}
+
+// Arcs step round by a rotation and pass over what lies far outside the image; they
+// must paint exactly the pixels of the plain walk that takes sin and cos at every step.
+void referenceArc(Canvas& c, double cx, double cy, double a, double b, double s, double e, QColor k) {
+    if (e < s) e += 2 * std::numbers::pi;
+    const double span = e - s;
+    const long long n =
+        static_cast<long long>(std::clamp(std::ceil(span * std::max(a, b) * 4.0), 1.0, 4.0e6));
+    int lastX = 0, lastY = 0;
+    bool have = false;
+    for (long long i = 0; i <= n; ++i) {
+        const double t = s + span * static_cast<double>(i) / static_cast<double>(n);
+        const int x = roundPixel(cx + a * std::cos(t)), y = roundPixel(cy - b * std::sin(t));
+        if (have && x == lastX && y == lastY) continue;
+        if (have && (std::abs(x - lastX) > 1 || std::abs(y - lastY) > 1))
+            c.line(lastX, lastY, x, y, k);
+        else
+            c.pset(x, y, k);
+        lastX = x, lastY = y, have = true;
+    }
+}
+
+TEST(Canvas, ArcsPaintThePixelsOfTheExactWalk) {
+    std::mt19937 rng(20181);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int k = 0; k < 300; ++k) {
+        const int width = 1 + k % 3;
+        // Centres inside and far outside the picture, small and huge radii.
+        const float cx = -3000 + 6000 * unit(rng), cy = -600 + 1200 * unit(rng);
+        const float radius = k % 4 == 0 ? 1 + 30 * unit(rng) : 10 + 4000 * unit(rng) * unit(rng);
+        const float aspect = 0.1f + 2.5f * unit(rng);
+        const float start = 7 * unit(rng), end = 7 * unit(rng);
+        Canvas fast(400, 200), plain(400, 200);
+        fast.setLineWidth(width), plain.setLineWidth(width);
+        fast.arc(cx, cy, radius, Qt::black, start, end, aspect);
+        const double a = aspect <= 1 ? radius : radius / aspect;
+        const double b = aspect <= 1 ? radius * aspect : radius;
+        referenceArc(plain, cx, cy, a, b, start, end, Qt::black);
+        ASSERT_EQ(fast.image(), plain.image())
+            << k << ": " << cx << ", " << cy << " r " << radius << " aspect " << aspect << " " << start
+            << ".." << end << " w " << width;
+    }
 }
 
 }  // namespace
