@@ -311,59 +311,67 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
     const long long n = static_cast<long long>(std::clamp(steps, 1.0, 4.0e6));
     const QRgb k = c.rgb() | 0xff000000u;
     const Raster r = raster();
-    // The points step round by a fixed rotation, taken afresh from sin and cos every
-    // few steps. A point that lands within a hair of a pixel's edge is computed from
-    // sin and cos itself, so every point rounds to the pixel the exact angle gives.
-    const bool rotate = std::max(a, b) < 1.0e5;
-    const double delta = span / static_cast<double>(n);
-    const double cd = std::cos(delta), sd = std::sin(delta);
     auto angle = [&](long long i) { return s + span * static_cast<double>(i) / static_cast<double>(n); };
-    auto nearEdge = [](double v) { return std::fabs(v - std::floor(v) - 0.5) < 1e-6; };
-    // A point moves at most `reach` pixels a step. Far outside the image, the steps
-    // that cannot come back within reach of it paint nothing and are passed over.
-    const double reach = std::max(a, b) * delta * 1.001 + 1e-9;
-    const bool skip = reach < 0.5;
-    const double margin = lineWidth_ + 2.0;
-    double co = 0, si = 0;
-    bool resync = true;
     int lastX = 0, lastY = 0;
     bool have = false;
+    auto put = [&](int x, int y) {
+        if (have && x == lastX && y == lastY) return;
+        if (have && (std::abs(x - lastX) > 1 || std::abs(y - lastY) > 1))
+            thinLine(lastX, lastY, x, y, k);
+        else
+            stamp(r, x, y, k);
+        lastX = x, lastY = y, have = true;
+    };
+    const double delta = span / static_cast<double>(n);
+    // A point moves at most `reach` pixels a step.
+    const double reach = std::max(a, b) * std::fabs(delta) * 1.001 + 1e-9;
+    if (std::max(a, b) >= 1.0e5 || std::fabs(cx) + a >= 1.0e8 || std::fabs(cy) + b >= 1.0e8 || reach >= 0.5) {
+        for (long long i = 0; i <= n; ++i) {
+            const double t = angle(i);
+            put(roundPixel(cx + a * std::cos(t)), roundPixel(cy - b * std::sin(t)));
+        }
+        moveTo(cx, cy);
+        return;
+    }
+    // The points step round by a fixed rotation, taken afresh from sin and cos every
+    // 64 steps. A point that lands within a hair of a pixel's edge is computed from sin
+    // and cos itself, so every point rounds to the pixel the exact angle gives. Far
+    // outside the image, the steps that cannot come back within reach of it paint
+    // nothing and are passed over.
+    const double cd = std::cos(delta), sd = std::sin(delta);
+    const double margin = lineWidth_ + 2.0;
+    const double right = r.w - 1 + margin, bottom = r.h - 1 + margin;
+    constexpr double kEdge = 0.5 - 1e-6;
+    double co = 0, si = 0;
+    int sinceExact = 64;
     for (long long i = 0; i <= n; ++i) {
-        const bool exact = resync || !rotate || i % 64 == 0;
-        resync = false;
+        const bool exact = sinceExact >= 64;
         if (exact) {
             const double t = angle(i);
             co = std::cos(t), si = std::sin(t);
+            sinceExact = 0;
         }
+        ++sinceExact;
         double vx = cx + a * co, vy = cy - b * si;
-        if (!exact && (nearEdge(vx) || nearEdge(vy))) {
+        double rx = std::nearbyint(vx), ry = std::nearbyint(vy);
+        if (!exact && (std::fabs(vx - rx) > kEdge || std::fabs(vy - ry) > kEdge)) {
             const double t = angle(i);
             vx = cx + a * std::cos(t), vy = cy - b * std::sin(t);
+            rx = std::nearbyint(vx), ry = std::nearbyint(vy);
         }
         const double nc = co * cd - si * sd;
         si = si * cd + co * sd;
         co = nc;
-        const int x = roundPixel(vx);
-        const int y = roundPixel(vy);
-        if (!(have && x == lastX && y == lastY)) {
-            if (have && (std::abs(x - lastX) > 1 || std::abs(y - lastY) > 1))
-                thinLine(lastX, lastY, x, y, k);
-            else
-                stamp(r, x, y, k);
-            lastX = x, lastY = y, have = true;
-        }
-        if (skip) {
-            const double out = std::max({-vx, vx - (r.w - 1), -vy, vy - (r.h - 1)}) - margin;
-            const double steps = out / reach;
-            if (steps >= 2) {
-                // Steps i + 1 .. j stay outside; the drawing goes on from point j.
-                const long long j = std::min(n, i + static_cast<long long>(std::min(steps, 4.0e6)));
-                const double t = angle(j);
-                lastX = roundPixel(cx + a * std::cos(t));
-                lastY = roundPixel(cy - b * std::sin(t));
-                i = j;
-                resync = true;
-            }
+        put(static_cast<int>(rx), static_cast<int>(ry));
+        const double out = std::max(std::max(-margin - vx, vx - right), std::max(-margin - vy, vy - bottom));
+        if (out > 0 && out > 2 * reach) {
+            // Steps i + 1 .. j stay outside; the walk goes on from point j.
+            const long long j = std::min(n, i + static_cast<long long>(std::min(out / reach, 4.0e6)));
+            const double t = angle(j);
+            lastX = roundPixel(cx + a * std::cos(t));
+            lastY = roundPixel(cy - b * std::sin(t));
+            i = j;
+            sinceExact = 64;
         }
     }
     moveTo(cx, cy);
