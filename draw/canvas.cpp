@@ -1,8 +1,10 @@
 #include "draw/canvas.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -28,6 +30,7 @@ struct FontEntry {
     double ascent;
     int height;  // N(ascent + descent)
     QHash<QString, double> advances;
+    QHash<QString, QList<QGlyphRun>> runs;  // shaped once, drawn many times
 };
 
 struct FontKey {
@@ -50,8 +53,8 @@ FontEntry& fontEntry(const CanvasFont& f) {
     }
     const QFont font = f.toQFont();
     const QFontMetricsF metrics(font);
-    auto* e =
-        new FontEntry{font, metrics, metrics.ascent(), roundPixel(metrics.ascent() + metrics.descent()), {}};
+    auto* e = new FontEntry{font, metrics, metrics.ascent(), roundPixel(metrics.ascent() + metrics.descent()),
+                            {},   {}};
     cache->insert(key, e);
     return *e;
 }
@@ -63,6 +66,18 @@ double textAdvance(FontEntry& fe, const QString& text) {
     const double a = fe.metrics.horizontalAdvance(text);
     fe.advances.insert(text, a);
     return a;
+}
+
+// The glyphs of `text` laid out on one line, positioned from the line's top-left.
+const QList<QGlyphRun>& shapedText(FontEntry& fe, const QString& text) {
+    const auto it = fe.runs.constFind(text);
+    if (it != fe.runs.constEnd()) return *it;
+    if (fe.runs.size() > 4096) fe.runs.clear();
+    QTextLayout layout(text, fe.font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return *fe.runs.insert(text, layout.glyphRuns());
 }
 
 }  // namespace
@@ -395,7 +410,7 @@ void Canvas::print(const QString& text) {
         QPainter p(&image());
         p.setFont(fe.font);
         p.setPen(fore_);
-        p.drawText(QPointF(x, y + fe.ascent), text);
+        for (const QGlyphRun& run : shapedText(fe, text)) p.drawGlyphRun(QPointF(x, y), run);
     }
     CurrentX = static_cast<float>(CurrentX + advance);
 }
