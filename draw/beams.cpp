@@ -1,8 +1,10 @@
 #include "draw/beams.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace zelmor {
 
@@ -94,6 +96,22 @@ void drawBeam(DrawingContext& ctx, Canvas& target, int x1, int y1, int x2, int y
     g.setBackColor(Qt::white);
     g.removePicture();
     g.resize(dx + 15, h + t + 15);
+    // A beam of the same thickness, run and rise paints the same scratch picture.
+    struct Key {
+        int t, dx, h;
+        bool falls;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const { return qHashMulti(0, k.t, k.dx, k.h, k.falls); }
+    };
+    thread_local std::unordered_map<Key, QImage, KeyHash> drawn;
+    const Key key{t, dx, h, y1 < y2};
+    if (const auto it = drawn.find(key); it != drawn.end()) {
+        g.restoreKeptDrawing(it->second);
+        target.andBlit(g.image(), QRect(1, 1, dx, h + t), QPoint(x1, std::min(y1, y2) - lift));
+        return;
+    }
     auto s = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
     if (y1 < y2) {
         DrawSmoothBeam(ctx, s(t), 1, 0, 0, s(dx), s(h), 0);
@@ -103,6 +121,8 @@ void drawBeam(DrawingContext& ctx, Canvas& target, int x1, int y1, int x2, int y
         DrawSmoothBeam(ctx, s(t), 2, 0, s(h + t), s(dx), s(t), 0);
     }
     g.keepDrawingAsPicture();
+    if (drawn.size() > 256) drawn.clear();
+    drawn.emplace(key, *g.picture());
     target.andBlit(g.image(), QRect(1, 1, dx, h + t), QPoint(x1, std::min(y1, y2) - lift));
 }
 

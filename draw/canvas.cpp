@@ -152,6 +152,12 @@ void Canvas::showPicture() {
 
 void Canvas::keepDrawingAsPicture() { picture_ = image().copy(); }
 
+void Canvas::restoreKeptDrawing(const QImage& drawing) {
+    if (drawing.size() != QSize(width_, height_) || drawing.format() != QImage::Format_RGB32) return;
+    picture_ = drawing;
+    image_ = drawing;
+}
+
 void Canvas::clear() {
     showPicture();
     CurrentX = 0;
@@ -368,11 +374,11 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
         }
         ++sinceExact;
         double vx = cx + a * co, vy = cy - b * si;
-        double rx = std::nearbyint(vx), ry = std::nearbyint(vy);
+        double rx = roundHalfEvenFast(vx), ry = roundHalfEvenFast(vy);
         if (!exact && (std::fabs(vx - rx) > kEdge || std::fabs(vy - ry) > kEdge)) {
             const double t = angle(i);
             vx = cx + a * std::cos(t), vy = cy - b * std::sin(t);
-            rx = std::nearbyint(vx), ry = std::nearbyint(vy);
+            rx = roundHalfEvenFast(vx), ry = roundHalfEvenFast(vy);
         }
         const double nc = co * cd - si * sd;
         si = si * cd + co * sd;

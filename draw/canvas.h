@@ -100,6 +100,9 @@ class Canvas {
     // Picture = Nothing: shows the background colour only; the position stays.
     void removePicture();
     void keepDrawingAsPicture();  // Picture = Image
+    // The state keepDrawingAsPicture leaves after `drawing` was drawn: it becomes both
+    // the image and the picture (shared until the next drawing). Same size and format only.
+    void restoreKeptDrawing(const QImage& drawing);
     // Cls: the drawing is replaced by the picture (or the background colour) and the
     // position goes to (0, 0).
     void clear();
@@ -207,10 +210,17 @@ class Canvas {
     bool fontTransparent_ = true;
 };
 
+// Nearest integer, halves to even, as std::nearbyint in the default rounding mode, but
+// inline: adding and taking away 1.5 × 2^52 leaves no fraction to a double below 2^51.
+inline double roundHalfEvenFast(double v) {
+    if (!(std::fabs(v) < 0x1p51)) return std::nearbyint(v);
+    return (v + 0x1.8p52) - 0x1.8p52;
+}
+
 // Round a float coordinate to a pixel: nearest integer, halves to even.
 inline int roundPixel(double v) {
     if (!std::isfinite(v)) return 0;
-    const double r = std::nearbyint(v);
+    const double r = roundHalfEvenFast(v);
     if (r > 1e9) return 1000000000;
     if (r < -1e9) return -1000000000;
     return static_cast<int>(r);

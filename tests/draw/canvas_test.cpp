@@ -154,6 +154,18 @@ TEST(Canvas, PrintedTextStartsAtTheTopLeftAndLeavesThePositionAfterIt) {
     EXPECT_EQ(rgb(o, 9, 20), QColor(Qt::gray).rgb() & 0xffffffu);
 }
 
+TEST(Canvas, PixelRoundingIsNearestWithHalvesToEven) {
+    const std::pair<double, int> cases[] = {{0.5, 0},          {1.5, 2},
+                                            {2.5, 2},          {-0.5, 0},
+                                            {-1.5, -2},        {-2.4999999, -2},
+                                            {3.5000001, 4},    {1e9 + 0.5, 1000000000},
+                                            {2e9, 1000000000}, {-2e9, -1000000000},
+                                            {NAN, 0},          {INFINITY, 0}};
+    for (const auto& [v, pixel] : cases) EXPECT_EQ(roundPixel(v), pixel) << v;
+    for (double v : {0.5, 7.5, -7.5, 4503599627370495.5, 0x1p51 + 1.0, 0x1p53 + 2.0, -0x1p60})
+        EXPECT_EQ(roundHalfEvenFast(v), std::nearbyint(v)) << v;
+}
+
 // Arcs step round by a rotation and pass over what lies far outside the image; they
 // must paint exactly the pixels of the plain walk that takes sin and cos at every step.
 void referenceArc(Canvas& c, double cx, double cy, double a, double b, double s, double e, QColor k) {
