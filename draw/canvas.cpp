@@ -141,6 +141,9 @@ void Canvas::showPicture() {
         unallocatedColour_ = back_;
         return;
     }
+    // Pixels still shared with a kept picture or a caller's copy are left to them: the
+    // image takes fresh memory rather than copying what it is about to cover.
+    if (!image_.isNull() && !image_.isDetached()) image_ = QImage(width_, height_, QImage::Format_RGB32);
     allocate();
     image_.fill(back_);
     if (picture_) {
@@ -150,7 +153,8 @@ void Canvas::showPicture() {
     }
 }
 
-void Canvas::keepDrawingAsPicture() { picture_ = image().copy(); }
+// The picture shares the drawing's pixels; the next drawing on the image parts them.
+void Canvas::keepDrawingAsPicture() { picture_ = image(); }
 
 void Canvas::restoreKeptDrawing(const QImage& drawing) {
     if (drawing.size() != QSize(width_, height_) || drawing.format() != QImage::Format_RGB32) return;
