@@ -183,6 +183,14 @@ void Canvas::stamp(const Raster& r, int x, int y, QRgb c) const {
     }
     const int lo = -(lineWidth_ / 2);
     const int hi = (lineWidth_ + 1) / 2 - 1;
+    if (x + lo >= 0 && y + lo >= 0 && x + hi < r.w && y + hi < r.h && x < 1000000000 && y < 1000000000) {
+        // Wholly inside: the small square written straight.
+        for (int dy = lo; dy <= hi; ++dy) {
+            QRgb* row = r.bits + (y + dy) * r.stride + x;
+            for (int dx = lo; dx <= hi; ++dx) row[dx] = c;
+        }
+        return;
+    }
     r.fill(static_cast<long long>(x) + lo, static_cast<long long>(y) + lo, static_cast<long long>(x) + hi,
            static_cast<long long>(y) + hi, c);
 }
@@ -388,6 +396,7 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
         si = si * cd + co * sd;
         co = nc;
         put(static_cast<int>(rx), static_cast<int>(ry));
+        if ((i & 7) != 0) continue;  // looking every few steps is enough
         const double out = std::max(std::max(-margin - vx, vx - right), std::max(-margin - vy, vy - bottom));
         if (out > 0 && out > 2 * reach) {
             // Steps i + 1 .. j stay outside; the walk goes on from point j.
