@@ -92,6 +92,45 @@ TEST(Canvas, PictureAndImage) {
     EXPECT_EQ(countColour(c.image(), kBlack), 0);
 }
 
+TEST(Canvas, PixelsComeWithTheFirstDrawingInTheColourOfTheLastClear) {
+    Canvas c(30, 20, Qt::yellow);
+    EXPECT_TRUE(c.shownImage()->isNull());
+    EXPECT_EQ(c.width(), 30);
+    EXPECT_EQ(c.height(), 20);
+    EXPECT_EQ(c.pixel(29, 19), QColor(Qt::yellow).rgb());
+    EXPECT_EQ(c.pixel(30, 0), 0u);
+    c.setBackColor(Qt::blue);
+    EXPECT_EQ(c.pixel(3, 3), QColor(Qt::yellow).rgb());  // not cleared since
+    c.clear();
+    c.setBackColor(Qt::green);  // only the next clear uses it
+    EXPECT_TRUE(c.shownImage()->isNull());
+    c.pset(2, 2, Qt::black);
+    ASSERT_FALSE(c.shownImage()->isNull());
+    EXPECT_EQ(c.shownImage(), &c.image());
+    EXPECT_EQ(c.image().size(), QSize(30, 20));
+    EXPECT_EQ(countColour(c.image(), QColor(Qt::blue).rgb()), 30 * 20 - 1);
+    // A resize drops the pixels until the next drawing; the size holds meanwhile.
+    c.resize(40, 10);
+    EXPECT_TRUE(c.shownImage()->isNull());
+    EXPECT_EQ(c.width(), 40);
+    EXPECT_EQ(c.pixel(39, 9), QColor(Qt::green).rgb());
+}
+
+TEST(Canvas, AKeptPictureStaysAsItWasWhileTheImageIsDrawnOn) {
+    Canvas c(20, 20);
+    c.line(0, 0, 19, 0);
+    c.keepDrawingAsPicture();
+    const QImage shown = c.image();  // a caller's copy of the drawing
+    c.line(0, 5, 19, 5);
+    c.andBlit(shown, QRect(0, 0, 20, 20), QPoint(0, 3));
+    EXPECT_EQ(findColour(*c.picture(), kBlack), QRect(QPoint(0, 0), QPoint(19, 0)));
+    EXPECT_EQ(findColour(shown, kBlack), QRect(QPoint(0, 0), QPoint(19, 0)));
+    EXPECT_EQ(countColour(c.image(), kBlack), 60);
+    c.removePicture();
+    EXPECT_EQ(countColour(c.image(), kBlack), 0);
+    EXPECT_EQ(findColour(shown, kBlack), QRect(QPoint(0, 0), QPoint(19, 0)));
+}
+
 TEST(Canvas, BlitsCombineByAndOrWithWhiteTransparent) {
     QImage src(4, 1, QImage::Format_RGB32);
     src.setPixel(0, 0, qRgb(255, 255, 255));
