@@ -301,7 +301,8 @@ void ARAYUZ::EkranYerleşimi() {
     canvases_.baskı_penceresi = Canvas(3 * W, 3 * H);
     const int previewH = (kLineCapacity - 1) * kPreviewStripSpacing + kPreviewStripHeight;
     canvases_.önizleme = Canvas(previewW, previewH);
-    onizleme->setImage(&canvases_.önizleme.image());
+    // The preview's 40 MB of pixels wait until a strip is drawn; till then it shows white.
+    onizleme->setImage(canvases_.önizleme.shownImage());
     onizleme->setDrawingSize(previewW, previewH);
 
     // 4. Left margin of a preview strip on the page.

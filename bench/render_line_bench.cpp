@@ -1,15 +1,15 @@
-// Drawing a full line of 60 elements on the zoom canvas, against filling the zoom
-// canvas's bytes once (2006 × 384 × 4) in the same run. The counter "x_fill" of the
-// line benchmark is its time per line in units of one fill.
+// Drawing a full line of 60 elements at zoom scale (ZoomLine) and at edit scale
+// (EditLine), each against writing every byte of its canvas's already allocated pixel
+// memory once (ZoomLine_Baseline, EditLine_Baseline) in the same run. The ratio of the
+// real times of a pair is the figure:
+//
+//   render_line_bench --benchmark_repetitions=5 --benchmark_format=json
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "draw/drawing_context.h"
 #include "model/new_piece.h"
@@ -19,24 +19,6 @@
 using namespace zelmor;
 
 namespace {
-
-constexpr std::size_t kZoomBytes = std::size_t(kZoomCanvasWidth) * kZoomCanvasHeight * 4;
-
-// The fill baseline, measured here as well so the ratio comes from one run: the median
-// of many single fills.
-double fillSeconds() {
-    std::vector<unsigned char> bytes(kZoomBytes);
-    std::vector<double> t;
-    for (int k = 0; k < 301; ++k) {
-        const auto a = std::chrono::steady_clock::now();
-        std::memset(bytes.data(), k & 0xff, bytes.size());
-        benchmark::DoNotOptimize(bytes.data());
-        benchmark::ClobberMemory();
-        t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
-    return t[t.size() / 2];
-}
 
 struct Setup {
     SampleGlyphs data = loadSampleGlyphs();
@@ -59,33 +41,53 @@ struct Setup {
     }
 };
 
-void BM_FillZoomCanvasBytes(benchmark::State& st) {
-    std::vector<unsigned char> bytes(kZoomBytes);
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+// One write of every byte of the canvas's pixel memory.
+void fillCanvasBytes(benchmark::State& st, Canvas& canvas) {
+    QImage& image = canvas.image();
+    uchar* bits = image.bits();  // detached and allocated before the timing
+    const std::size_t bytes = static_cast<std::size_t>(image.sizeInBytes());
     int k = 0;
     for (auto _ : st) {
-        std::memset(bytes.data(), ++k & 0xff, bytes.size());
-        benchmark::DoNotOptimize(bytes.data());
+        std::memset(bits, ++k & 0xff, bytes);
+        benchmark::DoNotOptimize(bits);
         benchmark::ClobberMemory();
     }
-    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) * static_cast<std::int64_t>(kZoomBytes));
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) * static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_FillZoomCanvasBytes);
 
-void BM_DrawSixtyElementLineAtZoomScale(benchmark::State& st) {
-    static Setup s;
-    const double fill = fillSeconds();
-    double total = 0;
+void ZoomLine(benchmark::State& st) {
+    Setup& s = setup();
     for (auto _ : st) {
-        const auto a = std::chrono::steady_clock::now();
         // As the preview strips do: the line is copied into CurrentLine, then drawn.
         s.score.CurrentLine = s.line;
         s.renderer.elemyaz4();
         benchmark::DoNotOptimize(s.form.ZumPenceresi.image().constBits());
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
     }
-    st.counters["x_fill"] = total / static_cast<double>(st.iterations()) / fill;
 }
-BENCHMARK(BM_DrawSixtyElementLineAtZoomScale)->Unit(benchmark::kMicrosecond);
+
+void ZoomLine_Baseline(benchmark::State& st) { fillCanvasBytes(st, setup().form.ZumPenceresi); }
+
+void EditLine(benchmark::State& st) {
+    Setup& s = setup();
+    for (auto _ : st) {
+        // As after an edit: the line is laid out and drawn, the picture kept.
+        s.score.CurrentLine = s.line;
+        s.renderer.elemyaz2();
+        benchmark::DoNotOptimize(s.picture1.image().constBits());
+    }
+}
+
+void EditLine_Baseline(benchmark::State& st) { fillCanvasBytes(st, setup().picture1); }
+
+BENCHMARK(ZoomLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZoomLine_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EditLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EditLine_Baseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 #include "draw/beams.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace zelmor {
 
@@ -24,12 +26,14 @@ float beamCoverage(float u0, float u1) {
     return std::clamp(C, 0.0f, 1.0f);
 }
 
-std::vector<BeamPixel> smoothBeamPixels(int t, int yön, int xilk, int yilk, int xson, int yson, int maxX,
-                                        int maxY) {
-    std::vector<BeamPixel> out;
+namespace {
+
+// Hands every pixel an edge paints, in painting order, to `put(x, y, grey)`.
+template <class Put>
+void forEachBeamPixel(int t, int yön, int xilk, int yilk, int xson, int yson, int maxX, int maxY, Put put) {
     const int dx = xson - xilk;
     // A vertical edge has no slope; a reversed one paints nothing.
-    if (dx <= 0) return out;
+    if (dx <= 0) return;
     const bool down = yilk < yson;
     const int dy = down ? yson - yilk : yilk - yson;
     const int y0 = down ? yilk : yson;
@@ -51,9 +55,19 @@ std::vector<BeamPixel> smoothBeamPixels(int t, int yön, int xilk, int yilk, int
             float C = beamCoverage(u0, u1);
             if (yön == 1) C = 1 - C;
             const int v = static_cast<int>(std::nearbyint(C * 255.0f));
-            out.push_back({xilk + i, y0 + j, static_cast<std::uint8_t>(std::clamp(v, 0, 255))});
+            put(xilk + i, y0 + j, static_cast<std::uint8_t>(std::clamp(v, 0, 255)));
         }
     }
+}
+
+}  // namespace
+
+std::vector<BeamPixel> smoothBeamPixels(int t, int yön, int xilk, int yilk, int xson, int yson, int maxX,
+                                        int maxY) {
+    std::vector<BeamPixel> out;
+    forEachBeamPixel(t, yön, xilk, yilk, xson, yson, maxX, maxY, [&](int x, int y, std::uint8_t grey) {
+        out.push_back({x, y, grey});
+    });
     return out;
 }
 
@@ -61,12 +75,17 @@ void DrawSmoothBeam(DrawingContext& ctx, std::int16_t t, std::int16_t yön, std:
                     std::int16_t yilk, std::int16_t xson, std::int16_t yson, std::uint8_t renk) {
     if (renk > 3) return;
     Canvas& c = ctx.guruppenceresi;
-    for (const BeamPixel& p :
-         smoothBeamPixels(t, yön, xilk, yilk, xson, yson, c.width() - 1, c.height() - 1)) {
-        const int v = p.grey;
-        const QColor colour = renk == 2 ? QColor(v, 255, v) : renk == 3 ? QColor(v, v, 255) : QColor(v, v, v);
-        c.setPixel(p.x, p.y, colour);
-    }
+    QImage& image = c.image();
+    if (image.isNull()) return;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int w = image.width(), h = image.height();
+    forEachBeamPixel(
+        t, yön, xilk, yilk, xson, yson, c.width() - 1, c.height() - 1, [&](int x, int y, std::uint8_t v) {
+            if (x < 0 || y < 0 || x >= w || y >= h) return;
+            const QRgb colour = renk == 2 ? qRgb(v, 255, v) : renk == 3 ? qRgb(v, v, 255) : qRgb(v, v, v);
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
+        });
 }
 
 void drawBeam(DrawingContext& ctx, Canvas& target, int x1, int y1, int x2, int y2, int t, int lift) {
@@ -77,6 +96,22 @@ void drawBeam(DrawingContext& ctx, Canvas& target, int x1, int y1, int x2, int y
     g.setBackColor(Qt::white);
     g.removePicture();
     g.resize(dx + 15, h + t + 15);
+    // A beam of the same thickness, run and rise paints the same scratch picture.
+    struct Key {
+        int t, dx, h;
+        bool falls;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const { return qHashMulti(0, k.t, k.dx, k.h, k.falls); }
+    };
+    thread_local std::unordered_map<Key, QImage, KeyHash> drawn;
+    const Key key{t, dx, h, y1 < y2};
+    if (const auto it = drawn.find(key); it != drawn.end()) {
+        g.restoreKeptDrawing(it->second);
+        target.andBlit(g.image(), QRect(1, 1, dx, h + t), QPoint(x1, std::min(y1, y2) - lift));
+        return;
+    }
     auto s = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
     if (y1 < y2) {
         DrawSmoothBeam(ctx, s(t), 1, 0, 0, s(dx), s(h), 0);
@@ -86,6 +121,8 @@ void drawBeam(DrawingContext& ctx, Canvas& target, int x1, int y1, int x2, int y
         DrawSmoothBeam(ctx, s(t), 2, 0, s(h + t), s(dx), s(t), 0);
     }
     g.keepDrawingAsPicture();
+    if (drawn.size() > 256) drawn.clear();
+    drawn.emplace(key, *g.picture());
     target.andBlit(g.image(), QRect(1, 1, dx, h + t), QPoint(x1, std::min(y1, y2) - lift));
 }
 

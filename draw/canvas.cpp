@@ -1,20 +1,15 @@
 #include "draw/canvas.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace zelmor {
-
-int roundPixel(double v) {
-    if (!std::isfinite(v)) return 0;
-    const double r = std::nearbyint(v);
-    if (r > 1e9) return 1000000000;
-    if (r < -1e9) return -1000000000;
-    return static_cast<int>(r);
-}
 
 QFont CanvasFont::toQFont() const {
     QFont f(name);
@@ -25,24 +20,108 @@ QFont CanvasFont::toQFont() const {
     return f;
 }
 
+namespace {
+
+// A font with its metrics, made once per family, size and style: making a QFont and
+// its metrics is far slower than drawing a syllable.
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+    double ascent;
+    int height;  // N(ascent + descent)
+    QHash<QString, double> advances;
+    QHash<QString, QList<QGlyphRun>> runs;  // shaped once, drawn many times
+};
+
+struct FontKey {
+    QString name;
+    double size;
+    bool bold, italic;
+    bool operator==(const FontKey&) const = default;
+};
+
+size_t qHash(const FontKey& k, size_t seed = 0) { return qHashMulti(seed, k.name, k.size, k.bold, k.italic); }
+
+FontEntry& fontEntry(const CanvasFont& f) {
+    // Per thread, and never freed: fonts must not outlive the font database at exit.
+    thread_local auto* cache = new QHash<FontKey, FontEntry*>();
+    const FontKey key{f.name, f.size, f.bold, f.italic};
+    if (FontEntry* e = cache->value(key)) return *e;
+    if (cache->size() > 256) {
+        qDeleteAll(*cache);
+        cache->clear();
+    }
+    const QFont font = f.toQFont();
+    const QFontMetricsF metrics(font);
+    auto* e = new FontEntry{font, metrics, metrics.ascent(), roundPixel(metrics.ascent() + metrics.descent()),
+                            {},   {}};
+    cache->insert(key, e);
+    return *e;
+}
+
+double textAdvance(FontEntry& fe, const QString& text) {
+    const auto it = fe.advances.constFind(text);
+    if (it != fe.advances.constEnd()) return *it;
+    if (fe.advances.size() > 4096) fe.advances.clear();
+    const double a = fe.metrics.horizontalAdvance(text);
+    fe.advances.insert(text, a);
+    return a;
+}
+
+// The glyphs of `text` laid out on one line, positioned from the line's top-left.
+const QList<QGlyphRun>& shapedText(FontEntry& fe, const QString& text) {
+    const auto it = fe.runs.constFind(text);
+    if (it != fe.runs.constEnd()) return *it;
+    if (fe.runs.size() > 4096) fe.runs.clear();
+    QTextLayout layout(text, fe.font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return *fe.runs.insert(text, layout.glyphRuns());
+}
+
+}  // namespace
+
 int measureTextWidth(const CanvasFont& font, const QString& text) {
     if (text.isEmpty()) return 0;
-    const QFontMetricsF fm(font.toQFont());
-    return roundPixel(fm.horizontalAdvance(text));
+    return roundPixel(textAdvance(fontEntry(font), text));
 }
 
-int measureTextHeight(const CanvasFont& font) {
-    const QFontMetricsF fm(font.toQFont());
-    return roundPixel(fm.ascent() + fm.descent());
-}
+int measureTextHeight(const CanvasFont& font) { return fontEntry(font).height; }
 
 Canvas::Canvas(int width, int height, QColor background)
-    : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32), back_(background) {
-    image_.fill(back_);
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      unallocatedColour_(background),
+      back_(background) {}
+
+void Canvas::allocate() const {
+    if (!image_.isNull()) return;
+    image_ = QImage(width_, height_, QImage::Format_RGB32);
+    image_.fill(unallocatedColour_);
+}
+
+Canvas::Raster Canvas::raster() {
+    allocate();
+    if (image_.isNull()) return {nullptr, 0, 0, 0};  // the memory was not there
+    QRgb* bits = reinterpret_cast<QRgb*>(image_.bits());
+    return {bits, image_.bytesPerLine() / 4, image_.width(), image_.height()};
+}
+
+void Canvas::Raster::fill(long long l, long long t, long long r, long long b, QRgb c) const {
+    l = std::max(l, 0LL), t = std::max(t, 0LL);
+    r = std::min(r, static_cast<long long>(w) - 1), b = std::min(b, static_cast<long long>(h) - 1);
+    if (l > r || t > b) return;
+    for (long long y = t; y <= b; ++y) {
+        QRgb* row = bits + y * stride;
+        std::fill(row + l, row + r + 1, c);
+    }
 }
 
 void Canvas::resize(int width, int height) {
-    image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    image_ = QImage();
     clear();
 }
 
@@ -57,6 +136,15 @@ void Canvas::removePicture() {
 }
 
 void Canvas::showPicture() {
+    if (!picture_ && image_.isNull()) {
+        // Nothing to draw: the pixels wait until something is drawn on them.
+        unallocatedColour_ = back_;
+        return;
+    }
+    // Pixels still shared with a kept picture or a caller's copy are left to them: the
+    // image takes fresh memory rather than copying what it is about to cover.
+    if (!image_.isNull() && !image_.isDetached()) image_ = QImage(width_, height_, QImage::Format_RGB32);
+    allocate();
     image_.fill(back_);
     if (picture_) {
         QPainter p(&image_);
@@ -65,7 +153,14 @@ void Canvas::showPicture() {
     }
 }
 
-void Canvas::keepDrawingAsPicture() { picture_ = image_.copy(); }
+// The picture shares the drawing's pixels; the next drawing on the image parts them.
+void Canvas::keepDrawingAsPicture() { picture_ = image(); }
+
+void Canvas::restoreKeptDrawing(const QImage& drawing) {
+    if (drawing.size() != QSize(width_, height_) || drawing.format() != QImage::Format_RGB32) return;
+    picture_ = drawing;
+    image_ = drawing;
+}
 
 void Canvas::clear() {
     showPicture();
@@ -74,29 +169,42 @@ void Canvas::clear() {
 }
 
 QRgb Canvas::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (image_.isNull()) return unallocatedColour_.rgba() | 0xff000000u;
     return image_.pixel(x, y) | 0xff000000u;
 }
 
-void Canvas::setPixel(int x, int y, QColor c) { plot(x, y, c.rgb()); }
+void Canvas::setPixel(int x, int y, QColor c) { raster().plot(x, y, c.rgb() | 0xff000000u); }
 
-void Canvas::plot(int x, int y, QRgb c) {
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
-    reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = c | 0xff000000u;
-}
-
-void Canvas::stamp(int x, int y, QRgb c) {
+void Canvas::stamp(const Raster& r, int x, int y, QRgb c) const {
     if (lineWidth_ <= 1) {
-        plot(x, y, c);
+        r.plot(x, y, c);
         return;
     }
     const int lo = -(lineWidth_ / 2);
     const int hi = (lineWidth_ + 1) / 2 - 1;
-    for (int dy = lo; dy <= hi; ++dy)
-        for (int dx = lo; dx <= hi; ++dx) plot(x + dx, y + dy, c);
+    if (x + lo >= 0 && y + lo >= 0 && x + hi < r.w && y + hi < r.h && x < 1000000000 && y < 1000000000) {
+        // Wholly inside: the small square written straight.
+        for (int dy = lo; dy <= hi; ++dy) {
+            QRgb* row = r.bits + (y + dy) * r.stride + x;
+            for (int dx = lo; dx <= hi; ++dx) row[dx] = c;
+        }
+        return;
+    }
+    r.fill(static_cast<long long>(x) + lo, static_cast<long long>(y) + lo, static_cast<long long>(x) + hi,
+           static_cast<long long>(y) + hi, c);
 }
 
 void Canvas::thinLine(int x1, int y1, int x2, int y2, QRgb c) {
+    c |= 0xff000000u;
+    const Raster r = raster();
+    // Level and upright lines cover a rectangle of pen dots.
+    if (y1 == y2 || x1 == x2) {
+        const long long lo = lineWidth_ > 1 ? -(lineWidth_ / 2) : 0;
+        const long long hi = lineWidth_ > 1 ? (lineWidth_ + 1) / 2 - 1 : 0;
+        r.fill(std::min(x1, x2) + lo, std::min(y1, y2) + lo, std::max(x1, x2) + hi, std::max(y1, y2) + hi, c);
+        return;
+    }
     // Bresenham, both ends included. Far-off ends are clipped by the plot.
     long long dx = std::llabs(static_cast<long long>(x2) - x1);
     long long dy = -std::llabs(static_cast<long long>(y2) - y1);
@@ -119,8 +227,8 @@ void Canvas::thinLine(int x1, int y1, int x2, int y2, QRgb c) {
             }
             return true;
         };
-        if (!clip(-qx, px + m) || !clip(qx, image_.width() + m - px) || !clip(-qy, py + m) ||
-            !clip(qy, image_.height() + m - py)) {
+        if (!clip(-qx, px + m) || !clip(qx, width_ + m - px) || !clip(-qy, py + m) ||
+            !clip(qy, height_ + m - py)) {
             return;
         }
         thinLine(roundPixel(px + t0 * qx), roundPixel(py + t0 * qy), roundPixel(px + t1 * qx),
@@ -130,7 +238,7 @@ void Canvas::thinLine(int x1, int y1, int x2, int y2, QRgb c) {
     long long err = dx + dy;
     int x = x1, y = y1;
     for (;;) {
-        stamp(x, y, c);
+        stamp(r, x, y, c);
         if (x == x2 && y == y2) break;
         const long long e2 = 2 * err;
         if (e2 >= dy) err += dy, x += sx;
@@ -163,12 +271,7 @@ QRect cornersRect(float x1, float y1, float x2, float y2) {
 }  // namespace
 
 void Canvas::fillPixels(const QRect& area, QRgb c) {
-    const QRect clipped = area & image_.rect();
-    if (clipped.isEmpty()) return;
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        std::fill(row + clipped.left(), row + clipped.right() + 1, c | 0xff000000u);
-    }
+    raster().fill(area.left(), area.top(), area.right(), area.bottom(), c | 0xff000000u);
 }
 
 void Canvas::box(float x1, float y1, float x2, float y2, QColor c) {
@@ -189,7 +292,7 @@ void Canvas::filledBox(float x1, float y1, float x2, float y2, QColor c) {
 }
 
 void Canvas::pset(float x, float y, QColor c) {
-    stamp(roundPixel(x), roundPixel(y), c.rgb());
+    stamp(raster(), roundPixel(x), roundPixel(y), c.rgb() | 0xff000000u);
     moveTo(x, y);
 }
 
@@ -213,15 +316,16 @@ void Canvas::circle(float cx, float cy, float radius, QColor c, float aspect) {
     double a, b;
     if (!std::isfinite(cx) || !std::isfinite(cy) || !semiAxes(radius, aspect, a, b)) return;
     if (fillStyle_ == FillStyle::Solid) {
-        const QRgb f = fillColor_.rgb();
+        const QRgb f = fillColor_.rgb() | 0xff000000u;
+        const Raster r = raster();
         const int x0 = std::max(0, static_cast<int>(std::floor(cx - a)));
-        const int x1 = std::min(image_.width() - 1, static_cast<int>(std::ceil(cx + a)));
+        const int x1 = std::min(r.w - 1, static_cast<int>(std::ceil(cx + a)));
         const int y0 = std::max(0, static_cast<int>(std::floor(cy - b)));
-        const int y1 = std::min(image_.height() - 1, static_cast<int>(std::ceil(cy + b)));
+        const int y1 = std::min(r.h - 1, static_cast<int>(std::ceil(cy + b)));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const double u = (x - cx) / a, v = (y - cy) / b;
-                if (u * u + v * v <= 1.0 + 1e-9) plot(x, y, f);
+                if (u * u + v * v <= 1.0 + 1e-9) r.plot(x, y, f);
             }
     }
     arc(cx, cy, radius, c, 0.0f, static_cast<float>(2 * std::numbers::pi), aspect);
@@ -238,91 +342,154 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
     const double span = e - s;
     const double steps = std::ceil(span * std::max(a, b) * 4.0);
     const long long n = static_cast<long long>(std::clamp(steps, 1.0, 4.0e6));
-    const QRgb k = c.rgb();
+    const QRgb k = c.rgb() | 0xff000000u;
+    const Raster r = raster();
+    auto angle = [&](long long i) { return s + span * static_cast<double>(i) / static_cast<double>(n); };
     int lastX = 0, lastY = 0;
     bool have = false;
-    for (long long i = 0; i <= n; ++i) {
-        const double t = s + span * static_cast<double>(i) / static_cast<double>(n);
-        const int x = roundPixel(cx + a * std::cos(t));
-        const int y = roundPixel(cy - b * std::sin(t));
-        if (have && x == lastX && y == lastY) continue;
+    auto put = [&](int x, int y) {
+        if (have && x == lastX && y == lastY) return;
         if (have && (std::abs(x - lastX) > 1 || std::abs(y - lastY) > 1))
             thinLine(lastX, lastY, x, y, k);
         else
-            stamp(x, y, k);
+            stamp(r, x, y, k);
         lastX = x, lastY = y, have = true;
+    };
+    const double delta = span / static_cast<double>(n);
+    // A point moves at most `reach` pixels a step.
+    const double reach = std::max(a, b) * std::fabs(delta) * 1.001 + 1e-9;
+    if (std::max(a, b) >= 1.0e5 || std::fabs(cx) + a >= 1.0e8 || std::fabs(cy) + b >= 1.0e8 || reach >= 0.5) {
+        for (long long i = 0; i <= n; ++i) {
+            const double t = angle(i);
+            put(roundPixel(cx + a * std::cos(t)), roundPixel(cy - b * std::sin(t)));
+        }
+        moveTo(cx, cy);
+        return;
+    }
+    // The points step round by a fixed rotation, taken afresh from sin and cos every
+    // 64 steps. A point that lands within a hair of a pixel's edge is computed from sin
+    // and cos itself, so every point rounds to the pixel the exact angle gives. Far
+    // outside the image, the steps that cannot come back within reach of it paint
+    // nothing and are passed over.
+    const double cd = std::cos(delta), sd = std::sin(delta);
+    const double margin = lineWidth_ + 2.0;
+    const double right = r.w - 1 + margin, bottom = r.h - 1 + margin;
+    constexpr double kEdge = 0.5 - 1e-6;
+    double co = 0, si = 0;
+    int sinceExact = 64;
+    for (long long i = 0; i <= n; ++i) {
+        const bool exact = sinceExact >= 64;
+        if (exact) {
+            const double t = angle(i);
+            co = std::cos(t), si = std::sin(t);
+            sinceExact = 0;
+        }
+        ++sinceExact;
+        double vx = cx + a * co, vy = cy - b * si;
+        double rx = roundHalfEvenFast(vx), ry = roundHalfEvenFast(vy);
+        if (!exact && (std::fabs(vx - rx) > kEdge || std::fabs(vy - ry) > kEdge)) {
+            const double t = angle(i);
+            vx = cx + a * std::cos(t), vy = cy - b * std::sin(t);
+            rx = roundHalfEvenFast(vx), ry = roundHalfEvenFast(vy);
+        }
+        const double nc = co * cd - si * sd;
+        si = si * cd + co * sd;
+        co = nc;
+        put(static_cast<int>(rx), static_cast<int>(ry));
+        if ((i & 7) != 0) continue;  // looking every few steps is enough
+        const double out = std::max(std::max(-margin - vx, vx - right), std::max(-margin - vy, vy - bottom));
+        if (out > 0 && out > 2 * reach) {
+            // Steps i + 1 .. j stay outside; the walk goes on from point j.
+            const long long j = std::min(n, i + static_cast<long long>(std::min(out / reach, 4.0e6)));
+            const double t = angle(j);
+            lastX = roundPixel(cx + a * std::cos(t));
+            lastY = roundPixel(cy - b * std::sin(t));
+            i = j;
+            sinceExact = 64;
+        }
     }
     moveTo(cx, cy);
 }
 
 void Canvas::print(const QString& text) {
-    const QFont f = font_.toQFont();
-    const QFontMetricsF fm(f);
+    FontEntry& fe = fontEntry(font_);
     const int x = roundPixel(CurrentX), y = roundPixel(CurrentY);
-    const double advance = text.isEmpty() ? 0.0 : fm.horizontalAdvance(text);
+    const double advance = text.isEmpty() ? 0.0 : textAdvance(fe, text);
     if (printLog) printLog->push_back({CurrentX, CurrentY, text, font_, !fontTransparent_});
     if (!fontTransparent_ && !text.isEmpty()) {
-        QPainter p(&image_);
-        p.fillRect(QRect(x, y, roundPixel(advance), roundPixel(fm.ascent() + fm.descent())), back_);
+        const QRect cell(x, y, roundPixel(advance), fe.height);
+        if (back_.alpha() == 255) {
+            if (!cell.isEmpty()) fillPixels(cell, back_.rgb());
+        } else {
+            QPainter p(&image());
+            p.fillRect(cell, back_);
+        }
     }
     if (!text.isEmpty()) {
-        QPainter p(&image_);
-        p.setFont(f);
+        QPainter p(&image());
+        p.setFont(fe.font);
         p.setPen(fore_);
-        p.drawText(QPointF(x, y + fm.ascent()), text);
+        for (const QGlyphRun& run : shapedText(fe, text)) p.drawGlyphRun(QPointF(x, y), run);
     }
     CurrentX = static_cast<float>(CurrentX + advance);
 }
 
 namespace {
 
-// One source pixel; 32-bit images are read straight from their rows.
-struct SourceReader {
-    const QImage& img;
-    bool direct;
-    explicit SourceReader(const QImage& i)
-        : img(i), direct(i.format() == QImage::Format_RGB32 || i.format() == QImage::Format_ARGB32) {}
-    QRgb operator()(int x, int y) const {
-        return direct ? reinterpret_cast<const QRgb*>(img.constScanLine(y))[x] : img.pixel(x, y);
-    }
-};
-
-}  // namespace
-
-namespace {
-
-// Walks the part of `src` that lies inside both pictures, handing each source pixel
-// and its destination to `put`.
+// Walks the part of `src` that lies inside both pictures, handing each row of source
+// pixels and its destination row to `put` (destination, source, count).
 template <class Put>
 void blitRows(QImage& target, const QImage& source, const QRect& src, QPoint dest, Put put) {
-    const SourceReader read(source);
-    for (int j = 0; j < src.height(); ++j) {
-        const int sy = src.y() + j, dy = dest.y() + j;
-        if (sy < 0 || sy >= source.height() || dy < 0 || dy >= target.height()) continue;
-        QRgb* row = reinterpret_cast<QRgb*>(target.scanLine(dy));
-        for (int i = 0; i < src.width(); ++i) {
-            const int sx = src.x() + i, dx = dest.x() + i;
-            if (sx < 0 || sx >= source.width() || dx < 0 || dx >= target.width()) continue;
-            put(row[dx], read(sx, sy));
+    // The columns and rows of src that fall inside both images, in long arithmetic so
+    // that far-off rectangles cannot wrap.
+    const long long sx0 = src.x(), sy0 = src.y(), dx0 = dest.x(), dy0 = dest.y();
+    const long long i0 = std::max({0LL, -sx0, -dx0});
+    const long long i1 =
+        std::min({static_cast<long long>(src.width()), source.width() - sx0, target.width() - dx0});
+    const long long j0 = std::max({0LL, -sy0, -dy0});
+    const long long j1 =
+        std::min({static_cast<long long>(src.height()), source.height() - sy0, target.height() - dy0});
+    if (i0 >= i1 || j0 >= j1) return;
+    const int n = static_cast<int>(i1 - i0);
+    const bool direct = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
+    std::vector<QRgb> converted;
+    if (!direct) converted.resize(static_cast<std::size_t>(n));
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    for (long long j = j0; j < j1; ++j) {
+        QRgb* d = reinterpret_cast<QRgb*>(bits + (dy0 + j) * stride) + (dx0 + i0);
+        const int sy = static_cast<int>(sy0 + j), sx = static_cast<int>(sx0 + i0);
+        const QRgb* s;
+        if (direct) {
+            s = reinterpret_cast<const QRgb*>(source.constScanLine(sy)) + sx;
+        } else {
+            for (int i = 0; i < n; ++i) converted[static_cast<std::size_t>(i)] = source.pixel(sx + i, sy);
+            s = converted.data();
         }
+        put(d, s, n);
     }
 }
 
 }  // namespace
 
 void Canvas::andBlit(const QImage& source, const QRect& src, QPoint dest) {
-    blitRows(image_, source, src, dest, [](QRgb& d, QRgb s) { d = (d & s) | 0xff000000u; });
+    blitRows(image(), source, src, dest, [](QRgb* d, const QRgb* s, int n) {
+        for (int i = 0; i < n; ++i) d[i] = (d[i] & s[i]) | 0xff000000u;
+    });
 }
 
 void Canvas::transparentBlit(const QImage& source, const QRect& src, QPoint dest, QColor transparent) {
     const QRgb tr = transparent.rgb() & 0x00ffffffu;
-    blitRows(image_, source, src, dest, [tr](QRgb& d, QRgb s) {
-        if ((s & 0x00ffffffu) != tr) d = s | 0xff000000u;
+    blitRows(image(), source, src, dest, [tr](QRgb* d, const QRgb* s, int n) {
+        for (int i = 0; i < n; ++i)
+            if ((s[i] & 0x00ffffffu) != tr) d[i] = s[i] | 0xff000000u;
     });
 }
 
 void Canvas::copyBlit(const QImage& source, const QRect& src, QPoint dest) {
-    blitRows(image_, source, src, dest, [](QRgb& d, QRgb s) { d = s | 0xff000000u; });
+    blitRows(image(), source, src, dest, [](QRgb* d, const QRgb* s, int n) {
+        for (int i = 0; i < n; ++i) d[i] = s[i] | 0xff000000u;
+    });
 }
 
 }  // namespace zelmor

@@ -30,6 +30,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -69,17 +70,29 @@ class Canvas {
     Canvas(int width, int height, QColor background = Qt::white);
 
     // --- Size -----------------------------------------------------------------------
-    int width() const { return image_.width(); }
-    int height() const { return image_.height(); }
+    // The pixels are allocated when the canvas is first drawn on or its image is asked
+    // for; until then the size is kept and every pixel reads as the colour it was
+    // cleared to.
+    int width() const { return width_; }
+    int height() const { return height_; }
     // Scale width/height of the picture box (pixels, the inner drawing area).
-    double scaleWidth() const { return image_.width(); }
-    double scaleHeight() const { return image_.height(); }
+    double scaleWidth() const { return width_; }
+    double scaleHeight() const { return height_; }
     // New size; the drawing is cleared to the picture (cut or padded) or background.
     void resize(int width, int height);
 
     // --- Image and persistent picture -----------------------------------------------
-    const QImage& image() const { return image_; }
-    QImage& image() { return image_; }
+    const QImage& image() const {
+        allocate();
+        return image_;
+    }
+    QImage& image() {
+        allocate();
+        return image_;
+    }
+    // The image object itself, without allocating its pixels: a null image until the
+    // canvas is first drawn on. For a widget that shows the canvas whenever it has one.
+    const QImage* shownImage() const { return &image_; }
     // The persistent background picture, if any.
     const std::optional<QImage>& picture() const { return picture_; }
     // Picture = ...: shows it at once in place of the drawing; the position stays.
@@ -87,6 +100,9 @@ class Canvas {
     // Picture = Nothing: shows the background colour only; the position stays.
     void removePicture();
     void keepDrawingAsPicture();  // Picture = Image
+    // The state keepDrawingAsPicture leaves after `drawing` was drawn: it becomes both
+    // the image and the picture (shared until the next drawing). Same size and format only.
+    void restoreKeptDrawing(const QImage& drawing);
     // Cls: the drawing is replaced by the picture (or the background colour) and the
     // position goes to (0, 0).
     void clear();
@@ -161,13 +177,29 @@ class Canvas {
     void setPixel(int x, int y, QColor c);
 
   private:
+    // The pixel memory of the image, taken once per drawing call.
+    struct Raster {
+        QRgb* bits;
+        qsizetype stride;  // in pixels
+        int w, h;
+        void plot(int x, int y, QRgb c) const {
+            if (static_cast<unsigned>(x) < static_cast<unsigned>(w) &&
+                static_cast<unsigned>(y) < static_cast<unsigned>(h))
+                bits[y * stride + x] = c;
+        }
+        // Both edges included, clipped; c with its alpha set.
+        void fill(long long l, long long t, long long r, long long b, QRgb c) const;
+    };
+    Raster raster();
+    void allocate() const;
     void showPicture();
-    void plot(int x, int y, QRgb c);   // one pixel, clipped
-    void fillPixels(const QRect& area, QRgb c);  // both edges included, clipped
-    void stamp(int x, int y, QRgb c);  // one pen dot in the line width
+    void fillPixels(const QRect& area, QRgb c);               // both edges included, clipped
+    void stamp(const Raster& r, int x, int y, QRgb c) const;  // one pen dot in the line width
     void thinLine(int x1, int y1, int x2, int y2, QRgb c);
 
-    QImage image_;
+    int width_, height_;
+    mutable QImage image_;              // null until allocate()
+    mutable QColor unallocatedColour_;  // every pixel's colour while image_ is null
     std::optional<QImage> picture_;
     QColor fore_ = Qt::black;
     QColor back_ = Qt::white;
@@ -178,7 +210,20 @@ class Canvas {
     bool fontTransparent_ = true;
 };
 
+// Nearest integer, halves to even, as std::nearbyint in the default rounding mode, but
+// inline: adding and taking away 1.5 × 2^52 leaves no fraction to a double below 2^51.
+inline double roundHalfEvenFast(double v) {
+    if (!(std::fabs(v) < 0x1p51)) return std::nearbyint(v);
+    return (v + 0x1.8p52) - 0x1.8p52;
+}
+
 // Round a float coordinate to a pixel: nearest integer, halves to even.
-int roundPixel(double v);
+inline int roundPixel(double v) {
+    if (!std::isfinite(v)) return 0;
+    const double r = roundHalfEvenFast(v);
+    if (r > 1e9) return 1000000000;
+    if (r < -1e9) return -1000000000;
+    return static_cast<int>(r);
+}
 
 }  // namespace zelmor

@@ -49,9 +49,8 @@ void DrawPrimitives::ifadeKoy(float factor) {
         ifade_koy4(ctx_, factor);
 }
 
-void DrawPrimitives::drawSmoothBeam(int thickness, int edge, int x1, int y1, int x2, int y2, int colour) {
-    DrawSmoothBeam(ctx_, clampToInt16(thickness), clampToInt16(edge), clampToInt16(x1), clampToInt16(y1),
-                   clampToInt16(x2), clampToInt16(y2), static_cast<std::uint8_t>(colour));
+void DrawPrimitives::beam(int x1, int y1, int x2, int y2, int thickness, int lift) {
+    drawBeam(ctx_, ctx_.lineCanvas(), x1, y1, x2, y2, thickness, lift);
 }
 
 void DrawPrimitives::elipsciz(float x1, float x2, int first, int last, float y1, float y2, int firstKind,

@@ -19,7 +19,7 @@ class DrawPrimitives : public LinePrimitives {
     void signatureWidth(int kind) override;
     void takitak() override;
     void ifadeKoy(float factor) override;
-    void drawSmoothBeam(int thickness, int edge, int x1, int y1, int x2, int y2, int colour) override;
+    void beam(int x1, int y1, int x2, int y2, int thickness, int lift) override;
     void elipsciz(float x1, float x2, int first, int last, float y1, float y2, int firstKind, int lastKind,
                   int layer, float curvature, bool coloured) override;
 

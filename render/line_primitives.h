@@ -28,8 +28,10 @@ class LinePrimitives {
     virtual void takitak() = 0;
     // `ifade_koy2` (factor 1) / `ifade_koy4` (factor 2): the line's expression texts.
     virtual void ifadeKoy(float factor) = 0;
-    // `DrawSmoothBeam`: one anti-aliased beam edge into the scratch picture guruppenceresi.
-    virtual void drawSmoothBeam(int thickness, int edge, int x1, int y1, int x2, int y2, int colour) = 0;
+    // `drawBeam`: a group's primary beam from stem end (x1, y1) to (x2, y2), `thickness`
+    // thick, ANDed onto the target canvas `lift` above its higher end. The beam stays in
+    // the scratch picture guruppenceresi, where the secondary beams are cut from.
+    virtual void beam(int x1, int y1, int x2, int y2, int thickness, int lift) = 0;
     // `Form_3x.elipsçiz`: one slur, tie or triplet arc; layer 1..7; "renkli" when coloured.
     virtual void elipsciz(float x1, float x2, int first, int last, float y1, float y2, int firstKind,
                           int lastKind, int layer, float curvature, bool coloured) = 0;

@@ -136,7 +136,7 @@ void LineRenderer::draw(const LineScale& sc, std::int16_t seçilen) {
     if (ln.Count == 0) {
         if (!sc.zoom) {
             c.keepDrawingAsPicture();
-            canvasImage_ = c.image().copy();
+            canvasImage_ = *c.picture();
             prim_.ifadeKoy(1.0f);
         }
         return;
@@ -195,7 +195,7 @@ void LineRenderer::draw(const LineScale& sc, std::int16_t seçilen) {
     } else {
         prim_.ifadeKoy(1.0f);
         c.keepDrawingAsPicture();
-        canvasImage_ = c.image().copy();
+        canvasImage_ = *c.picture();  // the picture just kept: shared, not copied again
     }
 }
 

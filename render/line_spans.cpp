@@ -152,25 +152,13 @@ void LineRenderer::closeBeamGroup(const LineScale& sc, const ElementRecord& last
     const int t = small ? sc.beamThicknessSmall : sc.beamThicknessNormal;
     const int dx = xm - x1;
     const int dy = std::abs(g.tipY[m] - g.tipY[1]);
-    const bool falls = g.tipY[1] < g.tipY[m];
-    ctx_.guruppenceresi.removePicture();
-    ctx_.guruppenceresi.resize(std::max(dx + 15, 1), dy + t + 15);
-    ctx_.guruppenceresi.clear();
-    if (falls) {
-        prim_.drawSmoothBeam(t, 1, 0, 0, dx, dy, 0);
-        prim_.drawSmoothBeam(t, 2, 0, t, dx, dy + t, 0);
-    } else {
-        prim_.drawSmoothBeam(t, 1, 0, dy, dx, 0, 0);
-        prim_.drawSmoothBeam(t, 2, 0, dy + t, dx, t, 0);
-    }
-    ctx_.guruppenceresi.keepDrawingAsPicture();
-    if (dx <= 0) return;
-
+    if (dx <= 0) return;  // stems in one column: no beam
     // Stems down: the beam overlaps the first stem's end.
-    if (down) g.tipY[1] -= small ? sc.firstTipRaiseSmall : sc.firstTipRaiseNormal;
-    const int top = falls ? g.tipY[1] : g.tipY[1] - dy;
+    const int lift = down ? (small ? sc.firstTipRaiseSmall : sc.firstTipRaiseNormal) : 0;
+    prim_.beam(x1, g.tipY[1], xm, g.tipY[m], t, lift);
+    g.tipY[1] -= lift;
+    const int top = std::min(g.tipY[1], g.tipY[m] - lift);
     const QImage& src = ctx_.guruppenceresi.image();
-    c.andBlit(src, QRect(1, 1, dx, dy + t), QPoint(x1, top));
 
     // Secondary beams, level by level towards the heads.
     int step = down ? -sc.beamLevelStep : sc.beamLevelStep;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
 #include "draw_fixture.h"
 
 namespace zelmor::test {
@@ -87,6 +92,45 @@ TEST(Canvas, PictureAndImage) {
     EXPECT_EQ(countColour(c.image(), kBlack), 0);
 }
 
+TEST(Canvas, PixelsComeWithTheFirstDrawingInTheColourOfTheLastClear) {
+    Canvas c(30, 20, Qt::yellow);
+    EXPECT_TRUE(c.shownImage()->isNull());
+    EXPECT_EQ(c.width(), 30);
+    EXPECT_EQ(c.height(), 20);
+    EXPECT_EQ(c.pixel(29, 19), QColor(Qt::yellow).rgb());
+    EXPECT_EQ(c.pixel(30, 0), 0u);
+    c.setBackColor(Qt::blue);
+    EXPECT_EQ(c.pixel(3, 3), QColor(Qt::yellow).rgb());  // not cleared since
+    c.clear();
+    c.setBackColor(Qt::green);  // only the next clear uses it
+    EXPECT_TRUE(c.shownImage()->isNull());
+    c.pset(2, 2, Qt::black);
+    ASSERT_FALSE(c.shownImage()->isNull());
+    EXPECT_EQ(c.shownImage(), &c.image());
+    EXPECT_EQ(c.image().size(), QSize(30, 20));
+    EXPECT_EQ(countColour(c.image(), QColor(Qt::blue).rgb()), 30 * 20 - 1);
+    // A resize drops the pixels until the next drawing; the size holds meanwhile.
+    c.resize(40, 10);
+    EXPECT_TRUE(c.shownImage()->isNull());
+    EXPECT_EQ(c.width(), 40);
+    EXPECT_EQ(c.pixel(39, 9), QColor(Qt::green).rgb());
+}
+
+TEST(Canvas, AKeptPictureStaysAsItWasWhileTheImageIsDrawnOn) {
+    Canvas c(20, 20);
+    c.line(0, 0, 19, 0);
+    c.keepDrawingAsPicture();
+    const QImage shown = c.image();  // a caller's copy of the drawing
+    c.line(0, 5, 19, 5);
+    c.andBlit(shown, QRect(0, 0, 20, 20), QPoint(0, 3));
+    EXPECT_EQ(findColour(*c.picture(), kBlack), QRect(QPoint(0, 0), QPoint(19, 0)));
+    EXPECT_EQ(findColour(shown, kBlack), QRect(QPoint(0, 0), QPoint(19, 0)));
+    EXPECT_EQ(countColour(c.image(), kBlack), 60);
+    c.removePicture();
+    EXPECT_EQ(countColour(c.image(), kBlack), 0);
+    EXPECT_EQ(findColour(shown, kBlack), QRect(QPoint(0, 0), QPoint(19, 0)));
+}
+
 TEST(Canvas, BlitsCombineByAndOrWithWhiteTransparent) {
     QImage src(4, 1, QImage::Format_RGB32);
     src.setPixel(0, 0, qRgb(255, 255, 255));
@@ -147,6 +191,61 @@ TEST(Canvas, PrintedTextStartsAtTheTopLeftAndLeavesThePositionAfterIt) {
     EXPECT_FLOAT_EQ(o.CurrentX, 10 + static_cast<float>(QFontMetricsF(f.toQFont()).horizontalAdvance("8")));
     EXPECT_FLOAT_EQ(o.CurrentY, 20);
     EXPECT_EQ(rgb(o, 9, 20), QColor(Qt::gray).rgb() & 0xffffffu);
+}
+
+TEST(Canvas, PixelRoundingIsNearestWithHalvesToEven) {
+    const std::pair<double, int> cases[] = {{0.5, 0},          {1.5, 2},
+                                            {2.5, 2},          {-0.5, 0},
+                                            {-1.5, -2},        {-2.4999999, -2},
+                                            {3.5000001, 4},    {1e9 + 0.5, 1000000000},
+                                            {2e9, 1000000000}, {-2e9, -1000000000},
+                                            {NAN, 0},          {INFINITY, 0}};
+    for (const auto& [v, pixel] : cases) EXPECT_EQ(roundPixel(v), pixel) << v;
+    for (double v : {0.5, 7.5, -7.5, 4503599627370495.5, 0x1p51 + 1.0, 0x1p53 + 2.0, -0x1p60})
+        EXPECT_EQ(roundHalfEvenFast(v), std::nearbyint(v)) << v;
+}
+
+// Arcs step round by a rotation and pass over what lies far outside the image; they
+// must paint exactly the pixels of the plain walk that takes sin and cos at every step.
+void referenceArc(Canvas& c, double cx, double cy, double a, double b, double s, double e, QColor k) {
+    if (e < s) e += 2 * std::numbers::pi;
+    const double span = e - s;
+    const long long n =
+        static_cast<long long>(std::clamp(std::ceil(span * std::max(a, b) * 4.0), 1.0, 4.0e6));
+    int lastX = 0, lastY = 0;
+    bool have = false;
+    for (long long i = 0; i <= n; ++i) {
+        const double t = s + span * static_cast<double>(i) / static_cast<double>(n);
+        const int x = roundPixel(cx + a * std::cos(t)), y = roundPixel(cy - b * std::sin(t));
+        if (have && x == lastX && y == lastY) continue;
+        if (have && (std::abs(x - lastX) > 1 || std::abs(y - lastY) > 1))
+            c.line(lastX, lastY, x, y, k);
+        else
+            c.pset(x, y, k);
+        lastX = x, lastY = y, have = true;
+    }
+}
+
+TEST(Canvas, ArcsPaintThePixelsOfTheExactWalk) {
+    std::mt19937 rng(20181);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int k = 0; k < 300; ++k) {
+        const int width = 1 + k % 3;
+        // Centres inside and far outside the picture, small and huge radii.
+        const float cx = -3000 + 6000 * unit(rng), cy = -600 + 1200 * unit(rng);
+        const float radius = k % 4 == 0 ? 1 + 30 * unit(rng) : 10 + 4000 * unit(rng) * unit(rng);
+        const float aspect = 0.1f + 2.5f * unit(rng);
+        const float start = 7 * unit(rng), end = 7 * unit(rng);
+        Canvas fast(400, 200), plain(400, 200);
+        fast.setLineWidth(width), plain.setLineWidth(width);
+        fast.arc(cx, cy, radius, Qt::black, start, end, aspect);
+        const double a = aspect <= 1 ? radius : radius / aspect;
+        const double b = aspect <= 1 ? radius * aspect : radius;
+        referenceArc(plain, cx, cy, a, b, start, end, Qt::black);
+        ASSERT_EQ(fast.image(), plain.image())
+            << k << ": " << cx << ", " << cy << " r " << radius << " aspect " << aspect << " " << start
+            << ".." << end << " w " << width;
+    }
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ class RecordingPrimitives : public LinePrimitives {
     }
     void takitak() override { calls.push_back("takitak " + std::to_string(ctx_.state.CurrentElementIndex)); }
     void ifadeKoy(float factor) override { calls.push_back(factor == 1.0f ? "ifade_koy2" : "ifade_koy4"); }
-    void drawSmoothBeam(int t, int edge, int x1, int y1, int x2, int y2, int colour) override {
-        real_.drawSmoothBeam(t, edge, x1, y1, x2, y2, colour);
+    void beam(int x1, int y1, int x2, int y2, int t, int lift) override {
+        real_.beam(x1, y1, x2, y2, t, lift);
     }
     void elipsciz(float x1, float x2, int first, int last, float y1, float y2, int firstKind, int lastKind,
                   int layer, float curvature, bool coloured) override {
