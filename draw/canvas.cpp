@@ -125,6 +125,12 @@ void Canvas::resize(int width, int height) {
     clear();
 }
 
+void Canvas::adoptImage(QImage image) {
+    image_ = image.convertToFormat(QImage::Format_RGB32);
+    width_ = image_.width();
+    height_ = image_.height();
+}
+
 void Canvas::setPicture(const QImage& picture) {
     picture_ = picture.convertToFormat(QImage::Format_RGB32);
     showPicture();

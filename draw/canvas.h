@@ -80,6 +80,8 @@ class Canvas {
     double scaleHeight() const { return height_; }
     // New size; the drawing is cleared to the picture (cut or padded) or background.
     void resize(int width, int height);
+    // The drawing becomes this image, and the canvas takes its size.
+    void adoptImage(QImage image);
 
     // --- Image and persistent picture -----------------------------------------------
     const QImage& image() const {

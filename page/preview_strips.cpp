@@ -29,7 +29,7 @@ void resizeKeepingDrawing(Canvas& canvas, int width, int height) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, canvas.image());
     p.end();
-    canvas.image() = grown;
+    canvas.adoptImage(grown);
 }
 
 }  // namespace
