@@ -17,10 +17,11 @@
 #include <cmath>
 
 #include "app/colours.h"
+#include "app/edit_view.h"
 #include "app/konfig.h"
-#include "app/performance_plan.h"
 #include "app/mp3_export_button.h"
 #include "app/page_view.h"
+#include "app/performance_plan.h"
 #include "app/program.h"
 #include "app/shortcut_reference.h"
 #include "data/resources.h"
@@ -47,6 +48,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     plan_ = new PerformancePlanView(*this, program_);
     connectMp3ExportButton(*this);
     pageView_ = new PageView(*this, program_);
+    editView_ = new EditView(*this, program_);
     plan_->markala_önizleme = [this] { pageView_->pages().markala_önizleme(); };
 
     connect(&ikazSaati_, &QTimer::timeout, this, &ARAYUZ::ikazSaati_Timer);
@@ -423,6 +425,8 @@ void ARAYUZ::Mn_tercihler_Click() {
     k->raise();
     k->activateWindow();
 }
+
+Konfig* ARAYUZ::konfigIfMade() const { return konfig_.data(); }
 
 Konfig* ARAYUZ::konfig() {
     if (!konfig_) konfig_ = new Konfig(program_, *this);
