@@ -291,10 +291,13 @@ void EditView::wireLinePanel() {
         if (!bar) continue;
         auto store = s.store;
         // The values go into the edited line only; they reach the piece when it is stored.
-        connect(bar, &QScrollBar::valueChanged, this, [this, store, bar](int v) {
-            if (!program_.score.pieceOpen()) return;
+        connect(bar, &QScrollBar::valueChanged, this, [this, store](int v) {
+            // While the loaded line's own values are pushed into the sliders there is
+            // nothing to store, and a value the slider had to clip must not be written
+            // back into the line.
+            if (!program_.score.pieceOpen() || !window_.ScrollRedrawEnabled) return;
             store(program_.score.CurrentLine, v);
-            if (window_.ScrollRedrawEnabled || bar->isSliderDown()) window_.redrawCurrentLine();
+            window_.redrawCurrentLine();
         });
     }
 }
