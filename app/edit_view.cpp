@@ -16,6 +16,7 @@
 #include "edit/key_codes.h"
 #include "edit/keyboard_entry.h"
 #include "edit/line_commands.h"
+#include "edit/overlays.h"
 #include "edit/pen_palette.h"
 #include "edit/pointer_icons.h"
 #include "render/line_renderer.h"
@@ -68,6 +69,7 @@ EditView::EditView(ARAYUZ& window, Program& program)
     fillPickLists();
     wireLinePanel();
     wireLineMenu();
+    wireOverlays();
     // The strips are painted at start-up with the eighth note, the pen's first value,
     // highlighted.
     window_.editor.PaletteHighlight[0] = 60;
@@ -326,6 +328,32 @@ void EditView::wireLineMenu() {
     add("Mn_Aralıkİptal", "İptal");
     connect(menu, &QMenu::aboutToShow, this,
             [this, paste] { paste->setEnabled(pasteLineEnabled(window_.editor)); });
+}
+
+}  // namespace zelmor
+
+namespace zelmor {
+
+void EditView::wireOverlays() {
+    // Opening the menu draws the line afresh, so an overlay never lands on another.
+    if (auto* menu = window_.findChild<QMenu*>(QString::fromUtf8("Mn_göster")))
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            if (program_.score.pieceOpen()) window_.redrawCurrentLine();
+        });
+    auto overlay = [this](const char* name, void (*draw)(Canvas&, const LineRecord&, int)) {
+        if (QAction* a = window_.menuItem(QString::fromUtf8(name)))
+            connect(a, &QAction::triggered, this, [this, draw] {
+                if (!program_.score.pieceOpen()) return;
+                draw(window_.picture1Canvas(), program_.score.CurrentLine,
+                     window_.drawingState().StaffOriginY);
+                if (canvas_) canvas_->update();
+            });
+    };
+    overlay("Mn_takıalan",
+            [](Canvas& c, const LineRecord& l, int origin) { drawOrnamentDots(c, l, origin); });
+    overlay("Mn_Microton", [](Canvas& c, const LineRecord& l, int) { drawMicrotoneMarks(c, l); });
+    overlay("Mn_Kanallar", [](Canvas& c, const LineRecord& l, int) { drawChannels(c, l); });
+    overlay("Mn_seyir", [](Canvas& c, const LineRecord& l, int) { drawMelodicDirection(c, l); });
 }
 
 }  // namespace zelmor

@@ -62,6 +62,7 @@ class EditView : public QObject, public EditHost {
     void fillPickLists();
     void wireLinePanel();
     void wireLineMenu();
+    void wireOverlays();
 
     ARAYUZ& window_;
     Program& program_;

@@ -298,3 +298,44 @@ TEST_F(EditViewTest, LineMenuCopyMovePasteWithPassageMarks) {
 
 }  // namespace
 }  // namespace zelmor::testing
+
+namespace zelmor::testing {
+namespace {
+
+TEST_F(EditViewTest, OverlaysDrawOverAFreshLineOnly) {
+    keypad(4);
+    E(1).AccidentalKoma = 7;
+    auto* menu = w().findChild<QMenu*>(QString::fromUtf8("Mn_göster"));
+    const QImage clean = (emit menu->aboutToShow(), w().picture1Canvas().image().copy());
+    w().menuItem("Mn_Microton")->trigger();
+    const QImage marked = w().picture1Canvas().image().copy();
+    EXPECT_NE(marked, clean);
+    emit menu->aboutToShow();
+    EXPECT_EQ(w().picture1Canvas().image(), clean) << "opening the menu draws the line afresh";
+    w().menuItem("Mn_Kanallar")->trigger();
+    EXPECT_NE(w().picture1Canvas().image(), marked);
+}
+
+}  // namespace
+}  // namespace zelmor::testing
+
+namespace zelmor::testing {
+namespace {
+
+TEST_F(EditViewTest, AClickedNoteSoundsWhenWarningSoundsAreOn) {
+    score().Controls.Check5 = false;
+    p.beeps.clear();
+    click(300, 70);
+    EXPECT_TRUE(p.beeps.empty());
+    score().Controls.Check5 = true;
+    click(400, 75);  // position 13
+    ASSERT_EQ(p.beeps.size(), 1u);
+    const double f = p.program->pitch.StaffFrequencyTable[13][kStaffSteps];
+    EXPECT_GT(f, 100.0);
+    EXPECT_DOUBLE_EQ(p.beeps[0].f1, f);
+    EXPECT_DOUBLE_EQ(p.beeps[0].f2, f);
+    EXPECT_EQ(p.beeps[0].frames, 3000);
+}
+
+}  // namespace
+}  // namespace zelmor::testing
