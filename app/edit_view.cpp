@@ -113,6 +113,7 @@ void EditView::snapshot() { program_.undo.YEDEKLE(program_.score.CurrentLine, wi
 void EditView::warn(const std::string& text) { window_.ikazYaz(text); }
 void EditView::message(const std::string& text) { program_.dialogs.message(text); }
 void EditView::focusCanvas() { window_.focusEditCanvas(); }
+void EditView::leaveHandleMode() { window_.leaveHandleMode(); }
 void EditView::showReminder() { w("Command12")->show(); }
 void EditView::setCaption(const std::string& text) { window_.setWindowTitle(QString::fromStdString(text)); }
 void EditView::playNoteTone(int position) {

@@ -49,7 +49,10 @@ class EditView : public QObject, public EditHost {
     void setCaption(const std::string& text) override;
     void playNoteTone(int staffPosition) override;
     void paletteChanged() override { repaintPenPalette(); }
+    // The quick corrections still share their frame with the line's sliders, which must
+    // stay usable; the frame is left enabled.
     void setQuickCorrectionsEnabled(bool) override {}
+    void leaveHandleMode() override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

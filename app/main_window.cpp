@@ -25,6 +25,7 @@
 #include "app/program.h"
 #include "app/shortcut_reference.h"
 #include "data/resources.h"
+#include "edit/line_commands.h"
 #include "model/measure_check.h"
 #include "model/passage_levels.h"
 #include "render/line_renderer.h"
@@ -262,7 +263,8 @@ void ARAYUZ::drawStartPictures() {
 
     c.Picture10 = Canvas(236, 20);
     static_cast<PictureBox*>(w("Picture10"))->setImage(&c.Picture10.image());
-    c.SatırSonuPenceresi = Canvas(100, 40);
+    c.SatırSonuPenceresi = Canvas(31, 77);
+    drawEndBarChooser(c.SatırSonuPenceresi);
     static_cast<PictureBox*>(w(QString::fromUtf8("SatırSonuPenceresi")))
         ->setImage(&c.SatırSonuPenceresi.image());
 }

@@ -27,6 +27,8 @@ class EditHost {
     // While a layout handle is chosen the arrow keys may move it; true when the key was
     // used there.
     virtual bool nudgeHandle(int /*keyCode*/, int /*shift*/) { return false; }
+    // Removes the layout handles over the canvas (every press on the canvas does).
+    virtual void leaveHandleMode() {}
 };
 
 class RecordingEditHost : public EditHost {

@@ -10,6 +10,47 @@ std::optional<int> endBarAt(double x, double y) {
     return std::nullopt;
 }
 
+void drawEndBarChooser(Canvas& c) {
+    c.image().fill(Qt::white);
+    const QColor ink(0, 0, 0);
+    c.line(15, 0, 15, 76, ink);
+    c.line(0, 25, 30, 25, ink);
+    c.line(0, 50, 30, 50, ink);
+    // Cells: left column x 0..14, right column 16..30; rows from y 0, 26 and 51.
+    struct Cell {
+        int x, y, bar;
+    };
+    const Cell cells[] = {{0, 0, 6}, {0, 26, 3}, {0, 51, 1}, {16, 0, 2}, {16, 26, 4}, {16, 51, 5}};
+    for (const Cell& cell : cells) {
+        const int top = cell.y + 5, bottom = top + 12, end = cell.x + 12;
+        for (int k = 0; k < 5; ++k) c.line(cell.x + 1, top + 3 * k, end, top + 3 * k, ink);
+        switch (cell.bar) {
+            case 1:
+                c.line(end, top, end, bottom, ink);
+                break;
+            case 2:
+                c.line(end - 2, top, end - 2, bottom, ink);
+                c.line(end, top, end, bottom, ink);
+                break;
+            case 3:
+                for (int y = top; y <= bottom; y += 3) c.line(end, y, end, y + 1, ink);
+                break;
+            case 4:
+                c.line(end - 3, top, end - 3, bottom, ink);
+                c.filledBox(end - 1, top, end, bottom, ink);
+                break;
+            case 5:
+                c.line(end - 3, top, end - 3, bottom, ink);
+                c.filledBox(end - 1, top, end, bottom, ink);
+                c.filledBox(end - 6, top + 4, end - 5, top + 5, ink);
+                c.filledBox(end - 6, top + 7, end - 5, top + 8, ink);
+                break;
+            default:
+                break;  // no end bar: the staff simply stops
+        }
+    }
+}
+
 void Mn_SatırKopyala_Click(EditorState& st, int line) {
     st.SıfırdaKopyaVar = static_cast<std::int16_t>(line);
 }

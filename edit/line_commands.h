@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "draw/canvas.h"
 #include "edit/editor_state.h"
 #include "model/score.h"
 #include "platform/dialogs.h"
@@ -15,6 +16,9 @@ namespace zelmor {
 // The end bar of a cell of the end-bar chooser picture (31 × 77); none between the rows
 // and below the last one.
 std::optional<int> endBarAt(double x, double y);
+
+// Draws the chooser: a short staff in each cell ending in the end bar the cell chooses.
+void drawEndBarChooser(Canvas& c);
 
 // The line menu. Copy and move only remember the line; paste writes LineTable.
 void Mn_SatırKopyala_Click(EditorState& st, int line);

@@ -214,6 +214,7 @@ PressOutcome insertPenElement(Score& score, EditorState& st, EditHost& host, con
 
 PressOutcome Picture1_MouseDown(Score& score, EditorState& st, EditHost& host, const MousePreferences& prefs,
                                 int button, int, double x, double y) {
+    host.leaveHandleMode();
     st.HandleModeActive = false;
     score.LineChanged = true;
     host.showReminder();
