@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 #include "app/konfig.h"
@@ -335,6 +336,32 @@ TEST_F(EditViewTest, AClickedNoteSoundsWhenWarningSoundsAreOn) {
     EXPECT_DOUBLE_EQ(p.beeps[0].f1, f);
     EXPECT_DOUBLE_EQ(p.beeps[0].f2, f);
     EXPECT_EQ(p.beeps[0].frames, 3000);
+}
+
+}  // namespace
+}  // namespace zelmor::testing
+
+namespace zelmor::testing {
+namespace {
+
+TEST_F(EditViewTest, LinePanelSlidersWriteTheEditedLineOnly) {
+    keypad(4);
+    const int snapshots = p.program->undo.UndoCount;
+    const int storedStartX = score().line(1).StartX;
+    score().LineChanged = false;
+    p.find<QScrollBar>("HScroll4")->setValue(3);
+    p.find<QScrollBar>("HScroll1")->setValue(44);
+    p.find<QScrollBar>("HeceSürgüsü")->setValue(90);
+    EXPECT_EQ(line().GroupUnit, 3);
+    EXPECT_EQ(line().StartX, 44);
+    EXPECT_EQ(line().SyllableOffset, 90);
+    EXPECT_EQ(score().line(1).StartX, storedStartX) << "not in the piece until stored";
+    EXPECT_EQ(p.program->undo.UndoCount, snapshots);
+    EXPECT_FALSE(score().LineChanged);
+    // Loading another line leaves the group-unit slider where the user put it.
+    p.find<QScrollBar>("VScroll1")->setValue(2);
+    EXPECT_EQ(p.find<QScrollBar>("HScroll4")->value(), 3);
+    EXPECT_EQ(line().SyllableOffset, score().line(2).SyllableOffset);
 }
 
 }  // namespace
