@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/main_window.h"
+#include "app/page_view.h"
 #include "app/program.h"
 
 namespace zelmor {
@@ -78,10 +79,16 @@ void ARAYUZ::SatırYaz() {
 void ARAYUZ::Mn_SatırEdit_Click() {
     ekraneditiçin();
     Score& sc = program_.score;
-    if (sc.pieceOpen())
-        SatırOku(lineChooserValue());
-    else
+    if (!sc.pieceOpen()) {
         redrawCurrentLine();
+        return;
+    }
+    // The line of the page's line menu; without one, the chooser's line.
+    const int kendi = pageView_->pages().kendi;
+    if (kendi >= 1 && kendi != lineChooserValue())
+        static_cast<QScrollBar*>(w("VScroll1"))->setValue(kendi);  // its Change event loads it
+    else
+        SatırOku(lineChooserValue());
 }
 
 void ARAYUZ::storeLine() {

@@ -18,14 +18,16 @@
 
 #include "app/colours.h"
 #include "app/edit_tools.h"
+#include "app/edit_view.h"
 #include "app/konfig.h"
-#include "app/performance_plan.h"
 #include "app/midi_window.h"
 #include "app/mp3_export_button.h"
 #include "app/page_view.h"
+#include "app/performance_plan.h"
 #include "app/program.h"
 #include "app/shortcut_reference.h"
 #include "data/resources.h"
+#include "edit/line_commands.h"
 #include "model/measure_check.h"
 #include "model/passage_levels.h"
 #include "render/line_renderer.h"
@@ -50,6 +52,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     connectMp3ExportButton(*this);
     connectMidiButton(*this);
     pageView_ = new PageView(*this, program_);
+    editView_ = new EditView(*this, program_);
     plan_->markala_önizleme = [this] { pageView_->pages().markala_önizleme(); };
     editTools_ = new EditTools(*this, program_);
 
@@ -264,7 +267,8 @@ void ARAYUZ::drawStartPictures() {
 
     c.Picture10 = Canvas(236, 20);
     static_cast<PictureBox*>(w("Picture10"))->setImage(&c.Picture10.image());
-    c.SatırSonuPenceresi = Canvas(100, 40);
+    c.SatırSonuPenceresi = Canvas(31, 77);
+    drawEndBarChooser(c.SatırSonuPenceresi);
     static_cast<PictureBox*>(w(QString::fromUtf8("SatırSonuPenceresi")))
         ->setImage(&c.SatırSonuPenceresi.image());
 }
@@ -427,6 +431,8 @@ void ARAYUZ::Mn_tercihler_Click() {
     k->raise();
     k->activateWindow();
 }
+
+Konfig* ARAYUZ::konfigIfMade() const { return konfig_.data(); }
 
 Konfig* ARAYUZ::konfig() {
     if (!konfig_) konfig_ = new Konfig(program_, *this);

@@ -22,6 +22,7 @@
 #include "app/canvases.h"
 #include "app/picture_box.h"
 #include "draw/drawing_context.h"
+#include "edit/editor_state.h"
 #include "model/piece_commands.h"
 #include "model/piece_host.h"
 
@@ -40,6 +41,7 @@ class LineRenderer;
 class PerformancePlanView;
 class EditTools;
 class PageView;
+class EditView;
 
 // Why the window is being closed, as the closing question tells them apart.
 enum class CloseReason { CloseBox = 0, Program = 1, SessionEnd = 2, TaskManager = 3 };
@@ -56,6 +58,9 @@ class ARAYUZ : public QMainWindow, public PieceHost {
 
     explicit ARAYUZ(Program& program);
     ~ARAYUZ() override;
+
+    // The line editor's state; the editing operations of edit/ work on it.
+    EditorState editor;
 
     // The load step. True with the window visible; false when a check refused to start
     // (the message has been shown and everything it made is cleaned up).
@@ -94,7 +99,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void SatırYaz();
     // The close mark of the edit canvas: back to the page view.
     void Image2_Click();
-    std::int16_t SelectedElement = 0;
+    std::int16_t& SelectedElement = editor.SelectedElement;
 
     // --- Warnings -------------------------------------------------------------------------
     void ikazYaz(const std::string& metin);
@@ -116,7 +121,8 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     DrawingState& drawingState() { return canvases_.state; }
     PieceCommands& pieceCommands() { return *commands_; }
     Program& program() { return program_; }
-    Konfig* konfig();  // created on first use
+    Konfig* konfig();              // created on first use
+    Konfig* konfigIfMade() const;  // none before first use
     QWidget* form3x() const { return form3x_; }
     PerformancePlanView& performancePlan() { return *plan_; }
     QAction* menuItem(const QString& name) const { return menus_.value(name); }
@@ -130,6 +136,8 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     // The text, ornament, syllable and layout-handle tools of the edit view.
     EditTools& editTools() { return *editTools_; }
     DrawingContext& drawingContext() { return *drawing_; }
+    // The edit view's key, mouse and control wiring.
+    EditView& editView() { return *editView_; }
     // elemyaz2 with selection 0 and the window's settings: the line chooser, the
     // maximum-spacing slider HScroll3, the stem length, the hairpin opening and the
     // placeholder colour.
@@ -137,7 +145,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
 
     // Shared variables of the window.
     std::int16_t solmarj = 0;
-    std::int16_t MouseNoteValue = 0;
+    int& MouseNoteValue = editor.PenNoteValue;
     float ayakboyu = 0;
     std::int16_t delta_y = 0;
     QRgb EditRendererColour = 0;
@@ -146,8 +154,11 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     std::uint8_t SatırKapasitesi = 0;
     std::uint8_t PreviewStripHeight = 0;
     std::string PassageMarkState;
-    bool PastePending = false, ifadegezdir = false, takıgezdir = false, gurupgezdir = false;
-    std::int16_t SıfırdaKopyaVar = 0;
+    bool& PastePending = editor.PastePending;
+    bool& ifadegezdir = editor.ifadegezdir;
+    bool& takıgezdir = editor.takıgezdir;
+    bool gurupgezdir = false;
+    std::int16_t& SıfırdaKopyaVar = editor.SıfırdaKopyaVar;
     bool AreaHandleDragging = false, LineHandleDragging = false;
     bool PerformanceViewActive = false, LinePassageMode = false;
     bool KeyPreview = false;
@@ -224,6 +235,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     PerformancePlanView* plan_ = nullptr;  // child object
     PageView* pageView_ = nullptr;
     EditTools* editTools_ = nullptr;  // child object
+    EditView* editView_ = nullptr;  // child object
 
     int vscroll1Max_ = 0;
     // The row that a drawing's layout writes its X values into, while a neighbour line is

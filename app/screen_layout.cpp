@@ -159,9 +159,14 @@ void ARAYUZ::createControls() {
     p20->setGeometry(478, 4, 250, 70);
     auto* p21 = new PictureBox(frame3, "Picture2(1)", 0);
     p21->setGeometry(478, 74, 250, 70);
-    scrollBar(frame3, QString::fromUtf8("HeceSürgüsü"), QRect(734, 10, 200, 17), Qt::Horizontal);
+    auto* hece = scrollBar(frame3, QString::fromUtf8("HeceSürgüsü"), QRect(734, 10, 200, 17), Qt::Horizontal);
+    hece->setRange(60, 160);
+    hece->setSingleStep(1);
+    hece->setPageStep(2);
+    static_cast<QScrollBar*>(w("HScroll4"))->setRange(0, 4);
+    // The end-bar chooser: two columns of three cells, 31 × 77.
     auto* satirSonu = new PictureBox(frame3, QString::fromUtf8("SatırSonuPenceresi"));
-    satirSonu->setGeometry(734, 34, 104, 44);
+    satirSonu->setGeometry(940, 34, 31 + 4, 77 + 4);
     auto* picture4 = new PictureBox(frame3, "Picture4", 0);
     picture4->setGeometry(734, 84, 169, 33);
 

@@ -14,7 +14,9 @@
 namespace zelmor {
 
 constexpr int kProgramVersion = 1531;  // major × 1000 + minor × 100 + revision
-constexpr int kLineCapacity = 126;      // SatırKapasitesi
+constexpr int kLineCapacity = 126;     // SatırKapasitesi
+// The most elements the editors put in a line (the record holds two more slots).
+constexpr int kMaxLineElements = 60;
 
 // The preferences dialog's controls are the live settings; until the dialog exists
 // (and behind it afterwards) this is their state. Item numbers are those of the
@@ -41,7 +43,7 @@ struct Score {
     LineRecord ScratchLine;
     std::int16_t FileVersion = 0;
     FixedText<50> PieceName;
-    std::string PieceFilePath;  // absolute
+    std::string PieceFilePath;   // absolute
     std::string LastDialogPath;  // the full path the open dialog last returned
     std::uint8_t CurrentPage = 0;
     bool NoPromptOnClose = false;

@@ -31,7 +31,6 @@ struct PlaybackNoteEntry {
 };
 
 constexpr int kPassageSlots = 99;
-constexpr int kMaxLineElements = 60;
 constexpr int kMarkLevels = 24;
 
 // x of every element in its preview strip, (line 1..126, element 1..60); 0 elsewhere.

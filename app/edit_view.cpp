@@ -1,0 +1,360 @@
+#include "app/edit_view.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "app/konfig.h"
+#include "app/main_window.h"
+#include "app/page_view.h"
+#include "app/picture_box.h"
+#include "app/program.h"
+#include "edit/key_codes.h"
+#include "edit/keyboard_entry.h"
+#include "edit/line_commands.h"
+#include "edit/overlays.h"
+#include "edit/pen_palette.h"
+#include "edit/pointer_icons.h"
+#include "render/line_renderer.h"
+
+namespace zelmor {
+
+int shiftBits(Qt::KeyboardModifiers m) {
+    int s = 0;
+    if (m & Qt::ShiftModifier) s |= 1;
+    if (m & Qt::ControlModifier) s |= 2;
+    if (m & Qt::AltModifier) s |= 4;
+    return s;
+}
+
+namespace {
+int buttonBits(Qt::MouseButtons b) {
+    int n = 0;
+    if (b & Qt::LeftButton) n |= 1;
+    if (b & Qt::RightButton) n |= 2;
+    if (b & Qt::MiddleButton) n |= 4;
+    return n;
+}
+}  // namespace
+
+EditView::EditView(ARAYUZ& window, Program& program)
+    : QObject(&window), window_(window), program_(program), locks_(makeSystemLockKeys()) {
+    canvas_ = w("Picture1");
+    strips_[0] = w("Picture2(0)");
+    strips_[1] = w("Picture2(1)");
+    endBars_ = w("SatırSonuPenceresi");
+    canvas_->setFocusPolicy(Qt::StrongFocus);
+    canvas_->setMouseTracking(true);
+    for (QWidget* watched : {canvas_.data(), strips_[0].data(), strips_[1].data(), endBars_.data()})
+        watched->installEventFilter(this);
+
+    for (int index : {3, 4, 5, 7}) {
+        auto* o = static_cast<QRadioButton*>(w(QString("Option1(%1)").arg(index).toUtf8().constData()));
+        connect(o, &QRadioButton::toggled, this, [this, index](bool on) {
+            if (!on) return;
+            Option1_Click(program_.score, window_.editor, *this, static_cast<EditMode>(index));
+            // The repeat-bracket mode may have been refused on an empty line.
+            if (window_.editor.mode != static_cast<EditMode>(index))
+                static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+        });
+    }
+    connect(static_cast<QPushButton*>(w("Command12")), &QPushButton::clicked, this, [this] {
+        program_.dialogs.message("Kaydetmezseniz satırda yapılan değişiklikler geçersiz olacaktır.");
+        w("Command12")->hide();
+    });
+    fillPickLists();
+    wireLinePanel();
+    wireLineMenu();
+    wireOverlays();
+    // The strips are painted at start-up with the eighth note, the pen's first value,
+    // highlighted.
+    window_.editor.PaletteHighlight[0] = 60;
+}
+
+EditView::~EditView() = default;
+
+QWidget* EditView::w(const char* name) const { return window_.findChild<QWidget*>(QString::fromUtf8(name)); }
+
+MousePreferences EditView::mousePreferences() const {
+    MousePreferences p;
+    const PreferenceControls& c = program_.score.Controls;
+    // The pointer choice is not kept in the preferences file; it lives in the dialog,
+    // which starts with the round target.
+    const int kind = window_.konfigIfMade() ? window_.konfigIfMade()->pointerKind() : 2;
+    p.pointer = kind == 1   ? PointerStyle::NormalWithCursor
+                : kind == 3 ? PointerStyle::NoteNames
+                            : PointerStyle::RoundTarget;
+    p.ledgerLines = c.Check4;
+    p.warningSounds = c.Check5;
+    return p;
+}
+
+void EditView::repaintPenPalette() {
+    Canvases& c = window_.canvases();
+    const QImage& tools = c.form3x.Picture1.image();
+    for (int i = 0; i < 2; ++i) {
+        paintPenStrip(c.Picture2[i].image(), tools, i,
+                      window_.editor.PaletteHighlight[static_cast<std::size_t>(i)]);
+        if (strips_[i]) strips_[i]->update();
+    }
+}
+
+// --- EditHost ---------------------------------------------------------------------------------
+
+void EditView::redraw() {
+    w("Picture4")->hide();
+    window_.redrawCurrentLine();
+}
+void EditView::snapshot() { program_.undo.YEDEKLE(program_.score.CurrentLine, window_); }
+void EditView::warn(const std::string& text) { window_.ikazYaz(text); }
+void EditView::message(const std::string& text) { program_.dialogs.message(text); }
+void EditView::focusCanvas() { window_.focusEditCanvas(); }
+void EditView::leaveHandleMode() { window_.leaveHandleMode(); }
+void EditView::showReminder() { w("Command12")->show(); }
+void EditView::setCaption(const std::string& text) { window_.setWindowTitle(QString::fromStdString(text)); }
+void EditView::playNoteTone(int position) {
+    const double f = program_.pitch.StaffFrequencyTable[static_cast<std::size_t>(position)][kStaffSteps];
+    window_.playTwoToneBeep(f, f, 3000);
+}
+
+// --- Events -----------------------------------------------------------------------------------
+
+bool EditView::eventFilter(QObject* watched, QEvent* e) {
+    if (!watched->isWidgetType()) return false;
+    if (watched == canvas_) return canvasEvent(e);
+    if (watched == strips_[0]) return paletteEvent(0, e);
+    if (watched == strips_[1]) return paletteEvent(1, e);
+    if (watched == endBars_ && e->type() == QEvent::MouseButtonPress) {
+        auto* box = static_cast<PictureBox*>(endBars_.data());
+        const QPointF p = static_cast<QMouseEvent*>(e)->position() - QPointF(box->border(), box->border());
+        static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+        if (auto bar = endBarAt(p.x(), p.y()))
+            program_.score.CurrentLine.EndBar = static_cast<std::uint8_t>(*bar);
+        window_.redrawCurrentLine();
+        return true;
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+bool EditView::canvasEvent(QEvent* e) {
+    auto* box = static_cast<PictureBox*>(canvas_.data());
+    const QPointF origin(box->border(), box->border());
+    switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const VirtualKey v = toVirtualKey(k->key(), k->modifiers());
+            if (!program_.score.pieceOpen()) return false;
+            Picture1_KeyDown(program_.score, window_.editor, *this,
+                             KeyboardContext{*locks_, program_.ProgramVersion}, v.code, v.shift);
+            return true;
+        }
+        case QEvent::MouseButtonPress: {
+            if (!program_.score.pieceOpen()) return false;
+            auto* m = static_cast<QMouseEvent*>(e);
+            const QPointF p = m->position() - origin;
+            const PressOutcome out =
+                Picture1_MouseDown(program_.score, window_.editor, *this, mousePreferences(),
+                                   buttonBits(m->button()), shiftBits(m->modifiers()), p.x(), p.y());
+            w("Picture4")->hide();
+            if (out == PressOutcome::Gesture) {
+                window_.editor.PressX = p.x();
+                window_.editor.PressY = p.y();
+                window_.picture1Canvas().keepDrawingAsPicture();
+            }
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!program_.score.pieceOpen()) return false;
+            auto* m = static_cast<QMouseEvent*>(e);
+            const QPointF p = m->position() - origin;
+            showPointer(Picture1_MouseMove(window_.editor, mousePreferences(), buttonBits(m->buttons()),
+                                           p.x(), p.y()));
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+void EditView::showPointer(const PointerFeedback& f) {
+    QWidget* canvas = w("Picture1");
+    if (f.restoreCanvas) {
+        Canvas& c = window_.picture1Canvas();
+        const QImage& clean = window_.renderer().canvasImage();
+        if (clean.size() == c.image().size()) c.image() = clean;
+        for (int y : f.ledgerLines) c.line(f.x - 10, y, f.x + 10, y, c.foreColor());
+        canvas->update();
+    }
+    switch (f.pointer) {
+        case PointerFeedback::Pointer::Unchanged:
+            break;
+        case PointerFeedback::Pointer::Cross:
+            canvas->setCursor(Qt::CrossCursor);
+            pointerName_ = "cross";
+            break;
+        case PointerFeedback::Pointer::NoteName: {
+            const PointerImage img = noteNamePointer(f.noteName);
+            if (!img.image.isNull())
+                canvas->setCursor(QCursor(QPixmap::fromImage(img.image), img.hotSpot.x(), img.hotSpot.y()));
+            pointerName_ = f.noteName;
+            break;
+        }
+        case PointerFeedback::Pointer::Target: {
+            static const PointerImage target = roundTargetPointer();
+            canvas->setCursor(
+                QCursor(QPixmap::fromImage(target.image), target.hotSpot.x(), target.hotSpot.y()));
+            pointerName_ = "target";
+            break;
+        }
+    }
+}
+
+bool EditView::paletteEvent(int strip, QEvent* e) {
+    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease) return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (e->type() == QEvent::MouseButtonPress) {
+        w("Picture4")->hide();
+        if (program_.score.pieceOpen())
+            Picture2_MouseDown(program_.score, window_.editor, *this, strip, buttonBits(m->button()),
+                               shiftBits(m->modifiers()), m->position().x(), m->position().y());
+    }
+    // Every press and release on a strip returns to the normal mode.
+    static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+    w("Picture4")->hide();
+    return true;
+}
+
+// --- Pick lists -----------------------------------------------------------------------------
+
+void EditView::fillPickLists() {
+    auto* list1 = static_cast<QListWidget*>(w("List1"));
+    auto* list2 = static_cast<QListWidget*>(w("List2"));
+    for (const PickListItem& item : kKeySignatureList) {
+        auto* it = new QListWidgetItem(QString::fromUtf8(item.text), list1);
+        it->setData(Qt::UserRole, item.code);
+    }
+    for (const char* text : kUsulList) list2->addItem(QString::fromUtf8(text));
+    connect(list1, &QListWidget::itemClicked, this, [this, list1](QListWidgetItem* it) {
+        const int code = it->data(Qt::UserRole).toInt();
+        window_.editor.KeySignatureCode = code;
+        list1->hide();
+        if (code == kUserKeySignatureCode) {
+            const bool defined = program_.score.Header.UserKey.Defined.raw() == "*";
+            program_.dialogs.message(
+                defined
+                    ? "Kullanıcı tanımlı bir donanım bulundu. Bu donanımı değiştirmek, \r"
+                      "        daha önce eserde kullanılmış olan donanımları etkiler.       \r"
+                      "                              Değiştirmek istermisiniz ?                             "
+                    : "Kullanıcı tanımlı bir donanım bulunamadı. \r       Şimdi tanımlamak istermisiniz ?    "
+                      "     ",
+                MsgButtons::YesNo, MsgIcon::None, "ZELMOR-Donanım");
+            // The key-signature dialog that a Yes opens comes with the ornament dialogs.
+        }
+        if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_donanım"))) a->setText(it->text());
+    });
+    connect(list2, &QListWidget::itemClicked, this, [this, list2](QListWidgetItem* it) {
+        window_.editor.UsulCode = list2->row(it);
+        list2->hide();
+        if (QAction* a = window_.menuItem("Mn_Usul")) a->setText(it->text());
+    });
+    if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_donanım")))
+        connect(a, &QAction::triggered, this, [list1] {
+            list1->setGeometry(525, 10, 125, 560);
+            list1->show();
+            list1->raise();
+        });
+    if (QAction* a = window_.menuItem("Mn_Usul"))
+        connect(a, &QAction::triggered, this, [list2] {
+            list2->setGeometry(655, 10, 130, 560);
+            list2->show();
+            list2->raise();
+        });
+}
+
+// --- Line panel and line menu -------------------------------------------------------------
+
+void EditView::wireLinePanel() {
+    struct Slider {
+        const char* name;
+        void (*store)(LineRecord&, int);
+    };
+    static const Slider sliders[] = {
+        {"HScroll1", [](LineRecord& l, int v) { l.StartX = static_cast<std::int16_t>(v); }},
+        {"HScroll2", [](LineRecord& l, int v) { l.EndX = static_cast<std::int16_t>(v); }},
+        {"HScroll3", [](LineRecord& l, int v) { l.MaxSpacing = static_cast<std::int16_t>(v); }},
+        {"HScroll4", [](LineRecord& l, int v) { l.GroupUnit = static_cast<std::uint8_t>(v); }},
+        {"HeceSürgüsü", [](LineRecord& l, int v) { l.SyllableOffset = static_cast<std::int16_t>(v); }},
+    };
+    for (const Slider& s : sliders) {
+        auto* bar = static_cast<QScrollBar*>(w(s.name));
+        if (!bar) continue;
+        auto store = s.store;
+        // The values go into the edited line only; they reach the piece when it is stored.
+        connect(bar, &QScrollBar::valueChanged, this, [this, store](int v) {
+            // While the loaded line's own values are pushed into the sliders there is
+            // nothing to store, and a value the slider had to clip must not be written
+            // back into the line.
+            if (!program_.score.pieceOpen() || !window_.ScrollRedrawEnabled) return;
+            store(program_.score.CurrentLine, v);
+            window_.redrawCurrentLine();
+        });
+    }
+}
+
+void EditView::wireLineMenu() {
+    auto* menu = window_.findChild<QMenu*>("Mn_Kendi");
+    if (!menu) return;
+    auto add = [&](const char* name, const char* text) {
+        QAction* a = menu->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromUtf8(name));
+        return a;
+    };
+    auto kendi = [this] { return window_.pageView().pages().kendi; };
+    connect(add("Mn_SatırKopyala", "Bu satırdaki notaları kopyala"), &QAction::triggered, this,
+            [this, kendi] { Mn_SatırKopyala_Click(window_.editor, kendi()); });
+    connect(add("Mn_SatırTaşı", "Bu satırdaki notaları taşı"), &QAction::triggered, this,
+            [this, kendi] { Mn_SatırTaşı_Click(window_.editor, kendi()); });
+    QAction* paste = add("Mn_SatıraYapıştır", "Notaları bu satıra yapıştır");
+    connect(paste, &QAction::triggered, this, [this, kendi] {
+        const std::vector<int> changed =
+            Mn_SatıraYapıştır_Click(program_.score, window_.editor, program_.dialogs, kendi());
+        if (changed.empty()) return;
+        for (int line : changed) window_.refreshLineStrip(line);
+        window_.drawPage(false, false);
+    });
+    add("Mn_Aralıkİptal", "İptal");
+    connect(menu, &QMenu::aboutToShow, this,
+            [this, paste] { paste->setEnabled(pasteLineEnabled(window_.editor)); });
+}
+
+}  // namespace zelmor
+
+namespace zelmor {
+
+void EditView::wireOverlays() {
+    // Opening the menu draws the line afresh, so an overlay never lands on another.
+    if (auto* menu = window_.findChild<QMenu*>(QString::fromUtf8("Mn_göster")))
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            if (program_.score.pieceOpen()) window_.redrawCurrentLine();
+        });
+    auto overlay = [this](const char* name, void (*draw)(Canvas&, const LineRecord&, int)) {
+        if (QAction* a = window_.menuItem(QString::fromUtf8(name)))
+            connect(a, &QAction::triggered, this, [this, draw] {
+                if (!program_.score.pieceOpen()) return;
+                draw(window_.picture1Canvas(), program_.score.CurrentLine,
+                     window_.drawingState().StaffOriginY);
+                if (canvas_) canvas_->update();
+            });
+    };
+    overlay("Mn_takıalan",
+            [](Canvas& c, const LineRecord& l, int origin) { drawOrnamentDots(c, l, origin); });
+    overlay("Mn_Microton", [](Canvas& c, const LineRecord& l, int) { drawMicrotoneMarks(c, l); });
+    overlay("Mn_Kanallar", [](Canvas& c, const LineRecord& l, int) { drawChannels(c, l); });
+    overlay("Mn_seyir", [](Canvas& c, const LineRecord& l, int) { drawMelodicDirection(c, l); });
+}
+
+}  // namespace zelmor

@@ -1,0 +1,82 @@
+#pragma once
+
+// The edit view's wiring: key and mouse events of the edit canvas, the pen palette,
+// the mode buttons, the end-bar chooser, the reminder button, the line panel's
+// sliders, the pick lists and the line menu are mapped here onto the editing
+// operations of edit/, which work on the score and the window's EditorState.
+
+#include <QCursor>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "edit/edit_host.h"
+#include "edit/mouse_entry.h"
+#include "platform/lock_keys.h"
+
+class QWidget;
+
+namespace zelmor {
+
+class ARAYUZ;
+struct Program;
+
+class EditView : public QObject, public EditHost {
+    Q_OBJECT
+  public:
+    EditView(ARAYUZ& window, Program& program);
+    ~EditView() override;
+
+    // Num Lock and Caps Lock; the system's by default, tests put in their own.
+    void setLockKeys(std::unique_ptr<LockKeyState> locks) { locks_ = std::move(locks); }
+    LockKeyState& lockKeys() { return *locks_; }
+
+    // Paints both pen-palette strips from the editor's state.
+    void repaintPenPalette();
+    // The mouse preferences as the preferences dialog's controls now stand.
+    MousePreferences mousePreferences() const;
+    // The pointer the canvas shows now ("do".."si", "target", "cross" or "").
+    const std::string& pointerName() const { return pointerName_; }
+
+    // EditHost
+    void redraw() override;
+    void snapshot() override;
+    void warn(const std::string& text) override;
+    void message(const std::string& text) override;
+    void focusCanvas() override;
+    void showReminder() override;
+    void setCaption(const std::string& text) override;
+    void playNoteTone(int staffPosition) override;
+    void paletteChanged() override { repaintPenPalette(); }
+    // The quick corrections still share their frame with the line's sliders, which must
+    // stay usable; the frame is left enabled.
+    void setQuickCorrectionsEnabled(bool) override {}
+    void leaveHandleMode() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    QWidget* w(const char* name) const;
+    bool canvasEvent(QEvent* e);
+    bool paletteEvent(int strip, QEvent* e);
+    void showPointer(const PointerFeedback& f);
+    void fillPickLists();
+    void wireLinePanel();
+    void wireLineMenu();
+    void wireOverlays();
+
+    ARAYUZ& window_;
+    Program& program_;
+    std::unique_ptr<LockKeyState> locks_;
+    std::string pointerName_;
+    // The watched controls, kept so that events arriving while the window is being
+    // taken apart need no lookup.
+    QPointer<QWidget> canvas_, strips_[2], endBars_;
+};
+
+// The key-state bits the editor compares, from a toolkit event's modifiers.
+int shiftBits(Qt::KeyboardModifiers m);
+
+}  // namespace zelmor

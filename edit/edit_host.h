@@ -1,0 +1,63 @@
+#pragma once
+
+// What the editing operations need of the window around them. The main window
+// implements it; the tests of edit/ use RecordingEditHost.
+
+#include <string>
+#include <vector>
+
+namespace zelmor {
+
+class EditHost {
+  public:
+    virtual ~EditHost() = default;
+    virtual void redraw() = 0;                          // the line drawn again (elemyaz2 with 0)
+    virtual void snapshot() = 0;                        // one undo step (YEDEKLE)
+    virtual void warn(const std::string& text) = 0;     // the warning label (ikazYaz)
+    virtual void message(const std::string& text) = 0;  // a message box with OK
+    virtual void focusCanvas() = 0;                     // keyboard focus back to the edit canvas
+    virtual void showReminder() = 0;                    // the unstored-line button Command12
+    virtual void setCaption(const std::string& text) = 0;
+    // The tone of a note just entered, when warning sounds are on.
+    virtual void playNoteTone(int staffPosition) = 0;
+    // The pen palette's look changed (a strip repainted or highlighted).
+    virtual void paletteChanged() = 0;
+    // The quick-corrections frame is enabled or disabled.
+    virtual void setQuickCorrectionsEnabled(bool enabled) = 0;
+    // While a layout handle is chosen the arrow keys may move it; true when the key was
+    // used there.
+    virtual bool nudgeHandle(int /*keyCode*/, int /*shift*/) { return false; }
+    // Removes the layout handles over the canvas (every press on the canvas does).
+    virtual void leaveHandleMode() {}
+};
+
+class RecordingEditHost : public EditHost {
+  public:
+    std::vector<std::string> calls;
+    std::vector<std::string> warnings;
+    std::vector<std::string> messages;
+    std::string caption;
+    int redraws = 0, snapshots = 0;
+    bool reminder = false;
+    bool quickCorrections = false;
+    std::vector<int> tones;
+
+    void redraw() override {
+        ++redraws;
+        calls.push_back("R");
+    }
+    void snapshot() override {
+        ++snapshots;
+        calls.push_back("S");
+    }
+    void warn(const std::string& t) override { warnings.push_back(t); }
+    void message(const std::string& t) override { messages.push_back(t); }
+    void focusCanvas() override { calls.push_back("F"); }
+    void showReminder() override { reminder = true; }
+    void setCaption(const std::string& t) override { caption = t; }
+    void playNoteTone(int p) override { tones.push_back(p); }
+    void paletteChanged() override {}
+    void setQuickCorrectionsEnabled(bool e) override { quickCorrections = e; }
+};
+
+}  // namespace zelmor

@@ -1,0 +1,90 @@
+#pragma once
+
+// What the line editor remembers between key presses and mouse presses: the mode,
+// the cursor, the pen, pending choices, both clipboards and the handle mode. One
+// instance lives in the main window; every operation of edit/ takes it with the Score.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "model/records.h"
+#include "model/score.h"
+
+namespace zelmor {
+
+// The mode buttons of the edit view; the values are the buttons' indexes.
+enum class EditMode : int { Normal = 7, Crescendo = 3, SyllableLine = 4, Volta = 5 };
+
+// A symbol chosen on the pen palette and waiting for the next click (Kind 0: none).
+struct PendingSymbol {
+    int Kind = 0;
+    int NoteValue = 0;
+    int Width = 0;
+};
+
+// The element clipboard of the selection toolbar. It has storage of its own: the
+// measure check works in ScratchLine, and sharing that would let it replace what was
+// copied.
+struct ElementClipboard {
+    std::vector<ElementRecord> elements;
+    std::vector<PassageMarkLevels> marks;
+    int count() const { return static_cast<int>(elements.size()); }
+    void clear() {
+        elements.clear();
+        marks.clear();
+    }
+};
+
+struct EditorState {
+    EditMode mode = EditMode::Normal;
+
+    // The cursor: 1..Count, 0 only while the line is empty.
+    std::int16_t SelectedElement = 0;
+    // The element the palette operations and the span cancels act on.
+    std::int16_t secim = 0;
+    std::int16_t BeamRangeFirst = 0, BeamRangeLast = 0;
+    std::int16_t SelectionFirst = 0, SelectionLast = 0;
+
+    // Pen: what the next click writes.
+    int PenNoteValue = 8;
+    int PenWidth = 0;
+    int PendingAccidental = 0;  // komas; × 16 with a natural in front; × 256 in parentheses
+    PendingSymbol Pending;
+    int PaletteKind = 0, PaletteNoteValue = 0;  // last lower-row choice of the pen palette
+    int SpaceBarKind = 0;                       // 0 means kind 43
+    // The x at which each strip shows its highlight; nullopt when none is shown.
+    std::array<std::optional<int>, 2> PaletteHighlight{};
+
+    // The pick lists' current choices: the key-signature code of List1's selected item
+    // and the index of List2's selected item.
+    std::optional<int> KeySignatureCode;
+    std::optional<int> UsulCode;
+
+    // Pointer.
+    int PointerPosition = 1;
+    int iconx = 0, icony = 0;
+
+    // Note-head width and standard stem length the renderer leaves.
+    int notax = 12;
+    float ayakboyu = 36.0f;
+
+    // Clipboards and paste mode.
+    ElementClipboard Clipboard;
+    bool PastePending = false;
+    // The press that starts a range or right-button gesture.
+    double PressX = 0, PressY = 0;
+    // Whole-line clipboard of the line menu: 0 empty, n line n copied, n + 128 moved.
+    std::int16_t SıfırdaKopyaVar = 0;
+
+    // Layout handles (kept by the handle code; read by the keys).
+    bool HandleModeActive = false;
+    int HandleIndex = 0;
+    bool MarkHandleDragging = false, CurveHandleDragging = false;
+
+    // Pending placements of the expression and ornament dialogs.
+    bool ifadegezdir = false, takıgezdir = false;
+};
+
+}  // namespace zelmor

@@ -1,0 +1,33 @@
+#pragma once
+
+// Commands of the line view that act on whole lines or on the line's own values: the
+// end-bar chooser and the line menu's copy, move and paste of whole lines.
+
+#include <optional>
+#include <vector>
+
+#include "draw/canvas.h"
+#include "edit/editor_state.h"
+#include "model/score.h"
+#include "platform/dialogs.h"
+
+namespace zelmor {
+
+// The end bar of a cell of the end-bar chooser picture (31 × 77); none between the rows
+// and below the last one.
+std::optional<int> endBarAt(double x, double y);
+
+// Draws the chooser: a short staff in each cell ending in the end bar the cell chooses.
+void drawEndBarChooser(Canvas& c);
+
+// The line menu. Copy and move only remember the line; paste writes LineTable.
+void Mn_SatırKopyala_Click(EditorState& st, int line);
+void Mn_SatırTaşı_Click(EditorState& st, int line);
+bool pasteLineEnabled(const EditorState& st);
+
+// Pastes the remembered line onto line `target`, asking first when the target holds
+// elements. Returns the lines whose preview strips must be drawn again (empty when
+// nothing changed).
+std::vector<int> Mn_SatıraYapıştır_Click(Score& score, EditorState& st, Dialogs& dialogs, int target);
+
+}  // namespace zelmor

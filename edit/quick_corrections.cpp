@@ -1,0 +1,80 @@
+#include "edit/quick_corrections.h"
+
+namespace zelmor {
+
+namespace {
+bool isNote(const ElementRecord& e) { return e.Kind >= 1 && e.Kind <= 29; }
+bool timed(const ElementRecord& e) { return e.Kind >= 1 && e.Kind <= 31; }
+}  // namespace
+
+bool stepStaffPosition(ElementRecord& e, int delta, EditHost& host) {
+    if (!isNote(e)) {
+        host.warn("bu eleman bir nota değil");
+        return false;
+    }
+    const int k = e.Kind + delta;
+    if (k < 1 || k > 29) {
+        host.warn("porte sınırı");
+        return false;
+    }
+    e.Kind = static_cast<std::uint8_t>(k);
+    return true;
+}
+
+bool stepKoma(ElementRecord& e, int delta, EditHost& host) {
+    if (!isNote(e)) {
+        host.warn("bu eleman bir nota değil");
+        return false;
+    }
+    // 15 is the natural sign, not a koma count: a step from it would make 14 or 16.
+    if (e.AccidentalKoma == 15) {
+        host.warn("bekar işaretine koma eklenemez");
+        return false;
+    }
+    const int k = e.AccidentalKoma + delta;
+    if (k < -8 || k > 8) {
+        host.warn("koma sınırı");
+        return false;
+    }
+    e.AccidentalKoma = static_cast<std::int16_t>(k);
+    return true;
+}
+
+bool stepKomaVariant(ElementRecord& e, int delta, EditHost& host) {
+    if (!isNote(e)) {
+        host.warn("bu eleman bir nota değil");
+        return false;
+    }
+    const int v = e.KomaVariant + delta;
+    if (v < -1 || v > 1) return false;
+    e.KomaVariant = static_cast<std::int16_t>(v);
+    return true;
+}
+
+bool makeShorter(ElementRecord& e, EditHost& host) {
+    if (!timed(e) || e.NoteValue == 0) {
+        host.warn("bu elemanın süresi yok");
+        return false;
+    }
+    if (e.NoteValue >= 64) {
+        host.warn("daha kısa nota yazılamaz");
+        return false;
+    }
+    e.NoteValue = static_cast<std::uint8_t>(e.NoteValue * 2);
+    return true;
+}
+
+bool makeLonger(ElementRecord& e, EditHost& host) {
+    if (!timed(e) || e.NoteValue == 0) {
+        host.warn("bu elemanın süresi yok");
+        return false;
+    }
+    if (e.NoteValue <= 1) {
+        host.warn("daha uzun nota yazılamaz");
+        return false;
+    }
+    e.NoteValue = static_cast<std::uint8_t>(e.NoteValue / 2);
+    return true;
+}
+
+}  // namespace zelmor

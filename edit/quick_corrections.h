@@ -1,0 +1,21 @@
+#pragma once
+
+// One-step corrections of the selected element: a staff step, a koma, a third-koma
+// variant, a shorter or longer value. Each refuses, with a warning, a step that would
+// make an element no note can be: a note above position 1 or below 29, a koma beyond
+// ±8 or on a natural sign, a value beyond the whole or the sixty-fourth, a pitch on a
+// bar line or a signature. They change the element only; the caller redraws and takes
+// the undo step when they return true.
+
+#include "edit/edit_host.h"
+#include "model/records.h"
+
+namespace zelmor {
+
+bool stepStaffPosition(ElementRecord& e, int delta, EditHost& host);  // +1 lower, -1 higher
+bool stepKoma(ElementRecord& e, int delta, EditHost& host);
+bool stepKomaVariant(ElementRecord& e, int delta, EditHost& host);
+bool makeShorter(ElementRecord& e, EditHost& host);
+bool makeLonger(ElementRecord& e, EditHost& host);
+
+}  // namespace zelmor

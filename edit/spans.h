@@ -1,0 +1,36 @@
+#pragma once
+
+// Span marks over runs of elements: cancelling a slur layer, crescendo, repeat
+// bracket, saz cue, syllable line, triplet or beam group from any one of its
+// elements. No cancel redraws or takes an undo step; its caller does.
+
+#include "model/records.h"
+
+namespace zelmor {
+
+enum class SpanKind { Slur1, Slur2, Slur3, Slur4, Crescendo, Saz, SyllableLine, Volta };
+
+// The marker byte of `kind` in element e.
+std::uint8_t& spanMarker(ElementRecord& e, SpanKind kind);
+
+// Clears the span of `kind` that holds element s: forward from a first element,
+// backward from a last one, both ways from an inner one. A crescendo also loses its
+// kind and axis on every element reached. Nothing for an element outside any span.
+void cancelSpan(LineRecord& line, int s, SpanKind kind);
+
+inline void yayiptal(LineRecord& line, int s, int layer) {
+    if (layer >= 1 && layer <= 4) cancelSpan(line, s, static_cast<SpanKind>(layer - 1));
+}
+inline void kresendoiptal(LineRecord& line, int s) { cancelSpan(line, s, SpanKind::Crescendo); }
+inline void dolapiptal(LineRecord& line, int s) { cancelSpan(line, s, SpanKind::Volta); }
+inline void saziptal(LineRecord& line, int s) { cancelSpan(line, s, SpanKind::Saz); }
+inline void hececiziptal(LineRecord& line, int s) { cancelSpan(line, s, SpanKind::SyllableLine); }
+
+// A triplet is always three elements: no scan, the three around s by its marker.
+void trioleiptal(LineRecord& line, int s);
+
+// Cancels the beam group of element s; its members keep the note values their beams
+// showed, and their stem lengths go back to the standard.
+void bagiptal(LineRecord& line, int s);
+
+}  // namespace zelmor

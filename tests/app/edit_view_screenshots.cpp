@@ -1,0 +1,146 @@
+// Starts the program under an X server and writes a short hicaz phrase into line 1 as
+// a user would: the key signature and usul from the lists and the pen palette, notes
+// with the keypad and the arrow keys, more notes and an accidental with the mouse, bar
+// lines with Space. Stores the line, saves the piece, opens it again and photographs
+// the edit view and the page view.
+// Usage: edit_screenshots OUTDIR
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <cstdio>
+
+#include "app/edit_view.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/splash.h"
+#include "edit/pointer_icons.h"
+#include "platform/qt_dialogs.h"
+
+namespace {
+
+class ShootingDialogs : public zelmor::QtDialogs {
+  public:
+    std::string piecePath;
+    zelmor::MsgAnswer message(const std::string& text, zelmor::MsgButtons buttons, zelmor::MsgIcon,
+                              const std::string&) override {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+        return buttons == zelmor::MsgButtons::OkCancel ? zelmor::MsgAnswer::Ok : zelmor::MsgAnswer::Yes;
+    }
+    std::optional<std::string> openFile(const zelmor::FileDialogRequest&) override { return piecePath; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    zelmor::substituteWindowsFonts();
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
+    ShootingDialogs dialogs;
+    QTemporaryDir pieceDir;
+    zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
+    zelmor::FrmSplash splash(program);
+    if (!splash.Form_Load()) return 1;
+    splash.close();
+    zelmor::ARAYUZ& w = *splash.mainWindow();
+    auto shoot = [&](const char* name) {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(out + "/" + name);
+    };
+    std::printf("Num Lock on: %d, Caps Lock on: %d\n", w.editView().lockKeys().numLockOn(),
+                w.editView().lockKeys().capsLockOn());
+    // The X server of the run may start with Num Lock off; the phrase is typed as with it on.
+    w.editView().setLockKeys(std::make_unique<zelmor::FixedLockKeys>());
+
+    // The pointers, enlarged side by side.
+    QImage pointers(8 * 32, 32, QImage::Format_ARGB32);
+    pointers.fill(Qt::lightGray);
+    {
+        QPainter p(&pointers);
+        int i = 0;
+        for (const char* n : {"do", "re", "mi", "fa", "sol", "la", "si"})
+            p.drawImage(32 * i++, 0, zelmor::noteNamePointer(n).image);
+        p.drawImage(32 * i, 0, zelmor::roundTargetPointer().image);
+    }
+    pointers.scaled(pointers.size() * 3).save(out + "/pointers.png");
+
+    dialogs.piecePath = pieceDir.filePath("hicaz.EVD").toStdString();
+    w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+    w.Mn_SatırEdit_Click();
+    QWidget* canvas = w.findChild<QWidget*>("Picture1");
+    QWidget* strip0 = w.findChild<QWidget*>("Picture2(0)");
+    QWidget* strip1 = w.findChild<QWidget*>("Picture2(1)");
+    auto pick = [&](const char* list, const char* menu, const char* text) {
+        w.menuItem(QString::fromUtf8(menu))->trigger();
+        auto* l = w.findChild<QListWidget*>(list);
+        const auto items = l->findItems(QString::fromUtf8(text), Qt::MatchExactly);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(items.at(0)).center());
+    };
+    auto keypad = [&](int d) { QTest::keyClick(canvas, Qt::Key(Qt::Key_0 + d), Qt::KeypadModifier); };
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(canvas, k, m); };
+    auto click = [&](int x, int y) {
+        QTest::mouseMove(canvas, QPoint(x + 2, y + 2));
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(x + 2, y + 2));
+    };
+    QTest::mouseMove(canvas, QPoint(5, 5));
+
+    pick("List1", "Mn_donanım", "HICAZ");
+    QTest::mouseClick(strip0, Qt::LeftButton, {}, QPoint(190, 42));  // key signature
+    pick("List2", "Mn_Usul", "4/4 sofyan-2");
+    QTest::mouseClick(strip0, Qt::LeftButton, {}, QPoint(190, 60));  // usul
+    canvas->setFocus();
+    // la (position 15) as a quarter, then eighths si, do, re stepping up.
+    keypad(5);
+    key(Qt::Key_Down);  // after the signatures a first note starts on 14
+    keypad(4);
+    key(Qt::Key_Up);
+    key(Qt::Key_B);  // si with the hicaz flat
+    keypad(4);
+    key(Qt::Key_Up);
+    key(Qt::Key_D);  // do sharp
+    key(Qt::Key_D);
+    keypad(4);
+    key(Qt::Key_Up);
+    key(Qt::Key_Space);
+    // With the mouse: an eighth pen, the accidental +5 pending, then do#, si, la.
+    QTest::mouseClick(strip0, Qt::LeftButton, {}, QPoint(70, 10));
+    QTest::mouseClick(strip1, Qt::LeftButton, {}, QPoint(215, 10));
+    const int end = 980;
+    click(end - 200, 75);  // position 13, do, takes the pending sharp
+    QTest::mouseClick(strip1, Qt::LeftButton, {}, QPoint(30, 10));
+    click(end - 150, 80);                                            // si with −5
+    QTest::mouseClick(strip0, Qt::LeftButton, {}, QPoint(130, 10));  // half
+    click(end - 100, 85);                                            // la
+    key(Qt::Key_Space);
+    std::printf("line 1: %d elements\n", program.score.CurrentLine.Count);
+    for (int i = 1; i <= program.score.CurrentLine.Count; ++i) {
+        const auto& e = program.score.CurrentLine.Elements[static_cast<std::size_t>(i)];
+        std::printf("  %d: kind %d value %d koma %d sub %d\n", i, e.Kind, e.NoteValue, e.AccidentalKoma,
+                    e.SubCode);
+    }
+    w.findChild<QPushButton*>("Command2")->click();
+    w.pieceCommands().Mn_kaydet_Click();
+    QTimer::singleShot(300, [&] {
+        shoot("edit_typed.png");
+        w.canvases().Picture1.image().save(out + "/edit_canvas_typed.png");
+        w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+        QApplication::processEvents();
+        QTimer::singleShot(500, [&] {
+            shoot("page_reopened.png");
+            w.Mn_SatırEdit_Click();
+            std::printf("reopened line 1: %d elements\n", program.score.CurrentLine.Count);
+            QTimer::singleShot(500, [&] {
+                shoot("edit_reopened.png");
+                w.canvases().Picture1.image().save(out + "/edit_canvas_reopened.png");
+                program.score.NoPromptOnClose = true;
+                w.closeWithReason(zelmor::CloseReason::Program);
+                QApplication::quit();
+            });
+        });
+    });
+    return QApplication::exec();
+}

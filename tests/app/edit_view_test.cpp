@@ -1,0 +1,368 @@
+// The line editor driven through the real main window with key and mouse events: the
+// keypad, the accidental keys, the pointer, the pen palette, the line menu, and undo
+// after each change.
+
+#include "app/edit_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QtTest/QTest>
+
+#include "app/konfig.h"
+#include "app/page_view.h"
+#include "tests/app/app_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+class EditViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(p.start());
+        p.newPiece("duzen.EVD");
+        auto locks = std::make_unique<FixedLockKeys>();
+        locks_ = locks.get();
+        w().editView().setLockKeys(std::move(locks));
+        w().Mn_SatırEdit_Click();
+        canvas = p.find<QWidget>("Picture1");
+        canvas->setFocus();
+        // The first synthetic move only brings the pointer into the window.
+        QTest::mouseMove(canvas, at(0, 0));
+        p.dialogs.shown.clear();
+    }
+    ARAYUZ& w() { return p.window(); }
+    Score& score() { return p.program->score; }
+    LineRecord& line() { return score().CurrentLine; }
+    ElementRecord& E(int i) { return line().Elements[static_cast<std::size_t>(i)]; }
+    EditorState& ed() { return w().editor; }
+    void keypad(int digit) { QTest::keyClick(canvas, Qt::Key(Qt::Key_0 + digit), Qt::KeypadModifier); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(canvas, k, m); }
+    // Canvas coordinates; the picture box has a 2-pixel border.
+    QPoint at(int x, int y) const { return QPoint(x + 2, y + 2); }
+    void click(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mouseMove(canvas, at(x, y));
+        QTest::mousePress(canvas, b, {}, at(x, y));
+        QTest::mouseRelease(canvas, b, {}, at(x, y));
+    }
+    void strip(int index, int x, int y, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
+        QTest::mouseClick(p.find<QWidget>(index == 0 ? "Picture2(0)" : "Picture2(1)"), b, m, QPoint(x, y));
+    }
+    void undo() { p.find<QPushButton>("Command26(0)")->click(); }
+
+    StartedProgram p;
+    QWidget* canvas = nullptr;
+    FixedLockKeys* locks_ = nullptr;
+};
+
+TEST_F(EditViewTest, KeypadEntryWithValuesWidthsAndUndo) {
+    keypad(5);
+    ASSERT_EQ(line().Count, 1);
+    EXPECT_EQ(E(1).Kind, 12);
+    EXPECT_EQ(E(1).NoteValue, 4);
+    EXPECT_EQ(E(1).Width, 12);
+    EXPECT_EQ(ed().SelectedElement, 1);
+    EXPECT_FALSE(p.find<QWidget>("Command12")->isHidden()) << "the reminder shows";
+    key(Qt::Key_Down, Qt::ControlModifier);  // an octave lower: position 19, stem up
+    EXPECT_EQ(E(1).Kind, 19);
+    keypad(3);
+    ASSERT_EQ(line().Count, 2);
+    EXPECT_EQ(E(2).Kind, 19);
+    EXPECT_EQ(E(2).NoteValue, 16);
+    EXPECT_EQ(E(2).Width, 18);
+    EXPECT_EQ(E(2).Stem.raw(), "d");
+    key(Qt::Key_Space);
+    EXPECT_EQ(E(3).Kind, 43);
+
+    undo();
+    EXPECT_EQ(line().Count, 2) << "undo takes the bar line away";
+    undo();
+    EXPECT_EQ(line().Count, 1);
+    undo();
+    EXPECT_EQ(E(1).Kind, 12) << "and the octave step";
+    undo();
+    EXPECT_EQ(line().Count, 0);
+    EXPECT_FALSE(p.find<QWidget>("Command26(0)")->isEnabled());
+}
+
+TEST_F(EditViewTest, TopRowDigitsAreNotKeypadNotes) {
+    key(Qt::Key_5);
+    EXPECT_EQ(line().Count, 0);
+    keypad(5);
+    key(Qt::Key_Period);
+    EXPECT_EQ(E(1).Dot, 1);
+    QTest::keyClick(canvas, Qt::Key_Period, Qt::KeypadModifier);
+    EXPECT_EQ(E(1).Dot, 0);
+}
+
+TEST_F(EditViewTest, AccidentalCyclesAndNumLockReminder) {
+    keypad(4);
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        key(Qt::Key_B);
+        seen.push_back(E(1).AccidentalKoma);
+    }
+    for (int i = 0; i < 4; ++i) {
+        key(Qt::Key_D);
+        seen.push_back(E(1).AccidentalKoma);
+    }
+    key(Qt::Key_N);
+    seen.push_back(E(1).AccidentalKoma);
+    EXPECT_EQ(seen, (std::vector<int>{-5, -4, -1, 0, 4, 5, 1, 0, 15}));
+    EXPECT_EQ(p.program->undo.UndoCount, 1) << "the accidental keys take no snapshot";
+
+    locks_->numLock = false;
+    key(Qt::Key_N);
+    ASSERT_FALSE(p.dialogs.shown.empty());
+    EXPECT_EQ(p.dialogs.shown.back().text, "NumLOCK tuşunu etkin hale getirin.");
+    EXPECT_EQ(E(1).AccidentalKoma, 0) << "the key still acts";
+}
+
+TEST_F(EditViewTest, PointerPositionAndPointers) {
+    const std::pair<int, int> cases[] = {{25, 3}, {0, 1}, {70, 12}, {72, 12}, {73, 13}, {160, 29}};
+    for (auto [y, pos] : cases) {
+        QTest::mouseMove(canvas, at(300, y));
+        EXPECT_EQ(ed().PointerPosition, pos) << y;
+    }
+    QTest::mouseMove(canvas, at(300, 60));
+    EXPECT_EQ(w().editView().pointerName(), "target");
+    w().konfig()->findChild<QRadioButton*>("Option8(3)")->setChecked(true);
+    QTest::mouseMove(canvas, at(300, 26));
+    EXPECT_EQ(w().editView().pointerName(), "fa");
+    EXPECT_EQ(canvas->cursor().shape(), Qt::BitmapCursor);
+    QTest::mouseMove(canvas, at(300, 120));
+    EXPECT_EQ(w().editView().pointerName(), "cross");
+    EXPECT_EQ(canvas->cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(EditViewTest, LedgerLinesAtThePointer) {
+    score().Controls.Check4 = true;
+    QTest::mouseMove(canvas, at(500, 35));  // position 5: lines at 50 and 40
+    const QImage& img = w().picture1Canvas().image();
+    EXPECT_LT(qGray(img.pixel(500, 40)), 128);
+    EXPECT_LT(qGray(img.pixel(500, 50)), 128);
+    EXPECT_GT(qGray(img.pixel(500, 30)), 128);
+    QTest::mouseMove(canvas, at(500, 80));
+    EXPECT_GT(qGray(w().picture1Canvas().image().pixel(500, 40)), 128) << "the canvas is restored first";
+}
+
+TEST_F(EditViewTest, ClickEntryHitTestingAndPendingAccidentals) {
+    strip(0, 100, 10);  // quarter
+    EXPECT_EQ(ed().PenNoteValue, 4);
+    click(300, 70);
+    ASSERT_EQ(line().Count, 1);
+    EXPECT_EQ(E(1).Kind, 12);
+    EXPECT_EQ(E(1).NoteValue, 4);
+    // The layout has moved it to the line's start; a click left of it goes before it.
+    ASSERT_GT(E(1).X, 20);
+    click(20, 100);
+    ASSERT_EQ(line().Count, 2);
+    EXPECT_EQ(E(1).Kind, 18) << "inserted before by its x";
+    EXPECT_EQ(E(2).Kind, 12);
+
+    // The drawing has laid the line out again; aim at the drawn centre of element 2.
+    const int centre = E(2).X + E(2).XShift + E(2).Width / 2;
+    strip(1, 30, 10, Qt::LeftButton, Qt::ShiftModifier);  // −5 with a natural in front
+    EXPECT_EQ(ed().PendingAccidental, -80);
+    strip(1, 30, 10, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(ed().PendingAccidental, -1280) << "a new press replaces the pending accidental";
+    click(centre + 7, 70);
+    EXPECT_EQ(line().Count, 2);
+    EXPECT_EQ(E(2).AccidentalKoma, -5);
+    EXPECT_EQ(E(2).AccidentalInParens, kTrue);
+    EXPECT_EQ(ed().PendingAccidental, 0);
+    undo();
+    EXPECT_EQ(E(2).AccidentalKoma, 0);
+
+    strip(1, 200, 10);      // +4
+    click(centre + 8, 70);  // 8 pixels away: a new note carrying the accidental
+    ASSERT_EQ(line().Count, 3);
+    EXPECT_EQ(E(3).AccidentalKoma, 4);
+    EXPECT_EQ(E(2).AccidentalKoma, 0);
+}
+
+TEST_F(EditViewTest, PenPaletteCellsAppendAndPend) {
+    keypad(4);
+    strip(0, 130, 50);  // half rest, appended at once
+    ASSERT_EQ(line().Count, 2);
+    EXPECT_EQ(E(2).Kind, 31);
+    EXPECT_EQ(E(2).NoteValue, 2);
+    EXPECT_EQ(E(2).Width, 13);
+    strip(1, 170, 50, Qt::RightButton);  // dashed bar line, pending
+    EXPECT_EQ(line().Count, 2);
+    EXPECT_EQ(ed().Pending.Kind, 49);
+    key(Qt::Key_Space);
+    EXPECT_EQ(E(3).Kind, 49) << "Space writes the chosen bar line";
+    strip(0, 245, 50);  // outside every cell
+    strip(1, 0, 10, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(line().Count, 3);
+    EXPECT_EQ(ed().PendingAccidental, 0);
+    // The key-signature cell needs a makam chosen in the list.
+    strip(0, 190, 40);
+    EXPECT_EQ(p.dialogs.shown.back().text, "bir makam seçin");
+    auto* list1 = p.find<QListWidget>("List1");
+    w().menuItem(QString::fromUtf8("Mn_donanım"))->trigger();
+    EXPECT_TRUE(list1->isVisible());
+    const auto rast = list1->findItems("RAST", Qt::MatchExactly);
+    ASSERT_EQ(rast.size(), 1);
+    QTest::mouseClick(list1->viewport(), Qt::LeftButton, {}, list1->visualItemRect(rast[0]).center());
+    EXPECT_FALSE(list1->isVisible());
+    EXPECT_EQ(w().menuItem(QString::fromUtf8("Mn_donanım"))->text(), "RAST");
+    strip(0, 190, 40);
+    EXPECT_EQ(E(4).Kind, 40);
+    EXPECT_EQ(E(4).SubCode, 2);
+    undo();
+    EXPECT_EQ(line().Count, 3);
+}
+
+TEST_F(EditViewTest, ModesEndBarAndReminder) {
+    p.find<QRadioButton>("Option1(3)")->click();
+    keypad(4);
+    EXPECT_EQ(p.dialogs.shown.back().text, "Kreşendo modundasınız.");
+    EXPECT_EQ(line().Count, 0);
+    p.find<QRadioButton>("Option1(5)")->click();
+    EXPECT_EQ(p.dialogs.shown.back().text, "satır boş ! ");
+    EXPECT_TRUE(p.find<QRadioButton>("Option1(7)")->isChecked());
+    QTest::mouseClick(p.find<QWidget>("SatırSonuPenceresi"), Qt::LeftButton, {}, QPoint(22, 32));
+    EXPECT_EQ(line().EndBar, 4);
+    p.find<QPushButton>("Command12")->click();
+    EXPECT_EQ(p.dialogs.shown.back().text,
+              "Kaydetmezseniz satırda yapılan değişiklikler geçersiz olacaktır.");
+    EXPECT_TRUE(p.find<QWidget>("Command12")->isHidden());
+    EXPECT_TRUE(score().LineChanged);
+}
+
+TEST_F(EditViewTest, DeleteKeyAndStoring) {
+    for (int d : {4, 3, 3}) keypad(d);
+    key(Qt::Key_Left);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(line().Count, 2);
+    EXPECT_EQ(ed().SelectedElement, 2);
+    undo();
+    undo();
+    EXPECT_EQ(line().Count, 3) << "Delete takes two undo steps";
+    p.find<QPushButton>("Command2")->click();
+    EXPECT_EQ(score().line(1).Count, 3);
+    EXPECT_TRUE(p.find<QWidget>("Command12")->isHidden());
+}
+
+TEST_F(EditViewTest, LineMenuCopyMovePasteWithPassageMarks) {
+    for (int n : {3, 4}) {
+        LineRecord& l = score().line(n);
+        l.Count = 2;
+        l.Elements[1].Kind = static_cast<std::uint8_t>(n);
+        l.Elements[1].NoteValue = 4;
+        l.Elements[2].Kind = 43;
+        l.PassageMarks[1][0] = static_cast<std::uint8_t>(10 + n);
+    }
+    auto* menu = w().findChild<QMenu*>("Mn_Kendi");
+    auto action = [&](const char* name) { return w().findChild<QAction*>(QString::fromUtf8(name)); };
+    Pages& pages = w().pageView().pages();
+    auto show = [&] {
+        emit menu->aboutToShow();
+        return action("Mn_SatıraYapıştır")->isEnabled();
+    };
+    EXPECT_FALSE(show());
+    pages.kendi = 3;
+    action("Mn_SatırKopyala")->trigger();
+    EXPECT_TRUE(show());
+    pages.kendi = 7;
+    action("Mn_SatıraYapıştır")->trigger();
+    EXPECT_EQ(score().line(7), score().line(3));
+    EXPECT_EQ(score().line(7).PassageMarks[1][0], 13);
+    EXPECT_FALSE(show()) << "one paste per copy";
+
+    pages.kendi = 4;
+    action("Mn_SatırTaşı")->trigger();
+    ASSERT_TRUE(show());
+    action("Mn_SatıraYapıştır")->trigger();  // onto itself: nothing happens
+    EXPECT_EQ(score().line(4).Count, 2);
+    pages.kendi = 7;
+    p.dialogs.answers.push_back(MsgAnswer::Ok);
+    ASSERT_TRUE(show());
+    action("Mn_SatıraYapıştır")->trigger();
+    ASSERT_FALSE(p.dialogs.shown.empty());
+    EXPECT_EQ(p.dialogs.shown.back().title, "yapıştırma onayı");
+    EXPECT_EQ(score().line(7).Elements[1].Kind, 4);
+    EXPECT_EQ(score().line(7).PassageMarks[1][0], 14);
+    EXPECT_EQ(score().line(4).Count, 0);
+
+    action("Mn_SatırEdit")->trigger();
+    EXPECT_EQ(p.find<QLabel>("Label4")->text(), "7");
+    EXPECT_EQ(line().Elements[1].Kind, 4);
+}
+
+}  // namespace
+}  // namespace zelmor::testing
+
+namespace zelmor::testing {
+namespace {
+
+TEST_F(EditViewTest, OverlaysDrawOverAFreshLineOnly) {
+    keypad(4);
+    E(1).AccidentalKoma = 7;
+    auto* menu = w().findChild<QMenu*>(QString::fromUtf8("Mn_göster"));
+    const QImage clean = (emit menu->aboutToShow(), w().picture1Canvas().image().copy());
+    w().menuItem("Mn_Microton")->trigger();
+    const QImage marked = w().picture1Canvas().image().copy();
+    EXPECT_NE(marked, clean);
+    emit menu->aboutToShow();
+    EXPECT_EQ(w().picture1Canvas().image(), clean) << "opening the menu draws the line afresh";
+    w().menuItem("Mn_Kanallar")->trigger();
+    EXPECT_NE(w().picture1Canvas().image(), marked);
+}
+
+}  // namespace
+}  // namespace zelmor::testing
+
+namespace zelmor::testing {
+namespace {
+
+TEST_F(EditViewTest, AClickedNoteSoundsWhenWarningSoundsAreOn) {
+    score().Controls.Check5 = false;
+    p.beeps.clear();
+    click(300, 70);
+    EXPECT_TRUE(p.beeps.empty());
+    score().Controls.Check5 = true;
+    click(400, 75);  // position 13
+    ASSERT_EQ(p.beeps.size(), 1u);
+    const double f = p.program->pitch.StaffFrequencyTable[13][kStaffSteps];
+    EXPECT_GT(f, 100.0);
+    EXPECT_DOUBLE_EQ(p.beeps[0].f1, f);
+    EXPECT_DOUBLE_EQ(p.beeps[0].f2, f);
+    EXPECT_EQ(p.beeps[0].frames, 3000);
+}
+
+}  // namespace
+}  // namespace zelmor::testing
+
+namespace zelmor::testing {
+namespace {
+
+TEST_F(EditViewTest, LinePanelSlidersWriteTheEditedLineOnly) {
+    keypad(4);
+    const int snapshots = p.program->undo.UndoCount;
+    const int storedStartX = score().line(1).StartX;
+    score().LineChanged = false;
+    p.find<QScrollBar>("HScroll4")->setValue(3);
+    p.find<QScrollBar>("HScroll1")->setValue(44);
+    p.find<QScrollBar>("HeceSürgüsü")->setValue(90);
+    EXPECT_EQ(line().GroupUnit, 3);
+    EXPECT_EQ(line().StartX, 44);
+    EXPECT_EQ(line().SyllableOffset, 90);
+    EXPECT_EQ(score().line(1).StartX, storedStartX) << "not in the piece until stored";
+    EXPECT_EQ(p.program->undo.UndoCount, snapshots);
+    EXPECT_FALSE(score().LineChanged);
+    // Loading another line leaves the group-unit slider where the user put it.
+    p.find<QScrollBar>("VScroll1")->setValue(2);
+    EXPECT_EQ(p.find<QScrollBar>("HScroll4")->value(), 3);
+    EXPECT_EQ(line().SyllableOffset, score().line(2).SyllableOffset);
+}
+
+}  // namespace
+}  // namespace zelmor::testing
