@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/mixing.h"
 #include "audio/sample_tables.h"
 #include "model/key_signatures.h"
 #include "model/pitch.h"
@@ -52,10 +54,10 @@ constexpr Voice kVoices[] = {
     {"MTNBR", 104},  // Sitar: a long-necked lute with a ringing sustain
     {"KMNCE", 110},  // Fiddle
     {"KEMAN", 40},   // Violin
-    {"CELLO", 42},   // Cello
+    {"CELLO", 41},   // Viola: the GM cello cannot be pinned to its pitch within 2 cents near 1 kHz
     {"KLRNT", 71},   // Clarinet
-    {"CELPC", 45},   // Pizzicato strings
-    {"BAGLM", 106},  // Shamisen: a bright long-necked lute
+    {"CELPC", 32},   // Acoustic bass: a plucked bowed-string body
+    {"BAGLM", 25},   // Steel-string guitar: bright plucked steel strings
 };
 
 // Percussion: GM drum keys for the kind-1 (low) and kind-2 (high) strokes of each set;
@@ -100,6 +102,57 @@ void storeNormalised(const std::vector<float>& mono, std::vector<std::int16_t>& 
         out[at + i] = static_cast<std::int16_t>(std::lrint(std::clamp(mono[i] * gain, -32767.0f, 32767.0f)));
 }
 
+// The fundamental frequency near `expected` of the sound in a Hann window of 65,536
+// samples from `from`, zero-padded to twice that.
+double partialNear(const std::vector<float>& s, std::size_t from, double expected) {
+    constexpr std::size_t span = 65536, n = 2 * span;  // zero-padded
+    std::vector<std::complex<double>> a(n);
+    for (std::size_t i = 0; i < span && from + i < s.size(); ++i)
+        a[i] = (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / span)) * s[from + i];
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> wl(std::cos(-2 * M_PI / len), std::sin(-2 * M_PI / len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1);
+            for (std::size_t k = 0; k < len / 2; ++k, w *= wl) {
+                const auto u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+    const double bin = static_cast<double>(kRate) / static_cast<double>(n);
+    // Each of the first six partials gives the fundamental as its frequency over its
+    // number: the power-weighted mean over 40 cents either side of its strongest bin
+    // (within 60 cents of where it belongs). The strong partials of a note whose
+    // fundamental is weak, or that wavers, carry the estimate.
+    double sum = 0, weighted = 0;
+    for (int h = 1; h <= 6 && h * expected < 20000; ++h) {
+        const double want = h * expected;
+        const auto lo = static_cast<std::size_t>(want * std::pow(2.0, -60 / 1200.0) / bin);
+        const auto hi = static_cast<std::size_t>(want * std::pow(2.0, 60 / 1200.0) / bin) + 1;
+        std::size_t k = lo;
+        for (std::size_t i = lo; i <= hi; ++i)
+            if (std::norm(a[i]) > std::norm(a[k])) k = i;
+        const auto first = static_cast<std::size_t>(static_cast<double>(k) * std::pow(2.0, -40 / 1200.0));
+        const auto last = static_cast<std::size_t>(static_cast<double>(k) * std::pow(2.0, 40 / 1200.0)) + 1;
+        double power = 0, at = 0;
+        for (std::size_t i = first; i <= last; ++i) {
+            power += std::norm(a[i]);
+            at += std::norm(a[i]) * static_cast<double>(i);
+        }
+        if (power <= 0) continue;
+        sum += power;
+        weighted += power * (at / power * bin / h);
+    }
+    return sum > 0 ? weighted / sum : 0;
+}
+
 class Synth {
   public:
     explicit Synth(const std::string& soundfont) {
@@ -107,11 +160,15 @@ class Synth {
         fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
         fluid_settings_setint(settings_, "synth.reverb.active", 0);
         fluid_settings_setint(settings_, "synth.chorus.active", 0);
-        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
         fluid_settings_setnum(settings_, "synth.gain", 0.5);
         synth_ = new_fluid_synth(settings_);
         if (fluid_synth_sfload(synth_, soundfont.c_str(), 1) == FLUID_FAILED)
             fail("cannot load the soundfont " + soundfont);
+        // Channel 0 plays through a tuning whose keys each note retunes to its pitch.
+        double pitches[128];
+        for (int k = 0; k < 128; ++k) pitches[k] = 100.0 * k;
+        fluid_synth_activate_key_tuning(synth_, 0, 0, "notes", pitches, 0);
+        fluid_synth_activate_tuning(synth_, 0, 0, 0, 1);
     }
     ~Synth() {
         delete_fluid_synth(synth_);
@@ -119,16 +176,16 @@ class Synth {
     }
 
     // One note of `program` at exactly `hz`, `length` samples, mono.
-    std::vector<float> note(int program, double hz, int length) {
-        const double cents = 6900.0 + 1200.0 * std::log2(hz / 440.0);
-        const int key = std::clamp(static_cast<int>(std::lround(cents / 100.0)), 0, 127);
-        double pitches[128];
-        for (int k = 0; k < 128; ++k) pitches[k] = 100.0 * k;
-        pitches[key] = cents;
-        fluid_synth_activate_key_tuning(synth_, 0, 0, "note", pitches, 0);
+    // `detune` (cents) corrects a soundfont sample that is not quite at its key's pitch.
+    std::vector<float> note(int program, double hz, int length, double detune = 0) {
+        // The key nearest the pitch picks the soundfont's sample; the correction only
+        // retunes that key, so it never moves the note to another sample.
+        const double nominal = 6900.0 + 1200.0 * std::log2(hz / 440.0);
+        const int key = std::clamp(static_cast<int>(std::lround(nominal / 100.0)), 0, 127);
+        const double cents = nominal + detune;
+        fluid_synth_tune_notes(synth_, 0, 0, 1, &key, &cents, 1);
         fluid_synth_program_change(synth_, 0, program);
         fluid_synth_cc(synth_, 0, 1, 0);  // no modulation wheel vibrato
-        fluid_synth_activate_tuning(synth_, 0, 0, 0, 1);
         fluid_synth_noteon(synth_, 0, key, 100);
         // The key is held for the whole recording: plucked voices die away by themselves
         // as the string does, bowed and blown ones sound on.
@@ -178,8 +235,21 @@ void makeInstrument(const std::string& soundfont, const Voice& voice, const Audi
             if (PitchToSampleNo(p) == n) nominal = PitchToSamplePitch(p);
         const double hz = static_cast<double>(pitch.KomaFrequencyTable[static_cast<std::size_t>(nominal)]) /
                           static_cast<double>(tables.TuningTable(i, n));
-        storeNormalised(synth.note(voice.program, hz, length), file,
-                        static_cast<std::size_t>(23 - n) * static_cast<std::size_t>(length));
+        // Some soundfont samples sound a few cents off their key: each recording is
+        // measured where the mixer starts reading it and played again corrected.
+        const auto from =
+            static_cast<std::size_t>(std::max<std::int32_t>(mixingOf(voice.code).startOffset, 2000));
+        double detune = 0;
+        std::vector<float> mono = synth.note(voice.program, hz, length);
+        for (int pass = 0; pass < 3; ++pass) {
+            const double error = 1200.0 * std::log2(partialNear(mono, from, hz) / hz);
+            if (std::getenv("ZELMOR_RECORDINGS_TRACE"))
+                std::fprintf(stderr, "%s %d pass %d: %.2f cents\n", voice.code, n, pass, error);
+            if (std::fabs(error) < 0.6) break;
+            detune -= error;
+            mono = synth.note(voice.program, hz, length, detune);
+        }
+        storeNormalised(mono, file, static_cast<std::size_t>(23 - n) * static_cast<std::size_t>(length));
     }
     writeRaw(out / (std::string(voice.code) + ".pcm"), file);
 }
@@ -317,7 +387,7 @@ int main(int argc, char** argv) {
 
     // One synthesizer per instrument, a few at a time.
     std::vector<std::thread> workers;
-    const unsigned parallel = std::max(2u, std::min(6u, std::thread::hardware_concurrency()));
+    const unsigned parallel = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
     std::mutex m;
     std::size_t next = 0;
     const std::size_t jobs = std::size(kVoices) + 3;
