@@ -19,6 +19,7 @@
 #include "app/performance_plan.h"
 #include "app/program.h"
 #include "app/shortcut_reference.h"
+#include "app/sound_view.h"
 #include "data/resources.h"
 #include "model/measure_check.h"
 #include "render/line_renderer.h"
@@ -39,6 +40,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     createControls();
     createLineRenderer();
     plan_ = new PerformancePlanView(*this, program_);
+    sound_ = new SoundView(*this, program_);
 
     connect(&ikazSaati_, &QTimer::timeout, this, &ARAYUZ::ikazSaati_Timer);
     ikazSaati_.setInterval(300);

@@ -38,6 +38,7 @@ struct Program;
 class Konfig;
 class LineRenderer;
 class PerformancePlanView;
+class SoundView;
 
 // Why the window is being closed, as the closing question tells them apart.
 enum class CloseReason { CloseBox = 0, Program = 1, SessionEnd = 2, TaskManager = 3 };
@@ -101,6 +102,9 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     Konfig* konfig();  // created on first use
     QWidget* form3x() const { return form3x_; }
     PerformancePlanView& performancePlan() { return *plan_; }
+    SoundView& sound() { return *sound_; }
+    QTimer& timer2() { return Timer2_; }                     // playback progress, 100 ms
+    QTimer& endOfPlaybackTimer() { return endOfPlayback_; }  // window timer 1001
     QAction* menuItem(const QString& name) const { return menus_.value(name); }
     // Redraws the edit canvas (elemyaz2 with selection 0). The window sets it to its own
     // renderer (drawCurrentLine); tests may replace it.
@@ -196,6 +200,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     std::unique_ptr<DrawingContext> drawing_;
     std::unique_ptr<LineRenderer> renderer_;
     PerformancePlanView* plan_ = nullptr;  // child object
+    SoundView* sound_ = nullptr;           // child object
 
     int vscroll1Max_ = 0;
     QTimer ikazSaati_;

@@ -19,11 +19,6 @@ std::int64_t roundEven(double v) { return static_cast<std::int64_t>(std::nearbyi
 
 }  // namespace
 
-std::int16_t saturate(double v) {
-    const double r = std::nearbyint(v);
-    return static_cast<std::int16_t>(std::clamp(r, -32768.0, 32767.0));
-}
-
 std::array<std::uint8_t, kWavHeaderBytes> BuildWavHeader(std::int64_t samples, int channels, int sampleRate,
                                                          int bitsPerSample) {
     std::array<std::uint8_t, kWavHeaderBytes> h{};
@@ -82,8 +77,13 @@ void mixPlainNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCo
     std::int64_t src = how.startOffset;
     const std::int64_t sustainEnd = std::min(end - rel, last);
     std::int64_t k = std::max<std::int64_t>(pos, 1);
-    for (; k <= sustainEnd && src <= noteCount; ++k, ++src)
-        mix[static_cast<std::size_t>(k)] = halfMix(mix[static_cast<std::size_t>(k)], note[src]);
+    // Positions pos..end − rel while the note lasts: one plain loop the compiler widens.
+    const std::int64_t count = std::max<std::int64_t>(0, std::min(sustainEnd - k + 1, noteCount - src + 1));
+    std::int16_t* out = mix.data() + k;
+    const std::int16_t* in = note + src;
+    for (std::int64_t i = 0; i < count; ++i) out[i] = halfMix(out[i], in[i]);
+    k += count;
+    src += count;
     if (rel <= 0) return;
     const double g = std::pow(32000.0, 1.0 / static_cast<double>(rel));
     double q = 1.0;

@@ -50,7 +50,14 @@ inline std::int16_t halfMix(int out, int in) {
     if (s & 1) h += h & 1;  // a half goes to the even neighbour
     return static_cast<std::int16_t>(h);
 }
-std::int16_t saturate(double v);  // rounded half to even, clamped to 16 bits
+// Rounded half to even (the default rounding of the floating-point addition) and
+// clamped to 16 bits.
+inline std::int16_t saturate(double v) {
+    constexpr double kRound = 6755399441055744.0;  // 1.5 × 2^52: adding it keeps no fraction
+    if (!(v > -32768.5)) return -32768;
+    if (!(v < 32767.5)) return 32767;
+    return static_cast<std::int16_t>((v + kRound) - kRound);
+}
 
 // A 1-based sample buffer: element 0 is never used.
 using MixSamples = std::vector<std::int16_t>;

@@ -50,6 +50,13 @@ std::vector<std::int16_t> toLittleEndian(const std::vector<std::int16_t>& s) {
     return out;
 }
 
+// s_j of the resampler: 0, then 1/44100 added once per sample, the same for every note.
+const std::vector<double>& accumulatedSampleTimes(std::size_t count) {
+    static std::vector<double> times{0.0};
+    while (times.size() < count) times.push_back(times.back() + kSampleStep);
+    return times;
+}
+
 }  // namespace
 
 double variantFactor(int variant) { return variant < 0 ? 0.99565 : variant > 0 ? 1.00437 : 1.0; }
@@ -93,13 +100,23 @@ bool ResampleSampleBuffer(SampleBlock& buffer, float recordingHz, float targetHz
     out.samples.resize(static_cast<std::size_t>(n));
     const double target = targetHz, recording = recordingHz;
     const std::int32_t last = std::min(buffer.upper(), length);
-    double s = 0;
-    for (std::int64_t j = 1; j <= n; ++j) {
-        auto source = static_cast<std::int64_t>(target * s / recording / kSampleStep) + 1;
+    const std::vector<double>& times = accumulatedSampleTimes(static_cast<std::size_t>(n));
+    // The defined index is ⌊target × s / recording / (1/44100)⌋ + 1 with two divisions a
+    // sample. One multiplication lands within a few units in the last place of it, so
+    // only values that come that close to a whole number need the exact expression.
+    const double factor = target / recording / kSampleStep;
+    const std::int16_t* in = buffer.samples.data() - buffer.lower;
+    std::int16_t* o = out.samples.data();
+    for (std::int64_t j = 0; j < n; ++j) {
+        const double s = times[static_cast<std::size_t>(j)];
+        const double approx = s * factor;
+        auto whole = static_cast<std::int64_t>(approx);
+        const double fraction = approx - static_cast<double>(whole);
+        if (fraction < 1e-6 || fraction > 1 - 1e-6)
+            whole = static_cast<std::int64_t>(target * s / recording / kSampleStep);
         // Rounding in the accumulated time could step one past the recording's end.
-        if (source > last) source = last;
-        out.samples[static_cast<std::size_t>(j - 1)] = buffer.at(static_cast<std::int32_t>(source));
-        s += kSampleStep;
+        const std::int64_t source = std::min<std::int64_t>(whole + 1, last);
+        o[j] = in[source];
     }
     buffer = std::move(out);
     return true;
