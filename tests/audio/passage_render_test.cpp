@@ -1,7 +1,6 @@
 #include "audio/passage_render.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -117,18 +116,20 @@ TEST_F(PassageRenderTest, NamesThatCannotBeTheRenderedFileAreRefused) {
     EXPECT_TRUE(renderedFilePath("/p", "Hicaz Peşrev").has_value());
 }
 
-TEST_F(PassageRenderTest, TheOldFileStaysWhenTheNewOneCannotBeWritten) {
+TEST_F(PassageRenderTest, WhatCannotBeReplacedStaysAsItWas) {
+    // Something at the rendered file's path that no file can replace: the rendering says
+    // so, leaves it untouched and leaves nothing half-written beside it.
     addNote(10, 93, 32);
     passage(1, 1, 1);
-    test::writeSamples(path("eser.dat"), {7, 7});
-    std::filesystem::permissions(folder(),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(folder().c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user that writes anywhere";
+    std::filesystem::create_directory(path("eser.dat"));
+    test::writeSamples(path("eser.dat/inside"), {7});
     SoundRenderer r(context());
     r.But_SazKaydet_Click("eser");
-    std::filesystem::permissions(folder(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(test::wavSamples(path("eser.dat")).size(), 0u);
-    EXPECT_EQ(std::filesystem::file_size(path("eser.dat")), 4u);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin..");
+    EXPECT_TRUE(std::filesystem::exists(path("eser.dat/inside")));
+    EXPECT_FALSE(std::filesystem::exists(path("eser.dat.part")));
+    EXPECT_EQ(host.log.back(), "stopped buttons");
 }
 
 TEST_F(PassageRenderTest, TheEditedLineWithTheLinePassage) {
