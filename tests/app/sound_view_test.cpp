@@ -86,6 +86,22 @@ TEST(SoundView, SazRendersTheTickedPassagesAndReadiesThePlayer) {
     EXPECT_FALSE(std::filesystem::exists(t.p.path("AkortluData.dat")));
 }
 
+TEST(SoundView, NoteNamesIntoTheSameFile) {
+    Sound t;
+    t.tickedPassage();
+    const std::string bin = QCoreApplication::applicationDirPath().toStdString();
+    for (const char* name : {"BONA.pcm", "SOLFEJ.pcm"})
+        std::filesystem::create_symlink(bin + "/" + name, t.p.path(name));
+    // Five plain notes read aloud: a name and a pause each.
+    t.click("But_BonaKaydet");
+    EXPECT_EQ(std::filesystem::file_size(t.p.path("Deneme.dat")), 44u + 5 * 50000);
+    // Sung: 32 ticks of 700 samples each, the last syllable whole.
+    t.click("But_SolfejKaydet");
+    EXPECT_EQ(std::filesystem::file_size(t.p.path("Deneme.dat")), 44u + 4 * 44800 + 54004);
+    EXPECT_TRUE(t.p.shownTexts().empty());
+    EXPECT_FALSE(t.widget("Çer_PlanıDinle")->isHidden());
+}
+
 TEST(SoundView, PlayerButtonsAndTimers) {
     Sound t;
     t.tickedPassage();
