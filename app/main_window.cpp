@@ -26,6 +26,7 @@
 #include "app/performance_plan.h"
 #include "app/program.h"
 #include "app/shortcut_reference.h"
+#include "app/sound_view.h"
 #include "data/resources.h"
 #include "edit/line_commands.h"
 #include "model/measure_check.h"
@@ -55,6 +56,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     editView_ = new EditView(*this, program_);
     plan_->markala_önizleme = [this] { pageView_->pages().markala_önizleme(); };
     editTools_ = new EditTools(*this, program_);
+    sound_ = new SoundView(*this, program_);
 
     connect(&ikazSaati_, &QTimer::timeout, this, &ARAYUZ::ikazSaati_Timer);
     ikazSaati_.setInterval(300);

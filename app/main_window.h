@@ -42,6 +42,7 @@ class PerformancePlanView;
 class EditTools;
 class PageView;
 class EditView;
+class SoundView;
 
 // Why the window is being closed, as the closing question tells them apart.
 enum class CloseReason { CloseBox = 0, Program = 1, SessionEnd = 2, TaskManager = 3 };
@@ -125,6 +126,9 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     Konfig* konfigIfMade() const;  // none before first use
     QWidget* form3x() const { return form3x_; }
     PerformancePlanView& performancePlan() { return *plan_; }
+    SoundView& sound() { return *sound_; }
+    QTimer& timer2() { return Timer2_; }                     // playback progress, 100 ms
+    QTimer& endOfPlaybackTimer() { return endOfPlayback_; }  // window timer 1001
     QAction* menuItem(const QString& name) const { return menus_.value(name); }
     // Redraws the edit canvas (elemyaz2 with selection 0). The window sets it to its own
     // renderer (drawCurrentLine); tests may replace it.
@@ -236,6 +240,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     PageView* pageView_ = nullptr;
     EditTools* editTools_ = nullptr;  // child object
     EditView* editView_ = nullptr;  // child object
+    SoundView* sound_ = nullptr;           // child object
 
     int vscroll1Max_ = 0;
     // The row that a drawing's layout writes its X values into, while a neighbour line is

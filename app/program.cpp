@@ -63,6 +63,7 @@ PlatformServices defaultPlatformServices() {
     s.stopAndClosePlayer = [output](const std::string& alias) {
         if (*output) (*output)->stopAndClose(alias);
     };
+    s.audioOutput = audio;
     return s;
 }
 
@@ -70,7 +71,14 @@ Program::Program(std::string folder, Dialogs& d, PlatformServices s)
     : programFolder(std::move(folder)), WorkingFolder(programFolder), dialogs(d), services(std::move(s)) {
     if (!services.enumAcmDrivers) services.enumAcmDrivers = [](AcmDriverTree&) { return true; };
     if (!services.playTwoToneBeep) services.playTwoToneBeep = [](double, double, int) {};
-    if (!services.stopAndClosePlayer) services.stopAndClosePlayer = [](const std::string&) {};
+    if (!services.audioOutput) {
+        auto silent = std::shared_ptr<AudioOutput>(createSilentAudioOutput());
+        services.audioOutput = [silent]() -> AudioOutput& { return *silent; };
+    }
+    if (!services.stopAndClosePlayer)
+        services.stopAndClosePlayer = [audio = services.audioOutput](const std::string& alias) {
+            audio().stopAndClose(alias);
+        };
 }
 
 }  // namespace zelmor

@@ -60,6 +60,8 @@ struct PlatformServices {
     std::function<void(double f1, double f2, int frames)> playTwoToneBeep;
     // MciStopAndClose for the player alias.
     std::function<void(const std::string& alias)> stopAndClosePlayer;
+    // The sound output the players play on (a silent clock when no device opens).
+    std::function<AudioOutput&()> audioOutput;
 };
 
 // The machine's own: the system's sound output (a silent clock when no device opens)

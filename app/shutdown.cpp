@@ -14,6 +14,7 @@
 #include "app/konfig.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/sound_view.h"
 
 namespace zelmor {
 namespace {
@@ -114,6 +115,7 @@ void ARAYUZ::Form_Unload() {
     program_.undo.closeAndRemove();
     // 6. The note-bank cache.
     const QString noteBank = QString::fromStdString(program_.pathOf("AkortluData.dat"));
+    if (sound_) sound_->closeNoteBank();
     if (QFile::exists(noteBank)) {
         QCoreApplication::processEvents();
         QFile::remove(noteBank);

@@ -8,7 +8,7 @@ namespace zelmor {
 namespace {
 
 class AudioTablesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { t.build(); }
     AudioTables t;
 };
@@ -42,9 +42,9 @@ TEST_F(AudioTablesTest, PercussionStrokesAsTabled) {
         std::int32_t length, v1, v2, v3;
     };
     const Row rows[] = {
-        {1, 1, 18433, 1, 36867, 73733},         {1, 2, 9217, 110599, 129033, 147467},
-        {2, 1, 50671, 165901, 267243, 368585},  {2, 2, 41455, 469927, 552837, 635747},
-        {3, 1, 46081, 718657, 810819, 902981},  {3, 2, 13825, 995143, 1022793, 1050443},
+        {1, 1, 18433, 1, 36867, 73733},        {1, 2, 9217, 110599, 129033, 147467},
+        {2, 1, 50671, 165901, 267243, 368585}, {2, 2, 41455, 469927, 552837, 635747},
+        {3, 1, 46081, 718657, 810819, 902981}, {3, 2, 13825, 995143, 1022793, 1050443},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "set " << r.set << " kind " << r.kind);
@@ -80,8 +80,8 @@ TEST_F(AudioTablesTest, TuningFactorsAreFifthsOfAKoma) {
     };
     // Read off the table by recording row and instrument column.
     for (const Cell& c : {Cell{1, 3, -21}, Cell{2, 2, 4}, Cell{7, 3, -23}, Cell{4, 7, -17}, Cell{2, 20, 11},
-                          Cell{11, 17, -25}, Cell{6, 16, 6}, Cell{3, 10, -14}, Cell{5, 19, -5}, Cell{11, 22, 5},
-                          Cell{12, 12, 0}, Cell{4, 10, 6}, Cell{2, 23, 11}}) {
+                          Cell{11, 17, -25}, Cell{6, 16, 6}, Cell{3, 10, -14}, Cell{5, 19, -5},
+                          Cell{11, 22, 5}, Cell{12, 12, 0}, Cell{4, 10, 6}, Cell{2, 23, 11}}) {
         const float expected = static_cast<float>(std::pow(2.0, c.fifths / 265.0));
         EXPECT_EQ(t.TuningTable(c.instrument, c.recording), expected)
             << "instrument " << c.instrument << " recording " << c.recording;
@@ -145,10 +145,10 @@ TEST(PitchToSample, RangesAndNominalPitches) {
     struct Case {
         int pitch, sample, nominal;
     };
-    for (const Case& c : {Case{9, 0, 0}, Case{10, 2, 18}, Case{22, 2, 18}, Case{23, 3, 27}, Case{29, 3, 27},
-                          Case{30, 4, 31}, Case{93, 12, 93}, Case{97, 12, 93}, Case{98, 13, 102},
-                          Case{128, 16, 124}, Case{129, 17, 133}, Case{172, 22, 168}, Case{173, 23, 177},
-                          Case{185, 23, 177}, Case{186, 0, 0}, Case{-5, 0, 0}}) {
+    for (const Case& c :
+         {Case{9, 0, 0}, Case{10, 2, 18}, Case{22, 2, 18}, Case{23, 3, 27}, Case{29, 3, 27}, Case{30, 4, 31},
+          Case{93, 12, 93}, Case{97, 12, 93}, Case{98, 13, 102}, Case{128, 16, 124}, Case{129, 17, 133},
+          Case{172, 22, 168}, Case{173, 23, 177}, Case{185, 23, 177}, Case{186, 0, 0}, Case{-5, 0, 0}}) {
         EXPECT_EQ(PitchToSampleNo(c.pitch), c.sample) << c.pitch;
         EXPECT_EQ(PitchToSamplePitch(c.pitch), c.nominal) << c.pitch;
     }

@@ -1,0 +1,46 @@
+#pragma once
+
+// FormWav, the instrument tuning window ("Zelmor - Akord"): perde, instrument and scope
+// buttons and the five tuning buttons that move one factor of TuningTable and play the
+// result as "Akord.dat". No command of the main window opens it.
+
+#include <QWidget>
+#include <string>
+
+namespace zelmor {
+
+class ARAYUZ;
+struct Program;
+
+class FormWav : public QWidget {
+    Q_OBJECT
+  public:
+    FormWav(ARAYUZ& mainWindow, Program& program);
+    ~FormWav() override;
+
+    // Form_Load: false (and the window closed) when the codec drivers cannot be listed.
+    bool Form_Load();
+    void plasman();
+    void Form_Unload();
+
+    void Option1_Click(int perde);
+    void Option2_Click(int instrument);
+    void Option4_Click(int scope);
+    void Command2_Click(int index);
+
+    int TuningPerde = 12;
+    int TuningInstrument = 1;
+    std::string TuningInstrumentCode = "KANUN";
+    std::string TuningWavPath;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+
+  private:
+    void stopSound();
+    ARAYUZ& main_;
+    Program& program_;
+    bool unloaded_ = true;  // until Form_Load
+};
+
+}  // namespace zelmor

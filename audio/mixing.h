@@ -1,0 +1,82 @@
+#pragma once
+
+// The rules by which notes and strokes are mixed into a passage's buffer: the WAV header,
+// the tempo-slide time model, plain and tremolo notes, the weighted mix of the voices and
+// the crossfade with the rhythm. Every 16-bit result is rounded half to even and
+// saturated.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelmor {
+
+inline constexpr int kSampleRate = 44100;
+inline constexpr int kWavHeaderBytes = 44;
+
+// The 44-byte RIFF/WAVE PCM header of a file of `samples` samples (per channel).
+std::array<std::uint8_t, kWavHeaderBytes> BuildWavHeader(std::int64_t samples, int channels = 1,
+                                                         int sampleRate = kSampleRate,
+                                                         int bitsPerSample = 16);
+
+// Samples per tick (1/128 of a whole note) at a metronome value for a unit note, in
+// single precision; 0 for a tempo of 0.
+float samplesPerTick(int metronome, int unitNote);
+
+// A passage's time grid: tick T (from 0) starts at sample
+//   R(SamplesPerTick × T) + R(T × (T − 1) / 2 × SamplesPerTickStep) + 1.
+struct TimeGrid {
+    float SamplesPerTick = 0;
+    float SamplesPerTickStep = 0;
+    std::int64_t position(std::int64_t tick) const;
+};
+
+// How an instrument's notes are mixed: how much longer than written they sound, the
+// first sample of the note used (bowed voices skip their attack) and whether its notes
+// may be played as tremolo.
+struct InstrumentMixing {
+    int lengthFactor = 2;
+    std::int32_t startOffset = 1;
+    bool tremolo = false;
+};
+InstrumentMixing mixingOf(std::string_view code);
+
+// out = R(out/2 + in/2), saturated.
+inline std::int16_t halfMix(int out, int in) {
+    const int s = out + in;
+    int h = s >> 1;         // floor of s/2
+    if (s & 1) h += h & 1;  // a half goes to the even neighbour
+    return static_cast<std::int16_t>(h);
+}
+// Rounded half to even (the default rounding of the floating-point addition) and
+// clamped to 16 bits.
+inline std::int16_t saturate(double v) {
+    constexpr double kRound = 6755399441055744.0;  // 1.5 × 2^52: adding it keeps no fraction
+    if (!(v > -32768.5)) return -32768;
+    if (!(v < 32767.5)) return 32767;
+    return static_cast<std::int16_t>((v + kRound) - kRound);
+}
+
+// A 1-based sample buffer: element 0 is never used.
+using MixSamples = std::vector<std::int16_t>;
+
+// A plain note of `ticks` ticks at sample `pos`: the note's samples from the instrument's
+// start offset, for ticks × SamplesPerTick × length factor samples, the last 5 % fading
+// to 1/32000. `note` is 1-based with `noteCount` samples.
+void mixPlainNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCount, std::int64_t pos,
+                  int ticks, float samplesPerTick, const InstrumentMixing& how);
+// A tremolo note: one stroke per started 8 ticks, each from the position of its tick,
+// alternately from the start offset and from sample 1500 (or 1), no release.
+void mixTremoloNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCount, const TimeGrid& grid,
+                    std::int64_t tick, int ticks, const InstrumentMixing& how);
+
+// The melodic mix of the voices present: one voice unchanged, more weighted by their
+// volumes over the sum of the volumes (equal weights when that sum is 0).
+std::vector<std::int16_t> weightedMix(const std::vector<const MixSamples*>& voices,
+                                      const std::vector<int>& volumes);
+// (1 − r) × melody + r × rhythm with r = rhythmVolume / 100 (at most 1).
+void crossfadeRhythm(MixSamples& melody, const MixSamples& rhythm, int rhythmVolume);
+
+}  // namespace zelmor

@@ -1,0 +1,318 @@
+#include "audio/note_bank.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+
+namespace zelmor {
+
+namespace {
+
+constexpr double kSampleStep = 1.0 / 44100.0;
+
+bool readAll(int fd, void* into, std::size_t bytes, off_t at) {
+    auto* p = static_cast<char*>(into);
+    while (bytes > 0) {
+        const ssize_t n = ::pread(fd, p, bytes, at);
+        if (n <= 0) return false;
+        p += n, at += n, bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* from, std::size_t bytes, off_t at) {
+    const auto* p = static_cast<const char*>(from);
+    while (bytes > 0) {
+        const ssize_t n = ::pwrite(fd, p, bytes, at);
+        if (n <= 0) return false;
+        p += n, at += n, bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Samples on disk are little-endian, as on this machine; the byte order is spelled out
+// once here so a big-endian build would only need these two.
+void fromLittleEndian(std::int16_t* s, std::size_t n) {
+    if constexpr (std::endian::native == std::endian::big)
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto u = static_cast<std::uint16_t>(s[i]);
+            s[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>((u >> 8) | (u << 8)));
+        }
+}
+std::vector<std::int16_t> toLittleEndian(const std::vector<std::int16_t>& s) {
+    std::vector<std::int16_t> out = s;
+    fromLittleEndian(out.data(), out.size());
+    return out;
+}
+
+// s_j of the resampler: 0, then 1/44100 added once per sample, the same for every note.
+const std::vector<double>& accumulatedSampleTimes(std::size_t count) {
+    static std::vector<double> times{0.0};
+    while (times.size() < count) times.push_back(times.back() + kSampleStep);
+    return times;
+}
+
+}  // namespace
+
+double variantFactor(int variant) { return variant < 0 ? 0.99565 : variant > 0 ? 1.00437 : 1.0; }
+
+std::string codeOf(const FixedText<5>& field) { return field.raw(); }
+
+SampleBlock SynthesizeCubedSine(double frequency, double, std::int32_t count, int) {
+    SampleBlock out;
+    out.lower = 1;
+    const std::int32_t n = std::max<std::int32_t>(count, 0);
+    out.samples.assign(static_cast<std::size_t>(n), 0);
+    const double w = frequency * 0.000142475857;
+    const std::int32_t a = static_cast<std::int32_t>(std::nearbyint(n * 0.05));
+    const double step = a > 0 ? 32000.0 / a : 0.0;
+    auto put = [&](std::int32_t j, double amplitude) {
+        const double s = std::sin(j * w);
+        out.samples[static_cast<std::size_t>(j - 1)] =
+            static_cast<std::int16_t>(std::nearbyint(s * s * s * amplitude));
+    };
+    double amplitude = 0;
+    for (std::int32_t j = 1; j <= std::min(a, n); ++j) {
+        put(j, amplitude);
+        amplitude += step;
+    }
+    for (std::int32_t j = a + 1; j <= n - a; ++j) put(j, 32000.0);
+    amplitude = 32000.0;
+    for (std::int32_t j = std::max(n - a + 1, a + 1); j <= n; ++j) {
+        put(j, amplitude);
+        amplitude -= step;
+    }
+    return out;
+}
+
+bool ResampleSampleBuffer(SampleBlock& buffer, float recordingHz, float targetHz, std::int32_t length) {
+    if (!(recordingHz > 0.0f) || !(targetHz > 0.0f) || length <= 0 || buffer.samples.empty()) return false;
+    const float q = recordingHz / targetHz;
+    const auto n = static_cast<std::int64_t>(static_cast<double>(length) * static_cast<double>(q));
+    if (n <= 0 || n > 0x7FFFFFFF) return false;
+    SampleBlock out;
+    out.lower = 1;
+    out.samples.resize(static_cast<std::size_t>(n));
+    const double target = targetHz, recording = recordingHz;
+    const std::int32_t last = std::min(buffer.upper(), length);
+    const std::vector<double>& times = accumulatedSampleTimes(static_cast<std::size_t>(n));
+    // The defined index is ⌊target × s / recording / (1/44100)⌋ + 1 with two divisions a
+    // sample. One multiplication lands within a few units in the last place of it, so
+    // only values that come that close to a whole number need the exact expression.
+    const double factor = target / recording / kSampleStep;
+    const std::int16_t* in = buffer.samples.data() - buffer.lower;
+    std::int16_t* o = out.samples.data();
+    for (std::int64_t j = 0; j < n; ++j) {
+        const double s = times[static_cast<std::size_t>(j)];
+        const double approx = s * factor;
+        auto whole = static_cast<std::int64_t>(approx);
+        const double fraction = approx - static_cast<double>(whole);
+        if (fraction < 1e-6 || fraction > 1 - 1e-6)
+            whole = static_cast<std::int64_t>(target * s / recording / kSampleStep);
+        // Rounding in the accumulated time could step one past the recording's end.
+        const std::int64_t source = std::min<std::int64_t>(whole + 1, last);
+        o[j] = in[source];
+    }
+    buffer = std::move(out);
+    return true;
+}
+
+int transposedPitch(int pitch, int komas) {
+    int p = pitch + komas;
+    if (p > kHighestBankPitch) p -= 53;
+    if (p < kLowestBankPitch) p += 53;
+    return (p < kLowestBankPitch || p > kHighestBankPitch) ? 0 : p;
+}
+
+std::optional<BentPitch> bendToCesni(int kind, int direction, const GenusChoice& choice,
+                                     const GenusTable& genera, const PitchTables& pitch) {
+    const int tonic = choice.Tonic;
+    if (tonic < 1 || tonic > kStaffPositions || choice.Genus >= genera.size()) return std::nullopt;
+    const int d = tonic - kind + 1;
+    if (d < 0 || d > 5) return std::nullopt;
+    static constexpr int kRising[6] = {9, 0, 1, 2, 3, 4};
+    static constexpr int kFalling[6] = {9, 0, 7, 6, 5, 4};
+    const int slot = direction == -1 ? kFalling[d] : kRising[d];
+    const int o = genera[choice.Genus].Offsets[static_cast<std::size_t>(slot)];
+    BentPitch b;
+    b.pitch = pitch.pitchIndex(tonic, 0) - o / 3;
+    b.variant = o % 3;
+    if (b.variant == 2) {
+        b.pitch -= 1;
+        b.variant = -1;
+    } else if (b.variant == -2) {
+        // Two thirds of a koma down is one koma down and a third back up.
+        b.pitch += 1;
+        b.variant = 1;
+    }
+    return b;
+}
+
+NoteBank::NoteBank(AudioTables& tables, const PitchTables& pitch, std::string programFolder, Dialogs& dialogs)
+    : tables_(tables), pitch_(pitch), folder_(std::move(programFolder)), dialogs_(dialogs) {}
+
+NoteBank::~NoteBank() { close(); }
+
+std::string NoteBank::path() const { return folder_ + "/" + kNoteBankFileName; }
+
+void NoteBank::open() {
+    if (fd_ >= 0) return;
+    fd_ = ::open(path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;
+    struct stat st {};
+    NoteBankWritePos = ::fstat(fd_, &st) == 0 ? st.st_size + 1 : 1;
+}
+
+void NoteBank::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+int NoteBank::openRecording(const std::string& code, int instrument, bool& sine) {
+    sine = code == "SINUS";
+    if (sine) return -1;
+    // Codes without recordings of their own ("KNTRL", an unknown code) are played as
+    // the sine, as a missing file is.
+    if (!tables_.hasRecordings(instrument)) {
+        sine = true;
+        return -1;
+    }
+    const int fd = ::open((folder_ + "/" + code + ".pcm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) sine = true;
+    return fd;
+}
+
+void NoteBank::prepareNote(int p, int v, int i, bool sine, int recordingFd, int noteIndex) {
+    if (tables_.NoteBankLengths(p, v, i) != 0) return;
+    const float target =
+        static_cast<float>(pitch_.KomaFrequencyTable[static_cast<std::size_t>(p)] * variantFactor(v));
+    if (sine) {
+        SampleBuffer = SynthesizeCubedSine(target, 2.0 * target, tables_.SampleLengths[0]);
+    } else {
+        const std::int32_t length = tables_.SampleLengths[static_cast<std::size_t>(i)];
+        const int n = PitchToSampleNo(p);
+        const float recording =
+            static_cast<float>(pitch_.KomaFrequencyTable[static_cast<std::size_t>(PitchToSamplePitch(p))] /
+                               tables_.TuningTable(i, n));
+        SampleBuffer.lower = 0;
+        SampleBuffer.samples.assign(static_cast<std::size_t>(length) + 1, 0);
+        // A read past the end of the file leaves the rest 0.
+        const off_t at = static_cast<off_t>(23 - n) * 2 * length;
+        std::size_t got = 0;
+        auto* bytes = reinterpret_cast<char*>(SampleBuffer.samples.data());
+        const std::size_t want = SampleBuffer.samples.size() * 2;
+        while (got < want) {
+            const ssize_t r = ::pread(recordingFd, bytes + got, want - got, at + static_cast<off_t>(got));
+            if (r <= 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+        fromLittleEndian(SampleBuffer.samples.data(), got / 2);
+        if (target != recording && !ResampleSampleBuffer(SampleBuffer, recording, target, length))
+            dialogs_.message(" Bir hata oluştu, yürütme kesilecek." + std::to_string(noteIndex));
+    }
+    if (fd_ < 0 || SampleBuffer.samples.empty()) return;
+    const std::vector<std::int16_t> disk = toLittleEndian(SampleBuffer.samples);
+    if (!writeAll(fd_, disk.data(), disk.size() * 2, static_cast<off_t>(NoteBankWritePos - 1))) return;
+    const std::int64_t bytes = 2 * (static_cast<std::int64_t>(SampleBuffer.upper()) - SampleBuffer.lower);
+    tables_.NoteBankLengths(p, v, i) = static_cast<std::int32_t>(bytes);
+    tables_.NoteBankOffsets(p, v, i) = static_cast<std::int32_t>(NoteBankWritePos);
+    NoteBankWritePos += bytes;
+}
+
+bool NoteBank::BuildPassageVoiceNoteBank(Score& score, PerformState& plan, const GenusTable& genera,
+                                         int passage, int voice) {
+    if (passage < 1 || passage > kPassageSlots || voice < 1 || voice > 4) return true;
+    PassageRecord& rec = score.Header.Passages[static_cast<std::size_t>(passage - 1)];
+    std::string code = codeOf(rec.Voice[static_cast<std::size_t>(voice - 1)]);
+    const int transpose = rec.Transpose[static_cast<std::size_t>(voice - 1)];
+    int instrument = InstrumentIndex(code);
+    bool sine = false;
+    const int recordingFd = openRecording(code, instrument, sine);
+    if (sine && code != "SINUS") {
+        if (!missingRecordingShown)
+            dialogs_.message(code + "   dosyası bulunamadı. Yerine SINUS kullanılacak.", MsgButtons::Ok,
+                             MsgIcon::None, kAppTitle);
+        missingRecordingShown = true;
+    }
+    if (sine) instrument = 0;
+    if (rec.LastNote > plan.upper()) {
+        rec.LastNote = static_cast<std::int16_t>(plan.upper());
+        dialogs_.message(std::to_string(passage) + " nolu pasaj tanımı hatalıydı, kısaltıldı");
+    }
+    const GenusChoice& choice = score.Header.PassageGenus[static_cast<std::size_t>(passage - 1)];
+    for (int k = std::max<int>(1, rec.FirstNote); k <= rec.LastNote; ++k) {
+        PlaybackNoteEntry& e = plan.PlaybackNoteList[static_cast<std::size_t>(k)];
+        if (e.PitchIndex == 0) continue;
+        if (auto bent = bendToCesni(e.Kind, e.Direction, choice, genera, pitch_)) {
+            // A bend above the top of the koma table stays at its highest pitch that sounds.
+            e.PitchIndex = static_cast<std::uint8_t>(std::clamp(bent->pitch, 1, 229));
+            e.KomaVariant = static_cast<std::int16_t>(bent->variant);
+        }
+        const int p = transposedPitch(e.PitchIndex, transpose);
+        e.VoicePitch[static_cast<std::size_t>(voice - 1)] = static_cast<std::uint8_t>(p);
+        // A pitch that no recording serves, even an octave away, is left silent.
+        if (p == 0) continue;
+        prepareNote(p, std::clamp<int>(e.KomaVariant, -1, 1), instrument, sine, recordingFd, k);
+    }
+    if (recordingFd >= 0) ::close(recordingFd);
+    return true;
+}
+
+bool NoteBank::BuildCurrentLineNoteBank(Score& score) {
+    PassageRecord& line = score.Header.LinePassage;
+    std::string code = codeOf(line.Voice[0]);
+    int instrument = InstrumentIndex(code);
+    bool sine = false;
+    const int recordingFd = openRecording(code, instrument, sine);
+    if (sine && code != "SINUS")
+        dialogs_.message(code + "   dosyası bulunamadı. Yerine SINUS kullanılacak.", MsgButtons::Ok,
+                         MsgIcon::None, kAppTitle);
+    if (sine) instrument = 0;
+    bool ok = fd_ >= 0;
+    LineRecord& cur = score.CurrentLine;
+    const int count = std::min<int>(cur.Count, kElementSlots - 1);
+    for (int k = 1; k <= count && ok; ++k) {
+        ElementRecord& e = cur.Elements[static_cast<std::size_t>(k)];
+        if (e.PitchIndex == 0) continue;
+        const int p = transposedPitch(e.PitchIndex, line.Transpose[0]);
+        e.TransposedKoma = static_cast<std::int16_t>(p);
+        if (p == 0) continue;
+        const int v = std::clamp<int>(e.KomaVariant, -1, 1);
+        prepareNote(p, v, instrument, sine, recordingFd, k);
+        ok = tables_.NoteBankLengths(p, v, instrument) != 0;
+    }
+    if (recordingFd >= 0) ::close(recordingFd);
+    return ok;
+}
+
+bool NoteBank::readEntry(int pitch, int variant, int instrument, std::int64_t atMost) {
+    if (!NoteBankArray::inBounds(pitch, variant, instrument) || fd_ < 0) return false;
+    const std::int64_t length = tables_.NoteBankLengths(pitch, variant, instrument);
+    const std::int64_t offset = tables_.NoteBankOffsets(pitch, variant, instrument);
+    if (length <= 0 || offset < 1) return false;
+    const std::int64_t count = std::min(length / 2, std::max<std::int64_t>(atMost, 0));
+    NoteSample.resize(static_cast<std::size_t>(count) + 1);
+    NoteSample[0] = 0;
+    if (!readAll(fd_, NoteSample.data() + 1, static_cast<std::size_t>(count) * 2,
+                 static_cast<off_t>(offset - 1))) {
+        NoteSample.assign(1, 0);
+        return false;
+    }
+    fromLittleEndian(NoteSample.data() + 1, static_cast<std::size_t>(count));
+    return count > 0;
+}
+
+bool NoteBank::ReadNoteBankSample(int pitch, int variant, int instrument) {
+    return readEntry(pitch, variant, instrument, INT64_MAX);
+}
+
+bool NoteBank::readNotePrefix(int pitch, int variant, int instrument, std::int64_t atMost) {
+    return readEntry(pitch, variant, instrument, atMost);
+}
+
+}  // namespace zelmor

@@ -1,0 +1,117 @@
+#pragma once
+
+// The note bank: every note a voice needs, prepared once per run at its koma pitch,
+// third-koma variant and instrument (resampled from one of the instrument's 22
+// recordings, or a cubed sine for "SINUS") and appended to "AkortluData.dat" in the
+// program folder. Where each note lies is known only from NoteBankOffsets and
+// NoteBankLengths. The file is opened once and kept open until the bank is closed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/sample_tables.h"
+#include "model/genus.h"
+#include "model/pitch.h"
+#include "model/score.h"
+#include "perform/plan_state.h"
+#include "platform/dialogs.h"
+
+namespace zelmor {
+
+inline const char* const kNoteBankFileName = "AkortluData.dat";
+inline constexpr int kLowestBankPitch = 10;
+inline constexpr int kHighestBankPitch = 185;
+inline constexpr std::int32_t kSineLength = 100000;
+
+// Target frequency factor of a third-koma variant -1, 0, +1.
+double variantFactor(int variant);
+
+// Samples with the index of their first element: a recording holds 0..L, a resampled
+// or synthesised note 1..N.
+struct SampleBlock {
+    std::int32_t lower = 0;
+    std::vector<std::int16_t> samples;
+
+    std::int32_t upper() const { return lower + static_cast<std::int32_t>(samples.size()) - 1; }
+    std::int16_t at(std::int32_t index) const { return samples[static_cast<std::size_t>(index - lower)]; }
+};
+
+// The cubed sine of n samples (1..n) at f Hz with a 5 % linear fade-in and fade-out.
+// The second frequency and the flag have no effect.
+SampleBlock SynthesizeCubedSine(double frequency, double secondFrequency, std::int32_t count, int flag = 0);
+
+// Nearest-sample resampling of a recording of `length` samples (buffer 0..length) from
+// the recording's frequency to the target's: output 1..N with N = length × recording /
+// target, output j taken from source index ⌊target × (j − 1)/44100 / recording × 44100⌋ + 1.
+// False, with the buffer unchanged, when a frequency is not positive or nothing is left.
+bool ResampleSampleBuffer(SampleBlock& buffer, float recordingHz, float targetHz, std::int32_t length);
+
+// The pitch a voice transposed by `komas` sounds: moved down by them, then folded back
+// by one octave (53 komas) each way once. 0 when it is still outside 10..185.
+int transposedPitch(int pitch, int komas);
+
+// The çeşni bend of one playback note: the pitch and variant of the genus degree its
+// staff position takes relative to the tonic, or nothing when the passage has no tonic
+// or the note is not on one of the six positions from the leading note up to the 4th
+// degree.
+struct BentPitch {
+    int pitch = 0;
+    int variant = 0;
+};
+std::optional<BentPitch> bendToCesni(int kind, int direction, const GenusChoice& choice,
+                                     const GenusTable& genera, const PitchTables& pitch);
+
+class NoteBank {
+  public:
+    NoteBank(AudioTables& tables, const PitchTables& pitch, std::string programFolder, Dialogs& dialogs);
+    ~NoteBank();
+    NoteBank(const NoteBank&) = delete;
+    NoteBank& operator=(const NoteBank&) = delete;
+
+    // Opens the bank file when it is not open yet, with NoteBankWritePos after its end.
+    // Failures are ignored: notes that cannot be written stay out of the bank.
+    void open();
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    std::string path() const;
+
+    bool BuildPassageVoiceNoteBank(Score& score, PerformState& plan, const GenusTable& genera, int passage,
+                                   int voice);
+    bool BuildCurrentLineNoteBank(Score& score);
+
+    // The whole entry into NoteSample (1..length/2); false when it is missing or unreadable.
+    bool ReadNoteBankSample(int pitch, int variant, int instrument);
+    // The same, but only the first `atMost` samples (the mixer never reads further).
+    bool readNotePrefix(int pitch, int variant, int instrument, std::int64_t atMost);
+
+    // NoteSample(k) for k = 1..noteSampleCount().
+    std::int64_t noteSampleCount() const { return static_cast<std::int64_t>(NoteSample.size()) - 1; }
+
+    std::int64_t NoteBankWritePos = 1;
+    SampleBlock SampleBuffer;
+    std::vector<std::int16_t> NoteSample{0};  // element 0 is never read
+    // Set after the first missing-recording message of a passage build.
+    bool missingRecordingShown = false;
+
+  private:
+    // Prepares one note into the bank; `recording` is the open recording file or -1 for
+    // the sine.
+    void prepareNote(int pitch, int variant, int instrument, bool sine, int recordingFd, int noteIndex);
+    // The recording file of `code`, or -1 with `code` to be played as the sine.
+    int openRecording(const std::string& code, int instrument, bool& sine);
+    bool readEntry(int pitch, int variant, int instrument, std::int64_t atMost);
+
+    AudioTables& tables_;
+    const PitchTables& pitch_;
+    std::string folder_;
+    Dialogs& dialogs_;
+    int fd_ = -1;
+};
+
+// The five-character code of a fixed field, blanks kept.
+std::string codeOf(const FixedText<5>& field);
+
+}  // namespace zelmor

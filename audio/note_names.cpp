@@ -1,0 +1,117 @@
+#include "audio/note_names.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace zelmor {
+
+namespace {
+
+// Copies n bytes of the recording from r into the file at w; bytes the recording does
+// not reach are silence.
+void copySlot(NoteNameImage& image, const std::vector<std::uint8_t>& recording, std::int64_t r,
+              std::int64_t n, std::int64_t w) {
+    const std::int64_t at = w - kWavHeaderBytes;
+    if (at < 0 || n <= 0) return;
+    if (static_cast<std::int64_t>(image.bytes.size()) < at + n)
+        image.bytes.resize(static_cast<std::size_t>(at + n), 0);
+    const std::int64_t have = std::clamp<std::int64_t>(static_cast<std::int64_t>(recording.size()) - r, 0, n);
+    std::uint8_t* out = image.bytes.data() + at;
+    if (have > 0) std::memcpy(out, recording.data() + r, static_cast<std::size_t>(have));
+    std::memset(out + have, 0, static_cast<std::size_t>(n - have));
+}
+
+}  // namespace
+
+void addNoteName(NoteNameImage& image, const std::vector<std::uint8_t>& recording, NoteNameStyle style,
+                 const PlaybackNoteEntry& entry) {
+    const int kind = entry.Kind;
+    if (kind < 1 || kind > 31) return;
+    if (style == NoteNameStyle::Solfej) {
+        if (kind <= 30)
+            copySlot(image, recording, static_cast<std::int64_t>(kind - 1) * 400000, 54004, image.o);
+        image.o += static_cast<std::int64_t>(entry.DurationTicks) * 1400;
+        return;
+    }
+    if (kind >= 30) return;
+    copySlot(image, recording, static_cast<std::int64_t>((kind - 1) % 7) * 40000, 40004, image.o);
+    image.o += 30000;
+    const int a = entry.AccidentalKoma;
+    int k = 0;
+    if (a == 0) {
+        image.o += 20000;
+    } else if (a >= 1 && a <= 14) {
+        copySlot(image, recording, 280000, 80004, image.o);
+        k = a;
+    } else if (a >= -14 && a <= -1) {
+        copySlot(image, recording, 360000, 80004, image.o);
+        k = -a;
+    } else if (a == 15) {
+        copySlot(image, recording, 1080000, 80004, image.o);
+        image.o += 80000;
+    }
+    if (k != 0) {
+        copySlot(image, recording, 440000 + static_cast<std::int64_t>(k - 1) * 80000, 80004, image.o + 60000);
+        image.o += 150000;
+    }
+}
+
+void renderNoteNames(SoundContext& c, NoteNameStyle style, const std::string& pieceName) {
+    const bool bona = style == NoteNameStyle::Bona;
+    const std::string file = c.programFolder + (bona ? "/BONA.pcm" : "/SOLFEJ.pcm");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        c.dialogs.message(bona ? "BONA  dosyası bulunamadı. BONA yapılamaz."
+                               : "SOLFEJ  dosyası bulunamadı. Solfej yapılamaz.");
+        return;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> recording((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+    std::vector<int> passages;
+    for (const PassageListItem& item : c.plan.PasajListesi.items)
+        if (item.ticked && item.data >= 1 && item.data <= kPassageSlots) passages.push_back(item.data);
+    if (passages.empty()) {
+        c.dialogs.message("Pasaj kutularından en az birini işaretleyin");
+        return;
+    }
+    c.host.renderingStarted();
+    // The player lets go of the file before it is replaced.
+    c.host.stopAndClosePlayer();
+    std::string refusal;
+    const auto path = renderedFilePath(c.programFolder, pieceName, &refusal);
+    if (!path) {
+        c.dialogs.message(refusal);
+        c.host.renderingFinished();
+        return;
+    }
+    c.AudioTempPath = *path;
+    NoteNameImage image;
+    for (int p : passages) {
+        PassageRecord& rec = c.score.Header.Passages[static_cast<std::size_t>(p - 1)];
+        if (rec.LastNote > c.plan.upper()) {
+            rec.LastNote = static_cast<std::int16_t>(c.plan.upper());
+            c.dialogs.message(std::to_string(p) + " nolu pasaj tanımı hatalıydı, kısaltıldı");
+        }
+        for (int j = std::max<int>(1, rec.FirstNote); j <= rec.LastNote; ++j)
+            addNoteName(image, recording, style, c.plan.PlaybackNoteList[static_cast<std::size_t>(j)]);
+    }
+    // The header counts what the file holds: up to the offset the rules reached, or up
+    // to the end of the last copy when that reaches further.
+    const std::size_t dataBytes =
+        std::max<std::size_t>(image.bytes.size(), static_cast<std::size_t>(image.o - 44));
+    image.bytes.resize(dataBytes + (dataBytes & 1), 0);
+    RenderedFileWriter out;
+    std::vector<std::int16_t> samples(image.bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(image.bytes[2 * i] | (image.bytes[2 * i + 1] << 8));
+    if (!out.begin(*path) || !out.append(samples.data(), samples.size()) ||
+        !out.finish(static_cast<std::int64_t>(samples.size())))
+        c.dialogs.message("Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin..");
+    c.host.renderingFinished();
+}
+
+}  // namespace zelmor

@@ -1,0 +1,111 @@
+#pragma once
+
+// Rendering into the rendered WAV file "<program folder>/<piece name>.dat": the ticked
+// passages with their voices, tempo slide and rhythm (the "SAZ" button), and the edited
+// line with the line pseudo-passage's settings. Nothing here touches a widget: what the
+// window shows while it works goes through RenderHost.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/mixing.h"
+#include "audio/note_bank.h"
+
+namespace zelmor {
+
+// What a rendering needs of the main window.
+class RenderHost {
+  public:
+    virtual ~RenderHost() = default;
+    virtual void stopAndClosePlayer() = 0;  // MciStopAndClose(pivo)
+    // The hourglass and the player frame hidden while a passage rendering runs.
+    virtual void renderingStarted() = 0;
+    // Frame13 grows by a row n (1, 2, ...) showing the passage's name; then "% 100".
+    virtual void progressRowAdded(int row, const std::string& name) = 0;
+    virtual void progressRowDone(int row) = 0;
+    // After a pause of a second Frame13 goes and its rows are removed.
+    virtual void progressFinished() = 0;
+    virtual void processEvents() = 0;
+    // The player's buttons as in Stopped, its frame shown, the default pointer.
+    virtual void renderingFinished() = 0;
+    // but_eser_stop_Click.
+    virtual void pressStop() = 0;
+};
+
+// The rendered file of a piece name, or nothing when the name cannot be a file name in
+// the program folder (a path separator, "..", empty of letters, or one of the
+// program's own files), with the message to show.
+std::optional<std::string> renderedFilePath(const std::string& programFolder, const std::string& pieceName,
+                                            std::string* refusal = nullptr);
+
+struct SoundContext {
+    Score& score;
+    PerformState& plan;
+    const GenusTable& genera;
+    const PitchTables& pitch;
+    AudioTables& tables;
+    NoteBank& bank;
+    Dialogs& dialogs;
+    RenderHost& host;
+    std::string programFolder;
+    std::string& AudioTempPath;  // the player plays this path
+};
+
+// A rendered file being written: samples from byte 44, then the header; it replaces the
+// file of the path only when it is complete.
+class RenderedFileWriter {
+  public:
+    // False when the folder does not take a new file.
+    bool begin(const std::string& path);
+    bool append(const std::int16_t* samples, std::size_t count);
+    // Writes the header for `samples` samples and puts the file in place; false (and the
+    // old file untouched) when it cannot.
+    bool finish(std::int64_t samples);
+    // Drops the file being written.
+    void abandon();
+    ~RenderedFileWriter() { abandon(); }
+
+  private:
+    std::string path_, temp_;
+    int fd_ = -1;
+    std::int64_t written_ = 0;
+};
+
+class SoundRenderer {
+  public:
+    explicit SoundRenderer(SoundContext c) : c_(c) {}
+
+    // The "SAZ" button.
+    void But_SazKaydet_Click(const std::string& pieceName);
+    // The ticked passages into the rendered file; false when nothing could be written.
+    bool RenderSelectedPassagesToWav(const std::string& pieceName);
+    // One voice of passage p into MixBuffer (sized by the caller).
+    void MixPassageVoice(int p, int v);
+
+    // The edited line into the rendered file; false when the file could not be written.
+    bool RenderCurrentLineToWav(const std::string& pieceName);
+    void MixCurrentLine();
+
+    // The passage's length in ticks, measured on channels 0 and 1.
+    std::int64_t measurePassage(const PassageRecord& rec) const;
+
+    MixSamples MixBuffer{0};
+    TimeGrid grid;
+    std::int64_t PassageTicks = 0;
+    std::int64_t RenderedSampleCount = 0;
+    bool rhythmMissingShown = false;
+
+  private:
+    std::vector<int> tickedPassages() const;
+    void sizeMixBuffer(std::int64_t n) {
+        MixBuffer.assign(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) + 1, 0);
+    }
+    std::string playedCode(const std::string& code) const;
+    bool formPath(const std::string& pieceName);
+
+    SoundContext c_;
+};
+
+}  // namespace zelmor

@@ -1,0 +1,64 @@
+#pragma once
+
+// The percussion voice of a passage: the usul's beats repeated from the passage's start
+// until they cover it, each beat sounding a stroke of the chosen set cut from RITIM.pcm,
+// mixed into the passage's buffer on its time grid.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/mixing.h"
+#include "audio/sample_tables.h"
+#include "perform/usul_table.h"
+#include "platform/dialogs.h"
+
+namespace zelmor {
+
+inline const char* const kRhythmFileName = "RITIM.pcm";
+
+// The highest beat 1..180 with a length, 0 when every beat is empty.
+int LastUsedUsulSlot(const UsulRecord& usul);
+
+// The beats in playing order until their counted ticks reach the passage's length (a
+// beat counts twice its first length, or twice its second when the first is 0). An usul
+// without a stroke gives nothing.
+std::vector<UsulBeat> buildRhythmEvents(const UsulRecord& usul, std::int64_t passageTicks);
+
+// One stroke's samples, 1-based (element 0 unused).
+using Stroke = std::vector<std::int16_t>;
+
+// Reads strokes out of the percussion recording by the start-up tables.
+class StrokeSource {
+  public:
+    virtual ~StrokeSource() = default;
+    virtual const Stroke& stroke(int kind, int variant, int set) = 0;
+};
+
+// Mixes the events into `mix` from its first sample: a beat's kind-1 stroke at half its
+// level, its kind-2 stroke at a quarter, each cut after length × SamplesPerTick samples.
+void MixRhythmVoice(MixSamples& mix, const std::vector<UsulBeat>& events, int set, const TimeGrid& grid,
+                    StrokeSource& strokes);
+
+// The strokes of RITIM.pcm in a folder, read once each.
+class RhythmFileStrokes : public StrokeSource {
+  public:
+    RhythmFileStrokes(const AudioTables& tables, std::string path)
+        : tables_(tables), path_(std::move(path)) {}
+    const Stroke& stroke(int kind, int variant, int set) override;
+
+  private:
+    const AudioTables& tables_;
+    std::string path_;
+    std::vector<std::pair<int, Stroke>> cache_;
+};
+
+// LoadUsulRhythm: the rhythm of passage voice into `mix`, which the caller has sized
+// and cleared. Shows "RITIM.pcm dosyası bulunamadı" or "usuller.usl dosyası bulunamadı
+// modül" the first time one is missing in the run (`missingShown`), and then leaves the
+// rhythm silent.
+void LoadUsulRhythm(MixSamples& mix, const std::string& programFolder, const std::string& rhythmCode,
+                    int usulNumber, std::int64_t passageTicks, const TimeGrid& grid,
+                    const AudioTables& tables, Dialogs& dialogs, bool& missingShown);
+
+}  // namespace zelmor

@@ -1,0 +1,66 @@
+#pragma once
+
+// The player of the rendered file: start, pause/resume and stop, the end-of-playback
+// timer (window timer 1001) that presses stop when the sound should have ended, and the
+// progress bar that Timer2 grows every 100 ms. The sound itself plays on the platform's
+// player under the alias "pivo"; the timers and the controls belong to the window and
+// are reached through PlaybackHost.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/audio_output.h"
+
+namespace zelmor {
+
+inline const char* const kPlayerAlias = "pivo";
+
+class PlaybackHost {
+  public:
+    virtual ~PlaybackHost() = default;
+    virtual void setPlayerButtons(bool startEnabled, bool pauseEnabled, bool stopEnabled) = 0;
+    virtual void armEndTimer(int ms) = 0;  // SetTimer(…, 1001, ms): replaces a pending one
+    virtual void killEndTimer() = 0;
+    virtual void setProgressTimer(bool on) = 0;
+    virtual void clearProgress() = 0;
+    // A pure green filled rectangle from (0, 0) to (width, inner height).
+    virtual void fillProgress(int width) = 0;
+    virtual int progressInnerWidth() const = 0;
+    virtual void setDefaultPointer() = 0;
+};
+
+class WavPlayback {
+  public:
+    // `player` gives the platform's player of the alias, made when first needed.
+    WavPlayback(std::function<SoundPlayer&()> player, PlaybackHost& host)
+        : player_(std::move(player)), host_(host) {}
+
+    // The MCI operations on the alias.
+    bool MciOpenAndPlay(const std::string& path);
+    void MciStopAndClose();
+    void MciPause();
+    void MciResume();
+    int MciGetPosition();
+
+    void but_eser_start_Click();
+    void but_eser_pause_Click();
+    void but_eser_stop_Click();
+    void Timer2_Timer();
+    void PlaybackTimerProc();
+    // The line-playback OK button after it rendered `renderedSamples`: plays the file at
+    // once and arms the end timer; the buttons and Timer2 keep their state.
+    void playRenderedLine(std::int64_t renderedSamples);
+
+    std::string AudioTempPath;
+    double PlaybackLengthMs = 0;
+    bool PlaybackRunning = false;
+
+  private:
+    void armFor(double ms);
+
+    std::function<SoundPlayer&()> player_;
+    PlaybackHost& host_;
+};
+
+}  // namespace zelmor

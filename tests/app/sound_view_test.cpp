@@ -1,0 +1,190 @@
+// The sound controls on the real window: rendering the ticked passages with "SAZ", the
+// player frame's buttons and timers, line playback through the channel frame, and the
+// tuning window.
+
+#include "app/sound_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "app/tuning_window.h"
+#include "app_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+struct Sound {
+    StartedProgram p;
+    Sound() {
+        EXPECT_TRUE(p.start());
+        p.newPiece();
+        for (int l = 1; l <= 2; ++l) {
+            LineRecord& line = p.program->score.line(l);
+            line.Count = 12;
+            for (int e = 1; e <= 12; ++e) {
+                line.Elements[e].Kind = 10;
+                line.Elements[e].PitchIndex = static_cast<std::uint8_t>(80 + e);
+                line.Elements[e].DurationTicks = 32;
+            }
+        }
+        w().sound().progressLingerMs = 0;
+        p.dialogs.shown.clear();
+        p.find<QLineEdit>("Text4")->setText("Deneme");
+    }
+    ARAYUZ& w() { return p.window(); }
+    Score& score() { return p.program->score; }
+    QWidget* widget(const char* name) { return p.find<QWidget>(name); }
+    void click(const char* name) { p.find<QPushButton>(name)->click(); }
+    // One passage over elements 2..6 of line 1, ticked, played by the sine.
+    void tickedPassage() {
+        score().Header.PassageCount = 1;
+        PassageRecord& r = score().Header.Passages[0];
+        r.Name.assign("Teslim");
+        r.UnitNote = 4;
+        r.TempoIn = r.TempoOut = 120;
+        r.Voice[0].assign("SINUS");
+        for (int v = 1; v < 4; ++v) r.Voice[static_cast<std::size_t>(v)].assign("SZYOK");
+        r.Rhythm.assign("RTYOK");
+        score().line(1).PassageMarks[2][0] = 1;
+        score().line(1).PassageMarks[6][0] = 129;
+        w().Mn_icra_Click();
+        p.program->perform.PasajListesi.items[0].ticked = true;
+    }
+};
+
+TEST(SoundView, SazRendersTheTickedPassagesAndReadiesThePlayer) {
+    Sound t;
+    t.tickedPassage();
+    EXPECT_EQ(t.p.find<QPushButton>("But_SazKaydet")->text(), "SAZ");
+    t.click("But_SazKaydet");
+    EXPECT_TRUE(t.p.shownTexts().empty());
+    const std::string file = t.p.path("Deneme.dat");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    // Five quarters at 120: 5 × 32 × 689.0625 samples after the header.
+    EXPECT_EQ(std::filesystem::file_size(file), 44u + 2 * 110250);
+    EXPECT_FALSE(t.widget("Çer_PlanıDinle")->isHidden());
+    EXPECT_TRUE(t.widget("but_eser_start")->isEnabled());
+    EXPECT_FALSE(t.widget("but_eser_pause")->isEnabled());
+    EXPECT_FALSE(t.widget("but_eser_stop")->isEnabled());
+    EXPECT_TRUE(t.widget("Frame13")->isHidden());
+    EXPECT_EQ(t.w().findChild<QLabel*>(QString::fromUtf8("GöstergeIsimEtiketi(1)")), nullptr);
+    EXPECT_EQ(t.w().sound().player().AudioTempPath, file);
+    // The note bank's file is let go and deleted when the window closes.
+    EXPECT_TRUE(std::filesystem::exists(t.p.path("AkortluData.dat")));
+    t.score().NoPromptOnClose = true;
+    t.w().closeWithReason(CloseReason::Program);
+    EXPECT_FALSE(std::filesystem::exists(t.p.path("AkortluData.dat")));
+}
+
+TEST(SoundView, NoteNamesIntoTheSameFile) {
+    Sound t;
+    t.tickedPassage();
+    const std::string bin = QCoreApplication::applicationDirPath().toStdString();
+    for (const char* name : {"BONA.pcm", "SOLFEJ.pcm"})
+        std::filesystem::create_symlink(bin + "/" + name, t.p.path(name));
+    // Five plain notes read aloud: a name and a pause each.
+    t.click("But_BonaKaydet");
+    EXPECT_EQ(std::filesystem::file_size(t.p.path("Deneme.dat")), 44u + 5 * 50000);
+    // Sung: 32 ticks of 700 samples each, the last syllable whole.
+    t.click("But_SolfejKaydet");
+    EXPECT_EQ(std::filesystem::file_size(t.p.path("Deneme.dat")), 44u + 4 * 44800 + 54004);
+    EXPECT_TRUE(t.p.shownTexts().empty());
+    EXPECT_FALSE(t.widget("Çer_PlanıDinle")->isHidden());
+}
+
+TEST(SoundView, PlayerButtonsAndTimers) {
+    Sound t;
+    t.tickedPassage();
+    t.click("But_SazKaydet");
+    EXPECT_EQ(t.p.find<QPushButton>("but_eser_start")->text(), ">");
+    EXPECT_EQ(t.p.find<QPushButton>("but_eser_pause")->text(), "II");
+    t.click("but_eser_start");
+    EXPECT_FALSE(t.widget("but_eser_start")->isEnabled());
+    EXPECT_TRUE(t.w().timer2().isActive());
+    EXPECT_TRUE(t.w().endOfPlaybackTimer().isActive());
+    EXPECT_EQ(t.w().endOfPlaybackTimer().interval(), 2500);
+    t.click("but_eser_pause");
+    EXPECT_FALSE(t.w().endOfPlaybackTimer().isActive());
+    EXPECT_TRUE(t.w().timer2().isActive());
+    t.click("but_eser_stop");
+    EXPECT_TRUE(t.widget("but_eser_start")->isEnabled());
+    EXPECT_FALSE(t.w().timer2().isActive());
+    for (int x = 0; x < t.w().canvases().Picture10.width(); x += 20)
+        EXPECT_EQ(t.w().canvases().Picture10.image().pixel(x, 5), qRgb(255, 255, 255));
+}
+
+TEST(SoundView, TheProgressBarGrowsWhileItPlays) {
+    Sound t;
+    t.tickedPassage();
+    t.click("But_SazKaydet");
+    t.click("but_eser_start");
+    // Timer2 draws the heard share of Picture10's width in green; wait for its first width.
+    const QImage& bar = t.w().canvases().Picture10.image();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (bar.pixel(2, 5) != qRgb(0, 255, 0) && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(bar.pixel(2, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(bar.pixel(2, bar.height() - 1), qRgb(0, 255, 0)) << "the bar's full height";
+}
+
+TEST(SoundView, LinePlaybackThroughTheChannelFrame) {
+    Sound t;
+    t.score().CurrentLine.Count = 0;
+    t.click("Command7");
+    t.score().CurrentLine = t.score().line(1);
+    t.score().line(1).Count = 0;
+    t.click("Command7");
+    EXPECT_EQ(t.p.shownTexts(), (std::vector<std::string>{"Satır boş.", "Yazılanlar kaydedilmemiş.."}));
+    EXPECT_TRUE(t.widget("Frame11")->isHidden());
+    t.score().line(1) = t.score().CurrentLine;
+    t.score().Header.LinePassage.Voice[0].assign("SINUS");
+    t.score().Header.LinePassage.Channels = 2;
+    t.click("Command7");
+    EXPECT_FALSE(t.widget("Frame11")->isHidden());
+    EXPECT_TRUE(t.p.find<QRadioButton>("Option5(2)")->isChecked());
+    EXPECT_EQ(t.p.find<QRadioButton>("Option5(1)")->text(), "0 ve 1");
+    t.click("But_Kanal_Tamam");
+    EXPECT_TRUE(t.widget("Frame11")->isHidden());
+    // Twelve quarters at 80: 12 × 33075 samples, the timer one millisecond short.
+    EXPECT_EQ(std::filesystem::file_size(t.p.path("Deneme.dat")), 44u + 2 * 396900);
+    EXPECT_TRUE(t.w().endOfPlaybackTimer().isActive());
+    EXPECT_EQ(t.w().endOfPlaybackTimer().interval(), 8999);
+    EXPECT_EQ(t.score().CurrentLine.Elements[1].TransposedKoma, 81 + 22);
+}
+
+TEST(SoundView, TuningWindowAuditionsAndCleansUp) {
+    Sound t;
+    const std::string kanun = QCoreApplication::applicationDirPath().toStdString() + "/KANUN.pcm";
+    ASSERT_TRUE(std::filesystem::exists(kanun));
+    std::filesystem::create_symlink(kanun, t.p.path("KANUN.pcm"));
+    FormWav form(t.w(), *t.p.program);
+    ASSERT_TRUE(form.Form_Load());
+    EXPECT_EQ(form.windowTitle(), "Zelmor - Akord");
+    EXPECT_FALSE(t.w().isEnabled());
+    EXPECT_TRUE(std::filesystem::exists(t.p.path("Akord.dat"))) << "Neva on the kanun";
+    EXPECT_TRUE(form.findChild<QRadioButton*>("Option1(12)")->isChecked());
+    EXPECT_EQ(form.findChild<QRadioButton*>("Option1(12)")->text(), "Neva");
+    const float before = t.p.program->sound.TuningTable(1, 12);
+    form.findChild<QPushButton*>("Command2(4)")->click();
+    EXPECT_NEAR(t.p.program->sound.TuningTable(1, 12), before * std::pow(2.0, 1.0 / 53), 1e-6);
+    // A recording that is not there: the factor moves, nothing plays.
+    form.findChild<QRadioButton*>("Option2(5)")->click();
+    form.findChild<QPushButton*>("Command2(3)")->click();
+    EXPECT_EQ(t.p.shownTexts().back(), "KEMAN   dosyası bulunamadı.");
+    form.close();
+    EXPECT_FALSE(std::filesystem::exists(t.p.path("Akord.dat")));
+    EXPECT_TRUE(t.w().isEnabled());
+}
+
+}  // namespace
+}  // namespace zelmor::testing

@@ -1,0 +1,166 @@
+#include "audio/passage_render.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "sound_fixture.h"
+
+namespace zelmor {
+namespace {
+
+class PassageRenderTest : public ::testing::Test, public test::SoundFixture {
+  protected:
+    std::vector<std::uint8_t> rendered() { return test::readBytes(path("eser.dat")); }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> t;
+        for (const auto& s : dialogs.shown) t.push_back(s.text);
+        return t;
+    }
+};
+
+TEST_F(PassageRenderTest, TwoPassagesFollowEachOtherInOneFile) {
+    addNote(10, 93, 32);
+    addNote(11, 102, 32);
+    passage(1, 1, 1);
+    passage(2, 2, 2);
+    SoundRenderer r(context());
+    r.But_SazKaydet_Click("eser");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(audioTempPath, path("eser.dat"));
+    const auto b = rendered();
+    // Each passage: 32 ticks of 1033.59375 samples = 33075 samples.
+    ASSERT_EQ(b.size(), 44u + 4 * 33075);
+    EXPECT_EQ(test::le32(b, 40), 4u * 33075);
+    EXPECT_EQ(test::le32(b, 4), 4u * 33075 + 36);
+    EXPECT_EQ(r.RenderedSampleCount, 2 * 33075);
+    const auto s = test::wavSamples(path("eser.dat"));
+    // The second passage starts with its own note's fade-in from silence.
+    EXPECT_EQ(s[33075], 0);
+    EXPECT_NE(s[33075 + 200], 0);
+    const std::vector<std::string> expectedLog = {"started",  "row 1 P1",       "events", "row 2 P2",
+                                                  "events",   "stopAndClose",   "done 1", "done 2",
+                                                  "finished", "stopped buttons"};
+    EXPECT_EQ(host.log, expectedLog);
+}
+
+TEST_F(PassageRenderTest, MessagesForNothingToRender) {
+    SoundRenderer r(context());
+    r.But_SazKaydet_Click("eser");
+    addNote(10, 93, 32);
+    PassageRecord& p = passage(1, 1, 1);
+    p.Voice[0].assign("SZYOK");
+    r.But_SazKaydet_Click("eser");
+    p.Rhythm.assign("TEFOO");
+    p.UsulNumber = 0;
+    r.But_SazKaydet_Click("eser");
+    const std::vector<std::string> expected = {"Pasaj kutularından en az birini işaretleyin",
+                                               "Bu bölümde hiçbir saz seçilmemiş",
+                                               "Icra edilecek bölüm bulunamadı",
+                                               "Usul numarası verilmemiş.",
+                                               "Bu bölümde hiçbir saz seçilmemiş",
+                                               "Icra edilecek bölüm bulunamadı"};
+    EXPECT_EQ(texts(), expected);
+    EXPECT_FALSE(std::filesystem::exists(path("eser.dat")));
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "press stop"), 2);
+}
+
+TEST_F(PassageRenderTest, ChannelsOfTheVoices) {
+    // Voice 1 on channel 1: the channel-2 note is skipped without leaving a gap; the
+    // passage is measured on channels 0 and 1 only.
+    addNote(10, 93, 32, 0);
+    addNote(11, 102, 64, 2);
+    addNote(12, 106, 32, 1);
+    PassageRecord& p = passage(1, 1, 3);
+    p.Channels = 1;
+    SoundRenderer r(context());
+    EXPECT_EQ(r.measurePassage(p), 64);
+    r.But_SazKaydet_Click("eser");
+    const auto s = test::wavSamples(path("eser.dat"));
+    ASSERT_EQ(s.size(), 66150u);
+    // The channel-1 note starts right at tick 32, with the sine's fade-in from 0.
+    EXPECT_EQ(s[33075], 0);
+    EXPECT_NE(s[33075 + 300], 0);
+}
+
+TEST_F(PassageRenderTest, AnUnplayablePassageAddsNothing) {
+    addNote(10, 93, 32);
+    addNote(10, 93, 1);
+    passage(1, 1, 1).TempoIn = 0;  // no tempo: no length
+    passage(2, 2, 2);              // one tick: no slope
+    passage(3, 1, 0);              // no notes
+    SoundRenderer r(context());
+    r.But_SazKaydet_Click("eser");
+    EXPECT_EQ(r.RenderedSampleCount, 1034);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(PassageRenderTest, NamesThatCannotBeTheRenderedFileAreRefused) {
+    addNote(10, 93, 32);
+    passage(1, 1, 1);
+    test::writeSamples(path("AkortluData.dat"), {1, 2, 3});
+    for (const char* name : {"../eser", "a/b", "..", "AkortluData", "cinsler", "Tercih"}) {
+        dialogs.shown.clear();
+        SoundRenderer r(context());
+        r.But_SazKaydet_Click(name);
+        ASSERT_EQ(dialogs.shown.size(), 1u) << name;
+        EXPECT_NE(dialogs.shown[0].text.find("ses dosyasına ad olamaz"), std::string::npos);
+    }
+    // The note bank went on after its old entries; nothing replaced it.
+    const auto bank = test::readBytes(path("AkortluData.dat"));
+    EXPECT_EQ(bank[0], 1);
+    EXPECT_EQ(bank[2], 2);
+    EXPECT_EQ(bank[4], 3);
+    EXPECT_FALSE(std::filesystem::exists(path("AkortluData.dat.dat")));
+    EXPECT_TRUE(renderedFilePath("/p", "Hicaz Peşrev").has_value());
+}
+
+TEST_F(PassageRenderTest, WhatCannotBeReplacedStaysAsItWas) {
+    // Something at the rendered file's path that no file can replace: the rendering says
+    // so, leaves it untouched and leaves nothing half-written beside it.
+    addNote(10, 93, 32);
+    passage(1, 1, 1);
+    std::filesystem::create_directory(path("eser.dat"));
+    test::writeSamples(path("eser.dat/inside"), {7});
+    SoundRenderer r(context());
+    r.But_SazKaydet_Click("eser");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin..");
+    EXPECT_TRUE(std::filesystem::exists(path("eser.dat/inside")));
+    EXPECT_FALSE(std::filesystem::exists(path("eser.dat.part")));
+    EXPECT_EQ(host.log.back(), "stopped buttons");
+}
+
+TEST_F(PassageRenderTest, TheEditedLineWithTheLinePassage) {
+    // 80 to the quarter, one whole note on channel 0, one on channel 1, one on channel 2.
+    score.Header.LinePassage.Voice[0].assign("SINUS");
+    score.Header.LinePassage.TempoIn = 80;
+    score.Header.LinePassage.UnitNote = 4;
+    score.Header.LinePassage.Transpose[0] = 22;
+    score.Header.LinePassage.Channels = 2;
+    LineRecord& line = score.CurrentLine;
+    line.Count = 3;
+    const int channels[] = {0, 2, 1};
+    for (int k = 1; k <= 3; ++k) {
+        line.Elements[k].Kind = 10;
+        line.Elements[k].PitchIndex = 93;
+        line.Elements[k].DurationTicks = 128;
+        line.Elements[k].Channel = static_cast<std::uint8_t>(channels[k - 1]);
+    }
+    bank.open();
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    EXPECT_EQ(line.Elements[1].TransposedKoma, 115);
+    SoundRenderer r(context());
+    ASSERT_TRUE(r.RenderCurrentLineToWav("eser"));
+    // Measured on channels 0 and 1: two whole notes, six seconds; channel 2 sounds second.
+    EXPECT_EQ(r.RenderedSampleCount, 264600);
+    const auto s = test::wavSamples(path("eser.dat"));
+    ASSERT_EQ(s.size(), 264600u);
+    EXPECT_NE(s[132300 + 6000], 0) << "the channel-2 note follows without a gap";
+    EXPECT_EQ(s[264599], 0) << "the channel-1 note is not played";
+    EXPECT_EQ(host.log.front(), "stopAndClose");
+}
+
+}  // namespace
+}  // namespace zelmor

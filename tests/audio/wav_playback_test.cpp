@@ -1,0 +1,196 @@
+#include "audio/wav_playback.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "sound_fixture.h"
+
+namespace zelmor {
+namespace {
+
+// A player driven by a clock the test moves: its position is the time played.
+struct ClockPlayer : SoundPlayer {
+    std::int64_t& now;
+    std::vector<std::string>& calls;
+    PlayerState st = PlayerState::Closed;
+    std::int64_t startedAt = 0, heard = 0, length = 0;
+    ClockPlayer(std::int64_t& clock, std::vector<std::string>& log) : now(clock), calls(log) {}
+
+    bool open(const std::string& path) override {
+        calls.push_back("open");
+        auto s = readWavFile(path);
+        if (!s) return false;
+        length = s->lengthMs();
+        st = PlayerState::Stopped;
+        heard = 0;
+        return true;
+    }
+    bool openSound(WavSound) override { return false; }
+    bool play() override {
+        calls.push_back("play");
+        if (st == PlayerState::Closed) return false;
+        st = PlayerState::Playing;
+        startedAt = now - heard;
+        return true;
+    }
+    bool pause() override {
+        calls.push_back("pause");
+        if (st != PlayerState::Playing) return false;
+        heard = positionMs();
+        st = PlayerState::Paused;
+        return true;
+    }
+    bool resume() override {
+        calls.push_back("resume");
+        if (st != PlayerState::Paused) return false;
+        st = PlayerState::Playing;
+        startedAt = now - heard;
+        return true;
+    }
+    void stop() override {
+        calls.push_back("stop");
+        if (st != PlayerState::Closed) st = PlayerState::Stopped;
+        heard = 0;
+    }
+    void close() override {
+        calls.push_back("close");
+        st = PlayerState::Closed;
+        heard = 0;
+    }
+    bool seek(std::int64_t) override { return false; }
+    PlayerState state() const override { return st; }
+    std::int64_t positionMs() const override {
+        if (st == PlayerState::Playing) return std::min(now - startedAt, length);
+        return st == PlayerState::Paused ? heard : 0;
+    }
+    std::int64_t lengthMs() const override { return length; }
+    std::string lastError() const override { return {}; }
+};
+
+struct Window : PlaybackHost {
+    bool start = true, pause = true, stop = true;
+    int timer1001 = -1;  // -1: not armed
+    bool timer2 = false;
+    int bar = 0;  // the width drawn so far
+    int clears = 0;
+    void setPlayerButtons(bool s, bool p, bool t) override { start = s, pause = p, stop = t; }
+    void armEndTimer(int ms) override { timer1001 = ms; }
+    void killEndTimer() override { timer1001 = -1; }
+    void setProgressTimer(bool on) override { timer2 = on; }
+    void clearProgress() override { bar = 0, ++clears; }
+    void fillProgress(int width) override { bar = std::max(bar, width); }
+    int progressInnerWidth() const override { return 240; }
+    void setDefaultPointer() override {}
+};
+
+class PlaybackTest : public ::testing::Test {
+  protected:
+    PlaybackTest() : player(clock, calls), playback([this]() -> SoundPlayer& { return player; }, window) {}
+    std::string file(std::int64_t samples) {
+        const std::string p = dir.path().toStdString() + "/eser.dat";
+        const auto h = BuildWavHeader(samples);
+        std::vector<std::int16_t> body(static_cast<std::size_t>(samples));
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(h.data()), 44);
+        out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size() * 2));
+        return p;
+    }
+    // What the state table of the player says of the window.
+    void expectState(const char* state, bool start, bool pause, bool stop, bool timer2, bool armed) {
+        EXPECT_EQ(window.start, start) << state;
+        EXPECT_EQ(window.pause, pause) << state;
+        EXPECT_EQ(window.stop, stop) << state;
+        EXPECT_EQ(window.timer2, timer2) << state;
+        EXPECT_EQ(window.timer1001 >= 0, armed) << state;
+    }
+    QTemporaryDir dir;
+    std::int64_t clock = 0;
+    std::vector<std::string> calls;
+    ClockPlayer player;
+    Window window;
+    WavPlayback playback;
+};
+
+TEST_F(PlaybackTest, StartPauseResumeStopFollowTheStateTable) {
+    playback.AudioTempPath = file(441000);  // 10 seconds
+    playback.but_eser_start_Click();
+    expectState("Playing", false, true, true, true, true);
+    EXPECT_DOUBLE_EQ(playback.PlaybackLengthMs, 10000.0);
+    EXPECT_EQ(window.timer1001, 10000);
+    EXPECT_TRUE(playback.PlaybackRunning);
+    EXPECT_EQ(calls, (std::vector<std::string>{"stop", "close", "open", "play"}));
+
+    clock = 3000;
+    playback.but_eser_pause_Click();
+    expectState("Paused", false, true, true, true, false);
+    EXPECT_FALSE(playback.PlaybackRunning);
+
+    clock = 8000;  // time passes while paused; the sound does not move
+    playback.Timer2_Timer();
+    EXPECT_EQ(window.bar, 72);  // 240 × 3000 / 10000
+    playback.but_eser_pause_Click();
+    expectState("Playing again", false, true, true, true, true);
+    EXPECT_EQ(window.timer1001, 7000);
+
+    clock = 10000;  // 5 s heard
+    playback.Timer2_Timer();
+    EXPECT_EQ(window.bar, 120);
+    playback.but_eser_stop_Click();
+    expectState("Stopped", true, false, false, false, false);
+    EXPECT_EQ(window.bar, 0);
+    EXPECT_TRUE(playback.PlaybackRunning) << "stop keeps the flag as it was";
+}
+
+TEST_F(PlaybackTest, TheEndTimerPressesStop) {
+    playback.AudioTempPath = file(4410);
+    playback.but_eser_start_Click();
+    EXPECT_EQ(window.timer1001, 100);
+    playback.PlaybackTimerProc();
+    expectState("Stopped", true, false, false, false, false);
+    EXPECT_TRUE(playback.PlaybackRunning);
+    EXPECT_EQ(player.state(), PlayerState::Closed);
+}
+
+TEST_F(PlaybackTest, EmptyFilesAndFilesThatAreNotThere) {
+    // No samples: the end timer falls due at once.
+    playback.AudioTempPath = file(0);
+    playback.but_eser_start_Click();
+    EXPECT_EQ(window.timer1001, 0);
+    playback.Timer2_Timer();  // a tick with length 0 draws nothing
+    EXPECT_EQ(window.bar, 0);
+    // A file that went away (or a failed rendering): stopped at once, nothing opened.
+    calls.clear();
+    playback.AudioTempPath = dir.path().toStdString() + "/gone.dat";
+    playback.but_eser_start_Click();
+    expectState("Stopped", true, false, false, false, false);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "open"), 0);
+    playback.AudioTempPath.clear();
+    playback.but_eser_start_Click();
+    expectState("Stopped", true, false, false, false, false);
+}
+
+TEST_F(PlaybackTest, ResumingAtTheEndStops) {
+    playback.AudioTempPath = file(44100);
+    playback.but_eser_start_Click();
+    clock = 5000;
+    playback.but_eser_pause_Click();  // paused after the sound's end
+    playback.but_eser_pause_Click();
+    expectState("Stopped", true, false, false, false, false);
+}
+
+TEST_F(PlaybackTest, LinePlaybackKeepsTheButtons) {
+    playback.AudioTempPath = file(132300);
+    window.setPlayerButtons(true, false, false);
+    playback.playRenderedLine(132300);
+    EXPECT_EQ(window.timer1001, 2999) << "one millisecond short of three seconds";
+    EXPECT_TRUE(window.start);
+    EXPECT_FALSE(window.timer2);
+    EXPECT_EQ(player.state(), PlayerState::Playing);
+    // Nothing rendered: the timer falls due at once.
+    playback.playRenderedLine(0);
+    EXPECT_EQ(window.timer1001, 0);
+}
+
+}  // namespace
+}  // namespace zelmor

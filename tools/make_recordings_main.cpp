@@ -1,0 +1,417 @@
+// Makes the sound recordings the program reads, into one folder (the program folder of
+// the build):
+//
+//   zelmor_make_recordings OUT_FOLDER [SOUNDFONT]
+//
+//   <CODE>.pcm   22 recordings per instrument, lowest first, each exactly the
+//                instrument's recording length, recording n at the frequency the note
+//                bank assumes for it (its nominal koma frequency / tuning factor);
+//   RITIM.pcm    the 18 percussion strokes at their fixed positions and lengths;
+//   BONA.pcm     spoken note names, accidental words and numbers (espeak-ng, Turkish);
+//   SOLFEJ.pcm   the syllables sung at each staff position's pitch (espeak-ng and sox).
+//
+// Instruments and strokes come from the General MIDI soundfont FluidR3_GM through
+// libfluidsynth with reverb and chorus off; every note is tuned with a one-key tuning to
+// its exact frequency. All files are raw 16-bit little-endian mono at 44,100 Hz.
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/mixing.h"
+#include "audio/sample_tables.h"
+#include "model/key_signatures.h"
+#include "model/pitch.h"
+
+namespace fs = std::filesystem;
+using namespace zelmor;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr float kPeak = 24000.0f;
+
+// The General MIDI program (0-based) standing in for each recorded instrument.
+struct Voice {
+    const char* code;
+    int program;
+};
+constexpr Voice kVoices[] = {
+    {"KANUN", 107},  // Koto: a plucked zither, like the kanun
+    {"UDOOO", 24},   // Nylon-string guitar: a warm plucked lute
+    {"MTNBR", 104},  // Sitar: a long-necked lute with a ringing sustain
+    {"KMNCE", 110},  // Fiddle
+    {"KEMAN", 40},   // Violin
+    {"CELLO", 41},   // Viola: the GM cello cannot be pinned to its pitch within 2 cents near 1 kHz
+    {"KLRNT", 71},   // Clarinet
+    {"CELPC", 32},   // Acoustic bass: a plucked bowed-string body
+    {"BAGLM", 25},   // Steel-string guitar: bright plucked steel strings
+};
+
+// Percussion: GM drum keys for the kind-1 (low) and kind-2 (high) strokes of each set;
+// the three variants differ in strength.
+struct StrokeKeys {
+    std::vector<int> low, high;
+};
+const StrokeKeys kStrokeKeys[3] = {
+    {{64, 54}, {54}},  // tef: low conga with the jingles, tambourine alone
+    {{41, 36}, {62}},  // bendir: low floor tom over a bass drum, muted high conga
+    {{45}, {65}},      // kudüm: low tom, high timbale
+};
+constexpr int kStrokeVelocity[3] = {120, 100, 80};
+
+void fail(const std::string& why) {
+    std::fprintf(stderr, "zelmor_make_recordings: %s\n", why.c_str());
+    std::exit(1);
+}
+
+void writeRaw(const fs::path& path, const std::vector<std::int16_t>& samples) {
+    const fs::path temp = path.string() + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        std::vector<char> bytes(samples.size() * 2);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const auto u = static_cast<std::uint16_t>(samples[i]);
+            bytes[2 * i] = static_cast<char>(u & 0xFF);
+            bytes[2 * i + 1] = static_cast<char>(u >> 8);
+        }
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) fail("cannot write " + temp.string());
+    }
+    fs::rename(temp, path);
+}
+
+// Scales a mono float block so its peak is kPeak and stores it at `at`.
+void storeNormalised(const std::vector<float>& mono, std::vector<std::int16_t>& out, std::size_t at) {
+    float peak = 0;
+    for (float v : mono) peak = std::max(peak, std::fabs(v));
+    const float gain = peak > 0 ? kPeak / peak : 0;
+    for (std::size_t i = 0; i < mono.size(); ++i)
+        out[at + i] = static_cast<std::int16_t>(std::lrint(std::clamp(mono[i] * gain, -32767.0f, 32767.0f)));
+}
+
+// The fundamental frequency near `expected` of the sound in a Hann window of 65,536
+// samples from `from`, zero-padded to twice that.
+double partialNear(const std::vector<float>& s, std::size_t from, double expected) {
+    constexpr std::size_t span = 65536, n = 2 * span;  // zero-padded
+    std::vector<std::complex<double>> a(n);
+    for (std::size_t i = 0; i < span && from + i < s.size(); ++i)
+        a[i] = (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / span)) * s[from + i];
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> wl(std::cos(-2 * M_PI / len), std::sin(-2 * M_PI / len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1);
+            for (std::size_t k = 0; k < len / 2; ++k, w *= wl) {
+                const auto u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+    const double bin = static_cast<double>(kRate) / static_cast<double>(n);
+    // Each of the first six partials gives the fundamental as its frequency over its
+    // number: the power-weighted mean over 40 cents either side of its strongest bin
+    // (within 60 cents of where it belongs). The strong partials of a note whose
+    // fundamental is weak, or that wavers, carry the estimate.
+    double sum = 0, weighted = 0;
+    for (int h = 1; h <= 6 && h * expected < 20000; ++h) {
+        const double want = h * expected;
+        const auto lo = static_cast<std::size_t>(want * std::pow(2.0, -60 / 1200.0) / bin);
+        const auto hi = static_cast<std::size_t>(want * std::pow(2.0, 60 / 1200.0) / bin) + 1;
+        std::size_t k = lo;
+        for (std::size_t i = lo; i <= hi; ++i)
+            if (std::norm(a[i]) > std::norm(a[k])) k = i;
+        const auto first = static_cast<std::size_t>(static_cast<double>(k) * std::pow(2.0, -40 / 1200.0));
+        const auto last = static_cast<std::size_t>(static_cast<double>(k) * std::pow(2.0, 40 / 1200.0)) + 1;
+        double power = 0, at = 0;
+        for (std::size_t i = first; i <= last; ++i) {
+            power += std::norm(a[i]);
+            at += std::norm(a[i]) * static_cast<double>(i);
+        }
+        if (power <= 0) continue;
+        sum += power;
+        weighted += power * (at / power * bin / h);
+    }
+    return sum > 0 ? weighted / sum : 0;
+}
+
+class Synth {
+  public:
+    explicit Synth(const std::string& soundfont) {
+        settings_ = new_fluid_settings();
+        fluid_settings_setnum(settings_, "synth.sample-rate", kRate);
+        fluid_settings_setint(settings_, "synth.reverb.active", 0);
+        fluid_settings_setint(settings_, "synth.chorus.active", 0);
+        fluid_settings_setnum(settings_, "synth.gain", 0.5);
+        synth_ = new_fluid_synth(settings_);
+        if (fluid_synth_sfload(synth_, soundfont.c_str(), 1) == FLUID_FAILED)
+            fail("cannot load the soundfont " + soundfont);
+        // Channel 0 plays through a tuning whose keys each note retunes to its pitch.
+        double pitches[128];
+        for (int k = 0; k < 128; ++k) pitches[k] = 100.0 * k;
+        fluid_synth_activate_key_tuning(synth_, 0, 0, "notes", pitches, 0);
+        fluid_synth_activate_tuning(synth_, 0, 0, 0, 1);
+    }
+    ~Synth() {
+        delete_fluid_synth(synth_);
+        delete_fluid_settings(settings_);
+    }
+
+    // One note of `program` at exactly `hz`, `length` samples, mono.
+    // `detune` (cents) corrects a soundfont sample that is not quite at its key's pitch.
+    std::vector<float> note(int program, double hz, int length, double detune = 0) {
+        // The key nearest the pitch picks the soundfont's sample; the correction only
+        // retunes that key, so it never moves the note to another sample.
+        const double nominal = 6900.0 + 1200.0 * std::log2(hz / 440.0);
+        const int key = std::clamp(static_cast<int>(std::lround(nominal / 100.0)), 0, 127);
+        const double cents = nominal + detune;
+        fluid_synth_tune_notes(synth_, 0, 0, 1, &key, &cents, 1);
+        fluid_synth_program_change(synth_, 0, program);
+        fluid_synth_cc(synth_, 0, 1, 0);  // no modulation wheel vibrato
+        fluid_synth_noteon(synth_, 0, key, 100);
+        // The key is held for the whole recording: plucked voices die away by themselves
+        // as the string does, bowed and blown ones sound on.
+        std::vector<float> mono = render(length);
+        fluid_synth_all_sounds_off(synth_, 0);
+        render(64);
+        return mono;
+    }
+
+    std::vector<float> stroke(const std::vector<int>& keys, int velocity, int length) {
+        for (int k : keys) fluid_synth_noteon(synth_, 9, k, velocity);
+        std::vector<float> mono = render(length);
+        for (int k : keys) fluid_synth_noteoff(synth_, 9, k);
+        fluid_synth_all_sounds_off(synth_, 9);
+        render(64);
+        return mono;
+    }
+
+  private:
+    std::vector<float> render(int length) {
+        std::vector<float> left(static_cast<std::size_t>(std::max(0, length)));
+        std::vector<float> right(left.size());
+        for (std::size_t done = 0; done < left.size();) {
+            const int n = static_cast<int>(std::min<std::size_t>(4096, left.size() - done));
+            fluid_synth_write_float(synth_, n, left.data() + done, 0, 1, right.data() + done, 0, 1);
+            done += static_cast<std::size_t>(n);
+        }
+        for (std::size_t i = 0; i < left.size(); ++i) left[i] = 0.5f * (left[i] + right[i]);
+        return left;
+    }
+
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+};
+
+void makeInstrument(const std::string& soundfont, const Voice& voice, const AudioTables& tables,
+                    const PitchTables& pitch, const fs::path& out) {
+    Synth synth(soundfont);
+    const int i = InstrumentIndex(voice.code);
+    const int length = tables.SampleLengths[static_cast<std::size_t>(i)];
+    std::vector<std::int16_t> file(static_cast<std::size_t>(length) * 22);
+    for (int n = 2; n <= 23; ++n) {
+        // Recording n serves the pitches whose nominal pitch is the one below; the file
+        // holds the lowest recording (23) first.
+        int nominal = 0;
+        for (int p = 10; p <= 185 && nominal == 0; ++p)
+            if (PitchToSampleNo(p) == n) nominal = PitchToSamplePitch(p);
+        const double hz = static_cast<double>(pitch.KomaFrequencyTable[static_cast<std::size_t>(nominal)]) /
+                          static_cast<double>(tables.TuningTable(i, n));
+        // Some soundfont samples sound a few cents off their key: each recording is
+        // measured where the mixer starts reading it and played again corrected.
+        const auto from =
+            static_cast<std::size_t>(std::max<std::int32_t>(mixingOf(voice.code).startOffset, 2000));
+        double detune = 0;
+        std::vector<float> mono = synth.note(voice.program, hz, length);
+        for (int pass = 0; pass < 3; ++pass) {
+            const double error = 1200.0 * std::log2(partialNear(mono, from, hz) / hz);
+            if (std::getenv("ZELMOR_RECORDINGS_TRACE"))
+                std::fprintf(stderr, "%s %d pass %d: %.2f cents\n", voice.code, n, pass, error);
+            if (std::fabs(error) < 0.6) break;
+            detune -= error;
+            mono = synth.note(voice.program, hz, length, detune);
+        }
+        storeNormalised(mono, file, static_cast<std::size_t>(23 - n) * static_cast<std::size_t>(length));
+    }
+    writeRaw(out / (std::string(voice.code) + ".pcm"), file);
+}
+
+void makeRhythm(const std::string& soundfont, const AudioTables& tables, const fs::path& out) {
+    Synth synth(soundfont);
+    std::vector<std::int16_t> file(static_cast<std::size_t>(kRhythmRecordingBytes / 2));
+    for (int set = 1; set <= 3; ++set) {
+        for (int kind = 1; kind <= 2; ++kind) {
+            for (int variant = 1; variant <= 3; ++variant) {
+                const int length = tables.PercussionLengths(kind, variant, set);
+                const auto at =
+                    static_cast<std::size_t>((tables.PercussionOffsets(kind, variant, set) - 1) / 2);
+                const StrokeKeys& keys = kStrokeKeys[set - 1];
+                std::vector<float> mono =
+                    synth.stroke(kind == 1 ? keys.low : keys.high, kStrokeVelocity[variant - 1], length);
+                // The strokes keep their relative strength: a fixed gain, not each its own peak.
+                for (std::size_t j = 0; j < mono.size(); ++j)
+                    file[at + j] = static_cast<std::int16_t>(
+                        std::lrint(std::clamp(mono[j] * 60000.0f, -32767.0f, 32767.0f)));
+            }
+        }
+    }
+    writeRaw(out / "RITIM.pcm", file);
+}
+
+// --- Speech -------------------------------------------------------------------------------
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Says `text` with espeak-ng's Turkish voice, through sox into 44,100 Hz mono samples,
+// leading silence cut; `soxEffects` are applied after that.
+std::vector<std::int16_t> speak(const fs::path& scratch, const std::string& name, const std::string& text,
+                                const std::string& voice, const std::string& soxEffects) {
+    const fs::path wav = scratch / (name + ".wav");
+    const fs::path raw = scratch / (name + ".raw");
+    const std::string cmd = "espeak-ng -v " + voice + " -s 140 -w " + quoted(wav.string()) + " " +
+                            quoted(text) + " && sox " + quoted(wav.string()) +
+                            " -r 44100 -c 1 -b 16 -e signed-integer -L -t raw " + quoted(raw.string()) +
+                            " silence 1 0.005 0.5% " + soxEffects + " 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) fail("espeak-ng or sox failed: " + cmd);
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                               (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+    return samples;
+}
+
+// Copies at most `room` samples of `what` into `file` at sample `at`, fading the last
+// 10 ms out when it had to be cut.
+void place(std::vector<std::int16_t>& file, std::size_t at, const std::vector<std::int16_t>& what,
+           std::size_t room) {
+    const std::size_t n = std::min(what.size(), room);
+    const std::size_t fade = n < what.size() ? std::min<std::size_t>(441, n) : 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        double v = what[i];
+        if (i + fade >= n && fade > 0) v *= static_cast<double>(n - i) / static_cast<double>(fade);
+        file[at + i] = static_cast<std::int16_t>(std::lrint(v));
+    }
+}
+
+// The fundamental of a voiced sound by autocorrelation over 60..1000 Hz, or 0.
+double fundamental(const std::vector<std::int16_t>& s) {
+    if (s.size() < 8192) return 0;
+    const std::size_t from = s.size() / 4, len = 4096;
+    double best = 0;
+    int bestLag = 0;
+    for (int lag = kRate / 1000; lag <= kRate / 60; ++lag) {
+        double c = 0;
+        for (std::size_t i = from; i < from + len; ++i)
+            c += double(s[i]) * s[i + static_cast<std::size_t>(lag)];
+        if (c > best) best = c, bestLag = lag;
+    }
+    return bestLag ? static_cast<double>(kRate) / bestLag : 0;
+}
+
+void makeBona(const fs::path& scratch, const fs::path& out) {
+    std::vector<std::int16_t> file(1160004 / 2 + 1);
+    for (int m = 0; m <= 6; ++m) {
+        const char* name = noteClassName(noteClassOfPosition(m + 1));
+        place(file, static_cast<std::size_t>(m) * 20000,
+              speak(scratch, "name" + std::to_string(m), name, "tr", ""), 20000);
+    }
+    place(file, 140000, speak(scratch, "diyez", "diyez", "tr", ""), 40000);
+    place(file, 180000, speak(scratch, "bemol", "bemol", "tr", ""), 40000);
+    const char* numbers[] = {"bir", "iki", "üç", "dört", "beş", "altı", "yedi", "sekiz"};
+    for (int k = 1; k <= 8; ++k)
+        place(file, 220000 + static_cast<std::size_t>(k - 1) * 40000,
+              speak(scratch, "number" + std::to_string(k), numbers[k - 1], "tr", ""), 40000);
+    place(file, 540000, speak(scratch, "naturel", "natürel", "tr", ""), 40000);
+    writeRaw(out / "BONA.pcm", file);
+}
+
+void makeSolfej(const fs::path& scratch, const PitchTables& pitch, const fs::path& out) {
+    // 30 segments of 200,000 samples (the last one only as long as its used part).
+    std::vector<std::int16_t> file(29 * 200000 + 27002);
+    const std::vector<std::int16_t> probe = speak(scratch, "probe", "laaa", "tr", "");
+    const double base = fundamental(probe) > 0 ? fundamental(probe) : 110.0;
+    for (int p = 1; p <= 29; ++p) {
+        // Sung in the voice's own range, as a singer takes the high positions an octave
+        // or two down: the pitch class is the staff position's.
+        double hz = pitch.KomaFrequencyTable[static_cast<std::size_t>(pitch.pitchIndex(p, 0))];
+        while (hz > 392.0) hz /= 2;
+        const double cents = 1200.0 * std::log2(hz / base);
+        const std::string syllable = std::string(noteClassName(noteClassOfPosition(p))) + "o";
+        char effects[64];
+        std::snprintf(effects, sizeof effects, "pitch %.1f", cents);
+        place(file, static_cast<std::size_t>(p - 1) * 200000,
+              speak(scratch, "sung" + std::to_string(p), syllable, "tr", effects), 27002);
+    }
+    // Segment 30 (the timed element without pitch) stays silent.
+    writeRaw(out / "SOLFEJ.pcm", file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: zelmor_make_recordings OUT_FOLDER [SOUNDFONT]\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+    const std::string soundfont = argc > 2 ? argv[2] : "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+    fs::create_directories(out);
+    const fs::path scratch = out / ".recordings-scratch";
+    fs::create_directories(scratch);
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+
+    AudioTables tables;
+    tables.build();
+    const PitchTables pitch = PitchTables::built();
+
+    // One synthesizer per instrument, a few at a time.
+    std::vector<std::thread> workers;
+    const unsigned parallel = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
+    std::mutex m;
+    std::size_t next = 0;
+    const std::size_t jobs = std::size(kVoices) + 3;
+    for (unsigned w = 0; w < parallel; ++w) {
+        workers.emplace_back([&] {
+            for (;;) {
+                std::size_t job;
+                {
+                    std::lock_guard lock(m);
+                    if (next >= jobs) return;
+                    job = next++;
+                }
+                if (job < std::size(kVoices))
+                    makeInstrument(soundfont, kVoices[job], tables, pitch, out);
+                else if (job == std::size(kVoices))
+                    makeRhythm(soundfont, tables, out);
+                else if (job == std::size(kVoices) + 1)
+                    makeBona(scratch, out);
+                else
+                    makeSolfej(scratch, pitch, out);
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    fs::remove_all(scratch);
+    return 0;
+}
