@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@
 namespace zelmor {
 
 constexpr int kProgramVersion = 1531;  // major × 1000 + minor × 100 + revision
-constexpr int kLineCapacity = 126;      // SatırKapasitesi
+constexpr int kLineCapacity = 126;     // SatırKapasitesi
 
 // The preferences dialog's controls are the live settings; until the dialog exists
 // (and behind it afterwards) this is their state. Item numbers are those of the
@@ -34,14 +36,49 @@ struct PreferenceControls {
     bool Check5 = true;  // warning sounds
 };
 
+// Rows of a line table. A blank LineRecord is all zero bytes, so new rows are left as the
+// zeroed memory calloc hands out instead of being written one by one: a table that a file
+// fills only in part costs only the pages of the lines it holds. Rows given back (a table
+// shrunk or cleared) are blanked again, so a row made later is blank as well.
+template <class T>
+struct ZeroedRowsAllocator {
+    using value_type = T;
+    ZeroedRowsAllocator() = default;
+    template <class U>
+    ZeroedRowsAllocator(const ZeroedRowsAllocator<U>&) {}
+
+    T* allocate(std::size_t n) {
+        void* p = std::calloc(n, sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <class U>
+    void construct(U*) {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    void destroy(U* p) {
+        p->~U();
+        ::new (static_cast<void*>(p)) U();
+    }
+    template <class U>
+    bool operator==(const ZeroedRowsAllocator<U>&) const {
+        return true;
+    }
+};
+using LineRows = std::vector<LineRecord, ZeroedRowsAllocator<LineRecord>>;
+
 struct Score {
     PieceHeader Header;
-    std::vector<LineRecord> LineTable;  // rows 1..126; row 0 unused; empty until a piece is open
+    LineRows LineTable;  // rows 1..126; row 0 unused; empty until a piece is open
     LineRecord CurrentLine;
     LineRecord ScratchLine;
     std::int16_t FileVersion = 0;
     FixedText<50> PieceName;
-    std::string PieceFilePath;  // absolute
+    std::string PieceFilePath;   // absolute
     std::string LastDialogPath;  // the full path the open dialog last returned
     std::uint8_t CurrentPage = 0;
     bool NoPromptOnClose = false;
