@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!history.SATIROKUGERİ(1, line, host)) return 0;
     Score score;
     score.LineTable.assign(kLineCapacity + 1, LineRecord{});
-    score.line(1) = line;
+    score.CurrentLine = line;  // undo restores into the edited line, which the store derives
     ses(score, 1, tables, dialogs);
     Mn_mezür_Click(score, 1, dialogs);
     return 0;
