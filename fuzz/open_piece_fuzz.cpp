@@ -1,6 +1,7 @@
 // Arbitrary bytes opened with the File menu's open command over an open piece: the
 // version check, the reading, the font check and the piece's name. A file the command
-// takes must save, and the saved file must open and save again to the same bytes.
+// takes must save, and the saved file must open again (that it then saves to the same
+// bytes is piece_file's check).
 #include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
@@ -34,11 +35,6 @@ class OpeningDialogs final : public Dialogs {
     std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
 };
 
-bool sameFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const auto now = readWholeFile(path);
-    return now && *now == bytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -70,12 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (score.PieceName.trimmed().empty()) std::abort();  // every file name gives a name
 
     if (!commands.Mn_kaydet_Click()) std::abort();
-    const auto first = readWholeFile(path);
-    if (!first) std::abort();
     score.PieceFilePath.clear();
     commands.Mn_aç_Click();
     if (score.PieceFilePath != path) std::abort();  // we wrote a file we refuse
-    if (!commands.Mn_kaydet_Click()) std::abort();
-    if (!sameFile(path, *first)) std::abort();  // open then save changed bytes
     return 0;
 }
