@@ -1,21 +1,47 @@
-// Saving and reopening a full piece against moving the same number of bytes to a file
-// and back: the ratio says what the record packing and the checks cost over the disk.
+// Saving and reopening a piece with the File menu's commands, against the plain work of
+// moving the same bytes through a file: one write into a temporary file, flushed, renamed
+// (its folder flushed), and one read of the file's size into a buffer. The baseline calls
+// the system directly, none of our code. Each measured benchmark has its baseline named
+// after it, so the ratio of their times can be read from the JSON output.
+//
+// OpenFresh/N opens a piece of N full lines in a new process each time: the time of the
+// open command alone, without the process start.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string>
 
+#include "model/piece_commands.h"
 #include "model/piece_file.h"
+#if __has_include("model/file_io.h")
+#include "model/file_io.h"
+#define HAVE_FLUSH_OVERRIDE 1
+#endif
+
+extern char** environ;
 
 using namespace zelmor;
+namespace fs = std::filesystem;
 
 namespace {
 
-Score fullPiece() {
+// A piece whose first `lines` lines each hold 60 elements, four verses and three
+// expressions.
+Score pieceOf(int lines) {
     Score s;
     s.FileVersion = kProgramVersion;
-    s.LineTable.assign(kLineCapacity + 1, LineRecord{});
-    for (int n = 1; n <= kLineCapacity; ++n) {
+    s.LineTable.resize(kLineCapacity + 1);
+    for (int n = 1; n <= lines; ++n) {
         LineRecord& line = s.line(n);
         line.Count = 60;
         for (int i = 1; i <= 60; ++i) {
@@ -30,51 +56,168 @@ Score fullPiece() {
         for (int x = 0; x < 3; ++x) {
             line.Expressions[x].X = static_cast<std::int16_t>(100 + 200 * x);
             line.Expressions[x].Text.assign("Ağırca");
+            line.Expressions[x].Font.FontName.assign("MS Sans Serif");
         }
     }
+    for (auto& f : s.Header.Fonts) f.FontName.assign("MS Sans Serif");
+    for (auto& t : s.Header.Titles) t.Font.FontName.assign("MS Sans Serif");
     return s;
 }
 
-struct Files {
-    QTemporaryDir dir;
-    std::string piece = (std::filesystem::path(dir.path().toStdString()) / "Bench.EVD").string();
-    std::string copy = (std::filesystem::path(dir.path().toStdString()) / "copy.bin").string();
+// A window that keeps nothing, and dialogs that open the file they are given and answer
+// No to the question about saving the previous piece.
+class QuietHost final : public RecordingPieceHost {
+  public:
+    void setMenuEnabled(const std::string&, bool) override {}
+    void unlockMenus() override {}
+    void showPageView() override {}
+    void drawPage(bool, bool) override {}
+};
+class OpeningDialogs final : public Dialogs {
+  public:
+    std::string file;
+    MsgAnswer message(const std::string&, MsgButtons, MsgIcon, const std::string&) override {
+        return MsgAnswer::No;
+    }
+    std::optional<std::string> inputBox(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> openFile(const FileDialogRequest&) override { return file; }
+    std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
 };
 
-void BM_SaveAndReopenPiece(benchmark::State& state) {
-    Score score = fullPiece();
-    Files files;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const auto out = buildPieceBytes(score);
-        if (writeFileReplacing(files.piece, out)) state.SkipWithError("save failed");
-        const auto in = readWholeFile(files.piece);
-        LoadedPiece loaded;
-        if (!in || parsePieceBytes(*in, loaded)) state.SkipWithError("reopen failed");
-        benchmark::DoNotOptimize(loaded.Lines.data());
-        bytes = out.size();
+struct OpenPiece {
+    Score score;
+    QuietHost host;
+    OpeningDialogs dialogs;
+    PieceCommands commands;
+    OpenPiece(Score s, const std::string& path)
+        : score(std::move(s)), commands(score, host, dialogs, fs::path(path).parent_path().string()) {
+        score.PieceFilePath = path;
+        dialogs.file = path;
     }
-    state.counters["file_bytes"] = static_cast<double>(bytes);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes * 2));
+};
+
+int noFlush(int) { return 0; }
+
+void saveReopen(benchmark::State& state, bool flush) {
+    QTemporaryDir dir;
+    const std::string path = (fs::path(dir.path().toStdString()) / "Bench.EVD").string();
+    auto piece = std::make_unique<OpenPiece>(pieceOf(kLineCapacity), path);
+#ifdef HAVE_FLUSH_OVERRIDE
+    std::optional<FlushCallOverride> off;
+    if (!flush) off.emplace(noFlush);
+#else
+    if (flush) state.SetLabel("no flush in this build");
+#endif
+    for (auto _ : state) {
+        if (!piece->commands.Mn_kaydet_Click()) state.SkipWithError("save failed");
+        piece->commands.Mn_aç_Click();
+        if (piece->score.line(kLineCapacity).Count != 60) state.SkipWithError("reopen failed");
+    }
+    state.counters["file_bytes"] = static_cast<double>(fs::file_size(path));
 }
 
-// The baseline: the same bytes through the save's own file writer and reader, with no
-// packing or checking.
-void BM_CopySameBytesToFileAndBack(benchmark::State& state) {
-    Score score = fullPiece();
+// The same bytes with one write and one read, straight through the system.
+void saveReopenBaseline(benchmark::State& state, bool flush) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/copy.bin";
+    const std::string temp = folder + "/copy.bin.tmp";
+    Score score = pieceOf(kLineCapacity);
     const std::vector<std::uint8_t> payload = buildPieceBytes(score);
-    Files files;
     for (auto _ : state) {
-        if (writeFileReplacing(files.copy, payload)) state.SkipWithError("copy failed");
-        const auto in = readWholeFile(files.copy);
-        benchmark::DoNotOptimize(in->data());
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, payload.data(), payload.size()) != static_cast<ssize_t>(payload.size()))
+            state.SkipWithError("write failed");
+        if (flush) ::fsync(fd);
+        ::close(fd);
+        if (::rename(temp.c_str(), path.c_str()) != 0) state.SkipWithError("rename failed");
+        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (flush) ::fsync(dirFd);
+        ::close(dirFd);
+
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        ::fstat(fd, &st);
+        std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[static_cast<std::size_t>(st.st_size)]);
+        if (::read(fd, buffer.get(), static_cast<std::size_t>(st.st_size)) != st.st_size)
+            state.SkipWithError("read failed");
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.get());
     }
     state.counters["file_bytes"] = static_cast<double>(payload.size());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * payload.size() * 2));
+}
+
+void SaveReopen(benchmark::State& state) { saveReopen(state, true); }
+void SaveReopen_Baseline(benchmark::State& state) { saveReopenBaseline(state, true); }
+// The same pair with the flushes left out on both sides: what our own work costs next to
+// moving the bytes, which the disk's flush hides above.
+void SaveReopenUnflushed(benchmark::State& state) { saveReopen(state, false); }
+void SaveReopenUnflushed_Baseline(benchmark::State& state) { saveReopenBaseline(state, false); }
+
+std::string selfPath;
+
+// One open in a new process per iteration; the child reports the open's own time.
+void OpenFresh(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::string path = (fs::path(dir.path().toStdString()) / "Open.EVD").string();
+    {
+        OpenPiece writer(pieceOf(static_cast<int>(state.range(0))), path);
+#ifdef HAVE_FLUSH_OVERRIDE
+        FlushCallOverride off(noFlush);
+#endif
+        if (!writer.commands.Mn_kaydet_Click()) state.SkipWithError("writing the piece failed");
+    }
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) state.SkipWithError("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        const std::string arg = "--open-once=" + path;
+        char* argv[] = {selfPath.data(), const_cast<char*>(arg.c_str()), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, selfPath.c_str(), &actions, nullptr, argv, environ) != 0)
+            state.SkipWithError("spawn failed");
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        char text[64] = {};
+        const ssize_t n = ::read(pipeFds[0], text, sizeof text - 1);
+        ::close(pipeFds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (n <= 0 || status != 0) state.SkipWithError("the child did not open the piece");
+        state.SetIterationTime(std::strtod(text, nullptr));
+    }
+    state.counters["file_bytes"] = static_cast<double>(fs::file_size(path));
+}
+
+int openOnce(const std::string& path) {
+    auto piece = std::make_unique<OpenPiece>(Score{}, path);
+    piece->score.PieceFilePath.clear();
+    const auto start = std::chrono::steady_clock::now();
+    piece->commands.Mn_aç_Click();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (piece->score.PieceFilePath != path) return 1;
+    std::printf("%.9f\n", took.count());
+    return 0;
 }
 
 }  // namespace
 
-BENCHMARK(BM_SaveAndReopenPiece)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopySameBytesToFileAndBack)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(SaveReopen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveReopen_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveReopenUnflushed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveReopenUnflushed_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenFresh)->Arg(1)->Arg(32)->Arg(126)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strncmp(argv[1], "--open-once=", 12) == 0) return openOnce(argv[1] + 12);
+    selfPath = fs::canonical("/proc/self/exe").string();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

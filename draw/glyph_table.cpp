@@ -3,6 +3,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "model/file_io.h"
+
 namespace zelmor {
 
 QRect glyphRect(const GlyphEntry& e, GlyphSize size) {
@@ -95,29 +97,8 @@ std::vector<std::uint8_t> serializeGlyphTable(const GlyphTable& table) {
 }
 
 bool writeGlyphTable(const std::filesystem::path& file, const GlyphTable& table, std::string* error) {
-    const std::vector<std::uint8_t> bytes = serializeGlyphTable(table);
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            setError(error, "cannot create " + temp.string());
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            setError(error, "cannot write " + temp.string());
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        setError(error, "cannot rename " + temp.string() + ": " + ec.message());
-        std::filesystem::remove(temp, ec);
+    if (auto failed = writeFileReplacing(file.string(), serializeGlyphTable(table))) {
+        setError(error, *failed);
         return false;
     }
     return true;

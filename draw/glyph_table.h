@@ -82,7 +82,7 @@ bool readGlyphTable(const std::filesystem::path& file, GlyphTable& table, std::s
 // The 2,988 bytes of the table, entry 0 first, fields in GlyphEntry order.
 std::vector<std::uint8_t> serializeGlyphTable(const GlyphTable& table);
 
-// Writes the table to `file` through a temporary file in the same folder renamed over it.
+// Writes the table to `file` the way every file of ours is replaced (writeFileReplacing).
 bool writeGlyphTable(const std::filesystem::path& file, const GlyphTable& table,
                      std::string* error = nullptr);
 

@@ -49,7 +49,10 @@ public:
 
 inline const std::string& scratchFolder() {
     static const std::string folder = [] {
-        std::string templ = "/tmp/zelmor-fuzz-XXXXXX";
+        // In memory where there is such a folder: targets that save would otherwise wait
+        // on the disk at every rename.
+        std::string templ =
+            access("/dev/shm", W_OK) == 0 ? "/dev/shm/zelmor-fuzz-XXXXXX" : "/tmp/zelmor-fuzz-XXXXXX";
         const char* made = mkdtemp(templ.data());
         if (!made) std::abort();
         return std::string(made);

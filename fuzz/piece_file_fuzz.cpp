@@ -32,8 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsePieceBytes(bytes, loaded)) return 0;
 
     Score score = opened(std::move(loaded));
-    for (int n = 1; n <= kLineCapacity; ++n)
-        if (score.line(n).Count >= 1) ses(score, n, tables, dialogs);
+    // Each line is derived as storing it would: from CurrentLine, loaded with the line.
+    for (int n = 1; n <= kLineCapacity; ++n) {
+        if (score.line(n).Count < 1) continue;
+        score.CurrentLine = score.line(n);
+        ses(score, n, tables, dialogs);
+    }
     Mn_mezür_Click(score, kLineCapacity, dialogs);
 
     const std::vector<std::uint8_t> saved = buildPieceBytes(score);

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     eseratamaları(score, folder);
     const PieceHeader& h = score.Header;
     if (h.LineStyles.Dolap > 2 || h.LineStyles.Saz > 2 || h.LineStyles.Syllable > 3) std::abort();
-    if (h.TieWidthScreen < 1 || h.TieWidthScreen > 3 || h.TieWidthPrint < 1 || h.TieWidthPrint > 3) std::abort();
+    if (h.TieWidthScreen < 1 || h.TieWidthScreen > 3 || h.TieWidthPrint < 1 || h.TieWidthPrint > 3)
+        std::abort();
     if (h.LyricPlacement > 2) std::abort();
     PreferenceControls controls;
     setControlsFromHeader(controls, h);

@@ -24,7 +24,7 @@ cmake --build "$BUILD" -j "$(nproc)"
 mkdir -p "$BUILD/findings"
 rm -rf "$BUILD/seeds" && "$BUILD/make_seeds" "$BUILD/seeds"
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
-for t in piece_file:piece undo_slot:slot preferences:prefs genus:genus mp3_files:mp3; do
+for t in piece_file:piece undo_slot:slot preferences:prefs genus:genus open_piece:piece mp3_files:mp3; do
     target="${t%%:*}" seeds="${t##*:}"
     corpus="$BUILD/corpus/$target"
     mkdir -p "$corpus"

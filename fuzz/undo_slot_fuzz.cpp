@@ -32,9 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LineRecord line;
     if (!history.SATIROKUGERİ(1, line, host)) return 0;
-    Score score;
-    score.LineTable.assign(kLineCapacity + 1, LineRecord{});
-    score.line(1) = line;
+    // One piece for the whole run: only line 1 is stored and checked, and each run
+    // replaces it.
+    static Score score = [] {
+        Score s;
+        s.LineTable.resize(kLineCapacity + 1);
+        return s;
+    }();
+    score.CurrentLine = line;  // undo restores into the edited line, which the store derives
     ses(score, 1, tables, dialogs);
     Mn_mezür_Click(score, 1, dialogs);
     return 0;

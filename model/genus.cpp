@@ -1,9 +1,11 @@
 #include "model/genus.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "model/file_io.h"
 #include "model/packed_io.h"
-#include "model/piece_file.h"
 
 namespace zelmor {
 namespace {
@@ -44,11 +46,12 @@ std::optional<std::string> loadGenusFile(const std::string& path, GenusTable& ta
     auto bytes = readWholeFile(path);
     found = bytes.has_value();
     if (!bytes) return std::nullopt;
-    if (bytes->size() != kGenusFileBytes)
-        return "\"Cinsler.dat\" bozuk: " + std::to_string(kGenusFileBytes) + " bayt olmalı, " +
-               std::to_string(bytes->size()) + " bayt.";
+    // The table is cleared and then filled with what the file holds: a short file leaves
+    // the rest of it empty, bytes past the table are not read.
+    std::vector<std::uint8_t> record(kGenusFileBytes, 0);
+    std::copy_n(bytes->begin(), std::min(bytes->size(), record.size()), record.begin());
     GenusTable read;
-    if (!unpack(*bytes, read)) return std::string("\"Cinsler.dat\" okunamadı.");
+    if (!unpack(record, read)) return std::string("\"Cinsler.dat\" okunamadı.");
     GenusTable defaults;
     BuildDefaultGenera(defaults);
     for (int i = 0; i < 50; ++i)

@@ -15,7 +15,10 @@ struct GenusEntry {
     std::array<std::int16_t, 10> Offsets{};
     bool operator==(const GenusEntry&) const = default;
 };
-template <class V> void visitFields(V& v, GenusEntry& r) { v(r.Name), v(r.Offsets); }
+template <class V>
+void visitFields(V& v, GenusEntry& r) {
+    v(r.Name), v(r.Offsets);
+}
 
 using GenusTable = std::array<GenusEntry, 50>;
 using CesniNameTable = std::array<FixedText<24>, 30>;
@@ -28,8 +31,11 @@ constexpr int kOffsetLimit = 3 * 53 * 3;
 void BuildDefaultGenera(GenusTable& table);
 void BuildCesniNames(CesniNameTable& names);
 
-// Reads "Cinsler.dat". Nothing when the file is missing; the reason when it is there but
-// damaged (wrong size). Offsets outside ±3 octaves of thirds take the default entry's.
+// Reads "Cinsler.dat" into a cleared table: a file shorter than 1,800 bytes fills what it
+// holds (an empty one gives empty names and zero offsets), a longer one is read for its
+// first 1,800 bytes. `found` is false and nothing is changed when the file is missing;
+// the reason when it cannot be read. Offsets outside ±3 octaves of thirds take the default
+// entry's.
 std::optional<std::string> loadGenusFile(const std::string& path, GenusTable& table, bool& found);
 std::optional<std::string> saveGenusFile(const std::string& path, const GenusTable& table);
 

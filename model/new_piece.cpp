@@ -3,8 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "model/file_io.h"
 #include "model/packed_io.h"
-#include "model/piece_file.h"
 
 namespace zelmor {
 namespace {
@@ -60,8 +60,11 @@ void setLinePassageDefaults(PassageRecord& p) {
 }
 
 bool readPreferencesFile(const std::string& path, PreferencesRecord& out) {
+    // The record is the file's first 256 bytes; what follows it belongs to no one here and
+    // is kept by the writer.
     const auto bytes = readWholeFile(path);
-    return bytes && bytes->size() == kPreferencesBytes && unpack(*bytes, out);
+    return bytes && bytes->size() >= kPreferencesBytes &&
+           unpack(std::span(bytes->data(), kPreferencesBytes), out);
 }
 
 void sanitizePreferences(PreferencesRecord& p) {

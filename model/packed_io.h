@@ -15,19 +15,26 @@
 
 namespace zelmor {
 
-class PackedWriter {
-public:
-    explicit PackedWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+// Writes fields at a cursor into memory the caller has sized (packedSize tells how much).
+class PointerWriter {
+  public:
+    explicit PointerWriter(std::uint8_t* at) : at_(at) {}
 
     template <class T>
     void operator()(const T& value) {
         if constexpr (std::is_integral_v<T>) {
-            auto u = static_cast<std::make_unsigned_t<T>>(value);
-            for (std::size_t i = 0; i < sizeof(T); ++i) out_.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(at_, &value, sizeof(T));
+            } else {
+                auto u = static_cast<std::make_unsigned_t<T>>(value);
+                for (std::size_t i = 0; i < sizeof(T); ++i) at_[i] = static_cast<std::uint8_t>(u >> (8 * i));
+            }
+            at_ += sizeof(T);
         } else if constexpr (std::is_same_v<T, float>) {
             (*this)(std::bit_cast<std::uint32_t>(value));
         } else if constexpr (requires { value.bytes; }) {
-            out_.insert(out_.end(), value.bytes.begin(), value.bytes.end());
+            std::memcpy(at_, value.bytes.data(), value.bytes.size());
+            at_ += value.bytes.size();
         } else if constexpr (requires { std::tuple_size<T>::value; }) {
             for (const auto& item : value) (*this)(item);
         } else {
@@ -35,25 +42,75 @@ public:
         }
     }
 
-private:
+    std::uint8_t* position() const { return at_; }
+
+  private:
+    std::uint8_t* at_;
+};
+
+// Counts the packed bytes of a record without writing them.
+class PackedSizer {
+  public:
+    template <class T>
+    void operator()(const T& value) {
+        if constexpr (std::is_integral_v<T> || std::is_same_v<T, float>) {
+            size += sizeof(T);
+        } else if constexpr (requires { value.bytes; }) {
+            size += value.bytes.size();
+        } else if constexpr (requires { std::tuple_size<T>::value; }) {
+            for (const auto& item : value) (*this)(item);
+        } else {
+            visitFields(*this, const_cast<T&>(value));
+        }
+    }
+    std::size_t size = 0;
+};
+
+template <class T>
+std::size_t packedSize() {
+    static const std::size_t n = [] {
+        PackedSizer s;
+        s(T{});
+        return s.size;
+    }();
+    return n;
+}
+
+// Appends whole records to a byte vector.
+class PackedWriter {
+  public:
+    explicit PackedWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+
+    template <class T>
+    void operator()(const T& value) {
+        const std::size_t at = out_.size();
+        out_.resize(at + packedSize<T>());
+        PointerWriter(out_.data() + at)(value);
+    }
+
+  private:
     std::vector<std::uint8_t>& out_;
 };
 
 // Reads fields from a byte range; a read past the end leaves the field untouched and
 // marks the reader failed, so callers check ok() once after a whole record.
 class PackedReader {
-public:
+  public:
     explicit PackedReader(std::span<const std::uint8_t> in) : in_(in) {}
 
     template <class T>
     void operator()(T& value) {
         if constexpr (std::is_integral_v<T>) {
             if (!take(sizeof(T))) return;
-            std::make_unsigned_t<T> u = 0;
-            for (std::size_t i = 0; i < sizeof(T); ++i)
-                u |= static_cast<std::make_unsigned_t<T>>(static_cast<std::make_unsigned_t<T>>(in_[pos_ + i])
-                                                          << (8 * i));
-            value = static_cast<T>(u);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(&value, in_.data() + pos_, sizeof(T));
+            } else {
+                std::make_unsigned_t<T> u = 0;
+                for (std::size_t i = 0; i < sizeof(T); ++i)
+                    u |= static_cast<std::make_unsigned_t<T>>(
+                        static_cast<std::make_unsigned_t<T>>(in_[pos_ + i]) << (8 * i));
+                value = static_cast<T>(u);
+            }
             pos_ += sizeof(T);
         } else if constexpr (std::is_same_v<T, float>) {
             std::uint32_t bits = 0;
@@ -75,7 +132,7 @@ public:
     std::size_t position() const { return pos_; }
     void seek(std::size_t pos) { pos_ = pos; }
 
-private:
+  private:
     bool take(std::size_t n) {
         if (!ok_ || pos_ + n > in_.size()) return ok_ = false;
         return true;
@@ -87,16 +144,9 @@ private:
 
 template <class T>
 std::vector<std::uint8_t> pack(const T& record) {
-    std::vector<std::uint8_t> out;
-    PackedWriter w(out);
-    w(record);
+    std::vector<std::uint8_t> out(packedSize<T>());
+    PointerWriter(out.data())(record);
     return out;
-}
-
-template <class T>
-std::size_t packedSize() {
-    static const std::size_t n = pack(T{}).size();
-    return n;
 }
 
 // Unpacks a whole record; false (and the record unchanged) when the bytes are short.

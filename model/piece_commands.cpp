@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 
 #include "model/new_piece.h"
 #include "model/piece_file.h"
@@ -24,8 +25,8 @@ PieceCommands::PieceCommands(Score& score, PieceHost& host, Dialogs& dialogs, st
 bool PieceCommands::Mn_kaydet_Click() {
     if (!score_.pieceOpen() || score_.PieceFilePath.empty()) return false;
     copyControlsToHeader(score_.Controls, score_.TieWidth1x, score_.TieWidth3x, score_.Header);
-    const auto bytes = buildPieceBytes(score_);
-    if (auto error = writeFileReplacing(score_.PieceFilePath, bytes)) {
+    buildPieceBytes(score_, saveBuffer_);
+    if (auto error = writeFileReplacing(score_.PieceFilePath, saveBuffer_)) {
         dialogs_.message("Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor.\n\n" + *error, MsgButtons::Ok,
                          MsgIcon::Critical);
         return false;
@@ -56,7 +57,6 @@ bool PieceCommands::askToSavePrevious() {
 }
 
 void PieceCommands::prepareNewTable() {
-    score_.LineTable.assign(kLineCapacity + 1, LineRecord{});
     host_.setLineChooserMaximum(kLineCapacity);
     host_.setMenuEnabled("Mn_düzen", false);
     host_.setMenuEnabled("Mn_icra", true);
@@ -100,6 +100,7 @@ void PieceCommands::Mn_aç_Click() {
         score_.PieceFilePath = path.string();
         eseratamaları(score_, programFolder_);
         satıratamaları(score_.CurrentLine);
+        if (score_.LineTable.size() != kLineCapacity + 1) LineRows(kLineCapacity + 1).swap(score_.LineTable);
         for (int n = 1; n <= kLineCapacity; ++n) score_.line(n) = score_.CurrentLine;
         score_.LineDirectory = {};
         score_.PieceName.assign(trimBlanks(name));
@@ -112,12 +113,12 @@ void PieceCommands::Mn_aç_Click() {
 
     // Everything is read and checked before the open piece is touched, so a refused
     // file leaves the piece on screen as it was.
-    auto bytes = readWholeFile(path.string());
-    if (!bytes) {
+    std::vector<std::uint8_t>& bytes = openBuffer_;
+    if (!readWholeFile(path.string(), bytes)) {
         dialogs_.message("\"" + path.string() + "\" okunamadı.", MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
-    const auto version = readFileVersion(*bytes);
+    const auto version = readFileVersion(bytes);
     if (version && *version > kProgramVersion) {
         const auto keep = score_.FileVersion;
         score_.FileVersion = *version;
@@ -132,8 +133,8 @@ void PieceCommands::Mn_aç_Click() {
         host_.closeMainWindow();
         return;
     }
-    LoadedPiece loaded;
-    if (auto error = parsePieceBytes(*bytes, loaded)) {
+    auto loaded = std::make_unique<PieceLayout>();
+    if (auto error = readPieceLayout(bytes, *loaded)) {
         dialogs_.message("\"" + path.filename().string() + "\" bir eser dosyası olarak açılamadı.\n\n" + *error +
                              "\n\nAçık olan esere dokunulmadı.",
                          MsgButtons::Ok, MsgIcon::Critical);
@@ -147,9 +148,9 @@ void PieceCommands::Mn_aç_Click() {
     }
     prepareNewTable();
     score_.PieceFilePath = path.string();
-    score_.FileVersion = loaded.FileVersion;
+    score_.FileVersion = loaded->FileVersion;
     ShowVersionsInCaption();
-    score_.Header = loaded.Header;
+    score_.Header = loaded->Header;
     PieceHeader& h = score_.Header;
     FixedText<16> linePassageName;
     linePassageName.assign("Satır");
@@ -165,8 +166,8 @@ void PieceCommands::Mn_aç_Click() {
     c.Check1 = h.ReturnToNormalMode == kTrue;
     c.Check4 = h.MouseLedgerLines == kTrue;
     c.Check5 = h.WarningSounds == kTrue;
-    score_.LineDirectory = loaded.Directory;
-    score_.LineTable = std::move(loaded.Lines);
+    score_.LineDirectory = loaded->Directory;
+    readPieceLines(bytes, *loaded, score_.LineTable);
     score_.PieceName.assign(trimBlanks(name));
     host_.setPieceNameBox(score_.PieceName.trimmed());
     FontDenetim();
@@ -213,9 +214,10 @@ void PieceCommands::FontDenetim() {
     check(h.Fonts[1].FontName, "Güftenin yazımında özel bir font kullanılmış.");
     check(h.Fonts[3].FontName, "Eser içindeki SAZ ifadelerinde özel bir font kullanılmış.");
     check(h.Fonts[5].FontName, "Usul rakamlarında özel bir font kullanılmış.");
-    check(h.Fonts[2].FontName, "Eser içinde, satırlara dağıtılan güfte hecelerinde özel bir font kullanılmış.");
+    check(h.Fonts[2].FontName,
+          "Eser içinde, satırlara dağıtılan güfte hecelerinde özel bir font kullanılmış.");
     for (int t = 0; t < 9; ++t) {
-        const char* place = t < 3   ? "Sayfa ortasındaki 3 başlıktan birinde özel bir font kullanılmış."
+        const char* place = t < 3 ? "Sayfa ortasındaki 3 başlıktan birinde özel bir font kullanılmış."
                             : t < 6 ? "Sayfada sola dayalı 3 başlıktan birinde özel bir font kullanılmış."
                                     : "Sayfada sağa dayalı 3 başlıktan birinde özel bir font kullanılmış.";
         check(h.Titles[t].Font.FontName, place);

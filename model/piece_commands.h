@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/piece_host.h"
 #include "model/score.h"
@@ -15,7 +16,7 @@ namespace zelmor {
 class UndoHistory;
 
 class PieceCommands {
-public:
+  public:
     PieceCommands(Score& score, PieceHost& host, Dialogs& dialogs, std::string programFolder);
 
     // Writes the open piece to PieceFilePath. False (with a message shown) when the file
@@ -41,7 +42,7 @@ public:
     // Where the file dialogs start and the folder of the last dialog.
     std::string WorkingFolder;
 
-private:
+  private:
     // The open command's question for the piece it replaces. False when the user asked
     // for a save and it failed: the open must not go on.
     bool askToSavePrevious();
@@ -53,6 +54,9 @@ private:
     Dialogs& dialogs_;
     std::string programFolder_;
     std::string lastSaveAsPath_;
+    // The file's bytes both ways, kept so each save and open reuses their memory.
+    std::vector<std::uint8_t> saveBuffer_;
+    std::vector<std::uint8_t> openBuffer_;
 };
 
 FileDialogRequest pieceFileDialog(const std::string& folder, const std::string& path = {});

@@ -1,10 +1,9 @@
 #include "model/piece_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "model/packed_io.h"
 
@@ -12,20 +11,45 @@ namespace zelmor {
 namespace {
 
 // Which expression slots (0-based) a mask fills, in file order.
-std::vector<int> slotsOf(std::int32_t mask) {
+struct Slots {
+    int count = 0;
+    std::array<int, 3> slot{};
+};
+Slots slotsOf(std::int32_t mask) {
     switch (mask) {
-        case 1: return {2};
-        case 10: return {1};
-        case 100: return {0};
-        case 11: return {1, 2};
-        case 101: return {0, 2};
-        case 110: return {0, 1};
-        case 111: return {0, 1, 2};
-        default: return {};
+        case 1:
+            return {1, {2}};
+        case 10:
+            return {1, {1}};
+        case 100:
+            return {1, {0}};
+        case 11:
+            return {2, {1, 2}};
+        case 101:
+            return {2, {0, 2}};
+        case 110:
+            return {2, {0, 1}};
+        case 111:
+            return {3, {0, 1, 2}};
+        default:
+            return {};
     }
 }
 
-int slotCount(std::int32_t mask) { return static_cast<int>(slotsOf(mask).size()); }
+// Drops the verse's leading and trailing blanks, moving the text to the front of the
+// field padded with blanks, as the save leaves it; the text's length.
+std::size_t trimVerse(FixedText<100>& verse) {
+    auto& b = verse.bytes;
+    std::size_t first = 0;
+    while (first < b.size() && b[first] == ' ') ++first;
+    if (first == b.size()) return 0;
+    std::size_t last = b.size() - 1;
+    while (b[last] == ' ') --last;
+    const std::size_t length = last - first + 1;
+    if (first > 0) std::memmove(b.data(), b.data() + first, length);
+    std::fill(b.begin() + static_cast<std::ptrdiff_t>(length), b.end(), ' ');
+    return length;
+}
 
 // Values a stored header can hold that nothing could draw or index with; each takes
 // the new-piece default of its field.
@@ -39,73 +63,90 @@ void sanitizeHeader(PieceHeader& h) {
     if (h.LyricPlacement > 2) h.LyricPlacement = 1;
 }
 
+void copyLineFields(const LineRecord& line, LineDirectoryEntry& d) {
+    d.SyllableOffset = line.SyllableOffset;
+    d.CountByte = line.Count;
+    d.GroupUnit = line.GroupUnit;
+    d.StartX = line.StartX;
+    d.MaxSpacing = line.MaxSpacing;
+    d.EndX = line.EndX;
+    d.EndBar = line.EndBar;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> buildPieceBytes(Score& score) {
-    std::vector<std::uint8_t> elements, verseText, expressions;
-    std::int32_t e = 0, t = 0, x = 0;
+void buildPieceBytes(Score& score, std::vector<std::uint8_t>& out) {
+    // First the directory and the block sizes, so the file is written once into memory
+    // of its final size.
+    std::size_t e = 0, t = 0, x = 0;
     for (int n = 1; n <= kLineCapacity; ++n) {
         LineRecord& line = score.line(n);
         LineDirectoryEntry& d = score.LineDirectory[n - 1];
         d.Count = line.Count;
         if (line.Count >= 1) {
-            const int count = std::min<int>(line.Count, kElementSlots - 1);
-            PackedWriter ew(elements);
-            for (int j = 1; j <= count; ++j) ew(line.Elements[j]);
-            d.FirstElement = e;
-            e += count;
+            d.FirstElement = static_cast<std::int32_t>(e);
+            e += static_cast<std::size_t>(std::min<int>(line.Count, kElementSlots - 1));
             for (int k = 0; k < 4; ++k) {
-                std::string trimmed = trimBlanks(line.Verses[k].raw());
-                line.Verses[k].assignRaw(trimmed);
-                d.VerseLength[k] = static_cast<std::int32_t>(trimmed.size());
-                if (!trimmed.empty()) {
-                    d.VerseOffset[k] = t;
-                    verseText.insert(verseText.end(), trimmed.begin(), trimmed.end());
-                    t += static_cast<std::int32_t>(trimmed.size());
+                const std::size_t length = trimVerse(line.Verses[k]);
+                d.VerseLength[k] = static_cast<std::int32_t>(length);
+                if (length > 0) {
+                    d.VerseOffset[k] = static_cast<std::int32_t>(t);
+                    t += length;
                 }
             }
             d.ExpressionMask = 0;
-            int present = 0;
-            PackedWriter xw(expressions);
+            d.FirstExpression = static_cast<std::int32_t>(x);
             for (int s = 0; s < 3; ++s) {
                 if (line.Expressions[s].X > 0) {
                     d.ExpressionMask += s == 0 ? 100 : s == 1 ? 10 : 1;
-                    xw(line.Expressions[s]);
-                    ++present;
+                    ++x;
                 }
             }
-            d.FirstExpression = x;
-            x += present;
         }
-        d.SyllableOffset = line.SyllableOffset;
-        d.CountByte = line.Count;
-        d.GroupUnit = line.GroupUnit;
-        d.StartX = line.StartX;
-        d.MaxSpacing = line.MaxSpacing;
-        d.EndX = line.EndX;
-        d.EndBar = line.EndBar;
+        copyLineFields(line, d);
     }
-    std::vector<std::uint8_t> out;
-    out.reserve(kPieceFixedBytes + elements.size() + verseText.size() + expressions.size());
-    PackedWriter w(out);
+    const std::size_t elementStart = kPieceFixedBytes;
+    const std::size_t textStart = elementStart + e * kElementBytes;
+    const std::size_t expressionStart = textStart + t;
+    out.resize(expressionStart + x * kExpressionBytes);
+
+    PointerWriter w(out.data());
     w(score.FileVersion);
     w(score.Header);
     for (const auto& d : score.LineDirectory) w(d);
-    out.insert(out.end(), elements.begin(), elements.end());
-    out.insert(out.end(), verseText.begin(), verseText.end());
-    out.insert(out.end(), expressions.begin(), expressions.end());
+    PointerWriter ew(out.data() + elementStart);
+    std::uint8_t* text = out.data() + textStart;
+    PointerWriter xw(out.data() + expressionStart);
+    for (int n = 1; n <= kLineCapacity; ++n) {
+        const LineRecord& line = score.line(n);
+        if (line.Count < 1) continue;
+        const int count = std::min<int>(line.Count, kElementSlots - 1);
+        for (int j = 1; j <= count; ++j) ew(line.Elements[j]);
+        const LineDirectoryEntry& d = score.LineDirectory[n - 1];
+        for (int k = 0; k < 4; ++k) {
+            std::memcpy(text, line.Verses[k].bytes.data(), static_cast<std::size_t>(d.VerseLength[k]));
+            text += d.VerseLength[k];
+        }
+        for (const auto& expression : line.Expressions)
+            if (expression.X > 0) xw(expression);
+    }
+}
+
+std::vector<std::uint8_t> buildPieceBytes(Score& score) {
+    std::vector<std::uint8_t> out;
+    buildPieceBytes(score, out);
     return out;
 }
 
-std::optional<std::int16_t> readFileVersion(const std::vector<std::uint8_t>& bytes) {
+std::optional<std::int16_t> readFileVersion(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 2) return std::nullopt;
     return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
 }
 
-std::optional<std::string> parsePieceBytes(const std::vector<std::uint8_t>& bytes, LoadedPiece& out) {
+std::optional<std::string> readPieceLayout(std::span<const std::uint8_t> bytes, PieceLayout& out) {
     if (bytes.size() < kPieceFixedBytes)
-        return "dosya eksik: eser dosyası en az " + std::to_string(kPieceFixedBytes) + " bayt olmalı, bu dosya " +
-               std::to_string(bytes.size()) + " bayt.";
+        return "dosya eksik: eser dosyası en az " + std::to_string(kPieceFixedBytes) +
+               " bayt olmalı, bu dosya " + std::to_string(bytes.size()) + " bayt.";
     PackedReader r(bytes);
     r(out.FileVersion);
     r(out.Header);
@@ -127,7 +168,7 @@ std::optional<std::string> parsePieceBytes(const std::vector<std::uint8_t>& byte
                     return "satır " + std::to_string(n + 1) + ": güfte uzunluğu geçersiz.";
                 t += d.VerseLength[k];
             }
-            x += slotCount(d.ExpressionMask);
+            x += slotsOf(d.ExpressionMask).count;
         }
     }
     const std::int64_t expected = static_cast<std::int64_t>(kPieceFixedBytes) + e * kElementBytes + t +
@@ -141,76 +182,68 @@ std::optional<std::string> parsePieceBytes(const std::vector<std::uint8_t>& byte
         if (d.FirstElement < 0 || d.FirstElement + std::int64_t{d.Count} > e)
             return "satır " + std::to_string(n + 1) + ": eleman adresi geçersiz.";
         for (int k = 0; k < 4; ++k)
-            if (d.VerseLength[k] >= 1 && (d.VerseOffset[k] < 0 || d.VerseOffset[k] + std::int64_t{d.VerseLength[k]} > t))
+            if (d.VerseLength[k] >= 1 &&
+                (d.VerseOffset[k] < 0 || d.VerseOffset[k] + std::int64_t{d.VerseLength[k]} > t))
                 return "satır " + std::to_string(n + 1) + ": güfte adresi geçersiz.";
-        const int slots = slotCount(d.ExpressionMask);
+        const int slots = slotsOf(d.ExpressionMask).count;
         if (slots > 0 && (d.FirstExpression < 0 || d.FirstExpression + std::int64_t{slots} > x))
             return "satır " + std::to_string(n + 1) + ": ifade adresi geçersiz.";
     }
+    out.ElementStart = kPieceFixedBytes;
+    out.TextStart = out.ElementStart + static_cast<std::size_t>(e) * kElementBytes;
+    out.ExpressionStart = out.TextStart + static_cast<std::size_t>(t);
+    sanitizeHeader(out.Header);
+    return std::nullopt;
+}
 
-    const std::size_t elemStart = kPieceFixedBytes;
-    const std::size_t textStart = elemStart + static_cast<std::size_t>(e) * kElementBytes;
-    const std::size_t exprStart = textStart + static_cast<std::size_t>(t);
-
-    out.Lines.assign(kLineCapacity + 1, LineRecord{});
+void readPieceLines(std::span<const std::uint8_t> bytes, const PieceLayout& layout, LineRows& rows) {
+    // A fresh table is already blank: only the lines the file holds are written, so a
+    // short piece costs only its own lines.
+    const bool fresh = rows.size() != kLineCapacity + 1;
+    if (fresh) LineRows(kLineCapacity + 1).swap(rows);
     for (int n = 1; n <= kLineCapacity; ++n) {
-        const auto& d = out.Directory[n - 1];
-        LineRecord& line = out.Lines[n];
-        line.SyllableOffset = d.SyllableOffset;
-        line.Count = d.CountByte;
-        line.GroupUnit = d.GroupUnit;
-        line.StartX = d.StartX;
-        line.MaxSpacing = d.MaxSpacing;
-        line.EndX = d.EndX;
-        line.EndBar = d.EndBar;
+        const auto& d = layout.Directory[n - 1];
+        LineRecord& line = rows[static_cast<std::size_t>(n)];
+        if (!fresh) line = LineRecord{};
+        // Only fields that differ from a blank line are written, leaving untouched memory
+        // untouched.
+        auto set = [](auto& field, auto value) {
+            if (field != value) field = value;
+        };
+        set(line.SyllableOffset, d.SyllableOffset);
+        set(line.Count, d.CountByte);
+        set(line.GroupUnit, d.GroupUnit);
+        set(line.StartX, d.StartX);
+        set(line.MaxSpacing, d.MaxSpacing);
+        set(line.EndX, d.EndX);
+        set(line.EndBar, d.EndBar);
         if (d.Count < 1) continue;
         PackedReader er(bytes);
-        er.seek(elemStart + static_cast<std::size_t>(d.FirstElement) * kElementBytes);
+        er.seek(layout.ElementStart + static_cast<std::size_t>(d.FirstElement) * kElementBytes);
         for (int j = 1; j <= d.Count; ++j) er(line.Elements[j]);
         for (int k = 0; k < 4; ++k) {
             if (d.VerseLength[k] < 1) {
                 line.Verses[k].assign("");
                 continue;
             }
-            const auto* p = bytes.data() + textStart + d.VerseOffset[k];
-            line.Verses[k].assignRaw(std::string(p, p + d.VerseLength[k]));
+            const auto* p = bytes.data() + layout.TextStart + d.VerseOffset[k];
+            line.Verses[k].assignRaw(std::string_view(reinterpret_cast<const char*>(p), d.VerseLength[k]));
         }
         PackedReader xr(bytes);
-        xr.seek(exprStart + static_cast<std::size_t>(d.FirstExpression) * kExpressionBytes);
-        for (int s : slotsOf(d.ExpressionMask)) xr(line.Expressions[s]);
+        xr.seek(layout.ExpressionStart + static_cast<std::size_t>(d.FirstExpression) * kExpressionBytes);
+        const Slots slots = slotsOf(d.ExpressionMask);
+        for (int i = 0; i < slots.count; ++i) xr(line.Expressions[slots.slot[i]]);
     }
-    sanitizeHeader(out.Header);
-    return std::nullopt;
 }
 
-std::optional<std::string> writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path temp = target.parent_path() / (target.filename().string() + ".kayit~");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return "\"" + temp.string() + "\" yazılamadı: " + std::strerror(errno);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return "\"" + temp.string() + "\" yazılamadı: " + std::strerror(errno);
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return "\"" + target.string() + "\" kaydedilemedi: " + ec.message();
-    }
+std::optional<std::string> parsePieceBytes(std::span<const std::uint8_t> bytes, LoadedPiece& out) {
+    PieceLayout layout;
+    if (auto error = readPieceLayout(bytes, layout)) return error;
+    out.FileVersion = layout.FileVersion;
+    out.Header = layout.Header;
+    out.Directory = layout.Directory;
+    readPieceLines(bytes, layout, out.Lines);
     return std::nullopt;
-}
-
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace zelmor

@@ -5,38 +5,57 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "model/file_io.h"
 #include "model/score.h"
 
 namespace zelmor {
 
 constexpr std::size_t kPieceFixedBytes = 2 + kHeaderBytes + kLineCapacity * kDirectoryEntryBytes;  // 21,925
 
-// Builds the file's bytes from the header and LineTable. Like the save it stands for,
-// it trims the verses of every line with elements in LineTable and refreshes
-// LineDirectory (entries of empty lines keep their older pointer fields).
+// Builds the file's bytes from the header and LineTable into `out` (its memory reused).
+// Like the save it stands for, it trims the verses of every line with elements in
+// LineTable and refreshes LineDirectory (entries of empty lines keep their older
+// pointer fields).
+void buildPieceBytes(Score& score, std::vector<std::uint8_t>& out);
 std::vector<std::uint8_t> buildPieceBytes(Score& score);
+
+// The fixed part of a file (version, header, directory), checked against the blocks
+// behind it: once it is read, the lines can be read without any further failure.
+struct PieceLayout {
+    std::int16_t FileVersion = 0;
+    PieceHeader Header;
+    std::array<LineDirectoryEntry, kLineCapacity> Directory{};
+    std::size_t ElementStart = 0;
+    std::size_t TextStart = 0;
+    std::size_t ExpressionStart = 0;
+};
+
+// Only the version word; nothing when the file is shorter than two bytes.
+std::optional<std::int16_t> readFileVersion(std::span<const std::uint8_t> bytes);
+
+// Reads and checks the fixed part. On a damaged file returns the reason; `out` is then
+// unspecified and nothing else is touched.
+std::optional<std::string> readPieceLayout(std::span<const std::uint8_t> bytes, PieceLayout& out);
+
+// Fills rows 1..126 of `rows` from a file whose layout readPieceLayout accepted. A table
+// of another size is replaced by a fresh one; rows the file leaves empty are blank apart
+// from their directory fields.
+void readPieceLines(std::span<const std::uint8_t> bytes, const PieceLayout& layout, LineRows& rows);
 
 // A piece as read from a file, before it replaces the open one.
 struct LoadedPiece {
     std::int16_t FileVersion = 0;
     PieceHeader Header;
     std::array<LineDirectoryEntry, kLineCapacity> Directory{};
-    std::vector<LineRecord> Lines;  // rows 1..126, row 0 unused
+    LineRows Lines;  // rows 1..126, row 0 unused
 };
 
-// Only the version word; nothing when the file is shorter than two bytes.
-std::optional<std::int16_t> readFileVersion(const std::vector<std::uint8_t>& bytes);
-
-// Parses and checks the whole file. On a damaged file returns the reason and leaves
-// `out` in an unspecified state; the caller keeps its open piece untouched.
-std::optional<std::string> parsePieceBytes(const std::vector<std::uint8_t>& bytes, LoadedPiece& out);
-
-// Whole-file helpers. writeFileReplacing writes a temporary file beside the target and
-// renames it over the target, so a failed write leaves the old file as it was.
-std::optional<std::string> writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
+// Both steps at once. On a damaged file returns the reason and leaves `out` in an
+// unspecified state.
+std::optional<std::string> parsePieceBytes(std::span<const std::uint8_t> bytes, LoadedPiece& out);
 
 }  // namespace zelmor

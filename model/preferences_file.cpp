@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "model/file_io.h"
 #include "model/packed_io.h"
-#include "model/piece_file.h"
 
 namespace zelmor {
 

@@ -4,8 +4,13 @@
 // with the file bookkeeping that travels with them. One instance lives in the
 // application object; functions of the model take it by reference.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,9 +41,87 @@ struct PreferenceControls {
     bool Check5 = true;  // warning sounds
 };
 
+// Rows of a line table. A blank LineRecord is all zero bytes, so new rows are left as the
+// zeroed memory calloc hands out instead of being written one by one: a table that a file
+// fills only in part costs only the pages of the lines it holds. A row destroyed while its
+// memory stays with the table (the table shrank) no longer holds zeros; such places are
+// remembered until the memory is freed, and a row made there later is blanked.
+class ReusedRowPlaces {
+  public:
+    static void add(const void* p) {
+        std::lock_guard lock(mutex());
+        places().push_back(p);
+    }
+    // True (and forgotten) when `p` held a row before.
+    static bool take(const void* p) {
+        std::lock_guard lock(mutex());
+        auto& v = places();
+        if (v.empty()) return false;
+        const auto it = std::find(v.begin(), v.end(), p);
+        if (it == v.end()) return false;
+        *it = v.back();
+        v.pop_back();
+        return true;
+    }
+    static void forgetRange(const void* begin, const void* end) {
+        std::lock_guard lock(mutex());
+        auto& v = places();
+        std::erase_if(v, [&](const void* p) {
+            return !std::less<const void*>()(p, begin) && std::less<const void*>()(p, end);
+        });
+    }
+
+  private:
+    static std::vector<const void*>& places() {
+        static std::vector<const void*> v;
+        return v;
+    }
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+};
+
+template <class T>
+struct ZeroedRowsAllocator {
+    using value_type = T;
+    ZeroedRowsAllocator() = default;
+    template <class U>
+    ZeroedRowsAllocator(const ZeroedRowsAllocator<U>&) {}
+
+    T* allocate(std::size_t n) {
+        void* p = std::calloc(n, sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) {
+        ReusedRowPlaces::forgetRange(p, p + n);
+        std::free(p);
+    }
+    template <class U>
+    void construct(U* p) {
+        if (ReusedRowPlaces::take(p)) ::new (static_cast<void*>(p)) U();
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ReusedRowPlaces::take(p);
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    void destroy(U* p) {
+        p->~U();
+        ReusedRowPlaces::add(p);
+    }
+    template <class U>
+    bool operator==(const ZeroedRowsAllocator<U>&) const {
+        return true;
+    }
+};
+using LineRows = std::vector<LineRecord, ZeroedRowsAllocator<LineRecord>>;
+
 struct Score {
     PieceHeader Header;
-    std::vector<LineRecord> LineTable;  // rows 1..126; row 0 unused; empty until a piece is open
+    LineRows LineTable;  // rows 1..126; row 0 unused; empty until a piece is open
     LineRecord CurrentLine;
     LineRecord ScratchLine;
     std::int16_t FileVersion = 0;

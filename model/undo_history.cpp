@@ -1,5 +1,8 @@
 #include "model/undo_history.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -14,12 +17,19 @@ UndoHistory::~UndoHistory() {
 
 std::optional<std::string> UndoHistory::open(const std::string& path) {
     if (file_) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "w+b");
+    file_ = nullptr;
+    // An existing file is reused with its bytes and length; a missing one is created.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        file_ = ::fdopen(fd, "r+b");
+        if (!file_) ::close(fd);
+    }
     if (!file_) return "\"" + path + "\" oluşturulamadı: " + std::strerror(errno);
     path_ = path;
-    // Pre-sized to 100,000 bytes, which covers slots 1 to 8 only: slots 9 and 10 grow the
-    // file on their first write, and reading either before then fails.
-    if (std::fseek(file_, 99999, SEEK_SET) != 0 || std::fputc(' ', file_) == EOF || std::fflush(file_) != 0) {
+    // An "a" at the 100,000th byte makes the file at least that long, which covers slots 1
+    // to 8 only: slots 9 and 10 grow a fresh file on their first write, and reading either
+    // before then fails.
+    if (std::fseek(file_, 99999, SEEK_SET) != 0 || std::fputc('a', file_) == EOF || std::fflush(file_) != 0) {
         std::string why = std::strerror(errno);
         std::fclose(file_);
         file_ = nullptr;

@@ -13,7 +13,7 @@
 namespace zelmor {
 
 class UndoHistory {
-public:
+  public:
     static constexpr long kSlotBytes = 11000;
     static constexpr int kSlots = 10;
 
@@ -22,7 +22,8 @@ public:
     UndoHistory& operator=(const UndoHistory&) = delete;
     ~UndoHistory();
 
-    // Creates the file and sizes it; the reason when it cannot be created.
+    // Opens the file, creating it when missing and keeping an existing one's bytes, and
+    // writes "a" at its 100,000th byte; the reason when it cannot be opened.
     std::optional<std::string> open(const std::string& path);
     // Closes and deletes the file.
     void closeAndRemove();
@@ -38,7 +39,7 @@ public:
     int UndoCount = 0;
     int RedoCount = 0;
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::string path_;
 };

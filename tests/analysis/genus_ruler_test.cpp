@@ -198,17 +198,15 @@ TEST(GenusReload, FromTheFileOrTheBuiltInGenera) {
     EXPECT_EQ(t[49].Offsets[9], 49 * 3 - 63);
     EXPECT_EQ(t[0].Offsets[9], -63);
 
-    // A truncated file is refused: the table stays as it was.
-    const GenusTable before = t;
+    // A short file fills what it holds and empties the rest, as the start-up reader does.
     {
-        const auto bytes = genusFileBytes(1000);
+        const auto bytes = genusFileBytes(1008);  // 28 whole entries
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    const auto error = reloadGenusTable(path, true, t);
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find("Cinsler.dat"), std::string::npos);
-    EXPECT_EQ(t, before);
+    EXPECT_FALSE(reloadGenusTable(path, true, t));
+    EXPECT_EQ(t[27].Name.trimmed(), "cins27");
+    EXPECT_EQ(t[28], GenusEntry{});
 }
 
 }  // namespace

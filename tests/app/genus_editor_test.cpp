@@ -237,15 +237,17 @@ TEST_F(GenusEditorTest, VazgeçReloadsFromTheFileOrTheBuiltInGenera) {
     EXPECT_EQ(genera()[2].Offsets[9], -30);
     EXPECT_EQ(control<QListWidget>(e, "CinsListesi")->item(2)->text(), QStringLiteral("Rast            "));
 
-    // A damaged file is refused with a message; the table stays.
+    // A short file fills the genera it holds and leaves the rest empty, as at start-up.
     auto shortFile = genusBytes(fileGenera);
-    shortFile.resize(900);
+    shortFile.resize(900);  // 25 whole entries
     writeFile(genusFile(), shortFile);
     clickRuler(e, 40, 40);
-    const GenusTable kept = genera();
+    const std::size_t shown = p->dialogs.shown.size();
     click(e, "But_CinsVazgec");
-    EXPECT_EQ(genera(), kept);
-    EXPECT_NE(p->dialogs.shown.back().text.find("Cinsler.dat"), std::string::npos);
+    EXPECT_EQ(p->dialogs.shown.size(), shown);
+    EXPECT_EQ(genera()[2].Name.trimmed(), "Rast");
+    EXPECT_EQ(genera()[24].Name.trimmed(), fileGenera[24].first);
+    EXPECT_EQ(genera()[25], GenusEntry{});
 }
 
 TEST_F(GenusEditorTest, ClosingKeepsTheChangesForTheNextOpening) {

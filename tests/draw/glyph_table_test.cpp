@@ -1,6 +1,7 @@
 #include "draw/glyph_table.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <iterator>
 #include <stdexcept>
 #include <vector>
+
+#include "model/file_io.h"
 
 namespace zelmor {
 namespace {
@@ -118,8 +121,26 @@ TEST_F(GlyphTableFolder, WriterProducesTheSameBytesTheReaderTakes) {
         std::ofstream old(file, std::ios::binary);
         old << "an older, longer file that the writer replaces as a whole ....";
     }
+    // A link where the temporary file used to go is not written through, and the new
+    // file reaches the disk (file and folder) before the writer returns.
+    const auto victim = dir_ / "victim";
+    { std::ofstream(victim) << "keep"; }
+    std::filesystem::create_symlink(victim, dir_ / "BigRedara.dat.tmp");
+    static int flushes = 0;
+    flushes = 0;
     std::string error;
-    ASSERT_TRUE(writeGlyphTable(file, t, &error)) << error;
+    {
+        FlushCallOverride counting([](int fd) { return ++flushes, ::fsync(fd); });
+        ASSERT_TRUE(writeGlyphTable(file, t, &error)) << error;
+    }
+    EXPECT_EQ(flushes, 2);
+    {
+        std::ifstream kept(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
+                  "keep");
+    }
+    std::filesystem::remove(victim);
+    std::filesystem::remove(dir_ / "BigRedara.dat.tmp");
     std::ifstream in(file, std::ios::binary);
     const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(in)),
                                             std::istreambuf_iterator<char>());

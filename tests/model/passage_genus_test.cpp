@@ -91,7 +91,7 @@ TEST(Genus, DefaultsAndNames) {
     EXPECT_EQ(names[29].str(), " K.K.Dügah da " + std::string(10, ' '));
 }
 
-TEST(Genus, FileIsReadExactlyAndDamageIsRefused) {
+TEST(Genus, FileIsReadIntoTheTableAndOutOfRangeOffsetsTakeTheDefault) {
     QTemporaryDir dir;
     const fs::path p = fs::path(dir.path().toStdString()) / "Cinsler.dat";
     GenusTable t;
@@ -126,12 +126,57 @@ TEST(Genus, FileIsReadExactlyAndDamageIsRefused) {
     GenusTable again;
     ASSERT_FALSE(loadGenusFile(p.string(), again, found).has_value());
     EXPECT_EQ(again, t);
+}
 
-    for (std::size_t size : {0u, 1799u, 1801u}) {
-        writeBytes(p, std::vector<std::uint8_t>(size, 1));
-        GenusTable kept = defaults;
-        EXPECT_TRUE(loadGenusFile(p.string(), kept, found).has_value()) << size;
-        EXPECT_EQ(kept, defaults) << size;
+TEST(Genus, ShortFileFillsWhatItHoldsAndALongerOneItsFirst1800Bytes) {
+    QTemporaryDir dir;
+    const fs::path p = fs::path(dir.path().toStdString()) / "Cinsler.dat";
+    // Entry 0 "Rast" with offsets 1..10, entry 1 "Saba" with 11..20, written byte by byte.
+    std::vector<std::uint8_t> two(72, ' ');
+    const char* names[2] = {"Rast", "Saba"};
+    for (int e = 0; e < 2; ++e) {
+        for (int i = 0; i < 4; ++i) two[36 * e + i] = static_cast<std::uint8_t>(names[e][i]);
+        for (int k = 0; k < 10; ++k)
+            two[36 * e + 16 + 2 * k] = static_cast<std::uint8_t>(10 * e + k + 1),
+                                  two[36 * e + 17 + 2 * k] = 0;
+    }
+    GenusEntry rast, saba, blank;
+    rast.Name.assign("Rast");
+    saba.Name.assign("Saba");
+    for (int k = 0; k < 10; ++k)
+        rast.Offsets[k] = static_cast<std::int16_t>(k + 1),
+        saba.Offsets[k] = static_cast<std::int16_t>(k + 11);
+    GenusEntry sabaCut = saba;  // the file ends after three of its offsets
+    for (int k = 3; k < 10; ++k) sabaCut.Offsets[k] = 0;
+
+    std::vector<std::uint8_t> full(1800, 0);
+    std::copy(two.begin(), two.end(), full.begin());
+    std::vector<std::uint8_t> longer = full;
+    longer.insert(longer.end(), 36, 'X');  // a 51st entry that is not part of the table
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        GenusEntry first, second;
+    };
+    const Case cases[] = {
+        {"empty", {}, blank, blank},
+        {"one entry and a half", std::vector<std::uint8_t>(two.begin(), two.begin() + 36 + 22), rast,
+         sabaCut},
+        {"two entries", two, rast, saba},
+        {"longer than the table", longer, rast, saba},
+    };
+    for (const Case& c : cases) {
+        writeBytes(p, c.file);
+        GenusTable t;
+        BuildDefaultGenera(t);
+        bool found = false;
+        ASSERT_FALSE(loadGenusFile(p.string(), t, found).has_value()) << c.name;
+        EXPECT_TRUE(found) << c.name;
+        EXPECT_EQ(t[0], c.first) << c.name;
+        EXPECT_EQ(t[1], c.second) << c.name;
+        EXPECT_EQ(t[2].Name.trimmed(), "") << c.name;  // not the built-in "02"
+        for (int e = 2; e < 50; ++e) EXPECT_EQ(t[e], blank) << c.name << " entry " << e;
     }
 }
 
@@ -152,12 +197,12 @@ TEST(Preferences, TercihFileFeedsTheNewPieceAndFallsBackPerField) {
     std::vector<std::uint8_t> wild = good;
     wild[0] = 9, wild[1] = 3, wild[2] = 4, wild[3] = 0, wild[4] = 200, wild[5] = 3;
     std::vector<std::uint8_t> longer = good;
-    longer.push_back(0);
+    longer.insert(longer.end(), {9, 9, 9, 9, 9, 9});
     const Case cases[] = {
         {"no file", {}, {0, 1, 0, 2, 2, 1}, -1, false},
         {"good file", good, {2, 0, 3, 1, 3, 0}, 0, true},
         {"out-of-range bytes", wild, {0, 1, 0, 2, 2, 1}, 0, true},
-        {"257 bytes", longer, {0, 1, 0, 2, 2, 1}, -1, false},
+        {"262 bytes: the record is the first 256", longer, {2, 0, 3, 1, 3, 0}, 0, true},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -424,11 +425,16 @@ TEST(PieceFile, FailedSaveKeepsThePreviousFileAndSaysSo) {
     ASSERT_TRUE(t.commands.Mn_kaydet_Click());
     const Bytes good = readBytes(t.path("Kalıcı.EVD"));
     t.score.line(1).Count = 1;
-    // A folder where the temporary file would go makes the write fail.
-    fs::create_directory(t.path("Kalıcı.EVD.kayit~"));
-    fs::create_directory(t.path("Kalıcı.EVD.kayit~") / "x");
-    EXPECT_FALSE(t.commands.Mn_kaydet_Click());
+    // The disk refuses to take the new file.
+    {
+        FlushCallOverride failing([](int) {
+            errno = EIO;
+            return -1;
+        });
+        EXPECT_FALSE(t.commands.Mn_kaydet_Click());
+    }
     EXPECT_EQ(readBytes(t.path("Kalıcı.EVD")), good);
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.path().toStdString()), fs::directory_iterator()), 1);
     ASSERT_EQ(t.dialogs.shown.size(), 1u);
     EXPECT_EQ(t.dialogs.shown[0].text.rfind("Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor.", 0), 0u);
 }
@@ -611,4 +617,29 @@ TEST(PieceFile, AskingToStoreTheLineStoresOnlyOnYes) {
         EXPECT_EQ(t.dialogs.shown[0].title, "Zelmor");
         EXPECT_EQ(t.score.line(2).Count, answer == MsgAnswer::Yes ? 1 : 0);
     }
+}
+
+TEST(PieceFile, OpeningOverAFullPieceLeavesNothingOfItBehind) {
+    Bench fresh;
+    writeBytes(fresh.path("iki.EVD"), fixtureFile());
+    fresh.open(fresh.path("iki.EVD"));
+    ASSERT_TRUE(fresh.dialogs.shown.empty());
+
+    // The same file opened while a piece with every line, verse and expression is open.
+    Bench reused;
+    reused.createNew("Dolu.EVD");
+    for (int n = 1; n <= kLineCapacity; ++n) {
+        LineRecord& line = reused.score.line(n);
+        line.Count = 61;
+        for (auto& e : line.Elements) e.Kind = 7, e.X = 99;
+        for (auto& v : line.Verses) v.assign("dolu");
+        for (auto& x : line.Expressions) x.X = 5;
+        line.PassageMarks[4][2] = 9;
+        line.DotGap = 3;
+    }
+    writeBytes(reused.path("iki.EVD"), fixtureFile());
+    reused.open(reused.path("iki.EVD"), {MsgAnswer::No});
+    EXPECT_TRUE(reused.score.LineTable == fresh.score.LineTable);
+    EXPECT_EQ(reused.score.line(2).Elements[2].Kind, 43);
+    EXPECT_TRUE(reused.score.line(7).Elements[1] == ElementRecord{});
 }

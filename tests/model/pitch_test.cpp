@@ -68,8 +68,10 @@ TEST(PitchTables, KomaFrequenciesGrowFromTheExactLowestEntry) {
     const auto& k = tables().KomaFrequencyTable;
     EXPECT_EQ(std::bit_cast<std::uint32_t>(k[229]), 0x42949A6Fu);
     EXPECT_NEAR(k[221], 82.4967, 1e-3);
-    EXPECT_NEAR(k[93], 440.0, 1e-2);
-    EXPECT_NEAR(k[0], 1484.82, 1e-2);
+    // The table is grown step by step in single precision from its lowest entry; a table
+    // computed in closed form differs in the last bits.
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(k[93]), 0x43DBFFF5u);  // 439.99969, not 440
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(k[0]), 0x44B99A53u);
     EXPECT_NEAR(k[229 - 53] / k[229], 2.0, 1e-5);  // an octave
     for (int i = 230; i < 256; ++i) EXPECT_EQ(k[i], 0.0f) << i;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "model/piece_file.h"
@@ -128,4 +130,42 @@ TEST(UndoHistory, UncreatableFileIsReported) {
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("temp.001"), std::string::npos);
     EXPECT_FALSE(h.isOpen());
+}
+
+TEST(UndoHistory, AnExistingFileKeepsItsBytesAndLengthAndGetsAnAAtItsHundredThousandthByte) {
+    struct Case {
+        const char* name;
+        std::size_t size;  // of the file left from an earlier run; 0: none
+        std::size_t expectedSize;
+    };
+    const Case cases[] = {
+        {"no file", 0, 100000},
+        {"shorter", 10, 100000},
+        {"longer", 150000, 150000},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const std::string path = (fs::path(dir.path().toStdString()) / "temp.001").string();
+        std::vector<std::uint8_t> old(c.size);
+        for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<std::uint8_t>('0' + i % 7);
+        if (c.size > 0) {
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            std::fwrite(old.data(), 1, old.size(), f);
+            std::fclose(f);
+        }
+        UndoHistory h;
+        ASSERT_FALSE(h.open(path).has_value()) << c.name;
+        const auto bytes = readWholeFile(path).value();
+        ASSERT_EQ(bytes.size(), c.expectedSize) << c.name;
+        EXPECT_EQ(bytes[99999], 'a') << c.name;
+        for (std::size_t i = 0; i < old.size(); ++i)
+            if (i != 99999 && bytes[i] != old[i]) {
+                ADD_FAILURE() << c.name << ": byte " << i << " changed";
+                break;
+            }
+        if (old.size() < 99999)  // the gap up to the "a" reads as zeros
+            EXPECT_EQ(std::count(bytes.begin() + static_cast<long>(old.size()), bytes.begin() + 99999, 0),
+                      static_cast<long>(99999 - old.size()))
+                << c.name;
+    }
 }

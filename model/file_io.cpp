@@ -1,0 +1,160 @@
+#include "model/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace zelmor {
+namespace {
+
+namespace fs = std::filesystem;
+
+FlushCall flushCall = ::fsync;
+
+std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+std::string failure(const fs::path& p, const char* what, int error) {
+    return quoted(p) + " " + what + ": " + std::strerror(error);
+}
+
+// The file a path finally names, following symbolic links as the kernel would (at most
+// 40 of them); a dangling link names the file it would create.
+std::optional<fs::path> resolveLinks(const fs::path& path, std::string& error) {
+    fs::path p = fs::absolute(path);
+    for (int hops = 0; hops <= 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) {
+            error = quoted(p) + " bağlantısı okunamadı: " + ec.message();
+            return std::nullopt;
+        }
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    error = failure(path, "açılamadı", ELOOP);
+    return std::nullopt;
+}
+
+// A name nobody else is likely to hold; O_EXCL settles the rare clash.
+std::string uniqueSuffix() {
+    static std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    char text[24];
+    std::snprintf(text, sizeof text, ".%012llx~",
+                  static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+    return text;
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+FlushCallOverride::FlushCallOverride(FlushCall call) : previous_(flushCall) { flushCall = call; }
+FlushCallOverride::~FlushCallOverride() { flushCall = previous_; }
+
+std::optional<std::string> writeFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::string error;
+    const auto resolved = resolveLinks(path, error);
+    if (!resolved) return error;
+    const fs::path& target = *resolved;
+    const fs::path folder = target.parent_path();
+
+    // An existing file keeps its permissions, and one its owner made read-only stays as it is.
+    mode_t mode = 0666;
+    bool existed = false;
+    struct stat old {};
+    if (::lstat(target.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode)) return quoted(target) + " bir dosya değil.";
+        if ((old.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return quoted(target) + " salt okunur bir dosya; üzerine yazılmadı.";
+        mode = old.st_mode & 07777;
+        existed = true;
+    } else if (errno != ENOENT) {
+        return failure(target, "okunamadı", errno);
+    }
+
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder / (target.filename().string() + uniqueSuffix());
+        fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, existed ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST) return failure(temp, "oluşturulamadı", errno);
+    }
+    if (fd < 0) return failure(temp, "oluşturulamadı", EEXIST);
+
+    auto abandon = [&](const char* what) {
+        const int why = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return failure(temp, what, why);
+    };
+    if (existed && ::fchmod(fd, mode) != 0) return abandon("izinleri verilemedi");
+    if (!writeAll(fd, bytes.data(), bytes.size())) return abandon("yazılamadı");
+    if (flushCall(fd) != 0) return abandon("diske yazılamadı");
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon("kapatılamadı");
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int why = errno;
+        ::unlink(temp.c_str());
+        return failure(target, "kaydedilemedi", why);
+    }
+
+    // The rename itself reaches the disk only with its folder.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return failure(folder, "klasörü açılamadı", errno);
+    const int synced = flushCall(dir);
+    const int why = errno;
+    ::close(dir);
+    if (synced != 0 && why != EINVAL) return failure(folder, "klasörü diske yazılamadı", why);
+    return std::nullopt;
+}
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& into) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    into.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < into.size()) {
+        const ssize_t n = ::read(fd, into.data() + got, into.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;  // shrank since fstat
+        got += static_cast<std::size_t>(n);
+    }
+    into.resize(got);
+    ::close(fd);
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(path, bytes)) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace zelmor

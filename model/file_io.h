@@ -1,0 +1,41 @@
+#pragma once
+
+// Whole-file reading and the one way every file of ours is replaced on disk.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zelmor {
+
+// Writes `bytes` to a new file with a unique name beside the target (created exclusively,
+// never through a link), flushes it to the disk, renames it over the target and flushes
+// the folder, so a crash or power loss leaves either the old file or the new one whole.
+// A target that is a symbolic link is resolved and the file it names is replaced; the
+// replacement keeps the old file's permission bits. A file without write permission is
+// refused, not replaced. On failure the temporary file is gone, the target untouched, and
+// the reason (naming the file) is returned.
+std::optional<std::string> writeFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// The file's bytes in one read of its size; nothing when it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
+// The same into a buffer the caller keeps, so repeated reads reuse its memory.
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& into);
+
+// The call that flushes a file or folder to the disk (fsync by default). Tests replace it
+// to see what is flushed and when; FlushCallOverride restores it.
+using FlushCall = int (*)(int fd);
+class FlushCallOverride {
+  public:
+    explicit FlushCallOverride(FlushCall call);
+    ~FlushCallOverride();
+    FlushCallOverride(const FlushCallOverride&) = delete;
+    FlushCallOverride& operator=(const FlushCallOverride&) = delete;
+
+  private:
+    FlushCall previous_;
+};
+
+}  // namespace zelmor

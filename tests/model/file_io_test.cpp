@@ -1,0 +1,278 @@
+// Replacing files on disk: the flush order, the temporary file, links and permissions.
+#include "model/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "model/genus.h"
+#include "model/new_piece.h"
+#include "model/piece_commands.h"
+#include "model/piece_file.h"
+#include "model/preferences_file.h"
+
+using namespace zelmor;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void writeRaw(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+Bytes readRaw(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+unsigned modeOf(const fs::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Each flush: what was flushed, and what the target held at that moment.
+struct Flush {
+    fs::path flushed;
+    Bytes targetThen;
+};
+std::vector<Flush> flushes;
+fs::path watchedTarget;
+int recordingFlush(int fd) {
+    flushes.push_back({fs::read_symlink("/proc/self/fd/" + std::to_string(fd)), readRaw(watchedTarget)});
+    return ::fsync(fd);
+}
+int failingFlush(int) {
+    errno = EIO;
+    return -1;
+}
+
+struct Folder {
+    QTemporaryDir dir;
+    fs::path root = fs::canonical(dir.path().toStdString());
+    fs::path operator/(const std::string& name) const { return root / name; }
+};
+
+// A piece with one line, ready to save to `path` through the File menu's save.
+struct OpenPiece {
+    Score score;
+    RecordingPieceHost host;
+    ScriptedDialogs dialogs;
+    PieceCommands commands;
+    explicit OpenPiece(const fs::path& path) : commands(score, host, dialogs, path.parent_path().string()) {
+        score.FileVersion = kProgramVersion;
+        score.LineTable.resize(kLineCapacity + 1);
+        score.line(1).Count = 1;
+        score.line(1).Elements[1].Kind = 12;
+        for (auto& v : score.line(1).Verses) v.assign("");
+        score.PieceFilePath = path.string();
+    }
+};
+
+}  // namespace
+
+TEST(FileReplacing, TheNewFileReachesTheDiskBeforeTheRenameAndTheFolderAfterIt) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<bool(const fs::path&)> save;
+    };
+    const Case cases[] = {
+        {"piece", "Eser.EVD", [](const fs::path& p) { return OpenPiece(p).commands.Mn_kaydet_Click(); }},
+        {"preferences", "Tercih.dat",
+         [](const fs::path& p) {
+             return !writePreferencesFile(p.string(), PreferencesRecord{}).has_value();
+         }},
+        {"genera", "Cinsler.dat",
+         [](const fs::path& p) {
+             GenusTable t;
+             BuildDefaultGenera(t);
+             return !saveGenusFile(p.string(), t).has_value();
+         }},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        const fs::path target = folder / c.file;
+        const Bytes old(300, 'x');
+        writeRaw(target, old);
+        flushes.clear();
+        watchedTarget = target;
+        {
+            FlushCallOverride recording(recordingFlush);
+            ASSERT_TRUE(c.save(target)) << c.name;
+        }
+        const Bytes saved = readRaw(target);
+        ASSERT_NE(saved, old) << c.name;
+        ASSERT_EQ(flushes.size(), 2u) << c.name;
+        // First the temporary file beside the target, while the target is still the old file...
+        EXPECT_EQ(flushes[0].flushed.parent_path(), folder.root) << c.name;
+        EXPECT_NE(flushes[0].flushed, target) << c.name;
+        EXPECT_EQ(flushes[0].targetThen, old) << c.name;
+        // ...then the folder, once the rename has put the new file in place.
+        EXPECT_EQ(flushes[1].flushed, folder.root) << c.name;
+        EXPECT_EQ(flushes[1].targetThen, saved) << c.name;
+        EXPECT_EQ(namesIn(folder.root), std::vector<std::string>{c.file}) << c.name;
+    }
+}
+
+TEST(FileReplacing, AFailedFlushLeavesTheOldFileAndNoTemporaryFile) {
+    Folder folder;
+    const fs::path target = folder / "Tercih.dat";
+    writeRaw(target, Bytes(256, 7));
+    FlushCallOverride failing(failingFlush);
+    const auto error = writeFileReplacing(target.string(), Bytes(256, 1));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("Tercih.dat"), std::string::npos) << *error;
+    EXPECT_EQ(readRaw(target), Bytes(256, 7));
+    EXPECT_EQ(namesIn(folder.root), std::vector<std::string>{"Tercih.dat"});
+}
+
+TEST(FileReplacing, ALinkPlantedWhereATemporaryFileCouldGoIsNeverWrittenThrough) {
+    Folder folder;
+    const fs::path target = folder / "Eser.EVD";
+    const fs::path victim = folder / "başkasının.txt";
+    writeRaw(victim, Bytes{'k', 'a', 'l'});
+    // The name the temporary file used to have, and a few likely ones.
+    for (const char* planted : {"Eser.EVD.kayit~", "Eser.EVD.tmp", "Eser.EVD~"})
+        fs::create_symlink(victim, folder / planted);
+    OpenPiece piece(target);
+    flushes.clear();
+    watchedTarget = target;
+    {
+        FlushCallOverride recording(recordingFlush);
+        ASSERT_TRUE(piece.commands.Mn_kaydet_Click());
+        ASSERT_TRUE(piece.commands.Mn_kaydet_Click());
+    }
+    EXPECT_EQ(readRaw(victim), (Bytes{'k', 'a', 'l'}));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+    EXPECT_EQ(piece.score.PieceFilePath, target.string());
+    EXPECT_EQ(fs::file_size(target), kPieceFixedBytes + kElementBytes);
+    // Each save takes a fresh name.
+    ASSERT_EQ(flushes.size(), 4u);
+    EXPECT_NE(flushes[0].flushed, flushes[2].flushed);
+    EXPECT_EQ(namesIn(folder.root).size(), 5u);  // the piece, the victim and the three links
+}
+
+TEST(FileReplacing, ALinkIsFollowedAndTheFileItNamesIsReplaced) {
+    struct Case {
+        const char* name;
+        // Makes the link(s) in `links` to real/gerçek.dat; returns the path written to.
+        std::function<fs::path(const fs::path& links, const fs::path& real)> link;
+        bool targetExists = true;
+    };
+    const Case cases[] = {
+        {"absolute link",
+         [](const fs::path& l, const fs::path& r) {
+             fs::create_symlink(r / "gerçek.dat", l / "bağ.dat");
+             return l / "bağ.dat";
+         }},
+        {"relative link",
+         [](const fs::path& l, const fs::path&) {
+             fs::create_symlink("../real/gerçek.dat", l / "bağ.dat");
+             return l / "bağ.dat";
+         }},
+        {"link to a link",
+         [](const fs::path& l, const fs::path& r) {
+             fs::create_symlink(r / "gerçek.dat", l / "ikinci.dat");
+             fs::create_symlink("ikinci.dat", l / "bağ.dat");
+             return l / "bağ.dat";
+         }},
+        {"dangling link",
+         [](const fs::path& l, const fs::path& r) {
+             fs::create_symlink(r / "gerçek.dat", l / "bağ.dat");
+             return l / "bağ.dat";
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        fs::create_directory(folder / "links");
+        fs::create_directory(folder / "real");
+        const fs::path real = folder / "real" / "gerçek.dat";
+        if (c.targetExists) writeRaw(real, Bytes(10, 'o'));
+        const fs::path written = c.link(folder / "links", folder / "real");
+        const auto linksBefore = namesIn(folder / "links");
+
+        ASSERT_FALSE(writeFileReplacing(written.string(), Bytes(20, 'n')).has_value()) << c.name;
+        EXPECT_EQ(readRaw(real), Bytes(20, 'n')) << c.name;
+        EXPECT_TRUE(fs::is_symlink(written)) << c.name;
+        EXPECT_EQ(namesIn(folder / "links"), linksBefore) << c.name;
+        EXPECT_EQ(namesIn(folder / "real"), std::vector<std::string>{"gerçek.dat"}) << c.name;
+    }
+}
+
+TEST(FileReplacing, APieceOpenedThroughALinkIsSavedOverTheFileItNames) {
+    Folder folder;
+    fs::create_directory(folder / "arşiv");
+    const fs::path real = folder / "arşiv" / "Eser.EVD";
+    ASSERT_TRUE(OpenPiece(real).commands.Mn_kaydet_Click());
+    const fs::path link = folder / "Kısayol.EVD";
+    fs::create_symlink(real, link);
+
+    OpenPiece opened(folder / "başka.EVD");
+    opened.dialogs.files.push_back(link.string());
+    opened.commands.Mn_aç_Click();
+    ASSERT_EQ(opened.score.PieceFilePath, link.string());
+    opened.score.line(3).Count = 1;
+    opened.score.line(3).Elements[1].Kind = 20;
+    ASSERT_TRUE(opened.commands.Mn_kaydet_Click());
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    LoadedPiece again;
+    ASSERT_FALSE(parsePieceBytes(readRaw(real), again).has_value());
+    EXPECT_EQ(again.Lines[3].Elements[1].Kind, 20);
+    EXPECT_EQ(again.Lines[1].Elements[1].Kind, 12);
+}
+
+TEST(FileReplacing, TheFileKeepsItsModeAndAReadOnlyOneIsRefusedByName) {
+    struct Case {
+        unsigned mode;
+        bool refused;
+    };
+    const Case cases[] = {{0640, false}, {0604, false}, {0750, false}, {0444, true}, {0040, true}};
+    for (const Case& c : cases) {
+        Folder folder;
+        const fs::path target = folder / "Eser.EVD";
+        writeRaw(target, Bytes(5, 'e'));
+        ::chmod(target.c_str(), c.mode);
+        OpenPiece piece(target);
+        EXPECT_EQ(piece.commands.Mn_kaydet_Click(), !c.refused) << std::oct << c.mode;
+        EXPECT_EQ(modeOf(target), c.mode) << std::oct << c.mode;
+        EXPECT_EQ(namesIn(folder.root), std::vector<std::string>{"Eser.EVD"}) << std::oct << c.mode;
+        if (c.refused) {
+            EXPECT_EQ(readRaw(target), Bytes(5, 'e')) << std::oct << c.mode;
+            ASSERT_EQ(piece.dialogs.shown.size(), 1u) << std::oct << c.mode;
+            EXPECT_NE(piece.dialogs.shown[0].text.find("\"" + target.string() + "\" salt okunur"),
+                      std::string::npos)
+                << piece.dialogs.shown[0].text;
+        } else {
+            EXPECT_EQ(fs::file_size(target), kPieceFixedBytes + kElementBytes) << std::oct << c.mode;
+        }
+    }
+}
+
+TEST(LineRows, NewRowsAreBlankAlsoAfterTheTableShrank) {
+    LineRows rows(kLineCapacity + 1);
+    for (const auto& row : rows) ASSERT_TRUE(row == LineRecord{});
+    rows[5].Count = 3;
+    rows[5].Verses[2].assign("söz");
+    rows[kLineCapacity].Elements[9].X = 77;
+    rows.resize(3);
+    rows.resize(kLineCapacity + 1);
+    for (std::size_t n = 0; n < rows.size(); ++n) EXPECT_TRUE(rows[n] == LineRecord{}) << n;
+    rows.clear();
+    rows.resize(10);
+    EXPECT_TRUE(rows[5] == LineRecord{});
+}
