@@ -1,6 +1,7 @@
 // Writes a starting corpus for each target: well-formed files of each kind, so the
 // fuzzer mutates real structure instead of searching for it from nothing.
-//   make_seeds OUTDIR   (writes OUTDIR/piece, OUTDIR/slot, OUTDIR/prefs, OUTDIR/genus)
+//   make_seeds OUTDIR   (writes OUTDIR/piece, OUTDIR/slot, OUTDIR/prefs, OUTDIR/genus,
+//                        OUTDIR/line, OUTDIR/glyphs)
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "model/packed_io.h"
 #include "model/piece_file.h"
 #include "model/preferences_file.h"
+#include "render/sample_line.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;
@@ -18,8 +20,8 @@ namespace {
 
 void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A short line of notes with accidentals, a key signature, an usul, a beamed triplet,
@@ -71,6 +73,21 @@ int main(int argc, char** argv) {
     write(out / "piece" / "empty.evd", buildPieceBytes(piece));
     for (int n = 1; n <= 3; ++n) piece.line(n) = sampleLine(n);
     write(out / "piece" / "three_lines.evd", buildPieceBytes(piece));
+
+    // The drawing targets: the full sample line with every mark the renderers draw, in a
+    // line of its own and as lines of a piece; the shipped glyph table.
+    LineRecord full;
+    buildSampleLine(full, 60);
+    write(out / "line" / "sample60", pack(full));
+    write(out / "line" / "short", pack(sampleLine(2)));
+    LineRecord part;
+    buildSampleLine(part, 24);
+    piece.line(4) = full;
+    piece.line(5) = part;
+    write(out / "piece" / "sample_lines.evd", buildPieceBytes(piece));
+    const fs::path shipped = fs::path(ZELMOR_ROOT) / "data" / "BigRedara.dat";
+    fs::create_directories(out / "glyphs");
+    fs::copy_file(shipped, out / "glyphs" / "BigRedara.dat", fs::copy_options::overwrite_existing);
 
     write(out / "slot" / "empty", pack(LineRecord{}));
     write(out / "slot" / "line", pack(sampleLine(1)));
