@@ -153,6 +153,10 @@ void LineRenderer::closeBeamGroup(const LineScale& sc, const ElementRecord& last
     const int dx = xm - x1;
     const int dy = std::abs(g.tipY[m] - g.tipY[1]);
     const bool falls = g.tipY[1] < g.tipY[m];
+    // A beam over more than twice the canvas cannot come from a laid-out line: only a
+    // damaged file's positions or stem lengths give one, and its scratch picture would
+    // take gigabytes. Its stems stand; the beam is left out.
+    if (dx + 15 > 2 * c.width() || dy + t + 15 > 2 * c.height()) return;
     ctx_.guruppenceresi.removePicture();
     ctx_.guruppenceresi.resize(std::max(dx + 15, 1), dy + t + 15);
     ctx_.guruppenceresi.clear();

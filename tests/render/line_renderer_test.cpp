@@ -716,6 +716,29 @@ TEST_F(LineRendererTest, ZoomBeamIsNinePixelsThick) {
     EXPECT_TRUE(white(zoom(mid, 96)));
 }
 
+TEST_F(LineRendererTest, BeamOfADamagedLineIsLeftOutInsteadOfFillingMemory) {
+    // Positions and stem lengths a layout never gives: a beam 64,000 pixels long and
+    // 60,000 high at zoom would need a scratch picture of some 15 GB.
+    struct Case {
+        int x2, stemAdjust;
+    };
+    for (const Case& k : {Case{32000, 0}, Case{140, 30000}, Case{32000, -30000}}) {
+        SCOPED_TRACE(::testing::Message() << k.x2 << " " << k.stemAdjust);
+        score.CurrentLine.Count = 0;
+        scratch.resize(1, 1);
+        for (int marker : {1, 3}) {
+            ElementRecord& e = add(12, 8, 'd');
+            e.BeamMarker = static_cast<std::uint8_t>(marker);
+            e.X = static_cast<std::int16_t>(marker == 1 ? 100 : k.x2);
+            e.StemAdjust = static_cast<std::int16_t>(marker == 1 ? 30 : k.stemAdjust);
+        }
+        renderer.elemyaz4();
+        EXPECT_LE(scratch.width(), 2 * kZoomCanvasWidth);
+        EXPECT_LE(scratch.height(), 2 * kZoomCanvasHeight);
+        EXPECT_TRUE(dark(zoom(223, 100)));  // the first stem still stands
+    }
+}
+
 TEST_F(LineRendererTest, ZoomRepeatBracketStaysOnTheCanvas) {
     add(12).X = 100;
     add(12).X = 200;
