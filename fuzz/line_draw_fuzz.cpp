@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy_n(data, std::min(size, bytes.size()), bytes.begin());
     LineRecord line;
     if (!unpack(bytes, line)) std::abort();  // a full-sized record always unpacks
-    // The reader of the piece file refuses counts beyond the slots; so does the undo file.
-    if (line.Count > kElementSlots - 1) return 0;
+    // Any Count: the undo file hands its slot back as it finds it.
 
     bench.score = pristine;
     bench.score.CurrentLine = line;
