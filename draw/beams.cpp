@@ -92,6 +92,9 @@ void drawBeam(DrawingContext& ctx, Canvas& target, int x1, int y1, int x2, int y
     const int dx = x2 - x1;
     if (dx <= 0) return;
     const int h = std::abs(y2 - y1);
+    // Larger than twice the target: only damaged positions give such a beam (see the
+    // line renderer); its scratch picture would take gigabytes.
+    if (dx + 15 > 2 * target.width() || h + t + 15 > 2 * target.height()) return;
     Canvas& g = ctx.guruppenceresi;
     g.setBackColor(Qt::white);
     g.removePicture();

@@ -1,7 +1,7 @@
 // Writes a starting corpus for each target: well-formed files of each kind, so the
 // fuzzer mutates real structure instead of searching for it from nothing.
 //   make_seeds OUTDIR   (writes OUTDIR/piece, OUTDIR/slot, OUTDIR/prefs, OUTDIR/genus,
-//                        OUTDIR/mp3)
+//                        OUTDIR/mp3, OUTDIR/line, OUTDIR/glyphs)
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +13,7 @@
 #include "model/piece_file.h"
 #include "model/preferences_file.h"
 #include "platform/acm_stream.h"
+#include "render/sample_line.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;
@@ -117,6 +118,21 @@ int main(int argc, char** argv) {
     write(out / "piece" / "empty.evd", buildPieceBytes(piece));
     for (int n = 1; n <= 3; ++n) piece.line(n) = sampleLine(n);
     write(out / "piece" / "three_lines.evd", buildPieceBytes(piece));
+
+    // The drawing targets: the full sample line with every mark the renderers draw, in a
+    // line of its own and as lines of a piece; the shipped glyph table.
+    LineRecord full;
+    buildSampleLine(full, 60);
+    write(out / "line" / "sample60", pack(full));
+    write(out / "line" / "short", pack(sampleLine(2)));
+    LineRecord part;
+    buildSampleLine(part, 24);
+    piece.line(4) = full;
+    piece.line(5) = part;
+    write(out / "piece" / "sample_lines.evd", buildPieceBytes(piece));
+    const fs::path shipped = fs::path(ZELMOR_ROOT) / "data" / "BigRedara.dat";
+    fs::create_directories(out / "glyphs");
+    fs::copy_file(shipped, out / "glyphs" / "BigRedara.dat", fs::copy_options::overwrite_existing);
 
     write(out / "slot" / "empty", pack(LineRecord{}));
     write(out / "slot" / "line", pack(sampleLine(1)));

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a number of executions
-# (default one million) from a seed corpus of well-formed files. Findings stop the
+# (default one million) from a seed corpus of well-formed files. The drawing targets
+# (glyph_table, line_draw, piece_draw) draw whole lines under the sanitizers and run some
+# tens of executions per second per core: give them the time. Findings stop the
 # run with the crashing input saved under build-fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,15 +25,21 @@ cmake --build "$BUILD" -j "$(nproc)"
 
 mkdir -p "$BUILD/findings"
 rm -rf "$BUILD/seeds" && "$BUILD/make_seeds" "$BUILD/seeds"
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
-for t in piece_file:piece undo_slot:slot preferences:prefs genus:genus open_piece:piece mp3_files:mp3; do
-    target="${t%%:*}" seeds="${t##*:}"
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=64
+# Leaks inside the font libraries under Qt's text drawing are not ours.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
+export QT_QPA_PLATFORM=offscreen
+# target:seed folder:longest input
+for t in piece_file:piece:40000 undo_slot:slot:40000 preferences:prefs:40000 genus:genus:40000 open_piece:piece:40000 mp3_files:mp3:65536 \
+    glyph_table:glyphs:3200 line_draw:line:10644 piece_draw:piece:40000; do
+    target="${t%%:*}" rest="${t#*:}"
+    seeds="${rest%%:*}" maxlen="${rest##*:}"
     corpus="$BUILD/corpus/$target"
     mkdir -p "$corpus"
     # Workers share the corpus; their executions add up to RUNS.
     pids=()
     for w in $(seq 1 "$WORKERS"); do
-        "$BUILD/${target}_fuzz" -runs=$((RUNS / WORKERS)) -seed="$w" -max_len=40000 -print_final_stats=1 \
+        "$BUILD/${target}_fuzz" -runs=$((RUNS / WORKERS)) -seed="$w" -max_len="$maxlen" -print_final_stats=1 \
             -artifact_prefix="$BUILD/findings/${target}-" "$corpus" "$BUILD/seeds/$seeds" \
             >"$BUILD/$target.$w.log" 2>&1 &
         pids+=($!)

@@ -134,11 +134,7 @@ void LineRenderer::draw(const LineScale& sc, std::int16_t seçilen) {
     takeVerseCopies();
 
     if (ln.Count == 0) {
-        if (!sc.zoom) {
-            c.keepDrawingAsPicture();
-            canvasImage_ = *c.picture();
-            prim_.ifadeKoy(1.0f);
-        }
+        if (!sc.zoom) finishEditPicture();
         return;
     }
 
@@ -193,10 +189,17 @@ void LineRenderer::draw(const LineScale& sc, std::int16_t seçilen) {
         c.setFontItalic(f1.FontItalic != 0);
         c.setFontSize(state_.ZoomSymbolSize);
     } else {
-        prim_.ifadeKoy(1.0f);
-        c.keepDrawingAsPicture();
-        canvasImage_ = *c.picture();  // the picture just kept: shared, not copied again
+        finishEditPicture();
     }
+}
+
+void LineRenderer::finishEditPicture() {
+    // The background picture holds the line without its expression texts, so that the
+    // mouse editor can move a text over a clean picture; the texts go on top.
+    Canvas& c = ctx_.Picture1;
+    c.keepDrawingAsPicture();
+    canvasImage_ = *c.picture();  // the picture just kept: shared, not copied again
+    prim_.ifadeKoy(1.0f);
 }
 
 // ---- Elements -------------------------------------------------------------------------
@@ -235,8 +238,10 @@ void LineRenderer::drawElement(const LineScale& sc, int i, std::int16_t seçilen
     continuationTies(sc, i, seçilen);
     nonNote(sc, e);
 
-    // E14/E15: an edited element is marked once; the zoom picture never shows marks.
-    e.Redraw = 0;
+    // E14/E15: an edited element is marked once; the zoom picture never shows marks and
+    // clears every flag. The edit picture clears only the change mark: 2..7 are coloured
+    // dots that the piece keeps.
+    if (sc.zoom || e.Redraw == 1) e.Redraw = 0;
     if (!sc.zoom) c.setForeColor(kBlack);
 }
 
@@ -670,7 +675,7 @@ void LineRenderer::barLine(const LineScale& sc, const ElementRecord& e) {
             c.filledBox(x, 3, x + e.Width, 11, QColor(255, 0, 255));
             break;
         case 36:
-            c.filledBox(x - 5 + e.Width / 2, 3, x + 2 + e.Width / 2, 11, QColor(0, 255, 0));
+            c.filledBox(x - 5 + e.Width / 2.0f, 3, x + 2 + e.Width / 2.0f, 11, QColor(0, 255, 0));
             break;
         default:
             break;

@@ -116,6 +116,8 @@ class LineRenderer {
     void sazLines(const LineScale& sc);
     void hairpins(const LineScale& sc);
     void repeatBrackets(const LineScale& sc);
+    // The edit canvas's last steps: background picture and CanvasImage, then the texts.
+    void finishEditPicture();
 
     LineRecord& line() { return score_.CurrentLine; }
     int noteY(const LineScale& sc, const ElementRecord& e) const;  // the note's y

@@ -152,6 +152,10 @@ void LineRenderer::closeBeamGroup(const LineScale& sc, const ElementRecord& last
     const int t = small ? sc.beamThicknessSmall : sc.beamThicknessNormal;
     const int dx = xm - x1;
     const int dy = std::abs(g.tipY[m] - g.tipY[1]);
+    // A beam over more than twice the canvas cannot come from a laid-out line: only a
+    // damaged file's positions or stem lengths give one, and its scratch picture would
+    // take gigabytes. Its stems stand; the beam is left out.
+    if (dx + 15 > 2 * c.width() || dy + t + 15 > 2 * c.height()) return;
     if (dx <= 0) return;  // stems in one column: no beam
     // Stems down: the beam overlaps the first stem's end.
     const int lift = down ? (small ? sc.firstTipRaiseSmall : sc.firstTipRaiseNormal) : 0;

@@ -118,6 +118,8 @@ const SizeParams kLarge{GlyphSize::Large, 20, 24, 104.5, 2, 106.0, 106.0, 57.0, 
 const SizeParams kMedium{GlyphSize::Medium, 10, 12, 53.5, 1, 54.5, 54.5, 29.5, 0.04, 52};
 const SizeParams kSmall{GlyphSize::Small, 5, 6, 26.5, 1, 26.5, 27.5, 27.5, 0.024, 22.5};
 
+// Right: against the cell's right edge less the margin; the left edge needs none, as the
+// cell's left edge is where the pen stands.
 enum class Align { AsIs, Left, Center, Right };
 
 // One glyph at one size: its artwork in rectangle coordinates and how it is fitted.
@@ -189,8 +191,14 @@ class Artist {
         return transformed(music_.glyph(emm::WholeHead), k, k, 0, s.noteY);
     }
 
-    QPainterPath ovalNote() const {  // glyph 227: 31 x 26, centre on row 13
-        return transformed(music_.glyph(emm::WholeHead), 30.6 / 491.0, 0.075, 0.2, 13.5);
+    // Glyph 227, the open head of whole and half notes at zoom scale: the tilted half-note
+    // head of the edit glyphs 160/161, as tall as the other heads of its size and widened to
+    // `width`, its centre on row 13 so that one pen position places it at either size.
+    QPainterPath ovalNote(const SizeParams& s, double width) const {
+        const QPainterPath g = music_.glyph(emm::HalfHead);
+        const QRectF b = g.boundingRect();
+        const double ky = s.headW / 326.0, kx = width / b.width();
+        return transformed(g, kx, ky, 0.2 - b.left() * kx, 13.5 - b.center().y() * ky);
     }
 
     QPainterPath symbol(char32_t cp, double unit, double y, double x = 0) const {
@@ -498,7 +506,9 @@ QPainterPath fitted(const Item& item, int& width, QString& error) {
     const double m = item.margin;
     if (item.width > 0) {
         width = item.width;
-        const double room = item.align == Align::AsIs ? width - b.left() : width - 2 * m;
+        const double room = item.align == Align::AsIs    ? width - b.left()
+                            : item.align == Align::Right ? width - m
+                                                         : width - 2 * m;
         if (b.width() > room + 0.01) {
             // Squeezed about its left edge, which stays where it was.
             const double k = room / b.width();
@@ -723,10 +733,21 @@ BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
         const auto& w = widths.at(code);
         return size == GlyphSize::Large ? w[0] : size == GlyphSize::Medium ? w[1] : w[2];
     };
+    // An accidental keeps a clear gap before the note head: its cell keeps its width (the
+    // renderers place the cell's left edge) and the sign, where it would reach into the
+    // gap, is drawn smaller about the note line instead of squeezed.
     auto accidentalItems = [&](const SizeParams& s, std::vector<Item>& items) {
-        for (int code : kAccidentalCodes)
-            items.push_back({code, s.size, [=, &art] { return art.accidental(code, s); }, Align::Right,
-                             accidentalWidth(code, s.size), 0});
+        const double gap = s.size == GlyphSize::Large ? 3 : s.size == GlyphSize::Medium ? 2 : 0;
+        for (int code : kAccidentalCodes) {
+            const int width = accidentalWidth(code, s.size);
+            auto draw = [=, &art] {
+                QPainterPath p = art.accidental(code, s);
+                const double room = width - gap, w = p.boundingRect().width();
+                if (width > 0 && w > room) p = transformed(p, room / w, room / w, 0, s.accY * (1 - room / w));
+                return p;
+            };
+            items.push_back({code, s.size, draw, Align::Right, width, gap});
+        }
     };
 
     // Band 1: large notes and rests, the plain grace-note pairs at medium size.
@@ -811,7 +832,8 @@ BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
         accidentalItems(kMedium, items);
         layout.placeRow(row, items);
     }
-    layout.add(227, GlyphSize::Large, QRect(425, 531, 31, 26), art.ovalNote());
+    layout.add(227, GlyphSize::Large, QRect(425, 531, 31, 26), art.ovalNote(kLarge, 30.6));
+    layout.add(227, GlyphSize::Medium, QRect(425, 558, 16, 26), art.ovalNote(kMedium, 15.3));
     // Right column: dynamics, large at x 735 and medium at x 815, one every 40 pixels; the
     // small ones in a column of their own left of them.
     for (int code = 211; code <= 222; ++code) {
@@ -898,7 +920,6 @@ BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
     }
     for (int code = 203; code <= 210; ++code)
         setRect(table.forCode(code), GlyphSize::Large, rects.at({code, static_cast<int>(GlyphSize::Medium)}));
-    setRect(table.forCode(227), GlyphSize::Medium, rects.at({228, static_cast<int>(GlyphSize::Medium)}));
     setRect(table.forCode(227), GlyphSize::Small, rects.at({228, static_cast<int>(GlyphSize::Small)}));
 
     // Checks: the built-in values hold, no rectangle holds red or leaves the atlas, the

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -30,10 +31,11 @@ std::vector<int> drawnCodes() {
 }
 
 // The sizes at which each code is blitted: the grace-note pairs at medium and small size,
-// the oval whole note at large size, everything else at all three.
+// the oval head of the zoom canvas at large and medium size (normal and small notes),
+// everything else at all three.
 std::vector<GlyphSize> usedSizes(int code) {
     if (code >= 203 && code <= 210) return {GlyphSize::Medium, GlyphSize::Small};
-    if (code == 227) return {GlyphSize::Large};
+    if (code == 227) return {GlyphSize::Large, GlyphSize::Medium};
     return {GlyphSize::Large, GlyphSize::Medium, GlyphSize::Small};
 }
 
@@ -233,10 +235,59 @@ TEST_F(SymbolAtlas, NoteHeadsSitAtTheirAnchors) {
     EXPECT_EQ(darkestRow(kMediumBlackHeadRect, 0, 11), 6);
     EXPECT_EQ(glyphRect(table_->forCode(162), GlyphSize::Medium).y() + 53, kMediumBlackHeadRect.y() + 6);
     EXPECT_TRUE(glyphRect(table_->forCode(229), GlyphSize::Medium).contains(kMediumBlackHeadRect));
-    // The oval whole note is placed 13 pixels above the note's line.
-    const QRect oval = glyphRect(table_->forCode(227), GlyphSize::Large);
-    const auto [top, bottom] = inkExtent(oval, 0, oval.width() - 1, 0, oval.height() - 1);
-    EXPECT_EQ(top + bottom, 2 * 13);
+    // The oval head of whole and half notes at zoom scale is placed 13 pixels above the
+    // note's line at both sizes, and starts at the rectangle's left edge.
+    for (GlyphSize s : {GlyphSize::Large, GlyphSize::Medium}) {
+        const QRect oval = glyphRect(table_->forCode(227), s);
+        const auto [top, bottom] = inkExtent(oval, 0, oval.width() - 1, 0, oval.height() - 1);
+        EXPECT_EQ(top + bottom, 2 * 13) << sizeName(s);
+        EXPECT_LT(qGray(atlas_->pixel(oval.x() + 1, oval.y() + 13)), 128) << sizeName(s);
+    }
+}
+
+TEST_F(SymbolAtlas, OvalHeadOfTheZoomCanvasIsAnOpenTiltedHalfNoteHead) {
+    // The correlation of x and y over the ink of a head window: an open head tilted as the
+    // half-note heads are gives the sign of theirs; an upright whole-note head about none.
+    auto tilt = [](const QRect& r, int fromRow, int toRow, int fromCol, int toCol) {
+        double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+        for (int y = fromRow; y <= toRow; ++y)
+            for (int x = fromCol; x <= toCol; ++x) {
+                const double w = (255 - qGray(atlas_->pixel(r.x() + x, r.y() + y))) / 255.0;
+                n += w, sx += w * x, sy += w * y, sxx += w * x * x, syy += w * y * y, sxy += w * x * y;
+            }
+        const double cx = sx / n, cy = sy / n;
+        return (sxy / n - cx * cy) / std::sqrt((sxx / n - cx * cx) * (syy / n - cy * cy));
+    };
+    const QRect half = glyphRect(table_->forCode(160), GlyphSize::Large);
+    const double halfTilt = tilt(half, 104 - 13, 104 + 13, 0, 21);  // the head without its stem
+    ASSERT_GT(std::abs(halfTilt), 0.1);
+    for (GlyphSize s : {GlyphSize::Large, GlyphSize::Medium}) {
+        SCOPED_TRACE(sizeName(s));
+        const QRect oval = glyphRect(table_->forCode(227), s);
+        const double t = tilt(oval, 0, oval.height() - 1, 0, oval.width() - 1);
+        EXPECT_GT(t * halfTilt, 0) << t << " " << halfTilt;
+        EXPECT_GT(std::abs(t), 0.6 * std::abs(halfTilt));
+        // Open: the middle of the head is paper.
+        EXPECT_GT(qGray(atlas_->pixel(oval.x() + oval.width() / 2, oval.y() + 13)), 200);
+    }
+    // The two sizes are one head at two scales.
+    EXPECT_EQ(glyphRect(table_->forCode(227), GlyphSize::Large).size(), QSize(31, 26));
+    EXPECT_LE(glyphRect(table_->forCode(227), GlyphSize::Medium).width(), 16);
+}
+
+TEST_F(SymbolAtlas, AccidentalsKeepAClearGapOnTheirRight) {
+    // The renderers place an accidental's cell by its left edge just before the note;
+    // the cell's last columns stay paper so the sign never touches the head or its stem.
+    const int accidentals[] = {114, 101, 119, 126, 125, 113, 122, 97, 127, 128, 115, 123, 124};
+    for (int code : accidentals)
+        for (auto [size, gap] : {std::pair{GlyphSize::Large, 3}, std::pair{GlyphSize::Medium, 2}}) {
+            const QRect r = glyphRect(table_->forCode(code), size);
+            SCOPED_TRACE(::testing::Message() << "glyph " << code << " " << sizeName(size));
+            EXPECT_TRUE(hasInk(r.adjusted(0, 0, -gap, 0)));
+            for (int x = r.right() - gap + 1; x <= r.right(); ++x)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    ASSERT_EQ(atlas_->pixel(x, y), qRgb(255, 255, 255)) << x - r.x() << ", " << y - r.y();
+        }
 }
 
 TEST_F(SymbolAtlas, NoteHeadsStartAtTheLeftEdge) {

@@ -148,6 +148,12 @@ TEST_F(Beams, SlantedBeamsFallAndRise) {
     editCanvas.clear();
     drawBeam(ctx, editCanvas, 100, 60, 100, 50, 4, 0);  // no width: nothing
     EXPECT_EQ(countColour(editCanvas.image(), kWhite), 1003 * 192);
+    // Far beyond any laid-out line (damaged positions): nothing, and no giant scratch.
+    scratch.resize(1, 1);
+    drawBeam(ctx, editCanvas, 100, 60, 30000, 50, 4, 0);
+    drawBeam(ctx, editCanvas, 100, 60, 140, 30000, 4, 0);
+    EXPECT_EQ(countColour(editCanvas.image(), kWhite), 1003 * 192);
+    EXPECT_EQ(scratch.width(), 1);
 }
 
 }  // namespace

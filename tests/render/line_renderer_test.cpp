@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,21 @@ TEST_F(LineRendererTest, DashedBarsAndSpacers) {
     EXPECT_TRUE(white(edit(el(4).X + 8, 7)));
 }
 
+TEST_F(LineRendererTest, SpacerOfOddWidthKeepsItsHalfPixel) {
+    add(12);
+    add(36, 0, 'd', 7);
+    add(12);
+    renderer.elemyaz2();
+    // (x - 5 + 3.5, 3)-(x + 2 + 3.5, 11), both corners rounded half to even.
+    const int x = el(2).X;
+    const int left = static_cast<int>(std::nearbyint(x - 1.5)),
+              right = static_cast<int>(std::nearbyint(x + 5.5));
+    EXPECT_EQ(edit(left, 7), qRgb(0, 255, 0));
+    EXPECT_EQ(edit(right, 7), qRgb(0, 255, 0));
+    EXPECT_TRUE(white(edit(left - 1, 7)));
+    EXPECT_TRUE(white(edit(right + 1, 7)));
+}
+
 TEST_F(LineRendererTest, ChangeMarksAreDrawnOnceThenConsumed) {
     add(12).Redraw = 1;
     ElementRecord& bar = add(45, 0, 'd', 10);
@@ -312,6 +328,36 @@ TEST_F(LineRendererTest, ChangeMarksAreDrawnOnceThenConsumed) {
     EXPECT_FALSE(red(edit(x + 6, 30)));
     EXPECT_FALSE(red(edit(xb + 4, 30)));
     EXPECT_FALSE(red(edit(xb + 5, 120)));
+}
+
+TEST_F(LineRendererTest, ColouredDotsOfAPieceSurviveTheEditDrawingButNotTheZoomDrawing) {
+    // Redraw 2..7 are coloured dots stored with the piece: the edit picture draws them
+    // every time and keeps them; only the change mark 1 is consumed.
+    const std::vector<std::pair<int, QRgb>> dots = {{2, qRgb(0, 255, 0)},     {3, qRgb(0, 0, 255)},
+                                                    {4, qRgb(0, 255, 255)},   {5, qRgb(255, 255, 0)},
+                                                    {6, qRgb(255, 255, 255)}, {7, qRgb(255, 0, 255)}};
+    for (const auto& [value, colour] : dots) add(16).Redraw = static_cast<std::uint8_t>(value);
+    add(16).Redraw = 1;
+    for (int pass = 0; pass < 2; ++pass) {
+        prim.glyphs.clear();
+        renderer.elemyaz2();
+        std::vector<RecordingPrimitives::Glyph> notes;
+        for (const auto& g : prim.glyphs)
+            if (g.code != 65) notes.push_back(g);
+        ASSERT_EQ(notes.size(), 7u);
+        for (std::size_t k = 0; k < dots.size(); ++k) {
+            const int i = static_cast<int>(k) + 1;
+            EXPECT_EQ(el(i).Redraw, dots[k].first) << "pass " << pass;
+            const auto& g = notes[k];
+            ASSERT_EQ(g.renk, dots[k].first) << "pass " << pass;
+            // The circle of radius 2 around (x + 5, y + 52): its top pixel.
+            EXPECT_EQ(edit(static_cast<int>(g.x) + 5, static_cast<int>(g.y) + 50), dots[k].second)
+                << "pass " << pass << " value " << dots[k].first;
+        }
+        EXPECT_EQ(el(7).Redraw, 0);
+    }
+    renderer.elemyaz4();
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(el(i).Redraw, 0) << i;
 }
 
 TEST_F(LineRendererTest, RestsAndTheRepeatSign) {
@@ -668,6 +714,29 @@ TEST_F(LineRendererTest, ZoomBeamIsNinePixelsThick) {
     for (int y = 86; y <= 94; ++y) EXPECT_TRUE(dark(zoom(mid, y))) << y;
     EXPECT_TRUE(white(zoom(mid, 84)));
     EXPECT_TRUE(white(zoom(mid, 96)));
+}
+
+TEST_F(LineRendererTest, BeamOfADamagedLineIsLeftOutInsteadOfFillingMemory) {
+    // Positions and stem lengths a layout never gives: a beam 64,000 pixels long and
+    // 60,000 high at zoom would need a scratch picture of some 15 GB.
+    struct Case {
+        int x2, stemAdjust;
+    };
+    for (const Case& k : {Case{32000, 0}, Case{140, 30000}, Case{32000, -30000}}) {
+        SCOPED_TRACE(::testing::Message() << k.x2 << " " << k.stemAdjust);
+        score.CurrentLine.Count = 0;
+        scratch.resize(1, 1);
+        for (int marker : {1, 3}) {
+            ElementRecord& e = add(12, 8, 'd');
+            e.BeamMarker = static_cast<std::uint8_t>(marker);
+            e.X = static_cast<std::int16_t>(marker == 1 ? 100 : k.x2);
+            e.StemAdjust = static_cast<std::int16_t>(marker == 1 ? 30 : k.stemAdjust);
+        }
+        renderer.elemyaz4();
+        EXPECT_LE(scratch.width(), 2 * kZoomCanvasWidth);
+        EXPECT_LE(scratch.height(), 2 * kZoomCanvasHeight);
+        EXPECT_TRUE(dark(zoom(223, 100)));  // the first stem still stands
+    }
 }
 
 TEST_F(LineRendererTest, ZoomRepeatBracketStaysOnTheCanvas) {

@@ -1,0 +1,55 @@
+#pragma once
+
+// What the drawing targets share: a headless Qt for fonts and images, the real symbol
+// atlas with its glyph table, and the canvases of the main window and the drawing form
+// wired into one drawing context with a line renderer over it.
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <memory>
+
+#include "draw/drawing_context.h"
+#include "fuzz/fuzz_support.h"
+#include "model/new_piece.h"
+#include "render/line_renderer.h"
+#include "render/sample_line.h"
+
+namespace zelmor::fuzz {
+
+// Qt's fonts and images need an application object; one per process, never destroyed.
+inline void startHeadlessQt() {
+    static int argc = 1;
+    static char name[] = "zelmor_fuzz";
+    static char* argv[] = {name, nullptr};
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+struct DrawingBench {
+    SampleGlyphs data = loadSampleGlyphs();
+    DrawingState state;
+    Score score;
+    Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
+    DrawingForm form;
+    Canvas metronome{120, 40};
+    Canvas scratch;
+    IgnoringDialogs dialogs;
+    std::array<ExpressionHandleLabel, 3> labels{};
+    DrawingContext ctx{state,      score,       picture1, form, metronome, scratch,
+                       data.atlas, data.glyphs, &dialogs, {},   &labels};
+    LineRenderer renderer{ctx};
+
+    DrawingBench() {
+        if (data.atlas.isNull()) std::abort();
+        eseratamaları(score, scratchFolder());
+        score.LineTable.assign(kLineCapacity + 1, LineRecord{});
+    }
+    // The line in CurrentLine at edit scale (which lays it out) and then at zoom scale.
+    void drawBothScales() {
+        renderer.elemyaz2();
+        renderer.elemyaz4();
+    }
+};
+
+}  // namespace zelmor::fuzz
