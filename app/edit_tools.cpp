@@ -13,7 +13,12 @@
 namespace zelmor {
 
 EditTools::EditTools(ARAYUZ& window, Program& program)
-    : QObject(&window), window_(window), program_(program) {
+    : QObject(&window),
+      İfadeSıraNo(window.editor.İfadeSıraNo),
+      takıiçinseçilen(window.editor.takıiçinseçilen),
+      handles(window.editor.handles),
+      window_(window),
+      program_(program) {
     setObjectName("EditTools");
     qtFontPicker_ = std::make_unique<QtFontPicker>(&window);
     fontPicker = qtFontPicker_.get();
@@ -96,16 +101,6 @@ bool EditTools::eventFilter(QObject* watched, QEvent* e) {
     if ((t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease) &&
         watched->property("handleArray").isValid())
         return handleEvent(static_cast<QLabel*>(watched), e);
-    // The arrow keys move the handle pressed last while handles are shown.
-    if (t == QEvent::KeyPress && watched == w("Picture1") && handles.HandleModeActive) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        const int code = key == Qt::Key_Left    ? 37
-                         : key == Qt::Key_Up    ? 38
-                         : key == Qt::Key_Right ? 39
-                         : key == Qt::Key_Down  ? 40
-                                                : 0;
-        if (code && handleKey(code)) return true;
-    }
     // The ornament dialog lives only while it has the focus.
     if (takılar_ && watched == takılar_) {
         if (t == QEvent::WindowActivate) ornamentWasActive_ = true;

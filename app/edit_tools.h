@@ -59,7 +59,7 @@ class EditTools : public QObject {
     QWidget* ifade();
     int FocusedTitle = 1;
     int AçılanGüfte = 1;
-    int İfadeSıraNo = 1;
+    int& İfadeSıraNo;  // the editor's: the placing click reads it
 
     // --- Ornaments and the user key signature (app/ornament_dialogs.cpp) -------------------
     // Shows the ornament dialog for element `element` (takıiçinseçilen).
@@ -69,7 +69,7 @@ class EditTools : public QObject {
     QWidget* takılar() const { return takılar_; }
     QMenu* ornamentMenu() const { return takıMenu_; }
     OrnamentDialogModel ornamentModel;
-    std::int16_t takıiçinseçilen = 0;
+    std::int16_t& takıiçinseçilen;  // the editor's: the placing click reads it
     std::int16_t secim = 0;
     void Mn_TakıYerleşim_Click();
     void takı_tamam_butonu_Click();
@@ -85,12 +85,12 @@ class EditTools : public QObject {
     // --- Layout handles (app/layout_handles.cpp) --------------------------------------------
     void Mn_Edit_Click();
     void placeHandleMode(HandleMode mode);
-    HandleState handles;
+    HandleState& handles;  // the editor's, which the keys and the pointer read
     // The labels shown for the handles, made to match `handles`.
     void syncHandleLabels();
     QLabel* handleLabel(HandleArray a, int index) const;
-    // A key for the handles while they are shown (the platform's key code): true when the
-    // handles took it.
+    // A key that the keyboard editor hands over while a handle is chosen (the platform's
+    // key code): true when the handles took it.
     bool handleKey(int keyCode);
 
   protected:

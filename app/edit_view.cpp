@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "app/edit_tools.h"
 #include "app/konfig.h"
 #include "app/main_window.h"
 #include "app/page_view.h"
@@ -114,6 +115,7 @@ void EditView::warn(const std::string& text) { window_.ikazYaz(text); }
 void EditView::message(const std::string& text) { program_.dialogs.message(text); }
 void EditView::focusCanvas() { window_.focusEditCanvas(); }
 void EditView::leaveHandleMode() { window_.leaveHandleMode(); }
+bool EditView::nudgeHandle(int keyCode, int) { return window_.editTools().handleKey(keyCode); }
 void EditView::showReminder() { w("Command12")->show(); }
 void EditView::setCaption(const std::string& text) { window_.setWindowTitle(QString::fromStdString(text)); }
 void EditView::playNoteTone(int position) {
@@ -160,6 +162,11 @@ bool EditView::canvasEvent(QEvent* e) {
                 Picture1_MouseDown(program_.score, window_.editor, *this, mousePreferences(),
                                    buttonBits(m->button()), shiftBits(m->modifiers()), p.x(), p.y());
             w("Picture4")->hide();
+            if (out == PressOutcome::ExpressionPlaced || out == PressOutcome::OrnamentPlaced) {
+                window_.drawingState().takıgezdir = false;
+                canvas_->setCursor(Qt::CrossCursor);
+                pointerName_ = "cross";
+            }
             if (out == PressOutcome::Gesture) {
                 window_.editor.PressX = p.x();
                 window_.editor.PressY = p.y();
@@ -182,6 +189,11 @@ bool EditView::canvasEvent(QEvent* e) {
 
 void EditView::showPointer(const PointerFeedback& f) {
     QWidget* canvas = w("Picture1");
+    if (f.ghost != PointerFeedback::Ghost::None) {
+        drawPlacementGhost(window_.drawingContext(), f.ghost, window_.editor.iconx, window_.editor.icony);
+        canvas->update();
+        return;
+    }
     if (f.restoreCanvas) {
         Canvas& c = window_.picture1Canvas();
         const QImage& clean = window_.renderer().canvasImage();

@@ -53,6 +53,7 @@ class EditView : public QObject, public EditHost {
     // stay usable; the frame is left enabled.
     void setQuickCorrectionsEnabled(bool) override {}
     void leaveHandleMode() override;
+    bool nudgeHandle(int keyCode, int shift) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -82,7 +82,7 @@ void EditTools::syncHandleLabels() {
                 l->setObjectName(QString("%1(%2)").arg(arrayName(a)).arg(index));
                 l->setProperty("handleArray", static_cast<int>(a));
                 l->setProperty("handleIndex", index);
-                l->resize(kHandleSize, kHandleSize);
+                l->resize(kLayoutHandleSize, kLayoutHandleSize);
                 l->setCursor(Qt::SizeAllCursor);
                 l->installEventFilter(this);
             }

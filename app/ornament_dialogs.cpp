@@ -197,6 +197,7 @@ void EditTools::takı_tamam_butonu_Click() {
         Canvas& canvas = window_.picture1Canvas();
         canvas.keepDrawingAsPicture();
         window_.canvases().form3x.yedekpencere.setPicture(canvas.image());
+        window_.editor.takı = ornamentModel.takı;
         window_.takıgezdir = true;
     } else {
         setCrossPointer();

@@ -151,6 +151,15 @@ void MovePicToTakı(DrawingContext& ctx, std::int32_t X, std::int32_t Y) {
     }
 }
 
+void DrawCursorSymbol(DrawingContext& ctx, std::int32_t X, std::int32_t Y) {
+    Canvas& c = ctx.Picture1;
+    const Canvas& backing = ctx.form.yedekpencere;
+    c.setPicture(backing.picture() ? *backing.picture() : backing.image());
+    Canvas& drag = ctx.kücükimzapenc;
+    const QImage& img = drag.image();
+    c.transparentBlit(img, img.rect(), QPoint(X, Y), Qt::white);
+}
+
 void RenkMarkala(DrawingContext& ctx, std::int16_t /*fark*/, std::int16_t yer) {
     Canvas& c = ctx.Picture1;
     if (yer == 0) {

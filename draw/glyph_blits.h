@@ -23,6 +23,9 @@ void FontBasMetronom(DrawingContext& ctx, std::int16_t no);
 // Restores the edit canvas from yedekpencere and draws the ornament GezenTakı just
 // above the mouse point (X, Y), white transparent.
 void MovePicToTakı(DrawingContext& ctx, std::int32_t X, std::int32_t Y);
+// Restores the edit canvas from yedekpencere and draws the drag image kept in
+// kücükimzapenc with its top-left corner at (X, Y), white transparent.
+void DrawCursorSymbol(DrawingContext& ctx, std::int32_t X, std::int32_t Y);
 // The two red change strokes at the drawing position (yer 0) or at x yer + 6.
 void RenkMarkala(DrawingContext& ctx, std::int16_t fark, std::int16_t yer);
 

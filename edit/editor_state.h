@@ -1,7 +1,7 @@
 #pragma once
 
 // What the line editor remembers between key presses and mouse presses: the mode,
-// the cursor, the pen, pending choices, both clipboards and the handle mode. One
+// the cursor, the pen, pending choices, both clipboards, the layout handles and the pending placements. One
 // instance lives in the main window; every operation of edit/ takes it with the Score.
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "edit/handle_state.h"
 #include "model/records.h"
 #include "model/score.h"
 
@@ -78,13 +79,17 @@ struct EditorState {
     // Whole-line clipboard of the line menu: 0 empty, n line n copied, n + 128 moved.
     std::int16_t SıfırdaKopyaVar = 0;
 
-    // Layout handles (kept by the handle code; read by the keys).
-    bool HandleModeActive = false;
-    int HandleIndex = 0;
-    bool MarkHandleDragging = false, CurveHandleDragging = false;
+    // Layout handles: written by the handle modes and drags, read by the keys and the
+    // pointer.
+    HandleState handles;
 
-    // Pending placements of the expression and ornament dialogs.
+    // Pending placements of the expression and ornament dialogs, and what the placing
+    // click puts down: the expression slot 1..3 (İfadeSıraNo), and the ornament code
+    // (takı) for the element the dialog worked on (takıiçinseçilen).
     bool ifadegezdir = false, takıgezdir = false;
+    int İfadeSıraNo = 1;
+    std::int16_t takı = 0;
+    std::int16_t takıiçinseçilen = 0;
 };
 
 }  // namespace zelmor

@@ -4,55 +4,16 @@
 // the arrow keys that nudge the handle pressed last. The handles are kept here as
 // boxes; the window shows one label per box and reports its mouse events.
 
-#include <QImage>
-#include <QRgb>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <optional>
 
 #include "draw/drawing_context.h"
+#include "edit/handle_state.h"
 
 namespace zelmor {
 
-// The three label arrays.
-enum class HandleArray { OrtaEtiketi, YayEtiketi, BoslukEtiketi };
-
 // The modes of the "Düzen" menu, in its order.
 enum class HandleMode { Elemanlar, AyakBoyu, Arıza, Uzatma, Heceler, Takılar, YayBombe, BosEleman };
-
-struct HandleBox {
-    double left = 0, top = 0;
-    bool visible = true;
-    bool border = false;       // single border (non-note element handles)
-    bool transparent = false;  // no background
-    std::optional<QRgb> background;
-};
-
-constexpr int kHandleSize = 8;
-// The hidden template of each array (index 0): the left limit of element 1's handle.
-constexpr double kTemplateLeft = 20;
-
-struct HandleState {
-    std::map<int, HandleBox> OrtaEtiketi, YayEtiketi, BoslukEtiketi;  // index element × 10 + kind
-    bool HandleModeActive = false;
-    bool MarkHandleDragging = false, CurveHandleDragging = false, GapHandleDragging = false;
-    std::int16_t HandleIndex = 0, HandleKind = 0, HandleElement = 0, HandleStartElement = 0;
-    std::optional<HandleArray> HandleLabel;
-    float DragStartX = 0, DragStartY = 0;
-    QImage SavedLineImage;
-
-    std::map<int, HandleBox>& array(HandleArray a) {
-        return a == HandleArray::OrtaEtiketi  ? OrtaEtiketi
-               : a == HandleArray::YayEtiketi ? YayEtiketi
-                                              : BoslukEtiketi;
-    }
-    HandleBox* box(HandleArray a, int index) {
-        auto& m = array(a);
-        auto it = m.find(index);
-        return it == m.end() ? nullptr : &it->second;
-    }
-};
 
 // What the handle operations need of the window: the line, the drawing primitives of
 // the edit canvas (curvature step, single curve), the redraw with its leave-out

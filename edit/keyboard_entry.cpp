@@ -398,8 +398,8 @@ void Picture1_KeyDown(Score& score, EditorState& st, EditHost& host, const Keybo
     // The beam-group digits and the tie keys belong to the group and span commands.
     if (keyCode >= vk::Digit1 && keyCode <= vk::Digit9) return;
     if (keyCode >= vk::F2 && keyCode <= vk::F12) return;
-    if (st.HandleModeActive) {
-        if (st.HandleIndex == 0) return;
+    if (st.handles.HandleModeActive) {
+        if (st.handles.HandleIndex == 0) return;
         if (host.nudgeHandle(keyCode, shift)) return;
     }
     Keys{score, st, host, ctx}.table(keyCode, shift);

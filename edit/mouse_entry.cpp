@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/glyph_blits.h"
 #include "edit/element_slots.h"
+#include "edit/handles.h"
+#include "edit/ornament_dialogs.h"
+#include "edit/text_dialogs.h"
 
 namespace zelmor {
 
@@ -93,8 +97,15 @@ PointerFeedback Picture1_MouseMove(EditorState& st, const MousePreferences& pref
     st.iconx = roundHalfEven(x);
     st.icony = roundHalfEven(y);
     f.x = st.iconx;
-    // The placements of the expression and ornament dialogs draw their own images.
-    if (st.takıgezdir || st.ifadegezdir) return f;
+    // A pending placement shows its image at the pointer and nothing else.
+    if (st.takıgezdir) {
+        f.ghost = PointerFeedback::Ghost::Ornament;
+        return f;
+    }
+    if (st.ifadegezdir) {
+        f.ghost = PointerFeedback::Ghost::Expression;
+        return f;
+    }
     const bool normal = st.mode == EditMode::Normal;
     if (!st.PastePending && prefs.pointer == PointerStyle::NoteNames && normal) {
         if (auto name = noteNameAt(y)) {
@@ -109,7 +120,7 @@ PointerFeedback Picture1_MouseMove(EditorState& st, const MousePreferences& pref
     if ((st.mode == EditMode::Crescendo && left) || (normal && right) || (st.mode == EditMode::Volta && left))
         return f;
     st.PointerPosition = pointerPositionAt(y);
-    if (prefs.ledgerLines && normal && !st.MarkHandleDragging && !st.CurveHandleDragging) {
+    if (prefs.ledgerLines && normal && !st.handles.MarkHandleDragging && !st.handles.CurveHandleDragging) {
         f.restoreCanvas = true;
         f.ledgerLines = ledgerLinesAt(st.PointerPosition);
     }
@@ -118,6 +129,15 @@ PointerFeedback Picture1_MouseMove(EditorState& st, const MousePreferences& pref
         f.pointer =
             st.PointerPosition <= 25 ? PointerFeedback::Pointer::Target : PointerFeedback::Pointer::Cross;
     return f;
+}
+
+void drawPlacementGhost(DrawingContext& ctx, PointerFeedback::Ghost ghost, int x, int y) {
+    if (ghost == PointerFeedback::Ghost::Ornament) {
+        MovePicToTakı(ctx, x, y);
+        for (int gy : {20, 30, 40, 50, 110, 120}) ctx.Picture1.line(0, gy, 1000, gy, QColor(200, 255, 255));
+    } else if (ghost == PointerFeedback::Ghost::Expression) {
+        DrawCursorSymbol(ctx, x, y);
+    }
 }
 
 namespace {
@@ -215,12 +235,25 @@ PressOutcome insertPenElement(Score& score, EditorState& st, EditHost& host, con
 PressOutcome Picture1_MouseDown(Score& score, EditorState& st, EditHost& host, const MousePreferences& prefs,
                                 int button, int, double x, double y) {
     host.leaveHandleMode();
-    st.HandleModeActive = false;
+    Mn_Edit_Click(st.handles);
     score.LineChanged = true;
     host.showReminder();
     host.setQuickCorrectionsEnabled(false);
-    // The expression and ornament placements are finished by their dialogs' code.
-    if (st.ifadegezdir || st.takıgezdir) return PressOutcome::Nothing;
+    // A pending placement takes the press, whatever the button and the mode. The
+    // expression goes where its image was last drawn; it takes no undo step.
+    if (st.ifadegezdir) {
+        placeExpression(score.CurrentLine, st.İfadeSıraNo, st.iconx, st.icony);
+        st.ifadegezdir = false;
+        host.redraw();
+        return PressOutcome::ExpressionPlaced;
+    }
+    if (st.takıgezdir) {
+        placeOrnament(score.CurrentLine, st.takıiçinseçilen, st.takı, x, y, kEditStaffOriginY);
+        st.takıgezdir = false;
+        host.redraw();
+        host.snapshot();
+        return PressOutcome::OrnamentPlaced;
+    }
     if (st.PastePending) return PressOutcome::Paste;
     if (button == 2 || st.mode != EditMode::Normal) return PressOutcome::Gesture;
     (void)y;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/drawing_context.h"
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
 #include "model/score.h"
@@ -47,12 +48,32 @@ struct PointerFeedback {
     bool restoreCanvas = false;  // the canvas goes back to its last complete image first
     std::vector<int> ledgerLines;
     int x = 0;  // ledger lines run from x - 10 to x + 10
+    // A pending placement draws its image at the pointer (iconx, icony) instead.
+    enum class Ghost { None, Ornament, Expression } ghost = Ghost::None;
 };
 PointerFeedback Picture1_MouseMove(EditorState& st, const MousePreferences& prefs, int buttons, double x,
                                    double y);
 
-// What a press did, for the window's own follow-up.
-enum class PressOutcome { Nothing, Gesture, Paste, Accidental, Inserted, Refused };
+// The image of a pending placement at (x, y) over the clean canvas kept in yedekpencere:
+// the ornament glyph with the guide lines of the ledger-line places, or the
+// expression's drag image.
+void drawPlacementGhost(DrawingContext& ctx, PointerFeedback::Ghost ghost, int x, int y);
+
+// What a press did, for the window's own follow-up (a placement brings back the cross
+// pointer).
+enum class PressOutcome {
+    Nothing,
+    Gesture,
+    Paste,
+    Accidental,
+    Inserted,
+    Refused,
+    ExpressionPlaced,
+    OrnamentPlaced
+};
+
+// The top staff line of the edit canvas, where an ornament on a non-note counts from.
+constexpr int kEditStaffOriginY = 60;
 
 // button: 1 left, 2 right, 4 middle; shift as for keys.
 PressOutcome Picture1_MouseDown(Score& score, EditorState& st, EditHost& host, const MousePreferences& prefs,

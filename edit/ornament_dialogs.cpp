@@ -1,5 +1,7 @@
 #include "edit/ornament_dialogs.h"
 
+#include <cmath>
+
 #include "draw/glyph_blits.h"
 
 namespace zelmor {
@@ -202,6 +204,27 @@ OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e,
     state.takıgezdir = true;
     model.width = OrnamentDialogModel::kNarrowWidth;
     return OrnamentOutcome::Armed;
+}
+
+bool placeOrnament(LineRecord& line, int e, int code, double x, double y, int staffOriginY) {
+    ElementRecord* el = elementOf(line, e);
+    if (!el) return false;
+    auto r = [](double v) { return static_cast<std::int16_t>(std::nearbyint(v)); };
+    const double xe = el->X + el->XShift;
+    el->OrnamentCode = static_cast<std::int16_t>(code);
+    if (el->Kind >= 1 && el->Kind <= 29) {
+        // The step counts from the note head; the two codes whose glyphs hang from
+        // their corner are measured from there.
+        const double head = 5.0 * el->Kind + 10;
+        const double dx = code == 500 ? 10 : code == 600 ? 13 : 0;
+        const double dy = code == 500 ? 14 : code == 600 ? 15 : 0;
+        el->OrnamentX = r(x - xe - dx);
+        el->OrnamentStep = r(head - y - dy);
+    } else {
+        el->OrnamentX = r(x - xe);
+        el->OrnamentStep = r(staffOriginY - y);
+    }
+    return true;
 }
 
 void Mn_TakıSil(LineRecord& line, std::int16_t& secim, const std::function<void()>& redraw) {

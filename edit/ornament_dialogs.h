@@ -62,6 +62,11 @@ enum class OrnamentOutcome {
 OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e, DrawingState& state,
                            const std::function<void()>& redraw, const std::function<void()>& snapshot);
 
+// The placing click of an armed ornament at canvas (x, y): element e takes the code and
+// the click's offset from it. staffOriginY is the edit canvas's top staff line. An
+// element outside 1..Count (the blank template included) is left alone: false.
+bool placeOrnament(LineRecord& line, int e, int code, double x, double y, int staffOriginY);
+
 // The pop-up menu of an element's ornament.
 void clearOrnament(ElementRecord& element);
 void Mn_TakıSil(LineRecord& line, std::int16_t& secim, const std::function<void()>& redraw);

@@ -1,9 +1,8 @@
 // Starts the program under an X server and makes, through the editing windows, a page
 // with titles, a lyric block, an expression with a metronome mark, ornaments and
 // dynamics and the piece's own key signature; photographs each window and the page and
-// exports page 1 as JPEG. The placing click that completes an expression or an ornament
-// belongs to the mouse editor; until it is wired, this tool stores the place as that
-// click would.
+// exports page 1 as JPEG. Expressions and ornaments are placed with the mouse on the
+// edit canvas, and the canvas is photographed while the first of each follows the pointer.
 // Usage: edit_screenshots OUTDIR
 
 #include <QApplication>
@@ -71,6 +70,16 @@ int main(int argc, char** argv) {
         widget->grab().save(out + "/" + name);
     };
     zelmor::LineRecord& line = program.score.CurrentLine;
+    // A pointer move and then a press at a point of the edit canvas's drawing.
+    auto place = [&](int x, int y, const char* shot) {
+        QWidget* canvas = w.findChild<QWidget*>("Picture1");
+        const QPoint at(x + 2, y + 2);  // inside the canvas's frame
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        if (shot) grab(canvas, shot);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+    };
 
     dialogs.piecePath = pieceDir.filePath("saba.EVD").toStdString();
     w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
@@ -116,14 +125,9 @@ int main(int argc, char** argv) {
         if (o.more) QTest::mouseClick(child<QRadioButton>(d, o.more), Qt::LeftButton);
         if (!shotOrnament) grab(d, "takilar.png"), shotOrnament = true;
         child<QPushButton>(d, "takı_tamam_butonu")->click();
-        // The placing click.
-        zelmor::ElementRecord& el = line.Elements[static_cast<std::size_t>(e)];
-        el.OrnamentCode = tools.ornamentModel.takı;
-        el.OrnamentX = 0;
-        el.OrnamentStep = static_cast<std::int16_t>(o.step);
-        w.takıgezdir = false;
-        w.drawingState().takıgezdir = false;
-        w.redrawCurrentLine();
+        // The placing click, o.step above the note head.
+        const zelmor::ElementRecord& el = line.Elements[static_cast<std::size_t>(e)];
+        place(el.X + el.XShift, 5 * el.Kind + 10 - o.step, o.note == 0 ? "taki_yerlesim.png" : nullptr);
     }
 
     QTest::mouseClick(w.findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(1)")), Qt::LeftButton);
@@ -132,15 +136,12 @@ int main(int argc, char** argv) {
     child<QRadioButton>(ifade, "Option1(1)")->setChecked(true);
     grab(ifade, "ifade.png");
     child<QPushButton>(ifade, "ifade_tamam_butonu")->click();
-    zelmor::placeExpression(line, 1, 40, 2);  // the placing click
-    w.ifadegezdir = false;
+    place(40, 2, "ifade_yerlesim.png");
     QTest::mouseClick(w.findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(2)")), Qt::LeftButton);
     child<QLineEdit>(ifade, "İfadeKutusu")->setText("Ağır");
     child<QRadioButton>(ifade, "Option1(0)")->setChecked(true);
     child<QPushButton>(ifade, "ifade_tamam_butonu")->click();
-    zelmor::placeExpression(line, 2, 160, 8);
-    w.ifadegezdir = false;
-    w.redrawCurrentLine();
+    place(160, 8, nullptr);
 
     w.menuItem(QString::fromUtf8("Mn_Hece"))->trigger();
     QWidget* hece = tools.heceGir();

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "app/page_view.h"
+#include "app/picture_box.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -345,6 +346,121 @@ TEST_F(EditToolsTest, ElementHandlesDragAndNudgeANoteAndGoWhenTheMenuOpens) {
     EXPECT_TRUE(tools().handleLabel(HandleArray::OrtaEtiketi, e * 10));
     QTest::mouseClick(p.find<QPushButton>("Command2"), Qt::LeftButton);
     EXPECT_FALSE(tools().handleLabel(HandleArray::OrtaEtiketi, e * 10));
+}
+
+// Pixels of the canvas inside `r` that differ from `other`.
+int differingPixels(const QImage& a, const QImage& b, QRect r) {
+    int n = 0;
+    r = r.intersected(a.rect()).intersected(b.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff)) ++n;
+    return n;
+}
+
+struct PlacementTest : EditToolsTest {
+    PictureBox* canvas() { return p.find<PictureBox>("Picture1"); }
+    // A pointer move and a press at a point of the drawing, as the mouse delivers them.
+    void moveTo(QPoint at) { sendMouse(canvas(), QEvent::MouseMove, at + QPoint(2, 2), Qt::NoButton); }
+    void pressAt(QPoint at) { QTest::mouseClick(canvas(), Qt::LeftButton, {}, at + QPoint(2, 2)); }
+    const QImage& image() { return w().picture1Canvas().image(); }
+    const QImage& backing() {
+        const Canvas& b = w().canvases().form3x.yedekpencere;
+        return b.picture() ? *b.picture() : b.image();
+    }
+};
+
+TEST_F(PlacementTest, AnExpressionFollowsThePointerAndThePressPutsItThere) {
+    editLine();
+    QTest::mouseClick(canvas()->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(2)")), Qt::LeftButton);
+    QWidget* d = tools().ifade();
+    in<QLineEdit>(d, QString::fromUtf8("İfadeKutusu"))->setText("Ağır");
+    in<QRadioButton>(d, "Option1(0)")->setChecked(true);
+    click(d, "ifade_tamam_butonu");
+    ASSERT_TRUE(w().ifadegezdir);
+    const QSize drag = w().canvases().kücükimzapenc.image().size();
+    const int undo = p.program->undo.UndoCount;
+
+    moveTo({400, 20});
+    const QRect at(400, 20, drag.width(), drag.height());
+    EXPECT_GT(differingPixels(image(), backing(), at), 10) << "the text is drawn at the pointer";
+    EXPECT_EQ(differingPixels(image(), backing(), image().rect()), differingPixels(image(), backing(), at))
+        << "and nowhere else";
+    moveTo({600, 25});
+    EXPECT_EQ(differingPixels(image(), backing(), at.translated(-drag.width() - 5, 0)), 0);
+    EXPECT_EQ(differingPixels(image(), backing(), at), 0) << "the old place is clean again";
+    EXPECT_GT(differingPixels(image(), backing(), QRect(600, 25, drag.width(), drag.height())), 10);
+
+    pressAt({600, 25});
+    EXPECT_FALSE(w().ifadegezdir);
+    EXPECT_EQ(line().Expressions[1].X, 600);
+    EXPECT_EQ(line().Expressions[1].Y, 25);
+    EXPECT_EQ(line().Expressions[1].Text.trimmed(), "Ağır");
+    EXPECT_EQ(canvas()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(p.program->undo.UndoCount, undo) << "an expression's place takes no undo step";
+    moveTo({650, 40});
+    pressAt({650, 40});
+    EXPECT_EQ(line().Expressions[1].X, 600) << "one press places it, the next one writes again";
+    EXPECT_EQ(line().Expressions[1].Y, 25);
+}
+
+TEST_F(PlacementTest, AnOrnamentFollowsThePointerWithGuideLinesAndThePressAttachesIt) {
+    editLine();
+    int e = 0;
+    for (int i = 1; i <= line().Count && !e; ++i)
+        if (line().Elements[static_cast<std::size_t>(i)].Kind >= 3 &&
+            line().Elements[static_cast<std::size_t>(i)].Kind <= 25)
+            e = i;
+    ASSERT_GT(e, 0);
+    ElementRecord& el = line().Elements[static_cast<std::size_t>(e)];
+    tools().showOrnamentDialog(e);
+    QWidget* d = tools().takılar();
+    QTest::mouseClick(in<QRadioButton>(d, "Option3(9)"), Qt::LeftButton);
+    QTest::mouseClick(in<QRadioButton>(d, "Option5(7)"), Qt::LeftButton);
+    click(d, "takı_tamam_butonu");
+    ASSERT_TRUE(w().takıgezdir);
+    const int undo = p.program->undo.UndoCount;
+
+    const int xe = el.X + el.XShift;
+    const QPoint at(xe + 4, 5 * el.Kind + 10 - 25);
+    moveTo(at);
+    const QRgb guide = qRgb(200, 255, 255);
+    for (int y : {20, 30, 40, 50, 110, 120}) EXPECT_EQ(image().pixel(3, y) & 0xffffff, guide & 0xffffff) << y;
+    EXPECT_NE(image().pixel(3, 60) & 0xffffff, guide & 0xffffff) << "the staff lines stay";
+    EXPECT_GT(differingPixels(image(), backing(), QRect(at.x() - 5, at.y() - 60, 50, 60)), 10)
+        << "the glyph is drawn just above the pointer";
+
+    pressAt(at);
+    EXPECT_FALSE(w().takıgezdir);
+    EXPECT_FALSE(w().drawingState().takıgezdir);
+    EXPECT_EQ(el.OrnamentCode, 907);
+    EXPECT_EQ(el.OrnamentX, 4);
+    EXPECT_EQ(el.OrnamentStep, 25);
+    EXPECT_EQ(canvas()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(p.program->undo.UndoCount, std::min(undo + 1, 9));
+    EXPECT_NE(image().pixel(3, 20) & 0xffffff, guide & 0xffffff) << "the guide lines go with the redraw";
+
+    // Its handle then moves with the arrow keys through the editor's key path; other
+    // keys do nothing while it is chosen.
+    trigger("Mn_Takılar");
+    QLabel* h = tools().handleLabel(HandleArray::OrtaEtiketi, e * 10 + 5);
+    ASSERT_TRUE(h);
+    const QPoint left = h->pos();
+    sendMouse(h, QEvent::MouseButtonPress, {3, 3}, Qt::LeftButton);
+    sendMouse(h, QEvent::MouseButtonRelease, {3, 3}, Qt::NoButton);
+    EXPECT_TRUE(w().editor.handles.HandleModeActive);
+    QTest::keyClick(canvas(), Qt::Key_Right);
+    QTest::keyClick(canvas(), Qt::Key_Right);
+    QTest::keyClick(canvas(), Qt::Key_Up);
+    EXPECT_EQ(el.OrnamentX, 6);
+    EXPECT_EQ(el.OrnamentStep, 26);
+    EXPECT_EQ(h->pos(), left + QPoint(2, -1));
+    const int count = line().Count, kind = el.Kind, koma = el.AccidentalKoma;
+    QTest::keyClick(canvas(), Qt::Key_B);
+    QTest::keyClick(canvas(), Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(el.AccidentalKoma, koma);
+    EXPECT_EQ(line().Count, count);
+    EXPECT_EQ(el.Kind, kind);
 }
 
 }  // namespace

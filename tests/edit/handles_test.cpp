@@ -360,6 +360,29 @@ TEST_F(Handles, ArrowsOnMarkHandlesChangeOnePixel) {
     }
 }
 
+TEST_F(Handles, OtherKeysAreTakenWithoutEffectAndOnlySyllablesRedraw) {
+    ElementRecord& e = note(1, 12, 100, 'd');
+    e.SyllableLinked = 1, e.OrnamentCode = 2012;
+    const int kB = 66, kDelete = 46;
+    const std::pair<HandleMode, int> cases[] = {{HandleMode::Heceler, 14}, {HandleMode::Takılar, 15}};
+    for (auto [mode, index] : cases) {
+        const ElementRecord saved = line().Elements[1];
+        s = HandleState{};
+        placeHandles(s, mode, line(), 60);
+        handleMouseDown(s, env, HandleArray::OrtaEtiketi, index, 4, 4);
+        handleMouseUp(s, env, HandleArray::OrtaEtiketi);
+        const HandleBox before = orta(index);
+        redraws.clear();
+        for (int key : {kB, kDelete}) EXPECT_TRUE(nudgeHandle(s, env, key)) << index;
+        EXPECT_EQ(redraws.size(), index == 14 ? 2u : 0u) << index;
+        EXPECT_EQ(orta(index).left, before.left);
+        EXPECT_EQ(orta(index).top, before.top);
+        EXPECT_EQ(line().Elements[1].SyllableShift, saved.SyllableShift);
+        EXPECT_EQ(line().Elements[1].OrnamentX, saved.OrnamentX);
+        EXPECT_EQ(line().Count, 1);
+    }
+}
+
 TEST_F(CurveHandles, ArrowsStepTheCurvatureAndPutTheHandleOnTheRedrawnPoint) {
     slur('p', 0.96f);
     placeHandles(s, HandleMode::YayBombe, line(), 60);

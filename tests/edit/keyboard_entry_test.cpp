@@ -344,5 +344,49 @@ TEST_F(Keyboard, EmptyLineKeysActOnNothing) {
     EXPECT_EQ(E(0), ElementRecord{}) << "the template is never marked";
 }
 
+struct HandleHost : RecordingEditHost {
+    std::vector<int> nudged;
+    bool takes = true;
+    bool nudgeHandle(int keyCode, int) override {
+        nudged.push_back(keyCode);
+        return takes;
+    }
+};
+
+TEST_F(Keyboard, WhileHandlesAreShownKeysGoToTheChosenHandle) {
+    HandleHost h;
+    auto press = [&](int code) { Picture1_KeyDown(score, st, h, KeyboardContext{locks, 1531}, code, 0); };
+    add(note(12));
+    st.SelectedElement = 1;
+    st.handles.HandleModeActive = true;
+
+    // Handles shown but none pressed yet: the keys do nothing but mark the line.
+    press(vk::Up);
+    press(vk::B);
+    EXPECT_TRUE(h.nudged.empty());
+    EXPECT_EQ(E(1).Kind, 12);
+    EXPECT_EQ(E(1).AccidentalKoma, 0);
+    EXPECT_TRUE(score.LineChanged);
+
+    // A pressed handle takes every key it is given ...
+    st.handles.HandleIndex = 10;
+    press(vk::Up);
+    press(vk::B);
+    EXPECT_EQ(h.nudged, (std::vector<int>{vk::Up, vk::B}));
+    EXPECT_EQ(E(1).Kind, 12);
+    EXPECT_EQ(E(1).AccidentalKoma, 0);
+
+    // ... and one that hands them back (a gap handle) leaves them to the key table.
+    h.takes = false;
+    press(vk::Up);
+    EXPECT_EQ(E(1).Kind, 11);
+
+    // The mode gate comes first.
+    h.nudged.clear();
+    st.mode = EditMode::Crescendo;
+    press(vk::Up);
+    EXPECT_TRUE(h.nudged.empty());
+}
+
 }  // namespace
 }  // namespace zelmor::testing

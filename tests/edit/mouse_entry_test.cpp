@@ -199,5 +199,91 @@ TEST_F(Mouse, RepeatBracketModeNeedsElements) {
     EXPECT_EQ(st.mode, EditMode::Volta);
 }
 
+TEST_F(Mouse, OrnamentPlacementOffsetsByCodeAndElement) {
+    struct Case {
+        ElementRecord element;
+        int code;
+        double x, y;
+        int ornamentX, ornamentStep;
+    };
+    ElementRecord shifted = note(12);
+    shifted.XShift = 5;  // x of the element: 100 + 5
+    const Case cases[] = {
+        {shifted, 500, 130, 40, 15, 16},   // corner glyph: 10 and 14 from the head
+        {shifted, 600, 130, 40, 12, 15},   // corner glyph: 13 and 15
+        {shifted, 2010, 130, 40, 25, 30},  // head y 5 * 12 + 10 = 70
+        {bar(), 2010, 110.5, 45, 10, 15},  // from the top staff line; 10.5 rounds to even
+        {bar(), 907, 111.5, 52.5, 12, 8},
+    };
+    for (const Case& c : cases) {
+        line() = LineRecord{};
+        add(note(20), 40);
+        const int e = add(c.element, 100);
+        st = EditorState{};
+        st.mode = EditMode::Crescendo;  // the placement takes the press in any mode
+        st.takıgezdir = true;
+        st.takı = static_cast<std::int16_t>(c.code);
+        st.takıiçinseçilen = static_cast<std::int16_t>(e);
+        host.calls.clear();
+        EXPECT_EQ(Picture1_MouseMove(st, prefs, 0, c.x, c.y).ghost, PointerFeedback::Ghost::Ornament);
+        EXPECT_EQ(press(c.x, c.y, 2), PressOutcome::OrnamentPlaced) << c.code;
+        EXPECT_EQ(E(e).OrnamentCode, c.code);
+        EXPECT_EQ(E(e).OrnamentX, c.ornamentX) << c.code;
+        EXPECT_EQ(E(e).OrnamentStep, c.ornamentStep) << c.code;
+        EXPECT_EQ(E(1).OrnamentCode, 0) << "only the chosen element";
+        EXPECT_FALSE(st.takıgezdir);
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"R", "S"})) << "redrawn, then one undo step";
+        EXPECT_EQ(line().Count, 2) << "nothing inserted";
+    }
+}
+
+TEST_F(Mouse, OrnamentPlacementWithoutAnElementLeavesTheTemplateAlone) {
+    add(note(12));
+    for (int e : {0, 2}) {
+        st.takıgezdir = true;
+        st.takı = 2010;
+        st.takıiçinseçilen = static_cast<std::int16_t>(e);
+        EXPECT_EQ(press(100, 40), PressOutcome::OrnamentPlaced);
+        EXPECT_FALSE(st.takıgezdir);
+    }
+    EXPECT_EQ(E(0).OrnamentCode, 0);
+    EXPECT_EQ(E(2).OrnamentCode, 0);
+    EXPECT_EQ(line().Count, 1);
+}
+
+TEST_F(Mouse, ExpressionGoesWhereItsImageWasDrawnWithoutAnUndoStep) {
+    add(note(12));
+    st.ifadegezdir = true;
+    st.İfadeSıraNo = 2;
+    const int before = st.PointerPosition;
+    const PointerFeedback f = Picture1_MouseMove(st, prefs, 0, 123.4, 45.6);
+    EXPECT_EQ(f.ghost, PointerFeedback::Ghost::Expression);
+    EXPECT_FALSE(f.restoreCanvas);
+    EXPECT_EQ(f.pointer, PointerFeedback::Pointer::Unchanged);
+    EXPECT_EQ(st.PointerPosition, before) << "the staff position under the pointer is not followed";
+    EXPECT_EQ(Picture1_MouseDown(score, st, host, prefs, 1, 0, 130, 50), PressOutcome::ExpressionPlaced);
+    EXPECT_EQ(line().Expressions[1].X, 123);
+    EXPECT_EQ(line().Expressions[1].Y, 46);
+    EXPECT_EQ(line().Expressions[0].X, 0);
+    EXPECT_FALSE(st.ifadegezdir);
+    EXPECT_EQ(host.redraws, 1);
+    EXPECT_EQ(host.snapshots, 0);
+    EXPECT_EQ(line().Count, 1);
+    EXPECT_TRUE(score.LineChanged);
+    // The next press writes again.
+    EXPECT_EQ(press(300, 70), PressOutcome::Inserted);
+}
+
+TEST_F(Mouse, APressOnTheCanvasRemovesTheHandles) {
+    add(note(12));
+    st.handles.HandleModeActive = true;
+    st.handles.HandleIndex = 10;
+    st.handles.OrtaEtiketi[10] = HandleBox{};
+    press(300, 70);
+    EXPECT_FALSE(st.handles.HandleModeActive);
+    EXPECT_EQ(st.handles.HandleIndex, 0);
+    EXPECT_TRUE(st.handles.OrtaEtiketi.empty());
+}
+
 }  // namespace
 }  // namespace zelmor::testing
