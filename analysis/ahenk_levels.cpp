@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "draw/glyph_blits.h"
+#include "draw/key_signatures.h"
 #include "model/key_signatures.h"
 
 namespace zelmor {
@@ -149,41 +150,6 @@ void YeniDonanım(const KeyAccidentals& piece, int shift, KeyAccidentals& shown)
             shown[static_cast<std::size_t>(c)] = piece[static_cast<std::size_t>(s.from)] + s.correction;
         }
         return;
-    }
-}
-
-int accidentalGlyphCode(int komas) {
-    switch (komas) {
-        case -8:
-        case -7:
-            return 114;
-        case -6:
-        case -5:
-            return 101;
-        case -4:
-            return 119;
-        case -3:
-            return 126;
-        case -2:
-            return 125;
-        case -1:
-            return 113;
-        case 1:
-            return 97;
-        case 2:
-            return 127;
-        case 3:
-            return 128;
-        case 4:
-            return 115;
-        case 5:
-        case 6:
-            return 123;
-        case 7:
-        case 8:
-            return 124;
-        default:
-            return 0;
     }
 }
 

@@ -59,9 +59,6 @@ std::string ahenkLevelName(int shift);
 // (0, 9, 13, 18, 22, 31, 40, 44 and -9) spell; any other leaves `shown` as it is.
 void YeniDonanım(const KeyAccidentals& piece, int shift, KeyAccidentals& shown);
 
-// The atlas glyph of an accidental in komas; 0 for none (0 and beyond -8..+8).
-int accidentalGlyphCode(int komas);
-
 // ArzYaz: the accidental's glyph (first size) at the canvas's drawing position, one
 // pixel higher, ANDed onto the canvas. Nothing for an accidental without a glyph.
 void ArzYaz(Canvas& c, int komas, const QImage& atlas, const GlyphTable& glyphs);

@@ -45,6 +45,41 @@ int fixedKeyAccidentalGlyph(int komas) {
     }
 }
 
+int accidentalGlyphCode(int komas) {
+    switch (komas) {
+        case -8:
+        case -7:
+            return 114;
+        case -6:
+        case -5:
+            return 101;
+        case -4:
+            return 119;
+        case -3:
+            return 126;
+        case -2:
+            return 125;
+        case -1:
+            return 113;
+        case 1:
+            return 97;
+        case 2:
+            return 127;
+        case 3:
+            return 128;
+        case 4:
+            return 115;
+        case 5:
+        case 6:
+            return 123;
+        case 7:
+        case 8:
+            return 124;
+        default:
+            return 0;
+    }
+}
+
 std::string_view keySignatureListName(int code) {
     static constexpr std::array<std::string_view, 50> names{"",
                                                             "",

@@ -14,6 +14,9 @@ namespace zelmor {
 // Glyph of an accidental of a fixed key signature by its komas (15: the natural sign);
 // 0 for a value that has no glyph there.
 int fixedKeyAccidentalGlyph(int komas);
+// Glyph of any accidental from -8 to +8 komas, as the key-signature editor and the ahenk
+// view draw them; 0 for none.
+int accidentalGlyphCode(int komas);
 
 // The item name of code 1..49 in the key-signature pick list; empty for the codes the
 // list does not offer.

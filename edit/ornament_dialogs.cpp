@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "draw/glyph_blits.h"
+#include "draw/key_signatures.h"
 
 namespace zelmor {
 
@@ -250,43 +251,8 @@ void Mn_Takıİptal(std::int16_t& secim, const std::function<void()>& redraw) {
 
 // --- The user key signature ---------------------------------------------------------------
 
-int userKeyAccidentalGlyph(int k) {
-    switch (k) {
-        case -8:
-        case -7:
-            return 114;
-        case -6:
-        case -5:
-            return 101;
-        case -4:
-            return 119;
-        case -3:
-            return 126;
-        case -2:
-            return 125;
-        case -1:
-            return 113;
-        case 1:
-            return 97;
-        case 2:
-            return 127;
-        case 3:
-            return 128;
-        case 4:
-            return 115;
-        case 5:
-        case 6:
-            return 123;
-        case 7:
-        case 8:
-            return 124;
-        default:
-            return 0;
-    }
-}
-
 void ArzYaz(Canvas& picture, const QImage& atlas, const GlyphTable& glyphs, int x, int y, int komas) {
-    const int glyph = userKeyAccidentalGlyph(komas);
+    const int glyph = accidentalGlyphCode(komas);
     QRect src;
     if (glyph == 0 || !glyphSourceRect(glyphs, glyph, 60, src)) return;
     picture.andBlit(atlas, src, QPoint(x, y - 1));

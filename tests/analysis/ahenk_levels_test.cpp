@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/key_signatures.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/draw/draw_fixture.h"
 
