@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace zelmor {
@@ -89,6 +90,30 @@ int measureTextWidth(const CanvasFont& font, const QString& text) {
 
 int measureTextHeight(const CanvasFont& font) { return fontEntry(font).height; }
 
+namespace {
+
+// QImage::fill for an RGB32 image, written straight: the opaque colour in every pixel.
+void fillAll(QImage& image, QColor c) {
+    if (image.isNull()) return;
+    const QRgb v = c.rgba() | 0xff000000u;
+    const int w = image.width();
+    const qsizetype stride = image.bytesPerLine();
+    uchar* bits = image.bits();
+    const uchar byte = static_cast<uchar>(v);
+    if (v == 0x01010101u * byte) {
+        // White, every byte 0xff: one memset over the whole buffer, which the C library
+        // runs with wide streaming stores (an RGB32 row has no padding to spare).
+        std::memset(bits, byte, static_cast<std::size_t>(image.sizeInBytes()));
+        return;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(row, row + w, v);
+    }
+}
+
+}  // namespace
+
 Canvas::Canvas(int width, int height, QColor background)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
@@ -98,7 +123,7 @@ Canvas::Canvas(int width, int height, QColor background)
 void Canvas::allocate() const {
     if (!image_.isNull()) return;
     image_ = QImage(width_, height_, QImage::Format_RGB32);
-    image_.fill(unallocatedColour_);
+    fillAll(image_, unallocatedColour_);
 }
 
 Canvas::Raster Canvas::raster() {
@@ -119,9 +144,14 @@ void Canvas::Raster::fill(long long l, long long t, long long r, long long b, QR
 }
 
 void Canvas::resize(int width, int height) {
-    width_ = std::max(1, width);
-    height_ = std::max(1, height);
-    image_ = QImage();
+    width = std::max(1, width);
+    height = std::max(1, height);
+    // Pixels of the same size are cleared in place: dropping them would hand tens of
+    // megabytes back to the system only to fault them in again at the next drawing.
+    const bool keep = width == width_ && height == height_ && !image_.isNull() && image_.isDetached();
+    width_ = width;
+    height_ = height;
+    if (!keep) image_ = QImage();
     clear();
 }
 
@@ -151,7 +181,7 @@ void Canvas::showPicture() {
     // image takes fresh memory rather than copying what it is about to cover.
     if (!image_.isNull() && !image_.isDetached()) image_ = QImage(width_, height_, QImage::Format_RGB32);
     allocate();
-    image_.fill(back_);
+    fillAll(image_, back_);
     if (picture_) {
         QPainter p(&image_);
         p.setCompositionMode(QPainter::CompositionMode_Source);

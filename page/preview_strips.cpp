@@ -2,8 +2,8 @@
 // with its number in red pixels; the overview strip; and the scans that find the lines
 // again by their tags, on the composed page and on the preview.
 
-#include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 #include "page/pages.h"
 
@@ -24,11 +24,21 @@ const QColor kNumberBlue(0, 0, 255);
 // height take the background colour, rows beyond the new one are cut.
 void resizeKeepingDrawing(Canvas& canvas, int width, int height) {
     QImage grown(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-    grown.fill(canvas.backColor());
-    QPainter p(&grown);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, canvas.image());
-    p.end();
+    const QImage& old = canvas.image();
+    // Both are RGB32: the kept rows are copied as they are, the rest take the background.
+    const int rows = std::min(old.height(), grown.height());
+    const std::size_t bytes = std::size_t(std::min(old.width(), grown.width())) * 4;
+    const bool wider = grown.width() > old.width();
+    const QRgb back = canvas.backColor().rgb();
+    for (int y = 0; y < grown.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(grown.scanLine(y));
+        if (y < rows) {
+            std::memcpy(row, old.constScanLine(y), bytes);
+            if (wider) std::fill(row + old.width(), row + grown.width(), back);
+        } else {
+            std::fill(row, row + grown.width(), back);
+        }
+    }
     canvas.adoptImage(grown);
 }
 
