@@ -46,6 +46,8 @@ struct EditorState {
     std::int16_t secim = 0;
     std::int16_t BeamRangeFirst = 0, BeamRangeLast = 0;
     std::int16_t SelectionFirst = 0, SelectionLast = 0;
+    // Each member's dot as it was when its beam group was made, for the beam window's cancel.
+    std::array<std::int16_t, kElementSlots> BeamDotBackup{};
 
     // Pen: what the next click writes.
     int PenNoteValue = 8;
