@@ -44,6 +44,8 @@ struct EditorState {
     std::int16_t SelectedElement = 0;
     // The element the palette operations and the span cancels act on.
     std::int16_t secim = 0;
+    // The element the ornament dialog and menu work on, set by the palette's ornament column.
+    std::int16_t takıiçinseçilen = 0;
     std::int16_t BeamRangeFirst = 0, BeamRangeLast = 0;
     std::int16_t SelectionFirst = 0, SelectionLast = 0;
     // Each member's dot as it was when its beam group was made, for the beam window's cancel.
@@ -77,6 +79,9 @@ struct EditorState {
     bool PastePending = false;
     // The press that starts a range or right-button gesture.
     double PressX = 0, PressY = 0;
+    double ReleaseX = 0, ReleaseY = 0;
+    // The crescendo axis is stored this far above the release point.
+    int delta_y = -6;
     // Whole-line clipboard of the line menu: 0 empty, n line n copied, n + 128 moved.
     std::int16_t SıfırdaKopyaVar = 0;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "edit/beam_groups.h"
 #include "edit/element_slots.h"
 #include "edit/key_codes.h"
 #include "edit/spans.h"
@@ -261,6 +262,75 @@ struct Keys {
                 }
                 then("HRSF");
                 return;
+            case vk::L:
+                if (!cursor || !isNote(E(c()))) return;
+                s();
+                for (int k = 1; k <= 4; ++k) {
+                    const int m = E(c()).Slur[static_cast<std::size_t>(k - 1)].Marker;
+                    if (m == SpanFirst || m == SpanLast) yayiptal(line(), st.secim, k);
+                }
+                then("sHRSF");
+                return;
+            case vk::O:
+                if (!cursor || !isNote(E(c()))) return;
+                s();
+                dolapiptal(line(), st.secim);
+                then("sHRSF");
+                return;
+            case vk::S:
+                if (!cursor || E(c()).Kind > 31) return;
+                s();
+                saziptal(line(), st.secim);
+                then("sHRSF");
+                return;
+            case vk::G:
+                if (!cursor || !isNote(E(c())) || E(c()).BeamMarker == 0) return;
+                s();
+                bagiptal(line(), st.secim);
+                // The palette's own follow-up before the key's.
+                host.redraw();
+                host.snapshot();
+                st.secim = 0;
+                then("sHRFS");
+                return;
+            case vk::Add:
+                if (!cursor || !isNote(E(c())) || E(c()).BeamMarker == SpanLast) return;
+                {
+                    const int code = E(c()).BeamJoinCode + 3;
+                    E(c()).BeamJoinCode =
+                        static_cast<std::uint8_t>(code == 12 ? 0 : (code > 9 ? code - 9 : code));
+                }
+                then("sHRSF");
+                return;
+            case vk::Subtract:
+                if (!cursor || !isNote(E(c())) || E(c()).BeamMarker == SpanLast) return;
+                {
+                    const int code = E(c()).BeamJoinCode;
+                    if (code <= 8) {
+                        // Within a level: equal ends → stub right → stub left → equal ends.
+                        static constexpr int kNext[9] = {2, 0, 1, 5, 3, 4, 8, 6, 7};
+                        E(c()).BeamJoinCode = static_cast<std::uint8_t>(kNext[code]);
+                    }
+                }
+                then("sHRSF");
+                return;
+            case vk::Divide:
+                if (!cursor || c() >= line().Count) return;
+                if (E(c()).BeamMarker != SpanInside || E(c() + 1).BeamMarker != SpanInside) return;
+                E(c()).BeamMarker = SpanLast;
+                E(c() + 1).BeamMarker = SpanFirst;
+                E(c()).StemAdjust = E(c() + 1).StemAdjust = roundHalfEven(st.ayakboyu);
+                E(c()).BeamJoinCode = 0;
+                then("sRSF");
+                return;
+            case vk::Multiply:
+                if (!cursor || c() >= line().Count) return;
+                if (E(c()).BeamMarker != SpanLast || E(c() + 1).BeamMarker != SpanFirst) return;
+                E(c()).BeamMarker = E(c() + 1).BeamMarker = SpanInside;
+                E(c()).StemAdjust = E(c() + 1).StemAdjust = roundHalfEven(st.ayakboyu);
+                E(c()).BeamJoinCode = 0;
+                then("sRSF");
+                return;
             default:
                 if (key >= vk::Numpad1 && key <= vk::Numpad7 && shift == 0)
                     writeKeypadNote(score, st, host, key - vk::Numpad0);
@@ -395,8 +465,24 @@ void Picture1_KeyDown(Score& score, EditorState& st, EditHost& host, const Keybo
             host.message("Dolap modundasınız.");
             return;
     }
-    // The beam-group digits and the tie keys belong to the group and span commands.
-    if (keyCode >= vk::Digit1 && keyCode <= vk::Digit9) return;
+    if (keyCode >= vk::Digit1 && keyCode <= vk::Digit9) {
+        const int d = keyCode - vk::Digit1 + 1;
+        const int c = st.SelectedElement;
+        if (d > c) {
+            host.warn("Solda yeterli nota yok !");
+            return;
+        }
+        if (d >= 2) {
+            st.BeamRangeLast = static_cast<std::int16_t>(c);
+            st.BeamRangeFirst = static_cast<std::int16_t>(c - (d - 1));
+            BeamGeometry geo;
+            geo.notax = st.notax;
+            geo.ayakboyu = st.ayakboyu;
+            CreateBeamGroup(score.CurrentLine, st, st.BeamRangeFirst, st.BeamRangeLast, d <= 4 ? 0 : -1, host,
+                            geo);
+        }
+        return;
+    }
     if (keyCode >= vk::F2 && keyCode <= vk::F12) return;
     if (st.HandleModeActive) {
         if (st.HandleIndex == 0) return;
