@@ -70,6 +70,7 @@ EditView::EditView(ARAYUZ& window, Program& program)
     wireLinePanel();
     wireLineMenu();
     wireOverlays();
+    wireSelectionTools();
     // The strips are painted at start-up with the eighth note, the pen's first value,
     // highlighted.
     window_.editor.PaletteHighlight[0] = 60;
@@ -128,6 +129,8 @@ bool EditView::eventFilter(QObject* watched, QEvent* e) {
     if (watched == canvas_) return canvasEvent(e);
     if (watched == strips_[0]) return paletteEvent(0, e);
     if (watched == strips_[1]) return paletteEvent(1, e);
+    if (watched == palette_ && e->type() == QEvent::MouseButtonPress)
+        return palettePress(static_cast<QMouseEvent*>(e));
     if (watched == endBars_ && e->type() == QEvent::MouseButtonPress) {
         auto* box = static_cast<PictureBox*>(endBars_.data());
         const QPointF p = static_cast<QMouseEvent*>(e)->position() - QPointF(box->border(), box->border());
@@ -149,7 +152,8 @@ bool EditView::canvasEvent(QEvent* e) {
             const VirtualKey v = toVirtualKey(k->key(), k->modifiers());
             if (!program_.score.pieceOpen()) return false;
             Picture1_KeyDown(program_.score, window_.editor, *this,
-                             KeyboardContext{*locks_, program_.ProgramVersion}, v.code, v.shift);
+                             KeyboardContext{*locks_, program_.ProgramVersion, &program_.dialogs}, v.code,
+                             v.shift);
             return true;
         }
         case QEvent::MouseButtonPress: {
@@ -160,12 +164,18 @@ bool EditView::canvasEvent(QEvent* e) {
                 Picture1_MouseDown(program_.score, window_.editor, *this, mousePreferences(),
                                    buttonBits(m->button()), shiftBits(m->modifiers()), p.x(), p.y());
             w("Picture4")->hide();
+            if (out == PressOutcome::Paste) pastePress(p);
             if (out == PressOutcome::Gesture) {
                 window_.editor.PressX = p.x();
                 window_.editor.PressY = p.y();
                 window_.picture1Canvas().keepDrawingAsPicture();
             }
             return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (!program_.score.pieceOpen()) return false;
+            auto* m = static_cast<QMouseEvent*>(e);
+            return canvasRelease(m, m->position() - origin);
         }
         case QEvent::MouseMove: {
             if (!program_.score.pieceOpen()) return false;

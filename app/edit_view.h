@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/lock_keys.h"
 
 class QWidget;
+class QMouseEvent;
 
 namespace zelmor {
 
@@ -66,6 +68,11 @@ class EditView : public QObject, public EditHost {
     void wireLinePanel();
     void wireLineMenu();
     void wireOverlays();
+    // The selection toolbar, the element palette, the span panels and the right button.
+    void wireSelectionTools();
+    bool canvasRelease(QMouseEvent* m, QPointF p);
+    bool palettePress(QMouseEvent* m);
+    void pastePress(QPointF p);
 
     ARAYUZ& window_;
     Program& program_;
@@ -73,7 +80,7 @@ class EditView : public QObject, public EditHost {
     std::string pointerName_;
     // The watched controls, kept so that events arriving while the window is being
     // taken apart need no lookup.
-    QPointer<QWidget> canvas_, strips_[2], endBars_;
+    QPointer<QWidget> canvas_, strips_[2], endBars_, palette_;
 };
 
 // The key-state bits the editor compares, from a toolkit event's modifiers.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "edit/beam_groups.h"
+#include "edit/editing_buttons.h"
+#include "edit/element_palette.h"
 #include "edit/element_slots.h"
 #include "edit/key_codes.h"
 #include "edit/spans.h"
@@ -472,6 +474,17 @@ void Picture1_KeyDown(Score& score, EditorState& st, EditHost& host, const Keybo
             host.warn("Solda yeterli nota yok !");
             return;
         }
+        if (d == 1) {
+            st.secim = static_cast<std::int16_t>(c);
+            ScriptedDialogs refuse;
+            Picture4_MouseDown(score, st, host, ctx.dialogs ? *ctx.dialogs : refuse, 110, 25);
+            if (c >= 1 && c <= score.CurrentLine.Count)
+                score.CurrentLine.Elements[static_cast<std::size_t>(c)].Redraw = 1;
+            host.redraw();
+            host.snapshot();
+            host.focusCanvas();
+            return;
+        }
         if (d >= 2) {
             st.BeamRangeLast = static_cast<std::int16_t>(c);
             st.BeamRangeFirst = static_cast<std::int16_t>(c - (d - 1));
@@ -483,7 +496,30 @@ void Picture1_KeyDown(Score& score, EditorState& st, EditHost& host, const Keybo
         }
         return;
     }
-    if (keyCode >= vk::F2 && keyCode <= vk::F12) return;
+    if (keyCode >= vk::F2 && keyCode <= vk::F12) {
+        const int n = keyCode - vk::F2 + 2;
+        const int c = st.SelectedElement;
+        auto& el = score.CurrentLine.Elements;
+        auto notNote = [&](int i) {
+            return el[static_cast<std::size_t>(i)].Kind > 30 && el[static_cast<std::size_t>(i)].Kind != 36;
+        };
+        if (n > c) {
+            host.warn("solda yeterli nota yok !");
+        } else if (notNote(c)) {
+            host.warn("Son eleman bir nota değil !");
+        } else if (notNote(c - (n - 1))) {
+            host.warn("ilk eleman bir nota değil !");
+        } else {
+            st.SelectionLast = static_cast<std::int16_t>(c);
+            st.SelectionFirst = static_cast<std::int16_t>(c - (n - 1));
+            Command22_Click(score, st, host, ToolbarContext{}, ToolbarSlur);
+            el[static_cast<std::size_t>(c)].Redraw = 1;
+            host.redraw();
+            host.snapshot();
+            host.focusCanvas();
+        }
+        return;
+    }
     if (st.HandleModeActive) {
         if (st.HandleIndex == 0) return;
         if (host.nudgeHandle(keyCode, shift)) return;

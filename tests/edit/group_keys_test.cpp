@@ -129,5 +129,31 @@ TEST_F(GroupKeys, SpanKeysCancelOnlyTheirOwnLayer) {
     EXPECT_EQ(E(3).SazMarker, 0);
 }
 
+TEST_F(GroupKeys, FunctionKeysSlurTheNotesEndingAtTheCursor) {
+    for (int i = 0; i < 4; ++i) add(note(10, 8));
+    add(bar());
+    st.SelectedElement = 4;
+    key(vk::F2 + 1);  // F3: three notes
+    EXPECT_EQ(E(2).Slur[0].Marker, 1);
+    EXPECT_EQ(E(4).Slur[0].Marker, 3);
+    EXPECT_EQ(E(1).Slur[0].Marker, 0);
+    key(vk::F12);
+    EXPECT_EQ(host.warnings.back(), "solda yeterli nota yok !");
+    st.SelectedElement = 5;
+    key(vk::F2);
+    EXPECT_EQ(host.warnings.back(), "Son eleman bir nota değil !");
+}
+
+TEST_F(GroupKeys, DigitOneMakesATripletEndingAtTheCursor) {
+    for (int i = 0; i < 3; ++i) add(note(10, 16));
+    st.SelectedElement = 3;
+    key(vk::Digit1);
+    EXPECT_EQ(E(1).Triplet.Marker, 1);
+    EXPECT_EQ(E(3).Triplet.Marker, 3);
+    EXPECT_EQ(E(1).BeamMarker, 1);
+    // The beam group's own, the palette's and the key's undo steps.
+    EXPECT_EQ(host.snapshots, 3);
+}
+
 }  // namespace
 }  // namespace zelmor::testing
