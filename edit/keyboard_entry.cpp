@@ -264,6 +264,32 @@ struct Keys {
                 }
                 then("HRSF");
                 return;
+            case vk::A:
+            case vk::M:
+            case vk::T:
+            case vk::Y:
+            case vk::C: {
+                if (!cursor || !isNote(E(c()))) return;
+                struct Cell {
+                    int key;
+                    double x, y;
+                    const char* then;
+                };
+                static constexpr Cell kCells[] = {{vk::A, 92, 20, "sHR"},
+                                                  {vk::M, 92, 28, "sHR"},
+                                                  {vk::T, 75, 10, "sHRF"},
+                                                  {vk::Y, 138, 20, "sHRF"},
+                                                  {vk::C, 10, 20, "sHRF"}};
+                for (const Cell& cell : kCells)
+                    if (cell.key == key) {
+                        s();
+                        ScriptedDialogs none;
+                        Picture4_MouseDown(score, st, host, ctx.dialogs ? *ctx.dialogs : none, cell.x,
+                                           cell.y);
+                        then(cell.then);
+                    }
+                return;
+            }
             case vk::L:
                 if (!cursor || !isNote(E(c()))) return;
                 s();

@@ -2,6 +2,7 @@
 
 #include "edit/key_codes.h"
 #include "edit/keyboard_entry.h"
+#include "edit/quick_corrections.h"
 #include "tests/edit/edit_fixture.h"
 
 namespace zelmor::testing {
@@ -153,6 +154,60 @@ TEST_F(GroupKeys, DigitOneMakesATripletEndingAtTheCursor) {
     EXPECT_EQ(E(1).BeamMarker, 1);
     // The beam group's own, the palette's and the key's undo steps.
     EXPECT_EQ(host.snapshots, 3);
+}
+
+TEST_F(GroupKeys, LetterKeysPressTheirPaletteCells) {
+    add(note(10, 16));
+    st.SelectedElement = 1;
+    key(vk::A);
+    EXPECT_EQ(E(1).StemMark, 1);
+    key(vk::M);
+    EXPECT_EQ(E(1).StemMark, 11);
+    key(vk::T);
+    EXPECT_EQ(E(1).SignAbove, 1);
+    key(vk::Y);
+    EXPECT_EQ(E(1).SlurContinuation.Marker, 1);
+    key(vk::C);
+    EXPECT_EQ(E(1).Stem.raw(), "d");
+    EXPECT_EQ(E(1).Width, 18);
+    EXPECT_EQ(host.snapshots, 5);  // the palette's own, one each
+}
+
+}  // namespace
+}  // namespace zelmor::testing
+
+namespace zelmor::testing {
+namespace {
+
+using QuickButtons = EditFixture;
+
+TEST_F(QuickButtons, StepsLimitsAndWidths) {
+    add(note(29, 8, "d", 18));
+    st.SelectedElement = 1;
+    EXPECT_FALSE(düzelt(score, st, host, QuickButton::Pest));  // the lowest position
+    EXPECT_EQ(host.snapshots, 0);
+    EXPECT_TRUE(düzelt(score, st, host, QuickButton::Tiz));
+    EXPECT_EQ(E(1).Kind, 28);
+    E(1).KomaVariant = -1;
+    EXPECT_TRUE(düzelt(score, st, host, QuickButton::VariantDown));  // at its limit: still redrawn
+    EXPECT_TRUE(düzelt(score, st, host, QuickButton::VariantDown));
+    EXPECT_EQ(host.snapshots, 3);
+
+    EXPECT_TRUE(düzelt(score, st, host, QuickButton::Shorter));  // eighth, stem up: sixteenth of width 18
+    EXPECT_EQ(E(1).NoteValue, 16);
+    EXPECT_EQ(E(1).Width, 18);
+    E(1).Kind = 20;
+    E(1).NoteValue = 4;
+    EXPECT_TRUE(düzelt(score, st, host, QuickButton::Longer));
+    EXPECT_EQ(E(1).NoteValue, 2);
+    EXPECT_EQ(E(1).Width, 12);
+    E(1).NoteValue = 1;
+    EXPECT_FALSE(düzelt(score, st, host, QuickButton::Longer));
+    E(1).NoteValue = 4;
+    E(1).Kind = 27;
+    EXPECT_FALSE(düzelt(score, st, host, QuickButton::Longer));
+    E(1).BeamMarker = 1;
+    EXPECT_FALSE(düzelt(score, st, host, QuickButton::Flip));
 }
 
 }  // namespace
