@@ -129,6 +129,8 @@ bool EditView::eventFilter(QObject* watched, QEvent* e) {
     if (watched == canvas_) return canvasEvent(e);
     if (watched == strips_[0]) return paletteEvent(0, e);
     if (watched == strips_[1]) return paletteEvent(1, e);
+    if (watched == beamWindow_ && e->type() == QEvent::MouseButtonPress)
+        return beamWindowPress(static_cast<QMouseEvent*>(e));
     if (watched == palette_ && e->type() == QEvent::MouseButtonPress)
         return palettePress(static_cast<QMouseEvent*>(e));
     if (watched == endBars_ && e->type() == QEvent::MouseButtonPress) {

@@ -55,6 +55,7 @@ class EditView : public QObject, public EditHost {
     // stay usable; the frame is left enabled.
     void setQuickCorrectionsEnabled(bool) override {}
     void leaveHandleMode() override;
+    void openBeamWindow() override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -72,6 +73,8 @@ class EditView : public QObject, public EditHost {
     void wireSelectionTools();
     bool canvasRelease(QMouseEvent* m, QPointF p);
     bool palettePress(QMouseEvent* m);
+    bool beamWindowPress(QMouseEvent* m);
+    void paintBeamWindow();
     void pastePress(QPointF p);
 
     ARAYUZ& window_;
@@ -80,7 +83,7 @@ class EditView : public QObject, public EditHost {
     std::string pointerName_;
     // The watched controls, kept so that events arriving while the window is being
     // taken apart need no lookup.
-    QPointer<QWidget> canvas_, strips_[2], endBars_, palette_;
+    QPointer<QWidget> canvas_, strips_[2], endBars_, palette_, beamWindow_;
 };
 
 // The key-state bits the editor compares, from a toolkit event's modifiers.

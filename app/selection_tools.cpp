@@ -2,8 +2,10 @@
 // and span panels: widgets and events mapped onto edit/selection, edit/spans,
 // edit/editing_buttons and edit/element_palette.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "app/edit_view.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "edit/beam_groups.h"
 #include "edit/editing_buttons.h"
 #include "edit/element_palette.h"
 #include "edit/selection.h"
@@ -72,6 +75,39 @@ void EditView::wireSelectionTools() {
     });
 
     QWidget* parent = frame9->parentWidget();
+    auto* beam = new QLabel(parent);
+    beam->setObjectName("bagpenceresi");
+    beam->hide();
+    beamWindow_ = beam;
+    beam->installEventFilter(this);
+    QWidget* frame5 = w("Frame5");
+    frame5->resize(4 * 27 + 4, 30);
+    auto hideBeamWindow = [this] {
+        w("Frame5")->hide();
+        beamWindow_->hide();
+    };
+    connect(makeButton(frame5, "Command29", QRect(2, 3, 26, 24), QString::fromUtf8("⇅")),
+            &QPushButton::clicked, this, [this] {
+                gurup_çevir(program_.score.CurrentLine, window_.editor.BeamRangeFirst);
+                redraw();
+            });
+    connect(makeButton(frame5, "Command16", QRect(29, 3, 26, 24), "____"), &QPushButton::clicked, this,
+            [this] {
+                beamWindowLevelUp(program_.score.CurrentLine, window_.editor);
+                redraw();
+            });
+    connect(makeButton(frame5, "Command14", QRect(56, 3, 26, 24), QString::fromUtf8("✓")),
+            &QPushButton::clicked, this, [this, hideBeamWindow] {
+                hideBeamWindow();
+                if (program_.score.Controls.Check1)
+                    static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+                beamWindowAccept(program_.score.CurrentLine, window_.editor, *this);
+            });
+    connect(makeButton(frame5, "Command8", QRect(83, 3, 26, 24), QString::fromUtf8("✕")),
+            &QPushButton::clicked, this, [this, hideBeamWindow] {
+                hideBeamWindow();
+                beamWindowCancel(program_.score.CurrentLine, window_.editor, *this);
+            });
     QWidget* frame1 = makeFrame(parent, "Frame1", QRect(0, 0, 56, 30));
     connect(makeButton(frame1, "Command9", QRect(2, 3, 25, 24), QString::fromUtf8("✓")),
             &QPushButton::clicked, this, [this] {
@@ -103,6 +139,61 @@ void EditView::wireSelectionTools() {
                 static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
         });
     }
+}
+
+void EditView::openBeamWindow() {
+    EditorState& st = window_.editor;
+    const LineRecord& line = program_.score.CurrentLine;
+    const ElementRecord& first = line.Elements[static_cast<std::size_t>(st.BeamRangeFirst)];
+    const ElementRecord& last = line.Elements[static_cast<std::size_t>(st.BeamRangeLast)];
+    QWidget* canvas = w("Picture1");
+    const QPoint canvasAt = canvas->mapTo(canvas->parentWidget(), QPoint(0, 0));
+    const int height = 30;
+    beamWindow_->setGeometry(0, 0, std::max(4, last.X - first.X + 2), height);
+    // Just above the beam for up stems, just below it for down stems.
+    const int left = canvasAt.x() + first.X + (first.Stem.raw() == "d" ? 12 : 2);
+    const double headY = (first.Kind / 2.0 - 5) * 10 + 60;
+    const int top = first.Stem.raw() == "d" ? canvasAt.y() + static_cast<int>(headY - st.ayakboyu) - height
+                                            : canvasAt.y() + static_cast<int>(headY + st.ayakboyu) + 5;
+    beamWindow_->move(left, top);
+    QWidget* frame5 = w("Frame5");
+    frame5->move(left + beamWindow_->width() / 2 < 350 ? left + beamWindow_->width() : left - frame5->width(),
+                 top - 5);
+    paintBeamWindow();
+    beamWindow_->raise();
+    beamWindow_->show();
+    frame5->raise();
+    frame5->show();
+}
+
+void EditView::paintBeamWindow() {
+    const EditorState& st = window_.editor;
+    const int gaps = std::max(1, st.BeamRangeLast - st.BeamRangeFirst);
+    QPixmap pm(beamWindow_->size());
+    QPainter p(&pm);
+    const int cell = static_cast<int>(std::nearbyint(pm.width() / static_cast<double>(gaps)));
+    const int half = static_cast<int>(std::nearbyint(pm.height() / 2.0));
+    for (int k = 0; k < gaps; ++k) {
+        const bool even = k % 2 == 0;
+        p.fillRect(k * cell, 0, cell, half, even ? QColor(255, 0, 0) : QColor(0, 255, 0));
+        p.fillRect(k * cell, half, cell, pm.height() - half,
+                   even ? QColor(155, 100, 100) : QColor(100, 155, 100));
+    }
+    p.end();
+    static_cast<QLabel*>(beamWindow_.data())->setPixmap(pm);
+}
+
+bool EditView::beamWindowPress(QMouseEvent* m) {
+    EditorState& st = window_.editor;
+    LineRecord& line = program_.score.CurrentLine;
+    const int gap = line.Elements[static_cast<std::size_t>(st.BeamRangeFirst) + 1].X -
+                    line.Elements[static_cast<std::size_t>(st.BeamRangeFirst)].X;
+    const int k = beamWindowCell(static_cast<int>(m->position().x()), gap);
+    if (k < 0) return true;
+    const bool upper = m->position().y() <= std::nearbyint(beamWindow_->height() / 2.0);
+    beamWindowClick(line, st, k, upper, m->button() == Qt::LeftButton);
+    redraw();
+    return true;
 }
 
 void EditView::pastePress(QPointF p) {

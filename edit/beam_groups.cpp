@@ -131,6 +131,7 @@ bool CreateBeamGroup(LineRecord& line, EditorState& st, int first, int last, int
         AssignBeamJoins(line, first, last, host);
         return true;
     }
+    host.openBeamWindow();
     host.redraw();
     return true;
 }

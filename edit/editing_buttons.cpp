@@ -99,9 +99,7 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
                 if (ctx.hideToolbar) ctx.hideToolbar();
                 return result;
             }
-            if (CreateBeamGroup(line, st, f, l, -1, host, BeamGeometry{10, 60, st.notax, st.ayakboyu}) &&
-                ctx.openBeamWindow)
-                ctx.openBeamWindow();
+            CreateBeamGroup(line, st, f, l, -1, host, BeamGeometry{10, 60, st.notax, st.ayakboyu});
             tail(host, ctx);
             return result;
         case ToolbarSlur: {

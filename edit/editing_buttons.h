@@ -31,9 +31,8 @@ struct ToolbarContext {
     // Stores CurrentLine as that line of the line table with its derived pitch and
     // duration, as storing a line does.
     std::function<void(Score&, int)> storeLine;
-    // The toolbar Frame9 is hidden; the beam window opened (for the beam button).
+    // The toolbar Frame9 is hidden.
     std::function<void()> hideToolbar;
-    std::function<void()> openBeamWindow;
 };
 
 // What a toolbar button left for the window: whether paste mode was switched on (the

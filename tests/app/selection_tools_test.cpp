@@ -86,5 +86,23 @@ TEST_F(SelectionToolsTest, RightClickOpensThePaletteWhoseCellsAct) {
     EXPECT_EQ(w().editor.secim, 0);
 }
 
+TEST_F(SelectionToolsTest, DigitFiveOpensTheBeamWindowWhoseCellsAndAcceptWork) {
+    QTest::keyClick(canvas, Qt::Key_4, Qt::KeypadModifier);
+    QTest::keyClick(canvas, Qt::Key_5);
+    QWidget* beam = p.find<QWidget>("bagpenceresi");
+    ASSERT_TRUE(beam->isVisible());
+    EXPECT_TRUE(p.find<QWidget>("Frame5")->isVisible());
+    EXPECT_EQ(E(1).BeamMarker, 1);
+    const int gap = E(2).X - E(1).X;
+    QTest::mouseClick(beam, Qt::LeftButton, {}, QPoint(gap / 2, 3));  // upper half of the first cell
+    EXPECT_EQ(E(1).BeamJoinCode, 2);
+    EXPECT_EQ(E(1).Dot, 1);
+    QTest::mouseClick(beam, Qt::LeftButton, {}, QPoint(gap / 2, 25));  // lower half: a level up
+    EXPECT_EQ(E(1).BeamJoinCode, 5);
+    p.find<QPushButton>("Command14")->click();
+    EXPECT_FALSE(beam->isVisible());
+    EXPECT_EQ(w().editor.SelectedElement, 5);
+}
+
 }  // namespace
 }  // namespace zelmor::testing

@@ -198,10 +198,8 @@ TEST_F(Toolbar, SazSizeAndVoice) {
 
 TEST_F(Toolbar, BeamButtonOpensTheWindowAndCloseSelectsTheRun) {
     notes(4);
-    bool opened = false;
-    ctx.openBeamWindow = [&] { opened = true; };
     press(ToolbarBeam, 2, 4);
-    EXPECT_TRUE(opened);
+    EXPECT_EQ(host.beamWindows, 1);
     EXPECT_EQ(E(2).BeamMarker, 1);
     Command11_Click(score, st, host, ctx);
     EXPECT_EQ(st.SelectedElement, 2);

@@ -35,6 +35,7 @@ TEST_F(GroupKeys, DigitFromFiveOpensTheWindowWithoutSnapshotAndTooFewIsWarned) {
     EXPECT_EQ(E(1).BeamMarker, 1);
     EXPECT_EQ(E(5).BeamMarker, 3);
     EXPECT_EQ(host.snapshots, 0);
+    EXPECT_EQ(host.beamWindows, 1);
     EXPECT_EQ(st.BeamRangeFirst, 1);
     EXPECT_EQ(st.BeamRangeLast, 5);
 }
