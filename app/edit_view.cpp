@@ -185,6 +185,7 @@ bool EditView::canvasEvent(QEvent* e) {
             const QPointF p = m->position() - origin;
             showPointer(Picture1_MouseMove(window_.editor, mousePreferences(), buttonBits(m->buttons()),
                                            p.x(), p.y()));
+            showGesturePreview(m->buttons(), p);
             return false;
         }
         default:

@@ -76,6 +76,8 @@ class EditView : public QObject, public EditHost {
     bool beamWindowPress(QMouseEvent* m);
     void paintBeamWindow();
     void pastePress(QPointF p);
+    // The red previews of a right drag and of the range modes while the button is held.
+    void showGesturePreview(Qt::MouseButtons buttons, QPointF p);
 
     ARAYUZ& window_;
     Program& program_;

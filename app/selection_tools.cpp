@@ -196,6 +196,33 @@ bool EditView::beamWindowPress(QMouseEvent* m) {
     return true;
 }
 
+void EditView::showGesturePreview(Qt::MouseButtons buttons, QPointF p) {
+    const EditorState& st = window_.editor;
+    const bool right = (buttons & Qt::RightButton) && st.mode == EditMode::Normal;
+    const bool left =
+        (buttons & Qt::LeftButton) && (st.mode == EditMode::Crescendo || st.mode == EditMode::Volta);
+    if (!right && !left) return;
+    Canvas& c = window_.picture1Canvas();
+    const QImage& clean = window_.renderer().canvasImage();
+    if (clean.size() != c.image().size()) return;
+    c.image() = clean;
+    const QColor red(255, 0, 0);
+    const float x = static_cast<float>(p.x()), y = static_cast<float>(p.y());
+    const float px = static_cast<float>(st.PressX), py = static_cast<float>(st.PressY);
+    if (right) {
+        c.box(px, 10, x, 180, red);
+    } else if (st.mode == EditMode::Crescendo) {
+        const float d = static_cast<float>(st.delta_y);
+        c.line(px, y - d, x, y, red);
+        c.line(px, y - d, x, y - 2 * d, red);
+    } else {
+        c.line(px, py, px, y, red);
+        c.line(x, y, x, py, red);
+        c.line(px, y, x, y, red);
+    }
+    canvas_->update();
+}
+
 void EditView::pastePress(QPointF p) {
     EditorState& st = window_.editor;
     st.iconx = static_cast<int>(std::nearbyint(p.x()));
