@@ -71,6 +71,7 @@ EditView::EditView(ARAYUZ& window, Program& program)
     wireLinePanel();
     wireLineMenu();
     wireOverlays();
+    wireSelectionTools();
     // The strips are painted at start-up with the eighth note, the pen's first value,
     // highlighted.
     window_.editor.PaletteHighlight[0] = 60;
@@ -130,6 +131,10 @@ bool EditView::eventFilter(QObject* watched, QEvent* e) {
     if (watched == canvas_) return canvasEvent(e);
     if (watched == strips_[0]) return paletteEvent(0, e);
     if (watched == strips_[1]) return paletteEvent(1, e);
+    if (watched == beamWindow_ && e->type() == QEvent::MouseButtonPress)
+        return beamWindowPress(static_cast<QMouseEvent*>(e));
+    if (watched == palette_ && e->type() == QEvent::MouseButtonPress)
+        return palettePress(static_cast<QMouseEvent*>(e));
     if (watched == endBars_ && e->type() == QEvent::MouseButtonPress) {
         auto* box = static_cast<PictureBox*>(endBars_.data());
         const QPointF p = static_cast<QMouseEvent*>(e)->position() - QPointF(box->border(), box->border());
@@ -151,7 +156,8 @@ bool EditView::canvasEvent(QEvent* e) {
             const VirtualKey v = toVirtualKey(k->key(), k->modifiers());
             if (!program_.score.pieceOpen()) return false;
             Picture1_KeyDown(program_.score, window_.editor, *this,
-                             KeyboardContext{*locks_, program_.ProgramVersion}, v.code, v.shift);
+                             KeyboardContext{*locks_, program_.ProgramVersion, &program_.dialogs}, v.code,
+                             v.shift);
             return true;
         }
         case QEvent::MouseButtonPress: {
@@ -167,6 +173,7 @@ bool EditView::canvasEvent(QEvent* e) {
                 canvas_->setCursor(Qt::CrossCursor);
                 pointerName_ = "cross";
             }
+            if (out == PressOutcome::Paste) pastePress(p);
             if (out == PressOutcome::Gesture) {
                 window_.editor.PressX = p.x();
                 window_.editor.PressY = p.y();
@@ -174,12 +181,18 @@ bool EditView::canvasEvent(QEvent* e) {
             }
             return true;
         }
+        case QEvent::MouseButtonRelease: {
+            if (!program_.score.pieceOpen()) return false;
+            auto* m = static_cast<QMouseEvent*>(e);
+            return canvasRelease(m, m->position() - origin);
+        }
         case QEvent::MouseMove: {
             if (!program_.score.pieceOpen()) return false;
             auto* m = static_cast<QMouseEvent*>(e);
             const QPointF p = m->position() - origin;
             showPointer(Picture1_MouseMove(window_.editor, mousePreferences(), buttonBits(m->buttons()),
                                            p.x(), p.y()));
+            showGesturePreview(m->buttons(), p);
             return false;
         }
         default:

@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/lock_keys.h"
 
 class QWidget;
+class QMouseEvent;
 
 namespace zelmor {
 
@@ -54,6 +56,7 @@ class EditView : public QObject, public EditHost {
     void setQuickCorrectionsEnabled(bool) override {}
     void leaveHandleMode() override;
     bool nudgeHandle(int keyCode, int shift) override;
+    void openBeamWindow() override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -67,6 +70,15 @@ class EditView : public QObject, public EditHost {
     void wireLinePanel();
     void wireLineMenu();
     void wireOverlays();
+    // The selection toolbar, the element palette, the span panels and the right button.
+    void wireSelectionTools();
+    bool canvasRelease(QMouseEvent* m, QPointF p);
+    bool palettePress(QMouseEvent* m);
+    bool beamWindowPress(QMouseEvent* m);
+    void paintBeamWindow();
+    void pastePress(QPointF p);
+    // The red previews of a right drag and of the range modes while the button is held.
+    void showGesturePreview(Qt::MouseButtons buttons, QPointF p);
 
     ARAYUZ& window_;
     Program& program_;
@@ -74,7 +86,7 @@ class EditView : public QObject, public EditHost {
     std::string pointerName_;
     // The watched controls, kept so that events arriving while the window is being
     // taken apart need no lookup.
-    QPointer<QWidget> canvas_, strips_[2], endBars_;
+    QPointer<QWidget> canvas_, strips_[2], endBars_, palette_, beamWindow_;
 };
 
 // The key-state bits the editor compares, from a toolkit event's modifiers.

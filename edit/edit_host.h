@@ -29,6 +29,9 @@ class EditHost {
     virtual bool nudgeHandle(int /*keyCode*/, int /*shift*/) { return false; }
     // Removes the layout handles over the canvas (every press on the canvas does).
     virtual void leaveHandleMode() {}
+    // A beam group made for editing by hand: the beam window opens over
+    // BeamRangeFirst..BeamRangeLast.
+    virtual void openBeamWindow() {}
 };
 
 class RecordingEditHost : public EditHost {
@@ -58,6 +61,8 @@ class RecordingEditHost : public EditHost {
     void playNoteTone(int p) override { tones.push_back(p); }
     void paletteChanged() override {}
     void setQuickCorrectionsEnabled(bool e) override { quickCorrections = e; }
+    int beamWindows = 0;
+    void openBeamWindow() override { ++beamWindows; }
 };
 
 }  // namespace zelmor

@@ -47,6 +47,8 @@ struct EditorState {
     std::int16_t secim = 0;
     std::int16_t BeamRangeFirst = 0, BeamRangeLast = 0;
     std::int16_t SelectionFirst = 0, SelectionLast = 0;
+    // Each member's dot as it was when its beam group was made, for the beam window's cancel.
+    std::array<std::int16_t, kElementSlots> BeamDotBackup{};
 
     // Pen: what the next click writes.
     int PenNoteValue = 8;
@@ -76,6 +78,9 @@ struct EditorState {
     bool PastePending = false;
     // The press that starts a range or right-button gesture.
     double PressX = 0, PressY = 0;
+    double ReleaseX = 0, ReleaseY = 0;
+    // The crescendo axis is stored this far above the release point.
+    int delta_y = -6;
     // Whole-line clipboard of the line menu: 0 empty, n line n copied, n + 128 moved.
     std::int16_t SıfırdaKopyaVar = 0;
 
@@ -85,7 +90,8 @@ struct EditorState {
 
     // Pending placements of the expression and ornament dialogs, and what the placing
     // click puts down: the expression slot 1..3 (İfadeSıraNo), and the ornament code
-    // (takı) for the element the dialog worked on (takıiçinseçilen).
+    // (takı) for the element the dialog and menu work on (takıiçinseçilen, also set by the
+    // palette's ornament column).
     bool ifadegezdir = false, takıgezdir = false;
     int İfadeSıraNo = 1;
     std::int16_t takı = 0;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "edit/beam_groups.h"
+#include "edit/editing_buttons.h"
+#include "edit/element_palette.h"
 #include "edit/element_slots.h"
 #include "edit/key_codes.h"
 #include "edit/spans.h"
@@ -261,6 +264,101 @@ struct Keys {
                 }
                 then("HRSF");
                 return;
+            case vk::A:
+            case vk::M:
+            case vk::T:
+            case vk::Y:
+            case vk::C: {
+                if (!cursor || !isNote(E(c()))) return;
+                struct Cell {
+                    int key;
+                    double x, y;
+                    const char* then;
+                };
+                static constexpr Cell kCells[] = {{vk::A, 92, 20, "sHR"},
+                                                  {vk::M, 92, 28, "sHR"},
+                                                  {vk::T, 75, 10, "sHRF"},
+                                                  {vk::Y, 138, 20, "sHRF"},
+                                                  {vk::C, 10, 20, "sHRF"}};
+                for (const Cell& cell : kCells)
+                    if (cell.key == key) {
+                        s();
+                        ScriptedDialogs none;
+                        Picture4_MouseDown(score, st, host, ctx.dialogs ? *ctx.dialogs : none, cell.x,
+                                           cell.y);
+                        then(cell.then);
+                    }
+                return;
+            }
+            case vk::L:
+                if (!cursor || !isNote(E(c()))) return;
+                s();
+                for (int k = 1; k <= 4; ++k) {
+                    const int m = E(c()).Slur[static_cast<std::size_t>(k - 1)].Marker;
+                    if (m == SpanFirst || m == SpanLast) yayiptal(line(), st.secim, k);
+                }
+                then("sHRSF");
+                return;
+            case vk::O:
+                if (!cursor || !isNote(E(c()))) return;
+                s();
+                dolapiptal(line(), st.secim);
+                then("sHRSF");
+                return;
+            case vk::S:
+                if (!cursor || E(c()).Kind > 31) return;
+                s();
+                saziptal(line(), st.secim);
+                then("sHRSF");
+                return;
+            case vk::G:
+                if (!cursor || !isNote(E(c())) || E(c()).BeamMarker == 0) return;
+                s();
+                bagiptal(line(), st.secim);
+                // The palette's own follow-up before the key's.
+                host.redraw();
+                host.snapshot();
+                st.secim = 0;
+                then("sHRFS");
+                return;
+            case vk::Add:
+                if (!cursor || !isNote(E(c())) || E(c()).BeamMarker == SpanLast) return;
+                {
+                    const int code = E(c()).BeamJoinCode + 3;
+                    E(c()).BeamJoinCode =
+                        static_cast<std::uint8_t>(code == 12 ? 0 : (code > 9 ? code - 9 : code));
+                }
+                then("sHRSF");
+                return;
+            case vk::Subtract:
+                if (!cursor || !isNote(E(c())) || E(c()).BeamMarker == SpanLast) return;
+                {
+                    const int code = E(c()).BeamJoinCode;
+                    if (code <= 8) {
+                        // Within a level: equal ends → stub right → stub left → equal ends.
+                        static constexpr int kNext[9] = {2, 0, 1, 5, 3, 4, 8, 6, 7};
+                        E(c()).BeamJoinCode = static_cast<std::uint8_t>(kNext[code]);
+                    }
+                }
+                then("sHRSF");
+                return;
+            case vk::Divide:
+                if (!cursor || c() >= line().Count) return;
+                if (E(c()).BeamMarker != SpanInside || E(c() + 1).BeamMarker != SpanInside) return;
+                E(c()).BeamMarker = SpanLast;
+                E(c() + 1).BeamMarker = SpanFirst;
+                E(c()).StemAdjust = E(c() + 1).StemAdjust = roundHalfEven(st.ayakboyu);
+                E(c()).BeamJoinCode = 0;
+                then("sRSF");
+                return;
+            case vk::Multiply:
+                if (!cursor || c() >= line().Count) return;
+                if (E(c()).BeamMarker != SpanLast || E(c() + 1).BeamMarker != SpanFirst) return;
+                E(c()).BeamMarker = E(c() + 1).BeamMarker = SpanInside;
+                E(c()).StemAdjust = E(c() + 1).StemAdjust = roundHalfEven(st.ayakboyu);
+                E(c()).BeamJoinCode = 0;
+                then("sRSF");
+                return;
             default:
                 if (key >= vk::Numpad1 && key <= vk::Numpad7 && shift == 0)
                     writeKeypadNote(score, st, host, key - vk::Numpad0);
@@ -395,9 +493,59 @@ void Picture1_KeyDown(Score& score, EditorState& st, EditHost& host, const Keybo
             host.message("Dolap modundasınız.");
             return;
     }
-    // The beam-group digits and the tie keys belong to the group and span commands.
-    if (keyCode >= vk::Digit1 && keyCode <= vk::Digit9) return;
-    if (keyCode >= vk::F2 && keyCode <= vk::F12) return;
+    if (keyCode >= vk::Digit1 && keyCode <= vk::Digit9) {
+        const int d = keyCode - vk::Digit1 + 1;
+        const int c = st.SelectedElement;
+        if (d > c) {
+            host.warn("Solda yeterli nota yok !");
+            return;
+        }
+        if (d == 1) {
+            st.secim = static_cast<std::int16_t>(c);
+            ScriptedDialogs refuse;
+            Picture4_MouseDown(score, st, host, ctx.dialogs ? *ctx.dialogs : refuse, 110, 25);
+            if (c >= 1 && c <= score.CurrentLine.Count)
+                score.CurrentLine.Elements[static_cast<std::size_t>(c)].Redraw = 1;
+            host.redraw();
+            host.snapshot();
+            host.focusCanvas();
+            return;
+        }
+        if (d >= 2) {
+            st.BeamRangeLast = static_cast<std::int16_t>(c);
+            st.BeamRangeFirst = static_cast<std::int16_t>(c - (d - 1));
+            BeamGeometry geo;
+            geo.notax = st.notax;
+            geo.ayakboyu = st.ayakboyu;
+            CreateBeamGroup(score.CurrentLine, st, st.BeamRangeFirst, st.BeamRangeLast, d <= 4 ? 0 : -1, host,
+                            geo);
+        }
+        return;
+    }
+    if (keyCode >= vk::F2 && keyCode <= vk::F12) {
+        const int n = keyCode - vk::F2 + 2;
+        const int c = st.SelectedElement;
+        auto& el = score.CurrentLine.Elements;
+        auto notNote = [&](int i) {
+            return el[static_cast<std::size_t>(i)].Kind > 30 && el[static_cast<std::size_t>(i)].Kind != 36;
+        };
+        if (n > c) {
+            host.warn("solda yeterli nota yok !");
+        } else if (notNote(c)) {
+            host.warn("Son eleman bir nota değil !");
+        } else if (notNote(c - (n - 1))) {
+            host.warn("ilk eleman bir nota değil !");
+        } else {
+            st.SelectionLast = static_cast<std::int16_t>(c);
+            st.SelectionFirst = static_cast<std::int16_t>(c - (n - 1));
+            Command22_Click(score, st, host, ToolbarContext{}, ToolbarSlur);
+            el[static_cast<std::size_t>(c)].Redraw = 1;
+            host.redraw();
+            host.snapshot();
+            host.focusCanvas();
+        }
+        return;
+    }
     if (st.handles.HandleModeActive) {
         if (st.handles.HandleIndex == 0) return;
         if (host.nudgeHandle(keyCode, shift)) return;

@@ -6,6 +6,7 @@
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
 #include "model/score.h"
+#include "platform/dialogs.h"
 #include "platform/lock_keys.h"
 
 namespace zelmor {
@@ -13,6 +14,8 @@ namespace zelmor {
 struct KeyboardContext {
     const LockKeyState& locks;
     int programVersion = 0;
+    // Asks which value a triplet of unequal notes takes (digit 1); none refuses it.
+    Dialogs* dialogs = nullptr;
 };
 
 // `keyCode` in the virtual-key numbering and `shift` as the bit set of edit/key_codes.h.

@@ -78,3 +78,60 @@ bool makeLonger(ElementRecord& e, EditHost& host) {
 }
 
 }  // namespace zelmor
+
+namespace zelmor {
+
+bool düzelt(Score& score, EditorState& st, EditHost& host, QuickButton button) {
+    LineRecord& line = score.CurrentLine;
+    const int c = st.SelectedElement;
+    if (c < 1 || c > line.Count) return false;
+    ElementRecord& e = line.Elements[static_cast<std::size_t>(c)];
+    bool changed = false;
+    switch (button) {
+        case QuickButton::Pest:
+            changed = stepStaffPosition(e, +1, host);
+            break;
+        case QuickButton::Tiz:
+            changed = stepStaffPosition(e, -1, host);
+            break;
+        case QuickButton::KomaDown:
+            changed = stepKoma(e, -1, host);
+            break;
+        case QuickButton::KomaUp:
+            changed = stepKoma(e, +1, host);
+            break;
+        case QuickButton::VariantDown:
+        case QuickButton::VariantUp:
+            stepKomaVariant(e, button == QuickButton::VariantUp ? +1 : -1, host);
+            changed = true;
+            break;
+        case QuickButton::Flip:
+            if (e.Kind >= 30 || e.BeamMarker != 0) break;
+            if (e.Stem.raw() != "p") {
+                e.Stem.assignRaw("p");
+                e.Width = 12;
+            } else {
+                e.Stem.assignRaw("d");
+                e.Width = e.NoteValue < 8 ? 12 : 18;
+            }
+            changed = true;
+            break;
+        case QuickButton::Shorter:
+            if (e.Kind >= 33 || e.BeamMarker != 0 || e.NoteValue == 32) break;
+            changed = makeShorter(e, host);
+            if (changed && e.Stem.raw() == "d" && e.NoteValue > 4) e.Width = 18;
+            break;
+        case QuickButton::Longer:
+            if (e.Kind >= 26 || e.BeamMarker != 0 || e.NoteValue == 1) break;
+            changed = makeLonger(e, host);
+            if (changed && e.Stem.raw() == "d" && e.NoteValue < 8) e.Width = 12;
+            break;
+    }
+    if (!changed) return false;
+    host.redraw();
+    host.snapshot();
+    host.focusCanvas();
+    return true;
+}
+
+}  // namespace zelmor

@@ -8,7 +8,9 @@
 // the undo step when they return true.
 
 #include "edit/edit_host.h"
+#include "edit/editor_state.h"
 #include "model/records.h"
+#include "model/score.h"
 
 namespace zelmor {
 
@@ -17,5 +19,11 @@ bool stepKoma(ElementRecord& e, int delta, EditHost& host);
 bool stepKomaVariant(ElementRecord& e, int delta, EditHost& host);
 bool makeShorter(ElementRecord& e, EditHost& host);
 bool makeLonger(ElementRecord& e, EditHost& host);
+
+// The buttons of the quick-corrections frame, on element SelectedElement. A change is
+// followed by a redraw, an undo step and the focus back on the canvas; the "3" buttons
+// always are. Returns true when that follow-up ran.
+enum class QuickButton { Pest, Tiz, KomaDown, KomaUp, VariantDown, VariantUp, Flip, Shorter, Longer };
+bool düzelt(Score& score, EditorState& st, EditHost& host, QuickButton button);
 
 }  // namespace zelmor

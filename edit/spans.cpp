@@ -1,5 +1,8 @@
 #include "edit/spans.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "model/pitch.h"
 
 namespace zelmor {
@@ -125,6 +128,112 @@ void bagiptal(LineRecord& line, int s) {
     }
     el(s).BeamMarker = 0;
     for (int j = first; j <= last; ++j) el(j).BeamJoinCode = 0;
+}
+
+}  // namespace zelmor
+
+namespace zelmor {
+namespace {
+
+ElementRecord& el(LineRecord& line, int i) { return line.Elements[static_cast<std::size_t>(i)]; }
+
+constexpr SpanKind kClearOrder[] = {SpanKind::Slur1,        SpanKind::Slur2,     SpanKind::Slur3,
+                                    SpanKind::Slur4,        SpanKind::Crescendo, SpanKind::Saz,
+                                    SpanKind::SyllableLine, SpanKind::Volta};
+
+void markRun(LineRecord& line, int first, int last, SpanKind kind) {
+    for (int i = first; i <= last; ++i) spanMarker(el(line, i), kind) = i == first ? 1 : (i == last ? 3 : 2);
+}
+
+}  // namespace
+
+void GurupTemizle(LineRecord& line, EditorState& st) {
+    const int s = st.SelectionFirst, e = st.SelectionLast;
+    if (s > 1 && s <= line.Count)
+        for (SpanKind k : kClearOrder) {
+            const int m = spanMarker(el(line, s), k);
+            if (m == 2 || m == 3) {
+                st.secim = static_cast<std::int16_t>(s);
+                cancelSpan(line, s, k);
+            }
+        }
+    if (e >= 1 && e < line.Count)
+        for (SpanKind k : kClearOrder) {
+            const int m = spanMarker(el(line, e), k);
+            if (m == 1 || m == 2) {
+                st.secim = static_cast<std::int16_t>(e);
+                cancelSpan(line, e, k);
+            }
+        }
+}
+
+int yaykararı(const LineRecord& line, int first, int last) {
+    auto marker = [&](int i, int k) {
+        return line.Elements[static_cast<std::size_t>(i)].Slur[static_cast<std::size_t>(k)].Marker;
+    };
+    for (int k = 0; k < 4; ++k) {
+        if (marker(first, k) != 1 || marker(last, k) != 3) continue;
+        bool same = true;
+        if (std::abs(last - first) >= 3)
+            for (int i = first + 1; i < last; ++i) same = same && marker(i, k) == 2;
+        if (same) return 5;
+    }
+    for (int k = 0; k < 4; ++k) {
+        bool free = true;
+        for (int i = first; i <= last; ++i) free = free && marker(i, k) == 0;
+        if (free) return k + 1;
+    }
+    return 0;
+}
+
+void crescendoAccept(LineRecord& line, EditorState& st, bool returnToNormal, EditHost& host) {
+    const int s = st.SelectionFirst, e = st.SelectionLast;
+    if (st.mode == EditMode::Crescendo && s >= 1 && e > s && e <= line.Count) {
+        markRun(line, s, e, SpanKind::Crescendo);
+        el(line, e).CrescendoParam = static_cast<std::int16_t>(std::nearbyint(st.ReleaseY - st.delta_y));
+        el(line, e).CrescendoKind = el(line, e).CrescendoKind == 1 ? 1 : 0;
+        if (returnToNormal) st.mode = EditMode::Normal;
+    } else if (st.mode == EditMode::Volta && returnToNormal) {
+        st.mode = EditMode::Normal;
+    }
+    host.redraw();
+    host.snapshot();
+}
+
+void crescendoDrop(LineRecord& line, EditorState& st, EditHost& host) {
+    if (st.SelectionLast >= 1 && st.SelectionLast <= line.Count) el(line, st.SelectionLast).CrescendoKind = 0;
+    host.redraw();
+}
+
+void repeatBracketLabel(LineRecord& line, EditorState& st, int index, int canvasWidth, bool returnToNormal,
+                        EditHost& host) {
+    const int s = st.SelectionFirst, e = st.SelectionLast;
+    // A bracket needs a first and a last element: a lone start marker would make a
+    // later cancel sweep over the spans after it.
+    if (index < 0 || index > 3 || s < 1 || e <= s || e > line.Count) {
+        host.redraw();
+        return;
+    }
+    static const char* const kLabels[] = {"", "1", "2", "3"};
+    el(line, e).Volta.Label.assignRaw(kLabels[index]);
+    markRun(line, s, e, SpanKind::Volta);
+    auto& gs = el(line, s).Volta.Geometry;
+    auto& ge = el(line, e).Volta.Geometry;
+    gs[1] = static_cast<float>(st.PressX >= 14 ? st.PressY : st.ReleaseY);
+    gs[3] = static_cast<float>(st.ReleaseY);
+    ge[1] = static_cast<float>(st.ReleaseX <= 1004 ? st.PressY : st.ReleaseY);
+    ge[3] = static_cast<float>(st.ReleaseY);
+    // The ends are kept as fractions of their neighbouring gaps; a gap the layout has
+    // crowded to nothing stores 0 rather than an infinite fraction.
+    const double g = s > 1 ? el(line, s).X - el(line, s - 1).X - el(line, s - 1).Width : el(line, 1).X - 30;
+    const double h = e < line.Count ? el(line, e + 1).X - el(line, e).X - el(line, e).Width
+                                    : std::nearbyint(canvasWidth - el(line, e).X - el(line, e).Width);
+    gs[0] = g > 0 ? static_cast<float>(std::nearbyint(el(line, s).X - st.PressX) / g) : 0.0f;
+    ge[2] = h > 0 ? static_cast<float>(std::nearbyint(st.ReleaseX - el(line, e).X - el(line, e).Width) / h)
+                  : 0.0f;
+    host.redraw();
+    host.snapshot();
+    if (returnToNormal) st.mode = EditMode::Normal;
 }
 
 }  // namespace zelmor

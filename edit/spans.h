@@ -4,6 +4,8 @@
 // bracket, saz cue, syllable line, triplet or beam group from any one of its
 // elements. No cancel redraws or takes an undo step; its caller does.
 
+#include "edit/edit_host.h"
+#include "edit/editor_state.h"
 #include "model/records.h"
 
 namespace zelmor {
@@ -32,5 +34,24 @@ void trioleiptal(LineRecord& line, int s);
 // Cancels the beam group of element s; its members keep the note values their beams
 // showed, and their stem lengths go back to the standard.
 void bagiptal(LineRecord& line, int s);
+
+// Cancels every span (slurs, crescendo, saz, syllable line, repeat bracket) that
+// crosses an edge of SelectionFirst..SelectionLast; triplets and beam groups stay.
+void GurupTemizle(LineRecord& line, EditorState& st);
+
+// The slur layer for a new slur over first..last: 1..4 the lowest free layer, 5 when
+// the same slur exists already, 0 when no layer is free.
+int yaykararı(const LineRecord& line, int first, int last);
+
+// The crescendo panel over SelectionFirst..SelectionLast: the tick writes the hairpin
+// (in crescendo mode) and takes the undo step; the cross writes nothing.
+void crescendoAccept(LineRecord& line, EditorState& st, bool returnToNormal, EditHost& host);
+void crescendoDrop(LineRecord& line, EditorState& st, EditHost& host);
+
+// The repeat-bracket panel: label button 0..3 ("", "1", "2", "3") writes the bracket
+// over SelectionFirst..SelectionLast from the press and release points; `canvasWidth`
+// is the edit canvas's scale width.
+void repeatBracketLabel(LineRecord& line, EditorState& st, int index, int canvasWidth, bool returnToNormal,
+                        EditHost& host);
 
 }  // namespace zelmor

@@ -1,0 +1,329 @@
+// The edit view's right button, range gestures, selection toolbar, element palette
+// and span panels: widgets and events mapped onto edit/selection, edit/spans,
+// edit/editing_buttons and edit/element_palette.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+#include "app/edit_tools.h"
+#include "app/edit_view.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "edit/beam_groups.h"
+#include "edit/editing_buttons.h"
+#include "edit/element_palette.h"
+#include "edit/selection.h"
+#include "edit/spans.h"
+#include "model/pitch.h"
+#include "render/line_renderer.h"
+
+namespace zelmor {
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const QString& name, QRect g, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(g);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QWidget* makeFrame(QWidget* parent, const char* name, QRect g) {
+    auto* f = new QWidget(parent);
+    f->setObjectName(name);
+    f->setGeometry(g);
+    f->setAutoFillBackground(true);
+    f->hide();
+    return f;
+}
+
+}  // namespace
+
+void EditView::wireSelectionTools() {
+    palette_ = w("Picture4");
+    palette_->installEventFilter(this);
+
+    QWidget* frame9 = w("Frame9");
+    frame9->resize(12 * 25 + 28, 30);
+    static const char* const kFaces[] = {"sil", "kop", "taşı", "♫", "⁀", "SAZ",
+                                         "Tam", "1/2", "0",    "1", "2", "3"};
+    for (int i = 0; i < 12; ++i) {
+        auto* b = makeButton(frame9, QString("Command22(%1)").arg(i), QRect(2 + 25 * i, 3, 25, 24),
+                             QString::fromUtf8(kFaces[i]));
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            ToolbarContext ctx;
+            ctx.lineNumber = static_cast<QLineEdit*>(w("Text2"))->text().toInt();
+            ctx.storeLine = [this](Score& s, int line) { ses(s, line, program_.pitch, program_.dialogs); };
+            ctx.hideToolbar = [this] { w("Frame9")->hide(); };
+            const ToolbarResult r = Command22_Click(program_.score, window_.editor, *this, ctx, i);
+            if (r.pasteModeOn) {
+                window_.picture1Canvas().removePicture();
+                w("Picture1")->setCursor(Qt::UpArrowCursor);
+            }
+        });
+    }
+    auto* close = makeButton(frame9, "Command11", QRect(2 + 25 * 12, 3, 24, 24), QString::fromUtf8("✕"));
+    connect(close, &QPushButton::clicked, this, [this] {
+        ToolbarContext ctx;
+        ctx.hideToolbar = [this] { w("Frame9")->hide(); };
+        Command11_Click(program_.score, window_.editor, *this, ctx);
+    });
+
+    QWidget* parent = frame9->parentWidget();
+    auto* beam = new QLabel(parent);
+    beam->setObjectName("bagpenceresi");
+    beam->hide();
+    beamWindow_ = beam;
+    beam->installEventFilter(this);
+    QWidget* frame5 = w("Frame5");
+    frame5->resize(4 * 27 + 4, 30);
+    auto hideBeamWindow = [this] {
+        w("Frame5")->hide();
+        beamWindow_->hide();
+    };
+    connect(makeButton(frame5, "Command29", QRect(2, 3, 26, 24), QString::fromUtf8("⇅")),
+            &QPushButton::clicked, this, [this] {
+                gurup_çevir(program_.score.CurrentLine, window_.editor.BeamRangeFirst);
+                redraw();
+            });
+    connect(makeButton(frame5, "Command16", QRect(29, 3, 26, 24), "____"), &QPushButton::clicked, this,
+            [this] {
+                beamWindowLevelUp(program_.score.CurrentLine, window_.editor);
+                redraw();
+            });
+    connect(makeButton(frame5, "Command14", QRect(56, 3, 26, 24), QString::fromUtf8("✓")),
+            &QPushButton::clicked, this, [this, hideBeamWindow] {
+                hideBeamWindow();
+                if (program_.score.Controls.Check1)
+                    static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+                beamWindowAccept(program_.score.CurrentLine, window_.editor, *this);
+            });
+    connect(makeButton(frame5, "Command8", QRect(83, 3, 26, 24), QString::fromUtf8("✕")),
+            &QPushButton::clicked, this, [this, hideBeamWindow] {
+                hideBeamWindow();
+                beamWindowCancel(program_.score.CurrentLine, window_.editor, *this);
+            });
+    QWidget* frame1 = makeFrame(parent, "Frame1", QRect(0, 0, 56, 30));
+    connect(makeButton(frame1, "Command9", QRect(2, 3, 25, 24), QString::fromUtf8("✓")),
+            &QPushButton::clicked, this, [this] {
+                crescendoAccept(program_.score.CurrentLine, window_.editor, program_.score.Controls.Check1,
+                                *this);
+                w("Frame1")->hide();
+                if (window_.editor.mode == EditMode::Normal)
+                    static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+            });
+    connect(makeButton(frame1, "Command6", QRect(29, 3, 25, 24), QString::fromUtf8("✕")),
+            &QPushButton::clicked, this, [this] {
+                crescendoDrop(program_.score.CurrentLine, window_.editor, *this);
+                w("Frame1")->hide();
+            });
+    QWidget* frame7 = makeFrame(parent, "Frame7", QRect(0, 0, 5 * 27 + 4, 30));
+    static const char* const kLabels[] = {"----", "1", "2", "3", "", "✕"};
+    for (int i : {0, 1, 2, 3, 5}) {
+        auto* b = makeButton(frame7, QString("Command4(%1)").arg(i),
+                             QRect(2 + 27 * (i == 5 ? 4 : i), 3, 26, 24), QString::fromUtf8(kLabels[i]));
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            w("Frame7")->hide();
+            if (i == 5) {
+                redraw();
+                return;
+            }
+            repeatBracketLabel(program_.score.CurrentLine, window_.editor, i,
+                               window_.picture1Canvas().width(), program_.score.Controls.Check1, *this);
+            if (window_.editor.mode == EditMode::Normal)
+                static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+        });
+    }
+}
+
+void EditView::openBeamWindow() {
+    EditorState& st = window_.editor;
+    const LineRecord& line = program_.score.CurrentLine;
+    const ElementRecord& first = line.Elements[static_cast<std::size_t>(st.BeamRangeFirst)];
+    const ElementRecord& last = line.Elements[static_cast<std::size_t>(st.BeamRangeLast)];
+    QWidget* canvas = w("Picture1");
+    const QPoint canvasAt = canvas->mapTo(canvas->parentWidget(), QPoint(0, 0));
+    const int height = 30;
+    beamWindow_->setGeometry(0, 0, std::max(4, last.X - first.X + 2), height);
+    // Just above the beam for up stems, just below it for down stems.
+    const int left = canvasAt.x() + first.X + (first.Stem.raw() == "d" ? 12 : 2);
+    const double headY = (first.Kind / 2.0 - 5) * 10 + 60;
+    const int top = first.Stem.raw() == "d" ? canvasAt.y() + static_cast<int>(headY - st.ayakboyu) - height
+                                            : canvasAt.y() + static_cast<int>(headY + st.ayakboyu) + 5;
+    beamWindow_->move(left, top);
+    QWidget* frame5 = w("Frame5");
+    frame5->move(left + beamWindow_->width() / 2 < 350 ? left + beamWindow_->width() : left - frame5->width(),
+                 top - 5);
+    paintBeamWindow();
+    beamWindow_->raise();
+    beamWindow_->show();
+    frame5->raise();
+    frame5->show();
+}
+
+void EditView::paintBeamWindow() {
+    const EditorState& st = window_.editor;
+    const int gaps = std::max(1, st.BeamRangeLast - st.BeamRangeFirst);
+    QPixmap pm(beamWindow_->size());
+    QPainter p(&pm);
+    const int cell = static_cast<int>(std::nearbyint(pm.width() / static_cast<double>(gaps)));
+    const int half = static_cast<int>(std::nearbyint(pm.height() / 2.0));
+    for (int k = 0; k < gaps; ++k) {
+        const bool even = k % 2 == 0;
+        p.fillRect(k * cell, 0, cell, half, even ? QColor(255, 0, 0) : QColor(0, 255, 0));
+        p.fillRect(k * cell, half, cell, pm.height() - half,
+                   even ? QColor(155, 100, 100) : QColor(100, 155, 100));
+    }
+    p.end();
+    static_cast<QLabel*>(beamWindow_.data())->setPixmap(pm);
+}
+
+bool EditView::beamWindowPress(QMouseEvent* m) {
+    EditorState& st = window_.editor;
+    LineRecord& line = program_.score.CurrentLine;
+    const int gap = line.Elements[static_cast<std::size_t>(st.BeamRangeFirst) + 1].X -
+                    line.Elements[static_cast<std::size_t>(st.BeamRangeFirst)].X;
+    const int k = beamWindowCell(static_cast<int>(m->position().x()), gap);
+    if (k < 0) return true;
+    const bool upper = m->position().y() <= std::nearbyint(beamWindow_->height() / 2.0);
+    beamWindowClick(line, st, k, upper, m->button() == Qt::LeftButton);
+    redraw();
+    return true;
+}
+
+void EditView::showGesturePreview(Qt::MouseButtons buttons, QPointF p) {
+    const EditorState& st = window_.editor;
+    const bool right = (buttons & Qt::RightButton) && st.mode == EditMode::Normal;
+    const bool left =
+        (buttons & Qt::LeftButton) && (st.mode == EditMode::Crescendo || st.mode == EditMode::Volta);
+    if (!right && !left) return;
+    Canvas& c = window_.picture1Canvas();
+    const QImage& clean = window_.renderer().canvasImage();
+    if (clean.size() != c.image().size()) return;
+    c.image() = clean;
+    const QColor red(255, 0, 0);
+    const float x = static_cast<float>(p.x()), y = static_cast<float>(p.y());
+    const float px = static_cast<float>(st.PressX), py = static_cast<float>(st.PressY);
+    if (right) {
+        c.box(px, 10, x, 180, red);
+    } else if (st.mode == EditMode::Crescendo) {
+        const float d = static_cast<float>(st.delta_y);
+        c.line(px, y - d, x, y, red);
+        c.line(px, y - d, x, y - 2 * d, red);
+    } else {
+        c.line(px, py, px, y, red);
+        c.line(x, y, x, py, red);
+        c.line(px, y, x, y, red);
+    }
+    canvas_->update();
+}
+
+void EditView::pastePress(QPointF p) {
+    EditorState& st = window_.editor;
+    st.iconx = static_cast<int>(std::nearbyint(p.x()));
+    if (yapıştır(program_.score, st, *this) == PasteOutcome::Pasted) window_.picture1Canvas().removePicture();
+}
+
+bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
+    EditorState& st = window_.editor;
+    st.ReleaseX = p.x();
+    st.ReleaseY = p.y();
+    const QWidget* canvas = w("Picture1");
+    const QPoint canvasAt = canvas->mapTo(canvas->parentWidget(), QPoint(0, 0));
+    auto placeOver = [&](QWidget* f, double leftX) {
+        f->move(canvasAt.x() + static_cast<int>(leftX), canvasAt.y() + 60);
+        f->raise();
+        f->show();
+    };
+    if (m->button() == Qt::LeftButton) {
+        LineRecord& line = program_.score.CurrentLine;
+        switch (st.mode) {
+            case EditMode::Crescendo:
+                if (crescendoRange(line, st, *this)) {
+                    QWidget* f = w("Frame1");
+                    placeOver(f, (st.PressX + st.ReleaseX) / 2 - f->width() / 2.0);
+                } else {
+                    redraw();
+                }
+                return true;
+            case EditMode::SyllableLine:
+                syllableLineRange(line, st, *this, program_.score.Controls.Check1);
+                if (st.mode == EditMode::Normal)
+                    static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+                return true;
+            case EditMode::Volta:
+                if (repeatBracketRange(line, st, *this)) {
+                    QWidget* f = w("Frame7");
+                    placeOver(f, (st.PressX + st.ReleaseX) / 2 - f->width() / 2.0);
+                }
+                return true;
+            case EditMode::Normal:
+                return false;
+        }
+        return false;
+    }
+    if (m->button() != Qt::RightButton) return false;
+    const int shift = shiftBits(m->modifiers());
+    const RightRelease r =
+        rightRelease(program_.score, st, *this, shift, static_cast<double>(window_.picture1Canvas().width()));
+    if (r.kind == RightRelease::Click) {
+        redraw();
+        switch (shift) {
+            case 0:
+                palette_->show();
+                palette_->raise();
+                break;
+            case 1:
+                program_.dialogs.message("bu sürümde retuşlar menü çubuğundan yapılmaktadır.");
+                break;
+            case 2: {
+                const ElementRecord& e =
+                    program_.score.CurrentLine.Elements[static_cast<std::size_t>(r.element)];
+                if (e.OrnamentCode != 0)
+                    window_.editTools().showOrnamentMenu(r.element,
+                                                         m->globalPosition().toPoint() + QPoint(50, 0));
+                else
+                    window_.editTools().showOrnamentDialog(r.element);
+                break;
+            }
+            case 3:
+                program_.dialogs.message("bu sürümde gider bilgileri icra planı sırasında verilmektedir.");
+                break;
+            default:
+                break;
+        }
+    } else if (r.kind == RightRelease::Drag) {
+        redraw();
+        for (int i = 0; i < 3; ++i)
+            w(QString("Command22(%1)").arg(i).toUtf8().constData())->setEnabled(r.cleanEdges);
+        Canvas& c = window_.picture1Canvas();
+        c.box(r.boxLeft, 10, r.boxRight, 190, QColor(255, 0, 0));
+        canvas_->update();
+        QWidget* f = w("Frame9");
+        int left = r.boxRight - 153;
+        if (left < 0) left = r.boxLeft + 11;
+        f->move(canvasAt.x() + left, canvasAt.y() + 135);
+        f->raise();
+        f->show();
+    }
+    return true;
+}
+
+bool EditView::palettePress(QMouseEvent* m) {
+    EditorState& st = window_.editor;
+    const QPointF p = m->position();
+    const int s = st.secim;
+    const PaletteOutcome out = Picture4_MouseDown(program_.score, st, *this, program_.dialogs, p.x(), p.y());
+    palette_->hide();
+    if (out == PaletteOutcome::OrnamentDialog) window_.editTools().showOrnamentDialog(s);
+    if (out == PaletteOutcome::OrnamentMenu)
+        window_.editTools().showOrnamentMenu(s, m->globalPosition().toPoint() + QPoint(50, 0));
+    return true;
+}
+
+}  // namespace zelmor

@@ -1,0 +1,227 @@
+#include "edit/editing_buttons.h"
+
+#include "edit/beam_groups.h"
+#include "edit/spans.h"
+
+namespace zelmor {
+namespace {
+
+constexpr int kLineElements = 60;
+
+ElementRecord& el(LineRecord& line, int i) { return line.Elements[static_cast<std::size_t>(i)]; }
+PassageMarkLevels& marks(LineRecord& line, int i) { return line.PassageMarks[static_cast<std::size_t>(i)]; }
+
+void tail(EditHost& host, const ToolbarContext& ctx) {
+    host.redraw();
+    host.snapshot();
+    if (ctx.hideToolbar) ctx.hideToolbar();
+}
+
+// Removes elements f..f+n-1, their levels with them; the freed slots become blank.
+void removeRun(LineRecord& line, int f, int n) {
+    const int count = line.Count;
+    for (int i = f; i <= count - n; ++i) {
+        el(line, i) = el(line, i + n);
+        marks(line, i) = marks(line, i + n);
+    }
+    line.Count = static_cast<std::uint8_t>(count - n);
+    for (int i = line.Count + 1; i <= kLineElements; ++i) {
+        el(line, i) = line.Elements[0];
+        marks(line, i) = line.PassageMarks[0];
+    }
+}
+
+void fillClipboard(LineRecord& line, EditorState& st, int f, int n) {
+    st.Clipboard.clear();
+    for (int i = 0; i < n; ++i) {
+        ElementRecord e = el(line, f + i);
+        // A nuance sign belongs to where it was written, not to the copied notes.
+        if (e.OrnamentCode >= 901 && e.OrnamentCode <= 999) e.OrnamentCode = e.OrnamentX = e.OrnamentStep = 0;
+        st.Clipboard.elements.push_back(e);
+        st.Clipboard.marks.push_back(marks(line, f + i));
+    }
+    st.PastePending = true;
+}
+
+// Writes the clipboard at slots p.. after opening room for it.
+void insertClipboard(LineRecord& line, const EditorState& st, int p) {
+    const int n = st.Clipboard.count();
+    for (int j = line.Count; j >= p; --j) {
+        el(line, j + n) = el(line, j);
+        marks(line, j + n) = marks(line, j);
+    }
+    for (int i = 0; i < n; ++i) {
+        el(line, p + i) = st.Clipboard.elements[static_cast<std::size_t>(i)];
+        marks(line, p + i) = st.Clipboard.marks[static_cast<std::size_t>(i)];
+    }
+    line.Count = static_cast<std::uint8_t>(line.Count + n);
+}
+
+}  // namespace
+
+ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, const ToolbarContext& ctx,
+                              int index) {
+    LineRecord& line = score.CurrentLine;
+    const int f = st.SelectionFirst, l = st.SelectionLast, n = l - f + 1;
+    ToolbarResult result;
+    // The run comes from a right drag or a function key; a run that is not a part of
+    // the line does nothing but close the toolbar.
+    if (f < 1 || l > line.Count || l < f) {
+        if (ctx.hideToolbar) ctx.hideToolbar();
+        return result;
+    }
+    switch (index) {
+        case ToolbarDelete:
+            GurupTemizle(line, st);
+            removeRun(line, f, n);
+            st.SelectedElement = line.Count;
+            if (line.Count > 0) el(line, line.Count).Redraw = 1;
+            tail(host, ctx);
+            return result;
+        case ToolbarCopy:
+            if (ctx.storeLine && ctx.lineNumber >= 1) ctx.storeLine(score, ctx.lineNumber);
+            GurupTemizle(line, st);
+            fillClipboard(line, st, f, n);
+            result.pasteModeOn = true;
+            host.redraw();
+            tail(host, ctx);
+            return result;
+        case ToolbarMove:
+            GurupTemizle(line, st);
+            fillClipboard(line, st, f, n);
+            removeRun(line, f, n);
+            result.pasteModeOn = true;
+            tail(host, ctx);
+            return result;
+        case ToolbarBeam:
+            if (n < 2) {
+                // One element is no group (the beam line would divide by zero).
+                if (ctx.hideToolbar) ctx.hideToolbar();
+                return result;
+            }
+            CreateBeamGroup(line, st, f, l, -1, host, BeamGeometry{10, 60, st.notax, st.ayakboyu});
+            tail(host, ctx);
+            return result;
+        case ToolbarSlur: {
+            if (n < 2) {
+                if (ctx.hideToolbar) ctx.hideToolbar();
+                return result;
+            }
+            const ElementRecord& a = el(line, f);
+            const ElementRecord& b = el(line, l);
+            if (a.Kind != 36 && b.Kind != 36 && a.Stem.raw() != b.Stem.raw()) {
+                host.warn("ilk ve son notaların ayak yönlerini düzenleyin veya parçalı liezon uygulayın");
+                if (ctx.hideToolbar) ctx.hideToolbar();
+                return result;
+            }
+            const int k = yaykararı(line, f, l);
+            if (k >= 1 && k <= 4) {
+                for (int i = f; i <= l; ++i)
+                    el(line, i).Slur[static_cast<std::size_t>(k - 1)].Marker = i == f ? 1 : (i == l ? 3 : 2);
+                el(line, l).Slur[static_cast<std::size_t>(k - 1)].Curvature = 1.0f / 3;
+            } else if (k == 5) {
+                host.warn("seçtiğiniz notalar arasında zaten bir liezon mevcut");
+            } else {
+                host.warn(" liezonlarınızı tekrar düzenleyin");
+            }
+            el(line, l).Redraw = 1;
+            st.SelectedElement = static_cast<std::int16_t>(l);
+            host.focusCanvas();
+            tail(host, ctx);
+            return result;
+        }
+        case ToolbarSaz:
+            st.PressX = el(line, f).X + 6;
+            st.ReleaseX = el(line, l).X + 6;
+            if (st.PressX == st.ReleaseX && st.PressY == st.ReleaseY) return result;
+            // A lone start marker would make a later cancel run on past the run.
+            if (n < 2) {
+                if (ctx.hideToolbar) ctx.hideToolbar();
+                return result;
+            }
+            for (int i = f; i <= l; ++i) el(line, i).SazMarker = i == f ? 1 : (i == l ? 3 : 2);
+            el(line, l).Redraw = 1;
+            st.SelectedElement = static_cast<std::int16_t>(l);
+            host.focusCanvas();
+            tail(host, ctx);
+            return result;
+        case ToolbarFullSize:
+        case ToolbarHalfSize:
+            for (int i = f; i <= l; ++i) el(line, i).NoteSize = index == ToolbarFullSize ? 30 : 15;
+            tail(host, ctx);
+            return result;
+        default:
+            if (index >= ToolbarVoice0 && index <= ToolbarVoice3) {
+                for (int i = f; i <= l; ++i)
+                    el(line, i).Channel = static_cast<std::uint8_t>(index - ToolbarVoice0);
+                tail(host, ctx);
+            }
+            return result;
+    }
+}
+
+void Command11_Click(Score& score, EditorState& st, EditHost& host, const ToolbarContext& ctx) {
+    LineRecord& line = score.CurrentLine;
+    if (st.BeamRangeFirst >= 1 && st.BeamRangeFirst <= line.Count) el(line, st.BeamRangeFirst).Redraw = 1;
+    st.SelectedElement = st.BeamRangeFirst;
+    host.redraw();
+    host.focusCanvas();
+    if (ctx.hideToolbar) ctx.hideToolbar();
+}
+
+PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host) {
+    LineRecord& line = score.CurrentLine;
+    const int n = st.Clipboard.count();
+    if (!st.PastePending || n == 0) {
+        host.warn("yapıştırılacak bir seçim bulunamadı");
+        return PasteOutcome::Refused;
+    }
+    if (line.Count + n > kLineElements) {
+        host.warn("yapıştırılacak sesler bu satıra sığmıyor.");
+        return PasteOutcome::Refused;
+    }
+    if (line.Count == 0) {
+        insertClipboard(line, st, 1);
+        host.redraw();
+        return PasteOutcome::PastedIntoEmptyLine;
+    }
+    const int x = st.iconx;
+    const ElementRecord& lastEl = el(line, line.Count);
+    if (x < el(line, 1).X) {
+        insertClipboard(line, st, 1);
+    } else if (x > lastEl.X + lastEl.Width) {
+        insertClipboard(line, st, line.Count + 1);
+    } else {
+        int gap = 0;
+        for (int i = 1; i < line.Count; ++i)
+            if (el(line, i).X + el(line, i).Width < x && x < el(line, i + 1).X) {
+                gap = i;
+                break;
+            }
+        if (gap == 0) {
+            host.warn("fareyi boş bir bölgede tutun");
+            return PasteOutcome::Refused;
+        }
+        st.secim = static_cast<std::int16_t>(gap);
+        const ElementRecord& e = el(line, gap);
+        if (e.BeamMarker == 1 || e.BeamMarker == 2) {
+            host.warn("gurup arasına yapıştıramazsınız");
+            return PasteOutcome::Refused;
+        }
+        // A triplet is always three elements in a row: nothing may come between them.
+        if (e.Triplet.Marker == 1 || e.Triplet.Marker == 2) {
+            host.warn("Triole arasına yapıştıramazsınız");
+            return PasteOutcome::Refused;
+        }
+        for (SpanKind k : {SpanKind::Slur1, SpanKind::Slur2, SpanKind::Slur3, SpanKind::Slur4,
+                           SpanKind::Crescendo, SpanKind::Saz, SpanKind::SyllableLine, SpanKind::Volta}) {
+            const int m = spanMarker(el(line, gap), k);
+            if (m >= 1 && m <= 3) cancelSpan(line, gap, k);
+        }
+        insertClipboard(line, st, gap + 1);
+    }
+    host.redraw();
+    return PasteOutcome::Pasted;
+}
+
+}  // namespace zelmor

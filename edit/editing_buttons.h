@@ -1,0 +1,54 @@
+#pragma once
+
+// The selection toolbar over SelectionFirst..SelectionLast (delete, copy, move, beam
+// group, slur, saz cue, note size, playback voice, close) and the paste that copy and
+// move switch on. Elements always travel with their passage-mark levels.
+
+#include <functional>
+
+#include "edit/edit_host.h"
+#include "edit/editor_state.h"
+#include "model/score.h"
+
+namespace zelmor {
+
+enum ToolbarButton : int {
+    ToolbarDelete = 0,
+    ToolbarCopy = 1,
+    ToolbarMove = 2,
+    ToolbarBeam = 3,
+    ToolbarSlur = 4,
+    ToolbarSaz = 5,
+    ToolbarFullSize = 6,
+    ToolbarHalfSize = 7,
+    ToolbarVoice0 = 8,
+    ToolbarVoice3 = 11,
+};
+
+struct ToolbarContext {
+    // The number of the line being edited (Text2).
+    int lineNumber = 0;
+    // Stores CurrentLine as that line of the line table with its derived pitch and
+    // duration, as storing a line does.
+    std::function<void(Score&, int)> storeLine;
+    // The toolbar Frame9 is hidden.
+    std::function<void()> hideToolbar;
+};
+
+// What a toolbar button left for the window: whether paste mode was switched on (the
+// canvas's persistent picture is emptied and the pointer becomes the up arrow).
+struct ToolbarResult {
+    bool pasteModeOn = false;
+};
+
+ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, const ToolbarContext& ctx,
+                              int index);
+void Command11_Click(Score& score, EditorState& st, EditHost& host, const ToolbarContext& ctx);
+
+// What a paste did, for the window: whether the canvas's persistent picture is emptied.
+enum class PasteOutcome { Refused, PastedIntoEmptyLine, Pasted };
+
+// Inserts the clipboard at pointer x (iconx). Paste mode stays on; no undo step.
+PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host);
+
+}  // namespace zelmor

@@ -1,0 +1,111 @@
+// Starts the program and makes, through the edit view's keys and mouse, a line with
+// beams of mixed values, two slur layers, a triplet, a crescendo and a repeat bracket,
+// then saves the edit canvas. Usage: span_screenshots OUTDIR
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <cstdio>
+
+#include "app/edit_view.h"
+#include "app/main_window.h"
+#include "app/program.h"
+#include "app/splash.h"
+#include "platform/qt_dialogs.h"
+
+namespace {
+
+class QuietDialogs : public zelmor::QtDialogs {
+  public:
+    std::string piecePath;
+    zelmor::MsgAnswer message(const std::string& text, zelmor::MsgButtons, zelmor::MsgIcon,
+                              const std::string&) override {
+        std::fprintf(stderr, "message: %s\n", text.c_str());
+        return zelmor::MsgAnswer::Ok;
+    }
+    std::optional<std::string> openFile(const zelmor::FileDialogRequest&) override { return piecePath; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    zelmor::substituteWindowsFonts();
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
+    QuietDialogs dialogs;
+    QTemporaryDir pieceDir;
+    zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
+    zelmor::FrmSplash splash(program);
+    if (!splash.Form_Load()) return 1;
+    splash.close();
+    zelmor::ARAYUZ& w = *splash.mainWindow();
+    w.editView().setLockKeys(std::make_unique<zelmor::FixedLockKeys>());
+    dialogs.piecePath = pieceDir.filePath("spans.EVD").toStdString();
+    w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+    w.Mn_SatırEdit_Click();
+    QWidget* canvas = w.findChild<QWidget*>("Picture1");
+    canvas->setFocus();
+    auto keypad = [&](int d) { QTest::keyClick(canvas, Qt::Key(Qt::Key_0 + d), Qt::KeypadModifier); };
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(canvas, k, m); };
+    auto& line = program.score.CurrentLine;
+    auto mid = [&](int i) {
+        const auto& e = line.Elements[static_cast<std::size_t>(i)];
+        return QPoint(e.X + e.XShift + e.Width / 2 + 2, 80);
+    };
+    // Eighth, two sixteenths, eighth; beamed with 4.
+    keypad(4);
+    keypad(3);
+    key(Qt::Key_Up);
+    keypad(3);
+    key(Qt::Key_Up);
+    keypad(4);
+    key(Qt::Key_4);
+    key(Qt::Key_Space);
+    // Three eighths made a triplet with 1, then a slur over them with F4 (layer 1).
+    keypad(4);
+    key(Qt::Key_Down);
+    keypad(4);
+    keypad(4);
+    key(Qt::Key_1);
+    key(Qt::Key_Space);
+    // Two quarters.
+    keypad(5);
+    keypad(5);
+    key(Qt::Key_Space);
+    std::printf("%d elements\n", line.Count);
+    // Slur layer 1 over the first group (F5 from its last note would need the cursor there):
+    // a right drag and the toolbar's slur button.
+    auto rightDrag = [&](int a, int b) {
+        QTest::mousePress(canvas, Qt::RightButton, {}, mid(a));
+        QTest::mouseMove(canvas, mid(b));
+        QTest::mouseRelease(canvas, Qt::RightButton, {}, mid(b));
+    };
+    rightDrag(1, 4);
+    w.findChild<QPushButton*>("Command22(4)")->click();
+    rightDrag(2, 7);
+    w.findChild<QPushButton*>("Command22(4)")->click();  // a second layer over it
+    // A crescendo over the triplet.
+    w.findChild<QRadioButton*>("Option1(3)")->setChecked(true);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, mid(6));
+    QTest::mouseMove(canvas, mid(8) + QPoint(0, 60));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, mid(8) + QPoint(0, 60));
+    w.findChild<QPushButton*>("Command9")->click();
+    // A repeat bracket "1" over the quarters.
+    w.findChild<QRadioButton*>("Option1(5)")->setChecked(true);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, mid(10) - QPoint(10, 60));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, mid(11) + QPoint(10, -50));
+    w.findChild<QPushButton*>("Command4(1)")->click();
+    for (int i = 1; i <= line.Count; ++i) {
+        const auto& e = line.Elements[static_cast<std::size_t>(i)];
+        std::printf("  %d: kind %d value %d beam %d/%d slur %d %d triplet %d cresc %d volta %d\n", i, e.Kind,
+                    e.NoteValue, e.BeamMarker, e.BeamJoinCode, e.Slur[0].Marker, e.Slur[1].Marker,
+                    e.Triplet.Marker, e.CrescendoMarker, e.Volta.Marker);
+    }
+    w.redrawCurrentLine();
+    w.canvases().Picture1.image().save(out + "/spans_canvas.png");
+    program.score.NoPromptOnClose = true;
+    w.closeWithReason(zelmor::CloseReason::Program);
+    return 0;
+}

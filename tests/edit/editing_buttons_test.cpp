@@ -1,0 +1,210 @@
+// The selection toolbar and paste over a line, without a window.
+
+#include "edit/editing_buttons.h"
+
+#include "edit/spans.h"
+#include "tests/edit/edit_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+struct Toolbar : EditFixture {
+    int hidden = 0, stored = 0, storedLine = 0;
+    LineRecord storedCopy;
+    ToolbarContext ctx;
+    Toolbar() {
+        ctx.lineNumber = 7;
+        ctx.hideToolbar = [this] { ++hidden; };
+        ctx.storeLine = [this](Score& s, int n) {
+            ++stored;
+            storedLine = n;
+            storedCopy = s.CurrentLine;
+        };
+    }
+    void notes(int n) {
+        for (int i = 0; i < n; ++i) add(note(10, 8), 40 + 50 * i);  // X 40, 90, 140 ..., width 12
+    }
+    ToolbarResult press(int index, int f, int l) {
+        st.SelectionFirst = static_cast<std::int16_t>(f), st.SelectionLast = static_cast<std::int16_t>(l);
+        return Command22_Click(score, st, host, ctx, index);
+    }
+    std::vector<int> marksInOrder() {
+        std::vector<int> out;
+        for (int i = 1; i <= line().Count; ++i) out.push_back(mark(i));
+        return out;
+    }
+};
+
+TEST_F(Toolbar, DeleteMovesLaterElementsWithTheirPassageMarks) {
+    notes(6);
+    press(ToolbarDelete, 2, 3);
+    EXPECT_EQ(line().Count, 4);
+    EXPECT_EQ(marksInOrder(), (std::vector<int>{1, 4, 5, 6}));
+    EXPECT_EQ(mark(5), 0);  // freed slots are blank
+    EXPECT_EQ(st.SelectedElement, 4);
+    EXPECT_EQ(host.snapshots, 1);
+    EXPECT_EQ(hidden, 1);
+
+    press(ToolbarDelete, 1, 4);
+    EXPECT_EQ(line().Count, 0);
+    EXPECT_EQ(st.SelectedElement, 0);
+}
+
+TEST_F(Toolbar, CopyStoresTheWholeLineAndClipsOnlyInnerSpans) {
+    notes(8);
+    for (int i = 1; i <= 4; ++i) E(i).Slur[0].Marker = i == 1 ? 1 : (i == 4 ? 3 : 2);  // crosses the edge
+    E(4).Slur[1].Marker = 1, E(5).Slur[1].Marker = 3;                                  // inside
+    E(5).OrnamentCode = 905;
+    E(6).OrnamentCode = 12;
+    const ToolbarResult r = press(ToolbarCopy, 3, 6);
+    EXPECT_TRUE(r.pasteModeOn);
+    EXPECT_TRUE(st.PastePending);
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(storedLine, 7);
+    EXPECT_EQ(storedCopy.Elements[3].Slur[0].Marker, 2);  // the stored line keeps its spans
+    EXPECT_EQ(E(3).Slur[0].Marker, 0);
+    ASSERT_EQ(st.Clipboard.count(), 4);
+    EXPECT_EQ(st.Clipboard.elements[0].Slur[0].Marker, 0);
+    EXPECT_EQ(st.Clipboard.elements[1].Slur[1].Marker, 1);
+    EXPECT_EQ(st.Clipboard.elements[2].OrnamentCode, 0);
+    EXPECT_EQ(st.Clipboard.elements[3].OrnamentCode, 12);
+    EXPECT_EQ(st.Clipboard.marks[0][0], 3);
+    EXPECT_EQ(line().Count, 8);
+}
+
+TEST_F(Toolbar, MoveCutsAndPasteInsertsWithMarksUntilEsc) {
+    notes(6);
+    press(ToolbarMove, 2, 3);
+    EXPECT_EQ(line().Count, 4);
+    EXPECT_EQ(stored, 0);
+    // Elements now at X 40, 140, 190, 240 (they keep their layout until a redraw).
+    st.iconx = 100;
+    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Pasted);
+    EXPECT_EQ(marksInOrder(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    st.iconx = 500;
+    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Pasted);
+    EXPECT_EQ(marksInOrder(), (std::vector<int>{1, 2, 3, 4, 5, 6, 2, 3}));
+    st.iconx = 10;
+    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Pasted);
+    EXPECT_EQ(line().Count, 10);
+    EXPECT_EQ(mark(1), 2);
+    EXPECT_TRUE(st.PastePending);
+    EXPECT_EQ(host.snapshots, 1);  // only the move's own
+}
+
+TEST_F(Toolbar, PasteRefusals) {
+    notes(4);
+    st.iconx = 60;
+    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Refused);
+    press(ToolbarCopy, 1, 1);
+    host.warnings.clear();
+    struct Case {
+        int x;
+        const char* warning;
+    };
+    E(2).BeamMarker = 1, E(3).BeamMarker = 3;
+    E(1).Triplet.Marker = 2;
+    // Exactly on an element's end or on the next one's start finds no gap.
+    for (const Case& c :
+         {Case{52, "fareyi boş bir bölgede tutun"}, Case{90, "fareyi boş bir bölgede tutun"},
+          Case{120, "gurup arasına yapıştıramazsınız"}, Case{60, "Triole arasına yapıştıramazsınız"}}) {
+        host.warnings.clear();
+        st.iconx = c.x;
+        EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Refused) << c.x;
+        EXPECT_EQ(host.warnings, std::vector<std::string>{c.warning});
+    }
+    st.iconx = 170;  // behind the group's last note
+    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Pasted);
+    EXPECT_EQ(line().Count, 5);
+}
+
+TEST_F(Toolbar, PasteFillsTheLineToSixtyAndNoFurther) {
+    notes(55);
+    press(ToolbarCopy, 1, 6);
+    host.warnings.clear();
+    st.iconx = 5000;
+    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Refused);
+    EXPECT_EQ(host.warnings, std::vector<std::string>{"yapıştırılacak sesler bu satıra sığmıyor."});
+    st.SelectionFirst = 1, st.SelectionLast = 5;
+    press(ToolbarCopy, 1, 5);
+    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Pasted);
+    EXPECT_EQ(line().Count, 60);
+}
+
+TEST_F(Toolbar, PasteIntoEmptyLineAndBehindASlurCancelsIt) {
+    notes(4);
+    E(1).Slur[2].Marker = 1, E(2).Slur[2].Marker = 3;
+    press(ToolbarCopy, 3, 4);
+    st.iconx = 70;  // between 1 and 2: inside the slur
+    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Pasted);
+    EXPECT_EQ(E(1).Slur[2].Marker, 0);
+    EXPECT_EQ(E(4).Slur[2].Marker, 0);
+
+    line().Count = 0;
+    st.iconx = 999;
+    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::PastedIntoEmptyLine);
+    EXPECT_EQ(marksInOrder(), (std::vector<int>{3, 4}));
+}
+
+TEST_F(Toolbar, SlurButtonLayersAndRefusals) {
+    notes(5);
+    press(ToolbarSlur, 1, 3);
+    EXPECT_EQ(E(1).Slur[0].Marker, 1);
+    EXPECT_EQ(E(3).Slur[0].Marker, 3);
+    EXPECT_FLOAT_EQ(E(3).Slur[0].Curvature, 1.0f / 3);
+    EXPECT_EQ(st.SelectedElement, 3);
+    press(ToolbarSlur, 1, 3);
+    EXPECT_EQ(host.warnings.back(), "seçtiğiniz notalar arasında zaten bir liezon mevcut");
+    press(ToolbarSlur, 2, 4);
+    EXPECT_EQ(E(2).Slur[1].Marker, 1);
+    EXPECT_EQ(host.snapshots, 3);
+
+    E(5).Stem.assignRaw("d");
+    press(ToolbarSlur, 4, 5);
+    EXPECT_EQ(host.warnings.back(),
+              "ilk ve son notaların ayak yönlerini düzenleyin veya parçalı liezon uygulayın");
+    EXPECT_EQ(host.snapshots, 3);
+    E(4).Kind = 36;  // a spacer end takes any stem
+    press(ToolbarSlur, 4, 5);
+    EXPECT_EQ(E(5).Slur[0].Marker, 3);
+}
+
+TEST_F(Toolbar, OneElementRunsMakeNoLoneMarkers) {
+    notes(3);
+    for (int index : {ToolbarSlur, ToolbarBeam, ToolbarSaz}) {
+        st.PressY = 1, st.ReleaseY = 2;
+        press(index, 2, 2);
+    }
+    EXPECT_EQ(E(2).Slur[0].Marker, 0);
+    EXPECT_EQ(E(2).BeamMarker, 0);
+    EXPECT_EQ(E(2).SazMarker, 0);
+    EXPECT_EQ(host.snapshots, 0);
+}
+
+TEST_F(Toolbar, SazSizeAndVoice) {
+    notes(4);
+    press(ToolbarSaz, 2, 4);
+    EXPECT_EQ(E(2).SazMarker, 1);
+    EXPECT_EQ(E(3).SazMarker, 2);
+    EXPECT_EQ(E(4).SazMarker, 3);
+    press(ToolbarHalfSize, 1, 2);
+    EXPECT_EQ(E(1).NoteSize, 15);
+    EXPECT_EQ(E(3).NoteSize, 30);
+    press(ToolbarVoice0 + 2, 3, 4);
+    EXPECT_EQ(E(3).Channel, 2);
+    EXPECT_EQ(E(2).Channel, 0);
+    EXPECT_EQ(host.snapshots, 3);
+}
+
+TEST_F(Toolbar, BeamButtonOpensTheWindowAndCloseSelectsTheRun) {
+    notes(4);
+    press(ToolbarBeam, 2, 4);
+    EXPECT_EQ(host.beamWindows, 1);
+    EXPECT_EQ(E(2).BeamMarker, 1);
+    Command11_Click(score, st, host, ctx);
+    EXPECT_EQ(st.SelectedElement, 2);
+    EXPECT_EQ(E(2).Redraw, 1);
+}
+
+}  // namespace
+}  // namespace zelmor::testing
