@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 
 #include "app/edit_tools.h"
@@ -33,6 +35,20 @@ QPushButton* makeButton(QWidget* parent, const QString& name, QRect g, const QSt
     return b;
 }
 
+// The rubber band: a dashed outline in one-pixel pen, nothing filled, so the notes
+// under it stay readable while the pointer moves.
+void dashedBox(Canvas& c, float x1, float y1, float x2, float y2, QColor colour) {
+    QPainter painter(&c.image());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(colour, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    const QPoint a(static_cast<int>(std::lround(std::min(x1, x2))),
+                   static_cast<int>(std::lround(std::min(y1, y2))));
+    const QPoint b(static_cast<int>(std::lround(std::max(x1, x2))),
+                   static_cast<int>(std::lround(std::max(y1, y2))));
+    painter.drawRect(QRect(a, b).adjusted(0, 0, -1, -1));
+}
+
 QWidget* makeFrame(QWidget* parent, const char* name, QRect g) {
     auto* f = new QWidget(parent);
     f->setObjectName(name);
@@ -46,6 +62,15 @@ QWidget* makeFrame(QWidget* parent, const char* name, QRect g) {
 
 void EditView::wireSelectionTools() {
     palette_ = w("Picture4");
+    // It opens beside the clicked element, so it lives over the canvas, not in the tool strip.
+    {
+        QWidget* canvasParent = w("Picture1")->parentWidget();
+        if (palette_->parentWidget() != canvasParent) {
+            const bool shown = !palette_->isHidden();
+            palette_->setParent(canvasParent);
+            palette_->setVisible(shown);
+        }
+    }
     palette_->installEventFilter(this);
 
     QWidget* frame9 = w("Frame9");
@@ -210,7 +235,7 @@ void EditView::showGesturePreview(Qt::MouseButtons buttons, QPointF p) {
     const float x = static_cast<float>(p.x()), y = static_cast<float>(p.y());
     const float px = static_cast<float>(st.PressX), py = static_cast<float>(st.PressY);
     if (right) {
-        c.box(px, 10, x, 180, red);
+        dashedBox(c, px, 10, x, 180, red);
     } else if (st.mode == EditMode::Crescendo) {
         const float d = static_cast<float>(st.delta_y);
         c.line(px, y - d, x, y, red);
@@ -245,6 +270,20 @@ bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
         switch (st.mode) {
             case EditMode::Crescendo:
                 if (crescendoRange(line, st, *this)) {
+                    // The chosen range as a light-grey hairpin until a panel command runs.
+                    const QColor lightGrey(192, 192, 192);
+                    const float y0 = static_cast<float>(std::nearbyint(st.ReleaseY - st.delta_y));
+                    const float d = static_cast<float>(st.delta_y);
+                    const float a = static_cast<float>(st.PressX), b = static_cast<float>(st.ReleaseX);
+                    Canvas& c = window_.picture1Canvas();
+                    if (line.Elements[static_cast<std::size_t>(st.SelectionLast)].CrescendoKind == 0) {
+                        c.line(a, y0, b, y0 - d, lightGrey);
+                        c.line(a, y0, b, y0 + d, lightGrey);
+                    } else {
+                        c.line(a, y0 - d, b, y0, lightGrey);
+                        c.line(a, y0 + d, b, y0, lightGrey);
+                    }
+                    canvas_->update();
                     QWidget* f = w("Frame1");
                     placeOver(f, (st.PressX + st.ReleaseX) / 2 - f->width() / 2.0);
                 } else {
@@ -274,10 +313,18 @@ bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
     if (r.kind == RightRelease::Click) {
         redraw();
         switch (shift) {
-            case 0:
+            case 0: {
+                DrawingState& ds = window_.drawingState();
+                const PalettePlace at =
+                    placePalette(program_.score.CurrentLine, r.element, ds.hatve, ds.StaffOriginY,
+                                 canvas->height(), palette_->width(), palette_->height());
+                ds.ElementDrawX = static_cast<std::int16_t>(at.elementX);
+                ds.ElementDrawY = static_cast<std::int16_t>(at.elementY);
+                palette_->move(canvasAt.x() + at.left, canvasAt.y() + at.top);
                 palette_->show();
                 palette_->raise();
                 break;
+            }
             case 1:
                 program_.dialogs.message("bu sürümde retuşlar menü çubuğundan yapılmaktadır.");
                 break;

@@ -128,6 +128,16 @@ void syllableLineRange(LineRecord& line, EditorState& st, EditHost& host, bool r
     host.snapshot();
 }
 
+PalettePlace placePalette(const LineRecord& line, int element, int hatve, int staffOriginY, int canvasHeight,
+                          int paletteWidth, int paletteHeight) {
+    PalettePlace p;
+    p.elementX = xOf(line, element);
+    p.elementY = static_cast<int>(rnd((at(line, element).Kind / 2.0 - 5) * hatve + staffOriginY));
+    p.top = p.elementY <= staffOriginY + 24 ? canvasHeight - paletteHeight : 1;
+    p.left = p.elementX >= 504 ? p.elementX - paletteWidth : p.elementX;
+    return p;
+}
+
 int eksenfarkı(const LineRecord& line, int i, int hatve) {
     // Two bar-line kinds are drawn off their centre.
     const int kind = at(line, i).Kind;

@@ -24,6 +24,16 @@ struct RightRelease {
 // scale width. Sets secim, Redraw, the selection and beam ranges as the gesture asks.
 RightRelease rightRelease(Score& score, EditorState& st, EditHost& host, int shift, double canvasWidth);
 
+// Where the element palette goes for a right click on `element`, relative to the
+// canvas's top-left: below the staff's middle for elements high on the staff, at the
+// top otherwise; to the left of the element near the right end of the line.
+struct PalettePlace {
+    int left = 0, top = 0;
+    int elementX = 0, elementY = 0;  // ElementDrawX and ElementDrawY
+};
+PalettePlace placePalette(const LineRecord& line, int element, int hatve, int staffOriginY, int canvasHeight,
+                          int paletteWidth, int paletteHeight);
+
 // The note under x whose span marker of `kind` is 0, searching from `from`; 0 when none.
 int rangeHit(const LineRecord& line, double x, SpanKind kind, int from = 1);
 

@@ -61,6 +61,102 @@ TEST_F(SelectionToolsTest, RightDragShowsTheToolbarAndItsSlurButtonSlurs) {
     EXPECT_FALSE(p.find<QWidget>("Frame9")->isVisible());
 }
 
+TEST_F(SelectionToolsTest, RubberBandIsADashedUnfilledRedOutline) {
+    const int x1 = static_cast<int>(mid(1)), x2 = static_cast<int>(mid(3));
+    QTest::mouseMove(canvas, at(x1, 80));
+    QTest::mousePress(canvas, Qt::RightButton, {}, at(x1, 80));
+    QTest::mouseMove(canvas, at(x2, 80));
+    const QImage img = w().picture1Canvas().image().copy();
+    QTest::mouseRelease(canvas, Qt::RightButton, {}, at(x2, 80));
+    const QRgb red = qRgb(255, 0, 0);
+    auto redAt = [&](int x, int y) { return (img.pixel(x, y) & 0xffffff) == (red & 0xffffff); };
+    int onTop = 0, offTop = 0, onLeft = 0, offLeft = 0;
+    for (int x = x1 + 2; x < x2 - 2; ++x) (redAt(x, 10) ? onTop : offTop)++;
+    for (int y = 20; y < 170; ++y) (redAt(x1, y) ? onLeft : offLeft)++;
+    // A dash pattern: both the top and the left edge alternate ink and gaps.
+    EXPECT_GT(onTop, 0);
+    EXPECT_GT(offTop, 0);
+    EXPECT_GT(onLeft, 20);
+    EXPECT_GT(offLeft, 10);
+    EXPECT_TRUE(redAt(x2, 100) || redAt(x2, 101) || redAt(x2, 102));  // right edge at the pointer
+    EXPECT_FALSE(redAt((x1 + x2) / 2, 5));                            // nothing above the band
+    EXPECT_FALSE(redAt((x1 + x2) / 2, 185));                          // nor below it
+}
+
+TEST_F(SelectionToolsTest, ChosenCrescendoRangeIsPreviewedAsALightGreyHairpin) {
+    p.find<QRadioButton>("Option1(3)")->click();
+    struct Case {
+        int from, to;
+        bool opens;  // mouth at the right
+    };
+    for (const Case c : {Case{1, 3, true}, Case{3, 1, false}}) {
+        SCOPED_TRACE(c.from);
+        w().redrawCurrentLine();
+        QTest::mouseMove(canvas, at(mid(c.from), 80));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at(mid(c.from), 80));
+        QTest::mouseMove(canvas, at(mid(c.to), 80));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(mid(c.to), 80));
+        ASSERT_TRUE(p.find<QWidget>("Frame1")->isVisible());
+        const QImage img = w().picture1Canvas().image();
+        const auto greyNear = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                if ((img.pixel(x, y + dy) & 0xffffff) == 0xc0c0c0) return true;
+            return false;
+        };
+        const int a = static_cast<int>(w().editor.PressX), b = static_cast<int>(w().editor.ReleaseX);
+        const int y0 = 86;  // six pixels below the release
+        // The point sits on y0 at one end, the 12-pixel mouth at the other.
+        const int point = c.opens ? a : b, mouth = c.opens ? b : a;
+        EXPECT_TRUE(greyNear(point, y0));
+        EXPECT_TRUE(greyNear(mouth, y0 - 6));
+        EXPECT_TRUE(greyNear(mouth, y0 + 6));
+        EXPECT_FALSE(greyNear(mouth, y0));
+        EXPECT_TRUE(greyNear((a + b) / 2, y0 - 3));
+        EXPECT_TRUE(greyNear((a + b) / 2, y0 + 3));
+        p.find<QPushButton>("Command6")->click();  // drop it
+    }
+}
+
+TEST_F(SelectionToolsTest, PaletteOpensBesideTheClickedElement) {
+    // Staff positions 12 (y 70, high: palette at the bottom) and 20 (y 110: at the top);
+    // an element shifted to x 600 gets the palette on its left.
+    struct Case {
+        int kind;
+        bool far, bottom;
+    };
+    QWidget* palette = p.find<QWidget>("Picture4");
+    const QPoint canvasAt = canvas->mapTo(palette->parentWidget(), QPoint(0, 0));
+    for (const Case c :
+         {Case{12, false, true}, Case{20, false, false}, Case{20, true, false}, Case{12, true, true}}) {
+        SCOPED_TRACE(c.kind * 10 + c.far);
+        E(2).Kind = static_cast<std::uint8_t>(c.kind);
+        E(2).XShift = 0;
+        w().redrawCurrentLine();
+        if (c.far) {
+            // Pushed right past its neighbours; the click must land on it alone.
+            E(2).XShift = static_cast<std::int16_t>(600 - E(2).X);
+            E(3).XShift = E(4).XShift = E(2).XShift;
+            E(3).XShift += 40;
+            E(4).XShift += 80;
+        } else {
+            E(3).XShift = E(4).XShift = 0;
+        }
+        w().redrawCurrentLine();
+        QTest::mousePress(canvas, Qt::RightButton, {}, at(mid(2), 80));
+        QTest::mouseRelease(canvas, Qt::RightButton, {}, at(mid(2) + 1, 80));
+        ASSERT_TRUE(palette->isVisible());
+        ASSERT_EQ(w().editor.secim, 2);
+        const int x = E(2).X + E(2).XShift;
+        ASSERT_EQ(x >= 504, c.far);
+        const QRect g = palette->geometry();
+        EXPECT_EQ(g.top() - canvasAt.y(), c.bottom ? canvas->height() - g.height() : 1);
+        EXPECT_EQ(g.left() - canvasAt.x(), c.far ? x - g.width() : x);
+        EXPECT_EQ(w().drawingState().ElementDrawX, x);
+        EXPECT_EQ(w().drawingState().ElementDrawY, (c.kind / 2 - 5) * 10 + 60);
+        palette->hide();
+    }
+}
+
 TEST_F(SelectionToolsTest, CopyThenClicksPasteUntilEsc) {
     rightDrag(mid(1), mid(2));
     p.find<QPushButton>("Command22(1)")->click();
