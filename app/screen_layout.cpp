@@ -145,11 +145,27 @@ void ARAYUZ::createControls() {
     command12->hide();
     button(frame6, "Command26(0)", QRect(4, 108, 56, 24), QString::fromUtf8("GERİ AL"));
     button(frame6, "Command26(1)", QRect(62, 108, 54, 24), QString::fromUtf8("YİNELE"));
-    auto* frame8 = frame(frame3, "Frame8", QRect(322, 4, 150, 140), QString::fromUtf8("Hızlı düzeltme"));
-    label(frame8, "Label8", QRect(8, 20, 134, 16), QString::fromUtf8("Aralıklar"));
+    auto* frame8 = frame(frame3, "Frame8", QRect(322, 4, 150, 140),
+                         QString::fromUtf8("           Hızlı düzeltmeler           "));
+    // Higher and lower rows: a staff step, a koma, a third-koma variant.
+    static const char* const kUp[] = {"tiz", "K", "3"};
+    static const char* const kDown[] = {"pest", "K", "3"};
+    for (int i = 0; i < 3; ++i) {
+        button(frame8, QString::fromUtf8("düzelt_dahatiz(%1)").arg(i), QRect(6 + 46 * i, 20, 44, 24),
+               QString::fromUtf8(kUp[i]));
+        button(frame8, QString::fromUtf8("düzelt_dahapest(%1)").arg(i), QRect(6 + 46 * i, 46, 44, 24),
+               QString::fromUtf8(kDown[i]));
+    }
+    button(frame8, QString::fromUtf8("düzelt_çevir"), QRect(6, 78, 44, 24), QString::fromUtf8("♪♪"));
+    button(frame8, QString::fromUtf8("düzelt_hızlı"), QRect(52, 78, 44, 24), QString::fromUtf8("kısa"));
+    button(frame8, QString::fromUtf8("düzelt_yavaş"), QRect(98, 78, 44, 24), "uzun");
+    button(frame8, "Command17", QRect(6, 108, 67, 24), "yama");
+    button(frame8, "Command25", QRect(75, 108, 67, 24), "TM Enst.");
+    // The line's spacing sliders, under the syllable slider.
+    label(frame3, "Label8", QRect(734, 32, 200, 16), QString::fromUtf8("Aralıklar"));
     const char* sliders[] = {"HScroll1", "HScroll2", "HScroll3", "HScroll4"};
     for (int i = 0; i < 4; ++i) {
-        auto* bar = scrollBar(frame8, sliders[i], QRect(8, 40 + 24 * i, 134, 17), Qt::Horizontal);
+        auto* bar = scrollBar(frame3, sliders[i], QRect(734, 50 + 23 * i, 200, 17), Qt::Horizontal);
         // Start, end and maximum spacing are edit-canvas x distances; a narrower range
         // would clip a line's values when the sliders follow it, and the layout reads
         // the spacing back from HScroll3.

@@ -2,6 +2,7 @@
 // and span panels: widgets and events mapped onto edit/selection, edit/spans,
 // edit/editing_buttons and edit/element_palette.
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include "edit/beam_groups.h"
 #include "edit/editing_buttons.h"
 #include "edit/element_palette.h"
+#include "edit/quick_corrections.h"
 #include "edit/selection.h"
 #include "edit/spans.h"
 #include "model/pitch.h"
@@ -72,6 +74,24 @@ void EditView::wireSelectionTools() {
         }
     }
     palette_->installEventFilter(this);
+
+    // Quick corrections on SelectedElement; the pitch steps show the koma values afterwards.
+    auto quick = [this](const QString& name, QuickButton b, bool showKomas) {
+        connect(static_cast<QPushButton*>(w(name.toUtf8().constData())), &QPushButton::clicked, this,
+                [this, b, showKomas] {
+                    if (!düzelt(program_.score, window_.editor, *this, b) || !showKomas) return;
+                    if (QAction* a = window_.menuItem("Mn_Microton")) a->trigger();
+                });
+    };
+    const QuickButton kUp[] = {QuickButton::Tiz, QuickButton::KomaUp, QuickButton::VariantUp};
+    const QuickButton kDown[] = {QuickButton::Pest, QuickButton::KomaDown, QuickButton::VariantDown};
+    for (int i = 0; i < 3; ++i) {
+        quick(QString::fromUtf8("düzelt_dahatiz(%1)").arg(i), kUp[i], true);
+        quick(QString::fromUtf8("düzelt_dahapest(%1)").arg(i), kDown[i], true);
+    }
+    quick(QString::fromUtf8("düzelt_çevir"), QuickButton::Flip, false);
+    quick(QString::fromUtf8("düzelt_hızlı"), QuickButton::Shorter, false);
+    quick(QString::fromUtf8("düzelt_yavaş"), QuickButton::Longer, false);
 
     QWidget* frame9 = w("Frame9");
     frame9->resize(12 * 25 + 28, 30);

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include "app/edit_view.h"
@@ -155,6 +157,35 @@ TEST_F(SelectionToolsTest, PaletteOpensBesideTheClickedElement) {
         EXPECT_EQ(w().drawingState().ElementDrawY, (c.kind / 2 - 5) * 10 + 60);
         palette->hide();
     }
+}
+
+TEST_F(SelectionToolsTest, QuickCorrectionButtonsChangeTheRightClickedNote) {
+    QSignalSpy komas(w().menuItem("Mn_Microton"), &QAction::triggered);
+    QTest::mousePress(canvas, Qt::RightButton, {}, at(mid(2), 80));
+    QTest::mouseRelease(canvas, Qt::RightButton, {}, at(mid(2) + 1, 80));
+    ASSERT_EQ(w().editor.SelectedElement, 2);
+    ASSERT_TRUE(p.find<QWidget>("Frame8")->isEnabled());
+    auto press = [&](const char* name) { p.find<QPushButton>(name)->click(); };
+    const int kind = E(2).Kind, koma = E(2).AccidentalKoma, value = E(2).NoteValue;
+    press("düzelt_dahatiz(0)");
+    EXPECT_EQ(E(2).Kind, kind - 1);
+    press("düzelt_dahapest(0)");
+    press("düzelt_dahapest(0)");
+    EXPECT_EQ(E(2).Kind, kind + 1);
+    press("düzelt_dahatiz(1)");
+    EXPECT_EQ(E(2).AccidentalKoma, koma + 1);
+    EXPECT_EQ(komas.count(), 4) << "every pitch step shows the koma values";
+    press("düzelt_hızlı");
+    EXPECT_EQ(E(2).NoteValue, value * 2);
+    press("düzelt_yavaş");
+    press("düzelt_yavaş");
+    EXPECT_EQ(E(2).NoteValue, value / 2);
+    const std::string stem = E(2).Stem.raw();
+    press("düzelt_çevir");
+    EXPECT_NE(E(2).Stem.raw(), stem);
+    EXPECT_EQ(komas.count(), 4) << "value and stem changes do not";
+    EXPECT_EQ(E(1).Kind, E(3).Kind) << "the neighbours are untouched";
+    for (const char* name : {"Command17", "Command25"}) EXPECT_TRUE(p.find<QPushButton>(name)->isVisible());
 }
 
 TEST_F(SelectionToolsTest, CopyThenClicksPasteUntilEsc) {
