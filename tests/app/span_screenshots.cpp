@@ -1,6 +1,6 @@
 // Starts the program and makes, through the edit view's keys and mouse, a line with
 // beams of mixed values, two slur layers, a triplet, a crescendo and a repeat bracket,
-// then saves the edit canvas. Usage: span_screenshots OUTDIR
+// then saves the edit canvas and the page view after storing it. Usage: span_screenshots OUTDIR
 
 #include <QApplication>
 #include <QPushButton>
@@ -105,6 +105,11 @@ int main(int argc, char** argv) {
     }
     w.redrawCurrentLine();
     w.canvases().Picture1.image().save(out + "/spans_canvas.png");
+    // Stored, and seen on the page as a reader would see it.
+    w.findChild<QPushButton*>("Command2")->click();
+    QTest::mouseClick(w.findChild<QWidget*>("Image2"), Qt::LeftButton, {}, QPoint(8, 8));
+    QApplication::processEvents();
+    w.grab().save(out + "/spans_page.png");
     program.score.NoPromptOnClose = true;
     w.closeWithReason(zelmor::CloseReason::Program);
     return 0;
