@@ -10,7 +10,15 @@ namespace zelmor {
 
 namespace {
 
-int N(double v) { return static_cast<int>(std::nearbyint(v)); }
+// A damaged file's floats can lie far outside any canvas (or be NaN): they saturate well
+// inside int's range, so later sums cannot overflow either.
+int N(double v) {
+    constexpr double kLimit = 1 << 28;
+    const double r = std::nearbyint(v);
+    if (!(r > -kLimit)) return -static_cast<int>(kLimit);
+    if (r > kLimit) return static_cast<int>(kLimit);
+    return static_cast<int>(r);
+}
 
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
