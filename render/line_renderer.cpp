@@ -706,7 +706,21 @@ void styledLine(Canvas& canvas, float x1, float y1, float x2, float y2, int styl
     const int ax = N(x1), ay = N(y1), bx = N(x2), by = N(y2);
     const int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
     const QColor fg = canvas.foreColor();
-    for (int s = 0; s <= steps; ++s) {
+    // Only the steps that land on the canvas are walked (a damaged file's line can be
+    // hundreds of millions of pixels long); the pattern keeps its phase because s does.
+    double lo = 0, hi = steps;
+    const auto keep = [&](int a, int b, int size) {
+        if (a == b) {
+            if (a < -1 || a > size) hi = -1;
+            return;
+        }
+        double t0 = (-2.0 - a) / (b - a) * steps, t1 = (size + 1.0 - a) / (b - a) * steps;
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, std::floor(t0)), hi = std::min(hi, std::ceil(t1));
+    };
+    keep(ax, bx, canvas.width());
+    keep(ay, by, canvas.height());
+    for (int s = static_cast<int>(lo); s <= hi; ++s) {
         if (s % period >= on) continue;
         const double t = steps == 0 ? 0.0 : static_cast<double>(s) / steps;
         canvas.setPixel(N(ax + (bx - ax) * t), N(ay + (by - ay) * t), fg);

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -613,6 +614,32 @@ TEST_F(LineRendererTest, ExtensionLinesCrescendoSazAndRepeatBracket) {
     const double xs = el(2).X - (el(2).X - (el(1).X + 12)) * 0.5;
     EXPECT_TRUE(dark(edit(static_cast<int>(std::nearbyint(xs)), 25)));
     EXPECT_TRUE(dark(edit(1002, 20)));  // the bar runs to the canvas's edge
+}
+
+TEST_F(LineRendererTest, DamagedRepeatBracketDrawsOnlyWhatReachesTheCanvas) {
+    // A damaged file's hook height of 1.9e31 (or NaN) rounds to the far edge of int's
+    // safe range: the dashed upright would be walked for 2^28 steps and its pattern
+    // must still keep the phase it has from its far end.
+    score.Header.LineStyles.Dolap = 1;
+    for (float hook : {1.9e31f, std::numeric_limits<float>::quiet_NaN(), -1.9e31f}) {
+        SCOPED_TRACE(hook);
+        score.CurrentLine.Count = 0;
+        picture1.clear();
+        for (int i = 0; i < 3; ++i) add(12);
+        el(1).Volta.Marker = 1, el(3).Volta.Marker = 3;
+        el(1).Volta.Geometry = {0.0f, hook, 0.0f, 20.0f};
+        el(3).Volta.Geometry = {0.0f, 20.0f, 0.0f, 20.0f};
+        renderer.elemyaz2();
+        const int xs = el(1).X;
+        if (hook > 0) {
+            // From y = 2^28 down to 20: 18 on, 6 off, counted from 2^28; y 23..40 is a dash.
+            EXPECT_FALSE(dark(edit(xs, 22)));
+            EXPECT_TRUE(dark(edit(xs, 23)));
+            EXPECT_TRUE(dark(edit(xs, 40)));
+            EXPECT_FALSE(dark(edit(xs, 41)));
+        }
+        EXPECT_TRUE(dark(edit(xs + 2, 20)));  // the bar itself is whole
+    }
 }
 
 // ---- Zoom scale ----------------------------------------------------------------------
