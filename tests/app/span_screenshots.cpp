@@ -1,6 +1,6 @@
 // Starts the program and makes, through the edit view's keys and mouse, a line with
-// beams of mixed values, two slur layers, a triplet, a crescendo and a repeat bracket,
-// then saves the edit canvas and the page view after storing it. Usage: span_screenshots OUTDIR
+// beams of mixed values, two slur layers, a triplet, a crescendo, a repeat bracket and
+// ties over both line ends, then saves the edit canvas and the page view after storing it. Usage: span_screenshots OUTDIR
 
 #include <QApplication>
 #include <QPushButton>
@@ -70,10 +70,16 @@ int main(int argc, char** argv) {
     keypad(4);
     key(Qt::Key_1);
     key(Qt::Key_Space);
-    // Two quarters.
+    // Two quarters, then a half note tied on to the next line (Y on a note past the middle).
     keypad(5);
     keypad(5);
     key(Qt::Key_Space);
+    keypad(6);
+    key(Qt::Key_Y);
+    key(Qt::Key_Space);
+    // The first note's tie comes in from the previous line.
+    key(Qt::Key_Home);
+    key(Qt::Key_Y);
     std::printf("%d elements\n", line.Count);
     // Slur layer 1 over the first group (F5 from its last note would need the cursor there):
     // a right drag and the toolbar's slur button.
@@ -99,9 +105,9 @@ int main(int argc, char** argv) {
     w.findChild<QPushButton*>("Command4(1)")->click();
     for (int i = 1; i <= line.Count; ++i) {
         const auto& e = line.Elements[static_cast<std::size_t>(i)];
-        std::printf("  %d: kind %d value %d beam %d/%d slur %d %d triplet %d cresc %d volta %d\n", i, e.Kind,
+        std::printf("  %d: kind %d value %d beam %d/%d slur %d %d triplet %d cresc %d volta %d cont %d\n", i, e.Kind,
                     e.NoteValue, e.BeamMarker, e.BeamJoinCode, e.Slur[0].Marker, e.Slur[1].Marker,
-                    e.Triplet.Marker, e.CrescendoMarker, e.Volta.Marker);
+                    e.Triplet.Marker, e.CrescendoMarker, e.Volta.Marker, e.SlurContinuation.Marker);
     }
     w.redrawCurrentLine();
     w.canvases().Picture1.image().save(out + "/spans_canvas.png");
