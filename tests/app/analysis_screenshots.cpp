@@ -3,56 +3,28 @@
 // editor with Uşşak chosen. Usage: app_analysis_screenshots OUTDIR (under an X server,
 // e.g. xvfb-run). Not a test.
 
-#include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "app/analysis_window.h"
 #include "app/genus_editor.h"
-#include "app/main_window.h"
-#include "app/program.h"
-#include "app/splash.h"
 #include "model/pitch.h"
-#include "platform/qt_dialogs.h"
 #include "render/sample_line.h"
-
-namespace {
-
-// The real dialogs, except that the File menu's open gets `piecePath` and its question
-// is answered without a box; the analysis window's messages are recorded.
-class ShootingDialogs : public zelmor::QtDialogs {
-  public:
-    std::string piecePath;
-    std::vector<std::string> messages;
-    zelmor::MsgAnswer message(const std::string& text, zelmor::MsgButtons buttons, zelmor::MsgIcon,
-                              const std::string&) override {
-        messages.push_back(text);
-        return buttons == zelmor::MsgButtons::OkCancel ? zelmor::MsgAnswer::Ok : zelmor::MsgAnswer::No;
-    }
-    std::optional<std::string> openFile(const zelmor::FileDialogRequest&) override { return piecePath; }
-};
-
-}  // namespace
+#include "tests/app/screenshot_run.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    zelmor::substituteWindowsFonts();
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
-    ShootingDialogs dialogs;
-    QTemporaryDir pieceDir;
-    dialogs.piecePath = pieceDir.filePath("analiz.EVD").toStdString();
-    zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
-    zelmor::FrmSplash splash(program);
-    if (!splash.Form_Load()) return 1;
-    splash.close();
-    zelmor::ARAYUZ& w = *splash.mainWindow();
-    auto shoot = [&](const char* name) {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(out + "/" + name);
-    };
+    zelmor::testing::ScreenshotRun run(argc, argv);
+    // The File menu's open gets a new piece; the analysis window's messages are listed
+    // at the end.
+    zelmor::testing::ShootingDialogs& dialogs = run.dialogs;
+    dialogs.piecePath = run.pieceFile("analiz.EVD");
+    if (!run.start()) return 1;
+    run.splash().close();
+    zelmor::Program& program = run.program();
+    zelmor::ARAYUZ& w = run.window();
+    const QString& out = run.out();
 
     // A new piece with six lines: the sample line moved by a few staff positions.
     w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
@@ -72,7 +44,7 @@ int main(int argc, char** argv) {
         w.menuItem("Mn_Analiz")->trigger();
         auto* a = static_cast<zelmor::AnalysisWindow*>(w.analysisWindow());
         QTimer::singleShot(800, [&, a] {
-            shoot("analysis_screen.png");
+            run.shoot("analysis_screen.png");
             a->grab().save(out + "/analysis_bolahenk.png");
             a->findChild<QPushButton*>("Command1(4)")->click();
             a->findChild<QPushButton*>("Command1(1)")->click();
@@ -88,11 +60,10 @@ int main(int argc, char** argv) {
                                  {});
                 QApplication::sendEvent(ruler, &move);
                 QTimer::singleShot(800, [&, g] {
-                    shoot("genus_screen.png");
+                    run.shoot("genus_screen.png");
                     g->grab().save(out + "/genus_editor.png");
                     for (const auto& m : dialogs.messages) qInfo("message: %s", m.c_str());
-                    program.score.NoPromptOnClose = true;
-                    w.closeWithReason(zelmor::CloseReason::Program);
+                    run.closeProgram();
                     QApplication::quit();
                 });
             });

@@ -5,7 +5,6 @@
 // edit canvas, and the canvas is photographed while the first of each follows the pointer.
 // Usage: edit_screenshots OUTDIR
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,30 +14,15 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
 #include "app/edit_tools.h"
-#include "app/main_window.h"
 #include "app/page_view.h"
-#include "app/program.h"
-#include "app/splash.h"
-#include "platform/qt_dialogs.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/screenshot_run.h"
 
 namespace {
-
-class ShootingDialogs : public zelmor::QtDialogs {
-  public:
-    std::string piecePath;
-    zelmor::MsgAnswer message(const std::string& text, zelmor::MsgButtons buttons, zelmor::MsgIcon,
-                              const std::string&) override {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return buttons == zelmor::MsgButtons::OkCancel ? zelmor::MsgAnswer::Ok : zelmor::MsgAnswer::No;
-    }
-    std::optional<std::string> openFile(const zelmor::FileDialogRequest&) override { return piecePath; }
-};
 
 template <class T>
 T* child(QWidget* parent, const char* name) {
@@ -54,16 +38,13 @@ void settle() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    zelmor::substituteWindowsFonts();
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
-    ShootingDialogs dialogs;
-    QTemporaryDir pieceDir;
-    zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
-    zelmor::FrmSplash splash(program);
-    if (!splash.Form_Load()) return 1;
-    splash.close();
-    zelmor::ARAYUZ& w = *splash.mainWindow();
+    zelmor::testing::ScreenshotRun run(argc, argv);
+    run.dialogs.echo = true;
+    if (!run.start()) return 1;
+    run.splash().close();
+    zelmor::Program& program = run.program();
+    zelmor::ARAYUZ& w = run.window();
+    const QString& out = run.out();
     zelmor::EditTools& tools = w.editTools();
     auto grab = [&](QWidget* widget, const char* name) {
         settle();
@@ -81,7 +62,7 @@ int main(int argc, char** argv) {
         QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
     };
 
-    dialogs.piecePath = pieceDir.filePath("saba.EVD").toStdString();
+    run.dialogs.piecePath = run.pieceFile("saba.EVD");
     w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
     zelmor::testing::fillPiece(w, program.score, 8);
     program.score.Header.Titles = {};
@@ -220,7 +201,6 @@ int main(int argc, char** argv) {
         .scaled(1056, 450, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .save(out + "/jpg_top.png");
     jpg.scaled(704, 1006, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(out + "/jpg_page.png");
-    program.score.NoPromptOnClose = true;
-    w.closeWithReason(zelmor::CloseReason::Program);
+    run.closeProgram();
     return 0;
 }

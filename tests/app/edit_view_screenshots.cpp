@@ -3,54 +3,28 @@
 // with the keypad and the arrow keys, more notes and an accidental with the mouse, bar
 // lines with Space. Stores the line, saves the piece, opens it again and photographs
 // the edit view and the page view.
-// Usage: edit_screenshots OUTDIR
+// Usage: edit_view_screenshots OUTDIR
 
-#include <QApplication>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <cstdio>
 
 #include "app/edit_view.h"
-#include "app/main_window.h"
-#include "app/program.h"
-#include "app/splash.h"
 #include "edit/pointer_icons.h"
-#include "platform/qt_dialogs.h"
-
-namespace {
-
-class ShootingDialogs : public zelmor::QtDialogs {
-  public:
-    std::string piecePath;
-    zelmor::MsgAnswer message(const std::string& text, zelmor::MsgButtons buttons, zelmor::MsgIcon,
-                              const std::string&) override {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return buttons == zelmor::MsgButtons::OkCancel ? zelmor::MsgAnswer::Ok : zelmor::MsgAnswer::Yes;
-    }
-    std::optional<std::string> openFile(const zelmor::FileDialogRequest&) override { return piecePath; }
-};
-
-}  // namespace
+#include "tests/app/screenshot_run.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    zelmor::substituteWindowsFonts();
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
-    ShootingDialogs dialogs;
-    QTemporaryDir pieceDir;
-    zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
-    zelmor::FrmSplash splash(program);
-    if (!splash.Form_Load()) return 1;
-    splash.close();
-    zelmor::ARAYUZ& w = *splash.mainWindow();
-    auto shoot = [&](const char* name) {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(out + "/" + name);
-    };
+    zelmor::testing::ScreenshotRun run(argc, argv);
+    run.dialogs.echo = true;
+    run.dialogs.otherAnswer = zelmor::MsgAnswer::Yes;
+    if (!run.start()) return 1;
+    run.splash().close();
+    zelmor::Program& program = run.program();
+    zelmor::ARAYUZ& w = run.window();
+    const QString& out = run.out();
     std::printf("Num Lock on: %d, Caps Lock on: %d\n", w.editView().lockKeys().numLockOn(),
                 w.editView().lockKeys().capsLockOn());
     // The X server of the run may start with Num Lock off; the phrase is typed as with it on.
@@ -68,7 +42,7 @@ int main(int argc, char** argv) {
     }
     pointers.scaled(pointers.size() * 3).save(out + "/pointers.png");
 
-    dialogs.piecePath = pieceDir.filePath("hicaz.EVD").toStdString();
+    run.dialogs.piecePath = run.pieceFile("hicaz.EVD");
     w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
     w.Mn_SatırEdit_Click();
     QWidget* canvas = w.findChild<QWidget*>("Picture1");
@@ -125,19 +99,18 @@ int main(int argc, char** argv) {
     w.findChild<QPushButton*>("Command2")->click();
     w.pieceCommands().Mn_kaydet_Click();
     QTimer::singleShot(300, [&] {
-        shoot("edit_typed.png");
+        run.shoot("edit_typed.png");
         w.canvases().Picture1.image().save(out + "/edit_canvas_typed.png");
         w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
         QApplication::processEvents();
         QTimer::singleShot(500, [&] {
-            shoot("page_reopened.png");
+            run.shoot("page_reopened.png");
             w.Mn_SatırEdit_Click();
             std::printf("reopened line 1: %d elements\n", program.score.CurrentLine.Count);
             QTimer::singleShot(500, [&] {
-                shoot("edit_reopened.png");
+                run.shoot("edit_reopened.png");
                 w.canvases().Picture1.image().save(out + "/edit_canvas_reopened.png");
-                program.score.NoPromptOnClose = true;
-                w.closeWithReason(zelmor::CloseReason::Program);
+                run.closeProgram();
                 QApplication::quit();
             });
         });

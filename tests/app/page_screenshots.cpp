@@ -4,52 +4,25 @@
 // the handles shown, the preview, and the exported JPEG of page 1.
 // Usage: page_screenshots OUTDIR [LINES]
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
-#include "app/main_window.h"
 #include "app/page_view.h"
-#include "app/program.h"
-#include "app/splash.h"
-#include "platform/qt_dialogs.h"
 #include "tests/app/app_fixture.h"
-
-namespace {
-
-class ShootingDialogs : public zelmor::QtDialogs {
-  public:
-    std::string piecePath;
-    zelmor::MsgAnswer message(const std::string& text, zelmor::MsgButtons buttons, zelmor::MsgIcon,
-                              const std::string&) override {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return buttons == zelmor::MsgButtons::OkCancel ? zelmor::MsgAnswer::Ok : zelmor::MsgAnswer::No;
-    }
-    std::optional<std::string> openFile(const zelmor::FileDialogRequest&) override { return piecePath; }
-};
-
-}  // namespace
+#include "tests/app/screenshot_run.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    zelmor::substituteWindowsFonts();
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
+    zelmor::testing::ScreenshotRun run(argc, argv);
     const int lines = argc > 2 ? std::atoi(argv[2]) : 45;
-    ShootingDialogs dialogs;
-    QTemporaryDir pieceDir;
-    zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
-    zelmor::FrmSplash splash(program);
-    if (!splash.Form_Load()) return 1;
-    splash.close();
-    zelmor::ARAYUZ& w = *splash.mainWindow();
-    auto shoot = [&](const char* name) {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(out + "/" + name);
-    };
-    dialogs.piecePath = pieceDir.filePath("hicaz.EVD").toStdString();
+    run.dialogs.echo = true;
+    if (!run.start()) return 1;
+    run.splash().close();
+    zelmor::Program& program = run.program();
+    zelmor::ARAYUZ& w = run.window();
+    const QString& out = run.out();
+    run.dialogs.piecePath = run.pieceFile("hicaz.EVD");
     w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
     zelmor::testing::fillPiece(w, program.score, lines);
     // The lyrics of the piece on its last page, under its last lines.
@@ -67,13 +40,13 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         std::printf("open to page 1 shown: %lld ms (%d lines)\n", static_cast<long long>(t.elapsed()), lines);
         QTimer::singleShot(500, [&, lastPage] {
-            shoot("page1.png");
+            run.shoot("page1.png");
             w.canvases().sayfa.image().save(out + "/page1_canvas.png");
             w.findChild<QPushButton*>("but_markaj")->click();
             w.findChild<QPushButton*>("but_sonrakisayfa")->click();
             w.findChild<QPushButton*>("but_markaj")->click();
             QTimer::singleShot(500, [&, lastPage] {
-                shoot("page2_handles.png");
+                run.shoot("page2_handles.png");
                 for (int k = 2; k < lastPage; ++k) w.findChild<QPushButton*>("but_sonrakisayfa")->click();
                 w.canvases().sayfa.image().save(out + "/last_page_canvas.png");
                 for (int k = 1; k < lastPage; ++k) w.findChild<QPushButton*>("but_öncekisayfa")->click();
@@ -90,8 +63,7 @@ int main(int argc, char** argv) {
                 jpg.copy(0, 2418, 2112, 600).save(out + "/jpg_bottom.png");
                 w.canvases().önizleme.image().copy(0, 0, 669, 1200).save(out + "/preview_top.png");
                 w.canvases().Picture6.image().save(out + "/overview.png");
-                program.score.NoPromptOnClose = true;
-                w.closeWithReason(zelmor::CloseReason::Program);
+                run.closeProgram();
                 QApplication::quit();
             });
         });

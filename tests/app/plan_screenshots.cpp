@@ -3,39 +3,18 @@
 // the settings editors, photographing the screen on the way. Usage:
 // app_plan_screenshots OUTDIR (under an X server, e.g. xvfb-run).
 
-#include <QApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include "app/main_window.h"
-#include "app/program.h"
-#include "app/splash.h"
 #include "perform/playback_notes.h"
-#include "platform/qt_dialogs.h"
 #include "render/sample_line.h"
+#include "tests/app/screenshot_run.h"
 
 namespace {
-
-// The File menu's open gets a new piece without a question.
-class ShootingDialogs : public zelmor::QtDialogs {
-  public:
-    std::string piecePath;
-    zelmor::MsgAnswer message(const std::string& text, zelmor::MsgButtons buttons, zelmor::MsgIcon icon,
-                              const std::string& title) override {
-        if (piecePath.empty()) return QtDialogs::message(text, buttons, icon, title);
-        return buttons == zelmor::MsgButtons::OkCancel ? zelmor::MsgAnswer::Ok : zelmor::MsgAnswer::No;
-    }
-    std::optional<std::string> openFile(const zelmor::FileDialogRequest& request) override {
-        if (piecePath.empty()) return QtDialogs::openFile(request);
-        return piecePath;
-    }
-};
 
 void clickRow(QListWidget* list, int row) {
     list->scrollToItem(list->item(row));
@@ -45,23 +24,17 @@ void clickRow(QListWidget* list, int row) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    zelmor::substituteWindowsFonts();
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
-    ShootingDialogs dialogs;
-    QTemporaryDir pieceDir;
-    zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
-    zelmor::FrmSplash splash(program);
-    if (!splash.Form_Load()) return 1;
-    splash.close();
-    zelmor::ARAYUZ& w = *splash.mainWindow();
-    auto shoot = [&](const char* name) {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(out + "/" + name);
-    };
+    zelmor::testing::ScreenshotRun run(argc, argv);
+    // The File menu's open gets a new piece without a question; later the real boxes ask.
+    run.dialogs.realWithoutPiece = true;
+    if (!run.start()) return 1;
+    run.splash().close();
+    zelmor::Program& program = run.program();
+    zelmor::ARAYUZ& w = run.window();
     auto find = [&](const char* name) { return w.findChild<QWidget*>(QString::fromUtf8(name)); };
     auto list = [&](const char* name) { return w.findChild<QListWidget*>(QString::fromUtf8(name)); };
 
-    dialogs.piecePath = pieceDir.filePath("plan.EVD").toStdString();
+    run.dialogs.piecePath = run.pieceFile("plan.EVD");
     w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
     for (int l = 1; l <= 4; ++l) {
         static_cast<QScrollBar*>(find("VScroll1"))->setValue(l);
@@ -72,7 +45,7 @@ int main(int argc, char** argv) {
         w.drawCurrentLine();
         w.findChild<QPushButton*>("Command2")->click();
     }
-    dialogs.piecePath.clear();
+    run.dialogs.piecePath.clear();
     w.Mn_düzen_Click();
     // Until the page code draws the strips, a tick at each element's preview x shows
     // where the clicks and bands fall.
@@ -93,7 +66,7 @@ int main(int argc, char** argv) {
         QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(x[1][3] + 4, 50));
         QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(x[3][6] + 4, 2 * 120 + 50));
         QTimer::singleShot(500, [&] {
-            shoot("plan_marked.png");
+            run.shoot("plan_marked.png");
             auto* menu = w.findChild<QMenu*>("Mn_Pasaj");
             menu->hide();
             w.findChild<QAction*>("Mn_Yeni_isim(9)")->trigger();
@@ -101,14 +74,13 @@ int main(int argc, char** argv) {
             clickRow(list("List3"), 5);
             clickRow(list("List3"), 26);
             QTimer::singleShot(500, [&] {
-                shoot("plan_settings.png");
+                run.shoot("plan_settings.png");
                 find("Frame14")->hide();
                 clickRow(list("List3"), 11);
                 clickRow(list("List3"), 23);
                 QTimer::singleShot(500, [&] {
-                    shoot("plan_koma_usul.png");
-                    program.score.NoPromptOnClose = true;
-                    w.closeWithReason(zelmor::CloseReason::Program);
+                    run.shoot("plan_koma_usul.png");
+                    run.closeProgram();
                     QApplication::quit();
                 });
             });

@@ -1,48 +1,27 @@
 // Starts the program and makes, through the edit view's keys and mouse, a line with
 // beams of mixed values, two slur layers, a triplet, a crescendo, a repeat bracket and
-// ties over both line ends, then saves the edit canvas and the page view after storing it. Usage: span_screenshots OUTDIR
+// ties over both line ends, then saves the edit canvas and the page view after storing it.
+// Usage: span_screenshots OUTDIR
 
-#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <cstdio>
 
 #include "app/edit_view.h"
-#include "app/main_window.h"
-#include "app/program.h"
-#include "app/splash.h"
-#include "platform/qt_dialogs.h"
-
-namespace {
-
-class QuietDialogs : public zelmor::QtDialogs {
-  public:
-    std::string piecePath;
-    zelmor::MsgAnswer message(const std::string& text, zelmor::MsgButtons, zelmor::MsgIcon,
-                              const std::string&) override {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return zelmor::MsgAnswer::Ok;
-    }
-    std::optional<std::string> openFile(const zelmor::FileDialogRequest&) override { return piecePath; }
-};
-
-}  // namespace
+#include "tests/app/screenshot_run.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    zelmor::substituteWindowsFonts();
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(".");
-    QuietDialogs dialogs;
-    QTemporaryDir pieceDir;
-    zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
-    zelmor::FrmSplash splash(program);
-    if (!splash.Form_Load()) return 1;
-    splash.close();
-    zelmor::ARAYUZ& w = *splash.mainWindow();
+    zelmor::testing::ScreenshotRun run(argc, argv);
+    run.dialogs.echo = true;
+    run.dialogs.otherAnswer = zelmor::MsgAnswer::Ok;  // every question answered OK
+    if (!run.start()) return 1;
+    run.splash().close();
+    zelmor::Program& program = run.program();
+    zelmor::ARAYUZ& w = run.window();
+    const QString& out = run.out();
     w.editView().setLockKeys(std::make_unique<zelmor::FixedLockKeys>());
-    dialogs.piecePath = pieceDir.filePath("spans.EVD").toStdString();
+    run.dialogs.piecePath = run.pieceFile("spans.EVD");
     w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();
     w.Mn_SatırEdit_Click();
     QWidget* canvas = w.findChild<QWidget*>("Picture1");
@@ -105,8 +84,8 @@ int main(int argc, char** argv) {
     w.findChild<QPushButton*>("Command4(1)")->click();
     for (int i = 1; i <= line.Count; ++i) {
         const auto& e = line.Elements[static_cast<std::size_t>(i)];
-        std::printf("  %d: kind %d value %d beam %d/%d slur %d %d triplet %d cresc %d volta %d cont %d\n", i, e.Kind,
-                    e.NoteValue, e.BeamMarker, e.BeamJoinCode, e.Slur[0].Marker, e.Slur[1].Marker,
+        std::printf("  %d: kind %d value %d beam %d/%d slur %d %d triplet %d cresc %d volta %d cont %d\n", i,
+                    e.Kind, e.NoteValue, e.BeamMarker, e.BeamJoinCode, e.Slur[0].Marker, e.Slur[1].Marker,
                     e.Triplet.Marker, e.CrescendoMarker, e.Volta.Marker, e.SlurContinuation.Marker);
     }
     w.redrawCurrentLine();
@@ -116,7 +95,6 @@ int main(int argc, char** argv) {
     QTest::mouseClick(w.findChild<QWidget*>("Image2"), Qt::LeftButton, {}, QPoint(8, 8));
     QApplication::processEvents();
     w.grab().save(out + "/spans_page.png");
-    program.score.NoPromptOnClose = true;
-    w.closeWithReason(zelmor::CloseReason::Program);
+    run.closeProgram();
     return 0;
 }
