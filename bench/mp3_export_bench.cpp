@@ -12,6 +12,7 @@
 #include <random>
 
 #include "audio/mp3_conversion.h"
+#include "tests/mono_wav.h"
 
 namespace {
 
@@ -19,35 +20,12 @@ constexpr int kSeconds = 30;
 
 // A rendering of 30 seconds: two tones and a little noise, mono 16-bit 44,100 Hz.
 void writeRendering(const std::string& path) {
-    const std::uint32_t frames = kSeconds * 44100;
-    std::vector<std::uint8_t> b;
-    auto le = [&](std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto tag = [&](const char* s) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(s[i]));
-    };
-    tag("RIFF");
-    le(36 + 2 * frames, 4);
-    tag("WAVE");
-    tag("fmt ");
-    le(16, 4);
-    le(1, 2);
-    le(1, 2);
-    le(44100, 4);
-    le(88200, 4);
-    le(2, 2);
-    le(16, 2);
-    tag("data");
-    le(2 * frames, 4);
     std::mt19937 noise(7);
     std::uniform_int_distribution<int> small(-300, 300);
-    for (std::uint32_t i = 0; i < frames; ++i) {
+    const auto b = zelmor::testing::monoWav(kSeconds * 44100, [&](std::uint32_t i) {
         const double t = i / 44100.0;
-        const double v =
-            6000 * std::sin(2 * M_PI * 293.66 * t) + 3000 * std::sin(2 * M_PI * 440 * t) + small(noise);
-        le(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v))), 2);
-    }
+        return 6000 * std::sin(2 * M_PI * 293.66 * t) + 3000 * std::sin(2 * M_PI * 440 * t) + small(noise);
+    });
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
 }
 

@@ -14,6 +14,7 @@
 #include "model/preferences_file.h"
 #include "platform/acm_stream.h"
 #include "render/sample_line.h"
+#include "tests/mono_wav.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;
@@ -64,31 +65,7 @@ LineRecord sampleLine(int n) {
 
 // A tenth of a second of a tone, mono 16-bit 44,100 Hz, with the 44-byte header.
 std::vector<std::uint8_t> toneWav() {
-    std::vector<std::uint8_t> b;
-    auto le = [&](std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto tag = [&](const char* s) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(s[i]));
-    };
-    const std::uint32_t frames = 4410;
-    tag("RIFF");
-    le(36 + 2 * frames, 4);
-    tag("WAVE");
-    tag("fmt ");
-    le(16, 4);
-    le(1, 2);
-    le(1, 2);
-    le(44100, 4);
-    le(88200, 4);
-    le(2, 2);
-    le(16, 2);
-    tag("data");
-    le(2 * frames, 4);
-    for (std::uint32_t i = 0; i < frames; ++i)
-        le(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(8000 * std::sin(i * 0.0627)))),
-           2);
-    return b;
+    return zelmor::testing::monoWav(4410, [](std::uint32_t i) { return 8000 * std::sin(i * 0.0627); });
 }
 
 // The tone's samples as our encoder's MPEG layer-3 frames.

@@ -7,37 +7,14 @@
 #include <cmath>
 
 #include "tests/app/app_fixture.h"
+#include "tests/mono_wav.h"
 
 namespace zelmor::testing {
 namespace {
 
 // A second of a 440 Hz tone, mono 16-bit 44,100 Hz, with the standard 44-byte header.
 std::vector<std::uint8_t> renderedTone() {
-    std::vector<std::uint8_t> b;
-    auto le = [&](std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto tag = [&](const char* s) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(s[i]));
-    };
-    tag("RIFF");
-    le(36 + 88200, 4);
-    tag("WAVE");
-    tag("fmt ");
-    le(16, 4);
-    le(1, 2);
-    le(1, 2);
-    le(44100, 4);
-    le(88200, 4);
-    le(2, 2);
-    le(16, 2);
-    tag("data");
-    le(88200, 4);
-    for (int i = 0; i < 44100; ++i)
-        le(static_cast<std::uint16_t>(
-               static_cast<std::int16_t>(std::lround(8000 * std::sin(2 * M_PI * 440 * i / 44100.0)))),
-           2);
-    return b;
+    return monoWav(44100, [](std::uint32_t i) { return 8000 * std::sin(2 * M_PI * 440 * i / 44100.0); });
 }
 
 TEST(Mp3ExportButton, ConvertsTheRenderedFileOfThePieceNamedInText4) {
