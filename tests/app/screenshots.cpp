@@ -17,7 +17,8 @@
 int main(int argc, char** argv) {
     zelmor::testing::ScreenshotRun run(argc, argv);
     zelmor::installQtTranslations();
-    // While no piece is being made, the real boxes ask: a new piece, nothing to save.
+    // While the piece is being made its questions are answered without a box (a new
+    // piece, nothing to save); otherwise the real boxes ask.
     run.dialogs.realWithoutPiece = true;
     if (!run.start()) return 1;
     zelmor::Program& program = run.program();
