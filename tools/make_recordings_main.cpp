@@ -342,6 +342,13 @@ int main(int argc, char** argv) {
     tables.build();
     const PitchTables pitch = PitchTables::built();
 
+    // The synthesizer library fills its shared tables when its first synthesizer is made:
+    // one made and dropped here does that before the workers start making theirs at once.
+    {
+        fluid_settings_t* settings = new_fluid_settings();
+        delete_fluid_synth(new_fluid_synth(settings));
+        delete_fluid_settings(settings);
+    }
     // One synthesizer per instrument, a few at a time.
     std::vector<std::thread> workers;
     const unsigned parallel = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
