@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 namespace zelmor {
 
@@ -23,6 +24,38 @@ QFont CanvasFont::toQFont() const {
 
 namespace {
 
+// What the painter leaves when it draws a text in one pen colour over white. Text is
+// drawn at whole pixels and each pixel the painter touches comes out as a function of
+// its glyph coverage, the pen and that pixel alone: where every pixel the text touches
+// is white, the stamp is exactly the drawing, wherever the text lands.
+struct TextStamp {
+    // A run of pixels on one row that the text touches, relative to the box.
+    struct Span {
+        int dx, dy, n;
+    };
+    quint64 fore = 0;     // the pen colour, as the painter takes it
+    bool usable = false;  // false when the ink could not be bounded: the painter draws it
+    QRect box;            // bounds of the spans, relative to the text's top-left
+    // The glyphs' bounds with room around them, relative to the text's top-left: the
+    // stamp was drawn with this much of the picture around it, and stands for the
+    // painter only where the picture has as much.
+    QRect room;
+    std::vector<Span> spans;   // row by row, left to right
+    std::vector<QRgb> pixels;  // the spans' pixels as drawn over white, in order
+    // Pixels under the spans other than white, and what the painter made of them.
+    struct Seen {
+        std::vector<QRgb> under, drawn;
+    };
+    std::vector<Seen> seen;  // the latest few
+};
+
+// One text in one font: its advance, its shaped glyphs and its stamps.
+struct TextEntry {
+    double advance;
+    std::optional<QList<QGlyphRun>> runs;  // shaped once, drawn many times
+    std::vector<TextStamp> stamps;         // one per pen colour it was drawn in
+};
+
 // A font with its metrics, made once per family, size and style: making a QFont and
 // its metrics is far slower than drawing a syllable.
 struct FontEntry {
@@ -30,8 +63,8 @@ struct FontEntry {
     QFontMetricsF metrics;
     double ascent;
     int height;  // N(ascent + descent)
-    QHash<QString, double> advances;
-    QHash<QString, QList<QGlyphRun>> runs;  // shaped once, drawn many times
+    QHash<QString, TextEntry> texts;
+    std::size_t stampPixels = 0;  // held by the stamps of `texts`
 };
 
 struct FontKey {
@@ -54,38 +87,194 @@ FontEntry& fontEntry(const CanvasFont& f) {
     }
     const QFont font = f.toQFont();
     const QFontMetricsF metrics(font);
-    auto* e = new FontEntry{font, metrics, metrics.ascent(), roundPixel(metrics.ascent() + metrics.descent()),
-                            {},   {}};
+    auto* e =
+        new FontEntry{font, metrics, metrics.ascent(), roundPixel(metrics.ascent() + metrics.descent()), {}};
     cache->insert(key, e);
     return *e;
 }
 
-double textAdvance(FontEntry& fe, const QString& text) {
-    const auto it = fe.advances.constFind(text);
-    if (it != fe.advances.constEnd()) return *it;
-    if (fe.advances.size() > 4096) fe.advances.clear();
-    const double a = fe.metrics.horizontalAdvance(text);
-    fe.advances.insert(text, a);
-    return a;
+TextEntry& textEntry(FontEntry& fe, const QString& text) {
+    const auto it = fe.texts.find(text);
+    if (it != fe.texts.end()) return *it;
+    if (fe.texts.size() > 4096 || fe.stampPixels > (std::size_t{1} << 22)) {
+        fe.texts.clear();
+        fe.stampPixels = 0;
+    }
+    return *fe.texts.insert(text, TextEntry{fe.metrics.horizontalAdvance(text), std::nullopt, {}});
 }
 
-// The glyphs of `text` laid out on one line, positioned from the line's top-left.
-const QList<QGlyphRun>& shapedText(FontEntry& fe, const QString& text) {
-    const auto it = fe.runs.constFind(text);
-    if (it != fe.runs.constEnd()) return *it;
-    if (fe.runs.size() > 4096) fe.runs.clear();
-    QTextLayout layout(text, fe.font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    return *fe.runs.insert(text, layout.glyphRuns());
+// The glyphs of the text laid out on one line, positioned from the line's top-left.
+const QList<QGlyphRun>& shapedText(const FontEntry& fe, TextEntry& te, const QString& text) {
+    if (!te.runs) {
+        QTextLayout layout(text, fe.font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        te.runs = layout.glyphRuns();
+    }
+    return *te.runs;
+}
+
+// The one way text reaches the pixels through the painter.
+void paintRuns(QImage& image, QPoint at, const FontEntry& fe, const QList<QGlyphRun>& runs,
+               const QColor& fore) {
+    QPainter p(&image);
+    p.setFont(fe.font);
+    p.setPen(fore);
+    for (const QGlyphRun& run : runs) p.drawGlyphRun(QPointF(at), run);
+}
+
+TextStamp makeStamp(const FontEntry& fe, const QList<QGlyphRun>& runs, const QColor& fore) {
+    TextStamp s;
+    s.fore = fore.rgba64();
+    // The glyphs' own bounds, with room around them to see any ink beyond.
+    QRectF glyphs;
+    for (const QGlyphRun& run : runs) glyphs |= run.boundingRect();
+    const QRect bound = glyphs.isEmpty() ? QRect(0, 0, 1, 1) : glyphs.toAlignedRect();
+    if (bound.width() > 1024 || bound.height() > 1024) return s;
+    constexpr int kRoom = 8;
+    const QRect area = bound.adjusted(-kRoom, -kRoom, kRoom, kRoom);
+    s.room = area;
+    // The pixels the text touches: those it gives any coverage over transparency, and
+    // those it changes over white or over a colour far from the pen in every channel.
+    const QRgb pen = fore.rgb();
+    const QRgb far =
+        qRgb(qRed(pen) < 128 ? 255 : 0, qGreen(pen) < 128 ? 255 : 0, qBlue(pen) < 128 ? 255 : 0) |
+        0xff000000u;
+    QImage overWhite(area.size(), QImage::Format_RGB32), overFar(area.size(), QImage::Format_RGB32),
+        overNothing(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (overWhite.isNull() || overFar.isNull() || overNothing.isNull()) return s;
+    overWhite.fill(0xffffffffu);
+    overFar.fill(far);
+    overNothing.fill(0u);
+    QColor opaquePen = fore;
+    opaquePen.setAlpha(255);
+    paintRuns(overWhite, -area.topLeft(), fe, runs, fore);
+    paintRuns(overFar, -area.topLeft(), fe, runs, fore);
+    paintRuns(overNothing, -area.topLeft(), fe, runs, opaquePen);
+    const QRect inside = QRect(QPoint(), area.size()).adjusted(2, 2, -2, -2);
+    int l = area.width(), t = area.height(), r = -1, b = -1;
+    for (int y = 0; y < area.height(); ++y) {
+        const QRgb* w = reinterpret_cast<const QRgb*>(overWhite.constScanLine(y));
+        const QRgb* f = reinterpret_cast<const QRgb*>(overFar.constScanLine(y));
+        const QRgb* o = reinterpret_cast<const QRgb*>(overNothing.constScanLine(y));
+        auto touched = [&](int x) { return w[x] != 0xffffffffu || f[x] != far || o[x] != 0u; };
+        for (int x = 0; x < area.width();) {
+            if (!touched(x)) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < area.width() && touched(x)) ++x;
+            // Ink reaching into the room means the glyphs' bounds do not hold it.
+            if (!inside.contains(x0, y) || !inside.contains(x - 1, y)) return s;
+            s.spans.push_back({x0 + area.left(), y + area.top(), x - x0});
+            s.pixels.insert(s.pixels.end(), w + x0, w + x);
+            l = std::min(l, x0), r = std::max(r, x - 1), t = std::min(t, y), b = std::max(b, y);
+        }
+    }
+    if (r >= 0) {
+        s.box = QRect(QPoint(l, t), QPoint(r, b)).translated(area.topLeft());
+        for (TextStamp::Span& span : s.spans) span.dx -= s.box.left(), span.dy -= s.box.top();
+    }
+    s.usable = true;
+    return s;
+}
+
+TextStamp& stampFor(FontEntry& fe, TextEntry& te, const QString& text, const QColor& fore) {
+    const quint64 key = fore.rgba64();
+    for (TextStamp& s : te.stamps)
+        if (s.fore == key) return s;
+    if (te.stamps.size() >= 8) te.stamps.clear();
+    te.stamps.push_back(makeStamp(fe, shapedText(fe, te, text), fore));
+    fe.stampPixels += te.stamps.back().pixels.size();
+    return te.stamps.back();
+}
+
+// Whether the pixels under the spans, from `at`, are all white.
+bool whiteUnder(const TextStamp& s, const QRgb* at, qsizetype stride) {
+    for (const TextStamp::Span& span : s.spans) {
+        const QRgb* d = at + (span.dy * stride + span.dx);
+        QRgb all = 0xffffffffu;
+        for (int i = 0; i < span.n; ++i) all &= d[i];
+        if (all != 0xffffffffu) return false;
+    }
+    return true;
+}
+
+// Whether the pixels under the spans, from `at`, are `under`, in span order.
+bool sameUnder(const TextStamp& s, const QRgb* at, qsizetype stride, const QRgb* under) {
+    for (const TextStamp::Span& span : s.spans) {
+        const std::size_t bytes = static_cast<std::size_t>(span.n) * sizeof(QRgb);
+        if (std::memcmp(at + (span.dy * stride + span.dx), under, bytes) != 0) return false;
+        under += span.n;
+    }
+    return true;
+}
+
+void putUnder(const TextStamp& s, QRgb* at, qsizetype stride, const QRgb* pixels) {
+    for (const TextStamp::Span& span : s.spans) {
+        std::memcpy(at + (span.dy * stride + span.dx), pixels,
+                    static_cast<std::size_t>(span.n) * sizeof(QRgb));
+        pixels += span.n;
+    }
+}
+
+void takeUnder(const TextStamp& s, const QRgb* at, qsizetype stride, std::vector<QRgb>& pixels) {
+    pixels.clear();
+    pixels.reserve(s.pixels.size());
+    for (const TextStamp::Span& span : s.spans) {
+        const QRgb* d = at + (span.dy * stride + span.dx);
+        pixels.insert(pixels.end(), d, d + span.n);
+    }
+}
+
+// Draws the text with its top-left at (x, y) exactly as the painter does. Where every
+// pixel it touches is white, that is its stamp; where they hold what they held under
+// an earlier drawing of the same text, it is what the painter made of them then.
+void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, const QColor& fore, int x,
+              int y) {
+    TextStamp& s = stampFor(fe, te, text, fore);
+    const long long rl = static_cast<long long>(x) + s.room.left(),
+                    rt = static_cast<long long>(y) + s.room.top();
+    if (!s.usable || rl < 0 || rt < 0 || rl + s.room.width() > image.width() ||
+        rt + s.room.height() > image.height()) {
+        // Near an edge the painter clips the glyphs, and large ones, filled from their
+        // outlines, come out a shade different: only the painter gives its own pixels.
+        paintRuns(image, QPoint(x, y), fe, shapedText(fe, te, text), fore);
+        return;
+    }
+    if (s.box.isEmpty()) return;  // no ink at all
+    const long long l = static_cast<long long>(x) + s.box.left(), t = static_cast<long long>(y) + s.box.top();
+    const qsizetype stride = image.bytesPerLine() / 4;
+    const qsizetype at = t * stride + l;
+    const QRgb* from = reinterpret_cast<const QRgb*>(image.constBits()) + at;
+    if (whiteUnder(s, from, stride)) {
+        putUnder(s, reinterpret_cast<QRgb*>(image.bits()) + at, stride, s.pixels.data());
+        return;
+    }
+    for (const TextStamp::Seen& seen : s.seen) {
+        if (sameUnder(s, from, stride, seen.under.data())) {
+            putUnder(s, reinterpret_cast<QRgb*>(image.bits()) + at, stride, seen.drawn.data());
+            return;
+        }
+    }
+    // Something new under it, such as a staff line: the painter draws it, and what it
+    // made of these pixels is kept for the next time they come round.
+    if (s.seen.size() >= 4) s.seen.erase(s.seen.begin());
+    TextStamp::Seen seen;
+    takeUnder(s, from, stride, seen.under);
+    paintRuns(image, QPoint(x, y), fe, shapedText(fe, te, text), fore);
+    takeUnder(s, reinterpret_cast<const QRgb*>(image.constBits()) + at, stride, seen.drawn);
+    fe.stampPixels += 2 * seen.drawn.size();
+    s.seen.push_back(std::move(seen));
 }
 
 }  // namespace
 
 int measureTextWidth(const CanvasFont& font, const QString& text) {
     if (text.isEmpty()) return 0;
-    return roundPixel(textAdvance(fontEntry(font), text));
+    return roundPixel(textEntry(fontEntry(font), text).advance);
 }
 
 int measureTextHeight(const CanvasFont& font) { return fontEntry(font).height; }
@@ -450,22 +639,20 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
 void Canvas::print(const QString& text) {
     FontEntry& fe = fontEntry(font_);
     const int x = roundPixel(CurrentX), y = roundPixel(CurrentY);
-    const double advance = text.isEmpty() ? 0.0 : textAdvance(fe, text);
+    TextEntry* te = text.isEmpty() ? nullptr : &textEntry(fe, text);
+    const double advance = te ? te->advance : 0.0;
     if (printLog) printLog->push_back({CurrentX, CurrentY, text, font_, !fontTransparent_});
-    if (!fontTransparent_ && !text.isEmpty()) {
-        const QRect cell(x, y, roundPixel(advance), fe.height);
-        if (back_.alpha() == 255) {
-            if (!cell.isEmpty()) fillPixels(cell, back_.rgb());
-        } else {
-            QPainter p(&image());
-            p.fillRect(cell, back_);
+    if (te) {
+        if (!fontTransparent_) {
+            const QRect cell(x, y, roundPixel(advance), fe.height);
+            if (back_.alpha() == 255) {
+                if (!cell.isEmpty()) fillPixels(cell, back_.rgb());
+            } else {
+                QPainter p(&image());
+                p.fillRect(cell, back_);
+            }
         }
-    }
-    if (!text.isEmpty()) {
-        QPainter p(&image());
-        p.setFont(fe.font);
-        p.setPen(fore_);
-        for (const QGlyphRun& run : shapedText(fe, text)) p.drawGlyphRun(QPointF(x, y), run);
+        drawText(image(), fe, *te, text, fore_, x, y);
     }
     CurrentX = static_cast<float>(CurrentX + advance);
 }
