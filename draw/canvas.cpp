@@ -29,20 +29,20 @@ namespace {
 // its glyph coverage, the pen and that pixel alone: where every pixel the text touches
 // is white, the stamp is exactly the drawing, wherever the text lands.
 struct TextStamp {
-    // A run of pixels on one row that the text touches, relative to the box.
-    struct Span {
-        int dx, dy, n;
-    };
     quint64 fore = 0;     // the pen colour, as the painter takes it
     bool usable = false;  // false when the ink could not be bounded: the painter draws it
-    QRect box;            // bounds of the spans, relative to the text's top-left
+    // The pixels the text touches lie in this box, relative to the text's top-left.
+    QRect box;
     // The glyphs' bounds with room around them, relative to the text's top-left: the
     // stamp was drawn with this much of the picture around it, and stands for the
     // painter only where the picture has as much.
     QRect room;
-    std::vector<Span> spans;   // row by row, left to right
-    std::vector<QRgb> pixels;  // the spans' pixels as drawn over white, in order
-    // Pixels under the spans other than white, and what the painter made of them.
+    // Row by row over the box: all ones where the text leaves the pixel alone, zero
+    // where it touches it; and the pixels it leaves over white, zero where it touches
+    // nothing. Whole rows with masks run as fast as the few pixels in them would.
+    std::vector<QRgb> keep, pixels;
+    // Pixels under the text other than white, and what the painter made of them, both
+    // zero where the text touches nothing.
     struct Seen {
         std::vector<QRgb> under, drawn;
     };
@@ -153,29 +153,31 @@ TextStamp makeStamp(const FontEntry& fe, const QList<QGlyphRun>& runs, const QCo
     paintRuns(overFar, -area.topLeft(), fe, runs, fore);
     paintRuns(overNothing, -area.topLeft(), fe, runs, opaquePen);
     const QRect inside = QRect(QPoint(), area.size()).adjusted(2, 2, -2, -2);
+    std::vector<unsigned char> touched(static_cast<std::size_t>(area.width()) * area.height());
     int l = area.width(), t = area.height(), r = -1, b = -1;
     for (int y = 0; y < area.height(); ++y) {
         const QRgb* w = reinterpret_cast<const QRgb*>(overWhite.constScanLine(y));
         const QRgb* f = reinterpret_cast<const QRgb*>(overFar.constScanLine(y));
         const QRgb* o = reinterpret_cast<const QRgb*>(overNothing.constScanLine(y));
-        auto touched = [&](int x) { return w[x] != 0xffffffffu || f[x] != far || o[x] != 0u; };
-        for (int x = 0; x < area.width();) {
-            if (!touched(x)) {
-                ++x;
-                continue;
-            }
-            const int x0 = x;
-            while (x < area.width() && touched(x)) ++x;
+        for (int x = 0; x < area.width(); ++x) {
+            if (w[x] == 0xffffffffu && f[x] == far && o[x] == 0u) continue;
             // Ink reaching into the room means the glyphs' bounds do not hold it.
-            if (!inside.contains(x0, y) || !inside.contains(x - 1, y)) return s;
-            s.spans.push_back({x0 + area.left(), y + area.top(), x - x0});
-            s.pixels.insert(s.pixels.end(), w + x0, w + x);
-            l = std::min(l, x0), r = std::max(r, x - 1), t = std::min(t, y), b = std::max(b, y);
+            if (!inside.contains(x, y)) return s;
+            touched[static_cast<std::size_t>(y) * area.width() + x] = 1;
+            l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
         }
     }
     if (r >= 0) {
-        s.box = QRect(QPoint(l, t), QPoint(r, b)).translated(area.topLeft());
-        for (TextStamp::Span& span : s.spans) span.dx -= s.box.left(), span.dy -= s.box.top();
+        const QRect box(QPoint(l, t), QPoint(r, b));
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const QRgb* w = reinterpret_cast<const QRgb*>(overWhite.constScanLine(y));
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const bool on = touched[static_cast<std::size_t>(y) * area.width() + x];
+                s.keep.push_back(on ? 0u : 0xffffffffu);
+                s.pixels.push_back(on ? w[x] : 0u);
+            }
+        }
+        s.box = box.translated(area.topLeft());
     }
     s.usable = true;
     return s;
@@ -187,53 +189,62 @@ TextStamp& stampFor(FontEntry& fe, TextEntry& te, const QString& text, const QCo
         if (s.fore == key) return s;
     if (te.stamps.size() >= 8) te.stamps.clear();
     te.stamps.push_back(makeStamp(fe, shapedText(fe, te, text), fore));
-    fe.stampPixels += te.stamps.back().pixels.size();
+    fe.stampPixels += 2 * te.stamps.back().pixels.size();
     return te.stamps.back();
 }
 
-// Whether the pixels under the spans, from `at`, are all white.
+// The pixels of the image under the stamp's box, from `at`, row by row, handed to
+// `row` (image row, mask row, index of the row's first pixel in the box, width); stops
+// when it returns false.
+template <class Pixel, class Row>
+bool eachRow(const TextStamp& s, Pixel* at, qsizetype stride, Row row) {
+    const int w = s.box.width();
+    const QRgb* keep = s.keep.data();
+    for (int j = 0; j < s.box.height(); ++j)
+        if (!row(at + j * stride, keep + static_cast<std::size_t>(j) * w, static_cast<std::size_t>(j) * w, w))
+            return false;
+    return true;
+}
+
+// Whether every pixel the text touches is white.
 bool whiteUnder(const TextStamp& s, const QRgb* at, qsizetype stride) {
-    for (const TextStamp::Span& span : s.spans) {
-        const QRgb* d = at + (span.dy * stride + span.dx);
+    return eachRow(s, at, stride, [](const QRgb* d, const QRgb* keep, std::size_t, int w) {
         QRgb all = 0xffffffffu;
-        for (int i = 0; i < span.n; ++i) all &= d[i];
-        if (all != 0xffffffffu) return false;
-    }
-    return true;
+        for (int i = 0; i < w; ++i) all &= d[i] | keep[i];
+        return all == 0xffffffffu;
+    });
 }
 
-// Whether the pixels under the spans, from `at`, are `under`, in span order.
+// Whether the pixels the text touches are `under`.
 bool sameUnder(const TextStamp& s, const QRgb* at, qsizetype stride, const QRgb* under) {
-    for (const TextStamp::Span& span : s.spans) {
-        const std::size_t bytes = static_cast<std::size_t>(span.n) * sizeof(QRgb);
-        if (std::memcmp(at + (span.dy * stride + span.dx), under, bytes) != 0) return false;
-        under += span.n;
-    }
-    return true;
+    return eachRow(s, at, stride, [under](const QRgb* d, const QRgb* keep, std::size_t k, int w) {
+        QRgb differ = 0;
+        for (int i = 0; i < w; ++i) differ |= (d[i] & ~keep[i]) ^ under[k + i];
+        return differ == 0;
+    });
 }
 
+// The pixels the text touches become `pixels`.
 void putUnder(const TextStamp& s, QRgb* at, qsizetype stride, const QRgb* pixels) {
-    for (const TextStamp::Span& span : s.spans) {
-        std::memcpy(at + (span.dy * stride + span.dx), pixels,
-                    static_cast<std::size_t>(span.n) * sizeof(QRgb));
-        pixels += span.n;
-    }
+    eachRow(s, at, stride, [pixels](QRgb* d, const QRgb* keep, std::size_t k, int w) {
+        for (int i = 0; i < w; ++i) d[i] = (d[i] & keep[i]) | pixels[k + i];
+        return true;
+    });
 }
 
 void takeUnder(const TextStamp& s, const QRgb* at, qsizetype stride, std::vector<QRgb>& pixels) {
-    pixels.clear();
-    pixels.reserve(s.pixels.size());
-    for (const TextStamp::Span& span : s.spans) {
-        const QRgb* d = at + (span.dy * stride + span.dx);
-        pixels.insert(pixels.end(), d, d + span.n);
-    }
+    pixels.resize(s.keep.size());
+    eachRow(s, at, stride, [&pixels](const QRgb* d, const QRgb* keep, std::size_t k, int w) {
+        for (int i = 0; i < w; ++i) pixels[k + i] = d[i] & ~keep[i];
+        return true;
+    });
 }
 
 // Draws the text with its top-left at (x, y) exactly as the painter does. Where every
 // pixel it touches is white, that is its stamp; where they hold what they held under
 // an earlier drawing of the same text, it is what the painter made of them then.
 void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, const QColor& fore, int x,
-              int y) {
+              int y, const QRect& white) {
     TextStamp& s = stampFor(fe, te, text, fore);
     const long long rl = static_cast<long long>(x) + s.room.left(),
                     rt = static_cast<long long>(y) + s.room.top();
@@ -248,6 +259,16 @@ void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, 
     const long long l = static_cast<long long>(x) + s.box.left(), t = static_cast<long long>(y) + s.box.top();
     const qsizetype stride = image.bytesPerLine() / 4;
     const qsizetype at = t * stride + l;
+    if (white.contains(QRect(static_cast<int>(l), static_cast<int>(t), s.box.width(), s.box.height()))) {
+        // Over the white cell of opaque text: the box as it comes out over white.
+        eachRow(s, reinterpret_cast<QRgb*>(image.bits()) + at, stride,
+                [&s](QRgb* d, const QRgb* keep, std::size_t k, int w) {
+                    const QRgb* p = s.pixels.data() + k;
+                    for (int i = 0; i < w; ++i) d[i] = p[i] | keep[i];
+                    return true;
+                });
+        return;
+    }
     const QRgb* from = reinterpret_cast<const QRgb*>(image.constBits()) + at;
     if (whiteUnder(s, from, stride)) {
         putUnder(s, reinterpret_cast<QRgb*>(image.bits()) + at, stride, s.pixels.data());
@@ -643,16 +664,18 @@ void Canvas::print(const QString& text) {
     const double advance = te ? te->advance : 0.0;
     if (printLog) printLog->push_back({CurrentX, CurrentY, text, font_, !fontTransparent_});
     if (te) {
+        QRect white;  // pixels known to be white
         if (!fontTransparent_) {
             const QRect cell(x, y, roundPixel(advance), fe.height);
             if (back_.alpha() == 255) {
                 if (!cell.isEmpty()) fillPixels(cell, back_.rgb());
+                if ((back_.rgb() & 0xffffffu) == 0xffffffu) white = cell & QRect(0, 0, width_, height_);
             } else {
                 QPainter p(&image());
                 p.fillRect(cell, back_);
             }
         }
-        drawText(image(), fe, *te, text, fore_, x, y);
+        drawText(image(), fe, *te, text, fore_, x, y, white);
     }
     CurrentX = static_cast<float>(CurrentX + advance);
 }
