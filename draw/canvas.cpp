@@ -79,8 +79,18 @@ size_t qHash(const FontKey& k, size_t seed = 0) { return qHashMulti(seed, k.name
 FontEntry& fontEntry(const CanvasFont& f) {
     // Per thread, and never freed: fonts must not outlive the font database at exit.
     thread_local auto* cache = new QHash<FontKey, FontEntry*>();
+    // Texts come in runs of one font: the last one is looked at first.
+    thread_local FontKey lastKey;
+    thread_local FontEntry* last = nullptr;
+    if (last && f.size == lastKey.size && f.bold == lastKey.bold && f.italic == lastKey.italic &&
+        f.name == lastKey.name) {
+        return *last;
+    }
     const FontKey key{f.name, f.size, f.bold, f.italic};
-    if (FontEntry* e = cache->value(key)) return *e;
+    if (FontEntry* e = cache->value(key)) {
+        lastKey = key, last = e;
+        return *e;
+    }
     if (cache->size() > 256) {
         qDeleteAll(*cache);
         cache->clear();
@@ -90,6 +100,7 @@ FontEntry& fontEntry(const CanvasFont& f) {
     auto* e =
         new FontEntry{font, metrics, metrics.ascent(), roundPixel(metrics.ascent() + metrics.descent()), {}};
     cache->insert(key, e);
+    lastKey = key, last = e;
     return *e;
 }
 
