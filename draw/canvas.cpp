@@ -64,7 +64,6 @@ struct FontEntry {
     double ascent;
     int height;  // N(ascent + descent)
     QHash<QString, TextEntry> texts;
-    std::size_t stampPixels = 0;  // held by the stamps of `texts`
 };
 
 struct FontKey {
@@ -76,9 +75,18 @@ struct FontKey {
 
 size_t qHash(const FontKey& k, size_t seed = 0) { return qHashMulti(seed, k.name, k.size, k.bold, k.italic); }
 
-FontEntry& fontEntry(const CanvasFont& f) {
-    // Per thread, and never freed: fonts must not outlive the font database at exit.
+// Per thread, and never freed: fonts must not outlive the font database at exit.
+QHash<FontKey, FontEntry*>& fontCache() {
     thread_local auto* cache = new QHash<FontKey, FontEntry*>();
+    return *cache;
+}
+
+// Pixels held by this thread's text stamps; past the budget they are all let go.
+thread_local std::size_t keptPixels = 0;
+constexpr std::size_t kKeptPixelsBudget = std::size_t{1} << 22;
+
+FontEntry& fontEntry(const CanvasFont& f) {
+    QHash<FontKey, FontEntry*>* cache = &fontCache();
     // Texts come in runs of one font: the last one is looked at first.
     thread_local FontKey lastKey;
     thread_local FontEntry* last = nullptr;
@@ -94,6 +102,7 @@ FontEntry& fontEntry(const CanvasFont& f) {
     if (cache->size() > 256) {
         qDeleteAll(*cache);
         cache->clear();
+        keptPixels = 0;
     }
     const QFont font = f.toQFont();
     const QFontMetricsF metrics(font);
@@ -107,10 +116,11 @@ FontEntry& fontEntry(const CanvasFont& f) {
 TextEntry& textEntry(FontEntry& fe, const QString& text) {
     const auto it = fe.texts.find(text);
     if (it != fe.texts.end()) return *it;
-    if (fe.texts.size() > 4096 || fe.stampPixels > (std::size_t{1} << 22)) {
-        fe.texts.clear();
-        fe.stampPixels = 0;
+    if (keptPixels > kKeptPixelsBudget) {
+        for (FontEntry* e : std::as_const(fontCache())) e->texts.clear();
+        keptPixels = 0;
     }
+    if (fe.texts.size() > 4096) fe.texts.clear();
     return *fe.texts.insert(text, TextEntry{fe.metrics.horizontalAdvance(text), std::nullopt, {}});
 }
 
@@ -200,7 +210,7 @@ TextStamp& stampFor(FontEntry& fe, TextEntry& te, const QString& text, const QCo
         if (s.fore == key) return s;
     if (te.stamps.size() >= 8) te.stamps.clear();
     te.stamps.push_back(makeStamp(fe, shapedText(fe, te, text), fore));
-    fe.stampPixels += 2 * te.stamps.back().pixels.size();
+    keptPixels += 2 * te.stamps.back().pixels.size();
     return te.stamps.back();
 }
 
@@ -260,9 +270,10 @@ void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, 
     const long long rl = static_cast<long long>(x) + s.room.left(),
                     rt = static_cast<long long>(y) + s.room.top();
     if (!s.usable || rl < 0 || rt < 0 || rl + s.room.width() > image.width() ||
-        rt + s.room.height() > image.height()) {
+        rt + s.room.height() > image.height() || image.devicePixelRatio() != 1.0) {
         // Near an edge the painter clips the glyphs, and large ones, filled from their
         // outlines, come out a shade different: only the painter gives its own pixels.
+        // (So too on an image scaled for a high-density screen.)
         paintRuns(image, QPoint(x, y), fe, shapedText(fe, te, text), fore);
         return;
     }
@@ -298,7 +309,7 @@ void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, 
     takeUnder(s, from, stride, seen.under);
     paintRuns(image, QPoint(x, y), fe, shapedText(fe, te, text), fore);
     takeUnder(s, reinterpret_cast<const QRgb*>(image.constBits()) + at, stride, seen.drawn);
-    fe.stampPixels += 2 * seen.drawn.size();
+    keptPixels += 2 * seen.drawn.size();
     s.seen.push_back(std::move(seen));
 }
 

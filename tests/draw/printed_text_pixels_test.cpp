@@ -218,5 +218,22 @@ TEST(PrintedTextPixels, StayThePaintersOwnWhenTextsOverlapOnOneCanvas) {
     }
 }
 
+// An image scaled for a dense screen has the painter draw every text larger.
+TEST(PrintedTextPixels, AreThePaintersOwnOnAnImageScaledForADenseScreen) {
+    const CanvasFont f = font("DejaVu Sans", 12);
+    QImage under0 = filled(0xffffffffu);
+    under0.setDevicePixelRatio(2.0);
+    for (int round = 0; round < 2; ++round) {
+        QImage want = under0.copy();
+        paintReference(want, f, "gönül", Qt::black, 30, 20);
+        Canvas c(kWidth, kHeight);
+        c.adoptImage(under0);
+        c.setFont(f);
+        c.moveTo(30, 20);
+        c.print("gönül");
+        EXPECT_EQ(firstDifference(c.image(), want), "") << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace zelmor::test
