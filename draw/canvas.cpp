@@ -261,16 +261,53 @@ void takeUnder(const TextStamp& s, const QRgb* at, qsizetype stride, std::vector
     });
 }
 
-// Draws the text with its top-left at (x, y) exactly as the painter does. Where every
-// pixel it touches is white, that is its stamp; where they hold what they held under
-// an earlier drawing of the same text, it is what the painter made of them then.
+// White over `cell`, clipped to the image.
+void fillWhite(QImage& image, const QRect& cell) {
+    const QRect r = cell & image.rect();
+    if (r.isEmpty()) return;
+    const qsizetype stride = image.bytesPerLine() / 4;
+    QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill(bits + y * stride + r.left(), bits + y * stride + r.right() + 1, 0xffffffffu);
+}
+
+// Draws the text with its top-left at (x, y) exactly as the painter does, after filling
+// `whiteCell` (if any) with white. Where every pixel it touches is white, that is its
+// stamp; where they hold what they held under an earlier drawing of the same text, it
+// is what the painter made of them then.
 void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, const QColor& fore, int x,
-              int y, const QRect& white) {
+              int y, const QRect& whiteCell) {
     TextStamp& s = stampFor(fe, te, text, fore);
     const long long rl = static_cast<long long>(x) + s.room.left(),
                     rt = static_cast<long long>(y) + s.room.top();
-    if (!s.usable || rl < 0 || rt < 0 || rl + s.room.width() > image.width() ||
-        rt + s.room.height() > image.height() || image.devicePixelRatio() != 1.0) {
+    const bool stamps = s.usable && rl >= 0 && rt >= 0 && rl + s.room.width() <= image.width() &&
+                        rt + s.room.height() <= image.height() && image.devicePixelRatio() == 1.0;
+    const QRect boxAt = s.box.translated(x, y);  // inside the image when it stamps
+    if (stamps && !whiteCell.isEmpty() && image.rect().contains(whiteCell) &&
+        (s.box.isEmpty() || whiteCell.contains(boxAt))) {
+        // Opaque text on white, all of it in its cell: the cell is written once, its
+        // rows through the box as they come out over white.
+        const qsizetype stride = image.bytesPerLine() / 4;
+        QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
+        const int w = s.box.width();
+        for (int y1 = whiteCell.top(); y1 <= whiteCell.bottom(); ++y1) {
+            QRgb* row = bits + y1 * stride;
+            const int j = y1 - boxAt.top();
+            if (s.box.isEmpty() || j < 0 || j >= boxAt.height()) {
+                std::fill(row + whiteCell.left(), row + whiteCell.right() + 1, 0xffffffffu);
+                continue;
+            }
+            std::fill(row + whiteCell.left(), row + boxAt.left(), 0xffffffffu);
+            const QRgb* p = s.pixels.data() + static_cast<std::size_t>(j) * w;
+            const QRgb* keep = s.keep.data() + static_cast<std::size_t>(j) * w;
+            QRgb* d = row + boxAt.left();
+            for (int i = 0; i < w; ++i) d[i] = p[i] | keep[i];
+            std::fill(row + boxAt.right() + 1, row + whiteCell.right() + 1, 0xffffffffu);
+        }
+        return;
+    }
+    if (!whiteCell.isEmpty()) fillWhite(image, whiteCell);
+    if (!stamps) {
         // Near an edge the painter clips the glyphs, and large ones, filled from their
         // outlines, come out a shade different: only the painter gives its own pixels.
         // (So too on an image scaled for a high-density screen.)
@@ -281,16 +318,6 @@ void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, 
     const long long l = static_cast<long long>(x) + s.box.left(), t = static_cast<long long>(y) + s.box.top();
     const qsizetype stride = image.bytesPerLine() / 4;
     const qsizetype at = t * stride + l;
-    if (white.contains(QRect(static_cast<int>(l), static_cast<int>(t), s.box.width(), s.box.height()))) {
-        // Over the white cell of opaque text: the box as it comes out over white.
-        eachRow(s, reinterpret_cast<QRgb*>(image.bits()) + at, stride,
-                [&s](QRgb* d, const QRgb* keep, std::size_t k, int w) {
-                    const QRgb* p = s.pixels.data() + k;
-                    for (int i = 0; i < w; ++i) d[i] = p[i] | keep[i];
-                    return true;
-                });
-        return;
-    }
     const QRgb* from = reinterpret_cast<const QRgb*>(image.constBits()) + at;
     if (whiteUnder(s, from, stride)) {
         putUnder(s, reinterpret_cast<QRgb*>(image.bits()) + at, stride, s.pixels.data());
@@ -686,18 +713,20 @@ void Canvas::print(const QString& text) {
     const double advance = te ? te->advance : 0.0;
     if (printLog) printLog->push_back({CurrentX, CurrentY, text, font_, !fontTransparent_});
     if (te) {
-        QRect white;  // pixels known to be white
+        QRect whiteCell;  // filled as the text is drawn
         if (!fontTransparent_) {
             const QRect cell(x, y, roundPixel(advance), fe.height);
             if (back_.alpha() == 255) {
-                if (!cell.isEmpty()) fillPixels(cell, back_.rgb());
-                if ((back_.rgb() & 0xffffffu) == 0xffffffu) white = cell & QRect(0, 0, width_, height_);
+                if ((back_.rgb() & 0xffffffu) == 0xffffffu)
+                    whiteCell = cell;
+                else if (!cell.isEmpty())
+                    fillPixels(cell, back_.rgb());
             } else {
                 QPainter p(&image());
                 p.fillRect(cell, back_);
             }
         }
-        drawText(image(), fe, *te, text, fore_, x, y, white);
+        drawText(image(), fe, *te, text, fore_, x, y, whiteCell);
     }
     CurrentX = static_cast<float>(CurrentX + advance);
 }
