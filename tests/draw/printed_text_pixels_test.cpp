@@ -139,6 +139,8 @@ TEST(PrintedTextPixels, AreThePaintersOwnWhereverTheTextLandsAndWhateverIsUnderI
         {font("Liberation Sans", 11, true, true), "(saz)", Qt::black},
         {font("DejaVu Serif", 10), "ne der", QColor(0, 0, 255, 128)},
         {font("DejaVu Sans", 9), "  ", Qt::black},
+        // A pen so close to white that its faint edges leave white as it was.
+        {font("DejaVu Sans", 12), "gönül", QColor(250, 250, 250)},
         {font("Liberation Sans", 30), "3", Qt::darkGreen},
         // Large enough for the painter to fill the glyphs' outlines rather than copy
         // cached glyph images.
