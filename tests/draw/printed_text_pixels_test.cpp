@@ -10,9 +10,9 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "draw/canvas.h"
 
