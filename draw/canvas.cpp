@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 namespace zelmor {
 
@@ -23,6 +24,38 @@ QFont CanvasFont::toQFont() const {
 
 namespace {
 
+// What the painter leaves when it draws a text in one pen colour over white. Text is
+// drawn at whole pixels and each pixel the painter touches comes out as a function of
+// its glyph coverage, the pen and that pixel alone: where every pixel the text touches
+// is white, the stamp is exactly the drawing, wherever the text lands.
+struct TextStamp {
+    quint64 fore = 0;     // the pen colour, as the painter takes it
+    bool usable = false;  // false when the ink could not be bounded: the painter draws it
+    // The pixels the text touches lie in this box, relative to the text's top-left.
+    QRect box;
+    // The glyphs' bounds with room around them, relative to the text's top-left: the
+    // stamp was drawn with this much of the picture around it, and stands for the
+    // painter only where the picture has as much.
+    QRect room;
+    // Row by row over the box: all ones where the text leaves the pixel alone, zero
+    // where it touches it; and the pixels it leaves over white, zero where it touches
+    // nothing. Whole rows with masks run as fast as the few pixels in them would.
+    std::vector<QRgb> keep, pixels;
+    // Pixels under the text other than white, and what the painter made of them, both
+    // zero where the text touches nothing.
+    struct Seen {
+        std::vector<QRgb> under, drawn;
+    };
+    std::vector<Seen> seen;  // the latest few
+};
+
+// One text in one font: its advance, its shaped glyphs and its stamps.
+struct TextEntry {
+    double advance;
+    std::optional<QList<QGlyphRun>> runs;  // shaped once, drawn many times
+    std::vector<TextStamp> stamps;         // one per pen colour it was drawn in
+};
+
 // A font with its metrics, made once per family, size and style: making a QFont and
 // its metrics is far slower than drawing a syllable.
 struct FontEntry {
@@ -30,8 +63,7 @@ struct FontEntry {
     QFontMetricsF metrics;
     double ascent;
     int height;  // N(ascent + descent)
-    QHash<QString, double> advances;
-    QHash<QString, QList<QGlyphRun>> runs;  // shaped once, drawn many times
+    QHash<QString, TextEntry> texts;
 };
 
 struct FontKey {
@@ -43,49 +75,276 @@ struct FontKey {
 
 size_t qHash(const FontKey& k, size_t seed = 0) { return qHashMulti(seed, k.name, k.size, k.bold, k.italic); }
 
-FontEntry& fontEntry(const CanvasFont& f) {
-    // Per thread, and never freed: fonts must not outlive the font database at exit.
+// Per thread, and never freed: fonts must not outlive the font database at exit.
+QHash<FontKey, FontEntry*>& fontCache() {
     thread_local auto* cache = new QHash<FontKey, FontEntry*>();
+    return *cache;
+}
+
+// Pixels held by this thread's text stamps; past the budget they are all let go.
+thread_local std::size_t keptPixels = 0;
+constexpr std::size_t kKeptPixelsBudget = std::size_t{1} << 22;
+
+FontEntry& fontEntry(const CanvasFont& f) {
+    QHash<FontKey, FontEntry*>* cache = &fontCache();
+    // Texts come in runs of one font: the last one is looked at first.
+    thread_local FontKey lastKey;
+    thread_local FontEntry* last = nullptr;
+    if (last && f.size == lastKey.size && f.bold == lastKey.bold && f.italic == lastKey.italic &&
+        f.name == lastKey.name) {
+        return *last;
+    }
     const FontKey key{f.name, f.size, f.bold, f.italic};
-    if (FontEntry* e = cache->value(key)) return *e;
+    if (FontEntry* e = cache->value(key)) {
+        lastKey = key, last = e;
+        return *e;
+    }
     if (cache->size() > 256) {
         qDeleteAll(*cache);
         cache->clear();
+        keptPixels = 0;
     }
     const QFont font = f.toQFont();
     const QFontMetricsF metrics(font);
-    auto* e = new FontEntry{font, metrics, metrics.ascent(), roundPixel(metrics.ascent() + metrics.descent()),
-                            {},   {}};
+    auto* e =
+        new FontEntry{font, metrics, metrics.ascent(), roundPixel(metrics.ascent() + metrics.descent()), {}};
     cache->insert(key, e);
+    lastKey = key, last = e;
     return *e;
 }
 
-double textAdvance(FontEntry& fe, const QString& text) {
-    const auto it = fe.advances.constFind(text);
-    if (it != fe.advances.constEnd()) return *it;
-    if (fe.advances.size() > 4096) fe.advances.clear();
-    const double a = fe.metrics.horizontalAdvance(text);
-    fe.advances.insert(text, a);
-    return a;
+TextEntry& textEntry(FontEntry& fe, const QString& text) {
+    const auto it = fe.texts.find(text);
+    if (it != fe.texts.end()) return *it;
+    if (keptPixels > kKeptPixelsBudget) {
+        for (FontEntry* e : std::as_const(fontCache())) e->texts.clear();
+        keptPixels = 0;
+    }
+    if (fe.texts.size() > 4096) fe.texts.clear();
+    return *fe.texts.insert(text, TextEntry{fe.metrics.horizontalAdvance(text), std::nullopt, {}});
 }
 
-// The glyphs of `text` laid out on one line, positioned from the line's top-left.
-const QList<QGlyphRun>& shapedText(FontEntry& fe, const QString& text) {
-    const auto it = fe.runs.constFind(text);
-    if (it != fe.runs.constEnd()) return *it;
-    if (fe.runs.size() > 4096) fe.runs.clear();
-    QTextLayout layout(text, fe.font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    return *fe.runs.insert(text, layout.glyphRuns());
+// The glyphs of the text laid out on one line, positioned from the line's top-left.
+const QList<QGlyphRun>& shapedText(const FontEntry& fe, TextEntry& te, const QString& text) {
+    if (!te.runs) {
+        QTextLayout layout(text, fe.font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        te.runs = layout.glyphRuns();
+    }
+    return *te.runs;
+}
+
+// The one way text reaches the pixels through the painter.
+void paintRuns(QImage& image, QPoint at, const FontEntry& fe, const QList<QGlyphRun>& runs,
+               const QColor& fore) {
+    QPainter p(&image);
+    p.setFont(fe.font);
+    p.setPen(fore);
+    for (const QGlyphRun& run : runs) p.drawGlyphRun(QPointF(at), run);
+}
+
+TextStamp makeStamp(const FontEntry& fe, const QList<QGlyphRun>& runs, const QColor& fore) {
+    TextStamp s;
+    s.fore = fore.rgba64();
+    // The glyphs' own bounds, with room around them to see any ink beyond.
+    QRectF glyphs;
+    for (const QGlyphRun& run : runs) glyphs |= run.boundingRect();
+    const QRect bound = glyphs.isEmpty() ? QRect(0, 0, 1, 1) : glyphs.toAlignedRect();
+    if (bound.width() > 1024 || bound.height() > 1024) return s;
+    constexpr int kRoom = 8;
+    const QRect area = bound.adjusted(-kRoom, -kRoom, kRoom, kRoom);
+    s.room = area;
+    // The pixels the text touches: those it gives any coverage over transparency, and
+    // those it changes over white or over a colour far from the pen in every channel.
+    const QRgb pen = fore.rgb();
+    const QRgb far =
+        qRgb(qRed(pen) < 128 ? 255 : 0, qGreen(pen) < 128 ? 255 : 0, qBlue(pen) < 128 ? 255 : 0) |
+        0xff000000u;
+    QImage overWhite(area.size(), QImage::Format_RGB32), overFar(area.size(), QImage::Format_RGB32),
+        overNothing(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (overWhite.isNull() || overFar.isNull() || overNothing.isNull()) return s;
+    overWhite.fill(0xffffffffu);
+    overFar.fill(far);
+    overNothing.fill(0u);
+    QColor opaquePen = fore;
+    opaquePen.setAlpha(255);
+    paintRuns(overWhite, -area.topLeft(), fe, runs, fore);
+    paintRuns(overFar, -area.topLeft(), fe, runs, fore);
+    paintRuns(overNothing, -area.topLeft(), fe, runs, opaquePen);
+    const QRect inside = QRect(QPoint(), area.size()).adjusted(2, 2, -2, -2);
+    std::vector<unsigned char> touched(static_cast<std::size_t>(area.width()) * area.height());
+    int l = area.width(), t = area.height(), r = -1, b = -1;
+    for (int y = 0; y < area.height(); ++y) {
+        const QRgb* w = reinterpret_cast<const QRgb*>(overWhite.constScanLine(y));
+        const QRgb* f = reinterpret_cast<const QRgb*>(overFar.constScanLine(y));
+        const QRgb* o = reinterpret_cast<const QRgb*>(overNothing.constScanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            if (w[x] == 0xffffffffu && f[x] == far && o[x] == 0u) continue;
+            // Ink reaching into the room means the glyphs' bounds do not hold it.
+            if (!inside.contains(x, y)) return s;
+            touched[static_cast<std::size_t>(y) * area.width() + x] = 1;
+            l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+        }
+    }
+    if (r >= 0) {
+        const QRect box(QPoint(l, t), QPoint(r, b));
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const QRgb* w = reinterpret_cast<const QRgb*>(overWhite.constScanLine(y));
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const bool on = touched[static_cast<std::size_t>(y) * area.width() + x];
+                s.keep.push_back(on ? 0u : 0xffffffffu);
+                s.pixels.push_back(on ? w[x] : 0u);
+            }
+        }
+        s.box = box.translated(area.topLeft());
+    }
+    s.usable = true;
+    return s;
+}
+
+TextStamp& stampFor(FontEntry& fe, TextEntry& te, const QString& text, const QColor& fore) {
+    const quint64 key = fore.rgba64();
+    for (TextStamp& s : te.stamps)
+        if (s.fore == key) return s;
+    if (te.stamps.size() >= 8) te.stamps.clear();
+    te.stamps.push_back(makeStamp(fe, shapedText(fe, te, text), fore));
+    keptPixels += 2 * te.stamps.back().pixels.size();
+    return te.stamps.back();
+}
+
+// The pixels of the image under the stamp's box, from `at`, row by row, handed to
+// `row` (image row, mask row, index of the row's first pixel in the box, width); stops
+// when it returns false.
+template <class Pixel, class Row>
+bool eachRow(const TextStamp& s, Pixel* at, qsizetype stride, Row row) {
+    const int w = s.box.width();
+    const QRgb* keep = s.keep.data();
+    for (int j = 0; j < s.box.height(); ++j)
+        if (!row(at + j * stride, keep + static_cast<std::size_t>(j) * w, static_cast<std::size_t>(j) * w, w))
+            return false;
+    return true;
+}
+
+// Whether every pixel the text touches is white.
+bool whiteUnder(const TextStamp& s, const QRgb* at, qsizetype stride) {
+    return eachRow(s, at, stride, [](const QRgb* d, const QRgb* keep, std::size_t, int w) {
+        QRgb all = 0xffffffffu;
+        for (int i = 0; i < w; ++i) all &= d[i] | keep[i];
+        return all == 0xffffffffu;
+    });
+}
+
+// Whether the pixels the text touches are `under`.
+bool sameUnder(const TextStamp& s, const QRgb* at, qsizetype stride, const QRgb* under) {
+    return eachRow(s, at, stride, [under](const QRgb* d, const QRgb* keep, std::size_t k, int w) {
+        QRgb differ = 0;
+        for (int i = 0; i < w; ++i) differ |= (d[i] & ~keep[i]) ^ under[k + i];
+        return differ == 0;
+    });
+}
+
+// The pixels the text touches become `pixels`.
+void putUnder(const TextStamp& s, QRgb* at, qsizetype stride, const QRgb* pixels) {
+    eachRow(s, at, stride, [pixels](QRgb* d, const QRgb* keep, std::size_t k, int w) {
+        for (int i = 0; i < w; ++i) d[i] = (d[i] & keep[i]) | pixels[k + i];
+        return true;
+    });
+}
+
+void takeUnder(const TextStamp& s, const QRgb* at, qsizetype stride, std::vector<QRgb>& pixels) {
+    pixels.resize(s.keep.size());
+    eachRow(s, at, stride, [&pixels](const QRgb* d, const QRgb* keep, std::size_t k, int w) {
+        for (int i = 0; i < w; ++i) pixels[k + i] = d[i] & ~keep[i];
+        return true;
+    });
+}
+
+// White over `cell`, clipped to the image.
+void fillWhite(QImage& image, const QRect& cell) {
+    const QRect r = cell & image.rect();
+    if (r.isEmpty()) return;
+    const qsizetype stride = image.bytesPerLine() / 4;
+    QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill(bits + y * stride + r.left(), bits + y * stride + r.right() + 1, 0xffffffffu);
+}
+
+// Draws the text with its top-left at (x, y) exactly as the painter does, after filling
+// `whiteCell` (if any) with white. Where every pixel it touches is white, that is its
+// stamp; where they hold what they held under an earlier drawing of the same text, it
+// is what the painter made of them then.
+void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, const QColor& fore, int x,
+              int y, const QRect& whiteCell) {
+    TextStamp& s = stampFor(fe, te, text, fore);
+    const long long rl = static_cast<long long>(x) + s.room.left(),
+                    rt = static_cast<long long>(y) + s.room.top();
+    const bool stamps = s.usable && rl >= 0 && rt >= 0 && rl + s.room.width() <= image.width() &&
+                        rt + s.room.height() <= image.height() && image.devicePixelRatio() == 1.0;
+    const QRect boxAt = s.box.translated(x, y);  // inside the image when it stamps
+    if (stamps && !whiteCell.isEmpty() && image.rect().contains(whiteCell) &&
+        (s.box.isEmpty() || whiteCell.contains(boxAt))) {
+        // Opaque text on white, all of it in its cell: the cell is written once, its
+        // rows through the box as they come out over white.
+        const qsizetype stride = image.bytesPerLine() / 4;
+        QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
+        const int w = s.box.width();
+        for (int y1 = whiteCell.top(); y1 <= whiteCell.bottom(); ++y1) {
+            QRgb* row = bits + y1 * stride;
+            const int j = y1 - boxAt.top();
+            if (s.box.isEmpty() || j < 0 || j >= boxAt.height()) {
+                std::fill(row + whiteCell.left(), row + whiteCell.right() + 1, 0xffffffffu);
+                continue;
+            }
+            std::fill(row + whiteCell.left(), row + boxAt.left(), 0xffffffffu);
+            const QRgb* p = s.pixels.data() + static_cast<std::size_t>(j) * w;
+            const QRgb* keep = s.keep.data() + static_cast<std::size_t>(j) * w;
+            QRgb* d = row + boxAt.left();
+            for (int i = 0; i < w; ++i) d[i] = p[i] | keep[i];
+            std::fill(row + boxAt.right() + 1, row + whiteCell.right() + 1, 0xffffffffu);
+        }
+        return;
+    }
+    if (!whiteCell.isEmpty()) fillWhite(image, whiteCell);
+    if (!stamps) {
+        // Near an edge the painter clips the glyphs, and large ones, filled from their
+        // outlines, come out a shade different: only the painter gives its own pixels.
+        // (So too on an image scaled for a high-density screen.)
+        paintRuns(image, QPoint(x, y), fe, shapedText(fe, te, text), fore);
+        return;
+    }
+    if (s.box.isEmpty()) return;  // no ink at all
+    const long long l = static_cast<long long>(x) + s.box.left(), t = static_cast<long long>(y) + s.box.top();
+    const qsizetype stride = image.bytesPerLine() / 4;
+    const qsizetype at = t * stride + l;
+    const QRgb* from = reinterpret_cast<const QRgb*>(image.constBits()) + at;
+    if (whiteUnder(s, from, stride)) {
+        putUnder(s, reinterpret_cast<QRgb*>(image.bits()) + at, stride, s.pixels.data());
+        return;
+    }
+    for (const TextStamp::Seen& seen : s.seen) {
+        if (sameUnder(s, from, stride, seen.under.data())) {
+            putUnder(s, reinterpret_cast<QRgb*>(image.bits()) + at, stride, seen.drawn.data());
+            return;
+        }
+    }
+    // Something new under it, such as a staff line: the painter draws it, and what it
+    // made of these pixels is kept for the next time they come round.
+    if (s.seen.size() >= 4) s.seen.erase(s.seen.begin());
+    TextStamp::Seen seen;
+    takeUnder(s, from, stride, seen.under);
+    paintRuns(image, QPoint(x, y), fe, shapedText(fe, te, text), fore);
+    takeUnder(s, reinterpret_cast<const QRgb*>(image.constBits()) + at, stride, seen.drawn);
+    keptPixels += 2 * seen.drawn.size();
+    s.seen.push_back(std::move(seen));
 }
 
 }  // namespace
 
 int measureTextWidth(const CanvasFont& font, const QString& text) {
     if (text.isEmpty()) return 0;
-    return roundPixel(textAdvance(fontEntry(font), text));
+    return roundPixel(textEntry(fontEntry(font), text).advance);
 }
 
 int measureTextHeight(const CanvasFont& font) { return fontEntry(font).height; }
@@ -450,22 +709,24 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
 void Canvas::print(const QString& text) {
     FontEntry& fe = fontEntry(font_);
     const int x = roundPixel(CurrentX), y = roundPixel(CurrentY);
-    const double advance = text.isEmpty() ? 0.0 : textAdvance(fe, text);
+    TextEntry* te = text.isEmpty() ? nullptr : &textEntry(fe, text);
+    const double advance = te ? te->advance : 0.0;
     if (printLog) printLog->push_back({CurrentX, CurrentY, text, font_, !fontTransparent_});
-    if (!fontTransparent_ && !text.isEmpty()) {
-        const QRect cell(x, y, roundPixel(advance), fe.height);
-        if (back_.alpha() == 255) {
-            if (!cell.isEmpty()) fillPixels(cell, back_.rgb());
-        } else {
-            QPainter p(&image());
-            p.fillRect(cell, back_);
+    if (te) {
+        QRect whiteCell;  // filled as the text is drawn
+        if (!fontTransparent_) {
+            const QRect cell(x, y, roundPixel(advance), fe.height);
+            if (back_.alpha() == 255) {
+                if ((back_.rgb() & 0xffffffu) == 0xffffffu)
+                    whiteCell = cell;
+                else if (!cell.isEmpty())
+                    fillPixels(cell, back_.rgb());
+            } else {
+                QPainter p(&image());
+                p.fillRect(cell, back_);
+            }
         }
-    }
-    if (!text.isEmpty()) {
-        QPainter p(&image());
-        p.setFont(fe.font);
-        p.setPen(fore_);
-        for (const QGlyphRun& run : shapedText(fe, text)) p.drawGlyphRun(QPointF(x, y), run);
+        drawText(image(), fe, *te, text, fore_, x, y, whiteCell);
     }
     CurrentX = static_cast<float>(CurrentX + advance);
 }
