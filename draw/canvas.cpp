@@ -395,6 +395,21 @@ bool roundArcBlock(const ArcTurns& turns, double cx, double cy, double ac, doubl
     return (near[0] | near[1] | near[2] | near[3]) != 0;
 }
 
+// A w × w pen dot on every pixel of a block that lies wholly inside, written straight.
+template <int W>
+void stampArcBlock(QRgb* bits, qsizetype stride, const ArcBlockPixels& block, unsigned last, QRgb c) {
+    constexpr int kLow = -(W / 2);
+    for (int q = 0; q < kArcBlock / kArcLanes; ++q)
+        for (int l = 0; l < kArcLanes; ++l) {
+            const unsigned at = block.at[q][l];
+            if (at == last) continue;  // the same pixel as the step before
+            last = at;
+            QRgb* p = bits + at + kLow * stride + kLow;
+            for (int dy = 0; dy < W; ++dy)
+                for (int dx = 0; dx < W; ++dx) p[dy * stride + dx] = c;
+        }
+}
+
 }  // namespace
 
 void Canvas::circle(float cx, float cy, float radius, QColor c, float aspect) {
@@ -521,9 +536,9 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
                 continue;
             }
             const int count = static_cast<int>(std::min<long long>(kBlock, runEnd - i));
-            const bool inside =
-                thin && count == kBlock &&
-                std::min(std::min(x0, r.w - 1 - x0), std::min(y0, r.h - 1 - y0)) > blockReach + 1;
+            // Every point of the block rounds to a pixel whose pen dot lies inside.
+            const bool inside = count == kBlock && std::min(std::min(x0, r.w - 1 - x0),
+                                                            std::min(y0, r.h - 1 - y0)) > blockReach + margin;
             auto px = [&](int j) -> int& { return block.x[j / kArcLanes][j % kArcLanes]; };
             auto py = [&](int j) -> int& { return block.y[j / kArcLanes][j % kArcLanes]; };
             if (roundArcBlock(fine, cx, cy, ac, as, bc, bs, static_cast<unsigned>(r.stride), block)) {
@@ -544,11 +559,25 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
                     block.at[j / kArcLanes][j % kArcLanes] = static_cast<unsigned>(py(j) * r.stride + px(j));
                 }
             }
-            if (inside) {
-                // Every point of the block rounds to a pixel inside: one pen pixel each,
-                // and a pixel painted twice is the same pixel.
-                for (int q = 0; q < kBlock / kArcLanes; ++q)
-                    for (int l = 0; l < kArcLanes; ++l) r.bits[block.at[q][l]] = k;
+            if (inside && lineWidth_ <= 4) {
+                // One pen dot each, and a pixel painted twice is the same pixel.
+                const unsigned lastAt = have ? static_cast<unsigned>(lastY * r.stride + lastX) : ~0u;
+                switch (lineWidth_) {
+                    case 1:
+                        for (int q = 0; q < kBlock / kArcLanes; ++q)
+                            for (int l = 0; l < kArcLanes; ++l) r.bits[block.at[q][l]] = k;
+                        break;
+                    case 2:
+                        stampArcBlock<2>(r.bits, r.stride, block, lastAt, k);
+                        break;
+                    case 3:
+                        stampArcBlock<3>(r.bits, r.stride, block, lastAt, k);
+                        break;
+                    default:
+                        stampArcBlock<4>(r.bits, r.stride, block, lastAt, k);
+                        break;
+                }
+                lastX = px(kBlock - 1), lastY = py(kBlock - 1), have = true;
             } else if (thin) {
                 for (int j = 0; j < count; ++j) r.plot(px(j), py(j), k);
             } else {
