@@ -7,7 +7,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace zelmor {
@@ -395,18 +397,62 @@ bool roundArcBlock(const ArcTurns& turns, double cx, double cy, double ac, doubl
     return (near[0] | near[1] | near[2] | near[3]) != 0;
 }
 
+// The turns of one arc: cos(j delta), sin(j delta) and cos(16 j delta), sin(16 j delta),
+// j < 16. Powers of one turn by doubling: each entry is a product of a few levels,
+// within a few units of the last place, far below the hair, and the products of a level
+// are independent of each other.
+struct ArcTables {
+    double delta = std::numeric_limits<double>::quiet_NaN();
+    ArcTurns fine;
+    double coarseC[kArcBlock], coarseS[kArcBlock];
+};
+
+const ArcTables& arcTables(double delta) {
+    // Arcs come in pairs of the same step (a curve and its thickening): the last
+    // tables made are kept.
+    thread_local ArcTables last;
+    if (last.delta == delta) return last;
+    auto powers = [](double* tc, double* ts, double c1, double s1) {
+        tc[0] = 1, ts[0] = 0, tc[1] = c1, ts[1] = s1;
+        for (int have = 2; have < kArcBlock; have *= 2) {
+            const double ch = tc[have / 2], sh = ts[have / 2];
+            tc[have] = ch * ch - sh * sh, ts[have] = 2 * sh * ch;
+            for (int j = 1; j < have && have + j < kArcBlock; ++j) {
+                tc[have + j] = tc[j] * tc[have] - ts[j] * ts[have];
+                ts[have + j] = ts[j] * tc[have] + tc[j] * ts[have];
+            }
+        }
+    };
+    double tc[kArcBlock], ts[kArcBlock];
+    powers(tc, ts, std::cos(delta), std::sin(delta));
+    for (int j = 0; j < kArcBlock; ++j) {
+        last.fine.cosines[j / kArcLanes][j % kArcLanes] = tc[j];
+        last.fine.sines[j / kArcLanes][j % kArcLanes] = ts[j];
+    }
+    const double ch = tc[kArcBlock / 2], sh = ts[kArcBlock / 2];
+    powers(last.coarseC, last.coarseS, ch * ch - sh * sh, 2 * sh * ch);
+    last.delta = delta;
+    return last;
+}
+
 // A w × w pen dot on every pixel of a block that lies wholly inside, written straight.
 template <int W>
 void stampArcBlock(QRgb* bits, qsizetype stride, const ArcBlockPixels& block, unsigned last, QRgb c) {
+    static_assert(W >= 2 && W <= 4);
     constexpr int kLow = -(W / 2);
+    const std::uint64_t pair = static_cast<std::uint64_t>(c) << 32 | c;
     for (int q = 0; q < kArcBlock / kArcLanes; ++q)
         for (int l = 0; l < kArcLanes; ++l) {
             const unsigned at = block.at[q][l];
             if (at == last) continue;  // the same pixel as the step before
             last = at;
             QRgb* p = bits + at + kLow * stride + kLow;
-            for (int dy = 0; dy < W; ++dy)
-                for (int dx = 0; dx < W; ++dx) p[dy * stride + dx] = c;
+            for (int dy = 0; dy < W; ++dy, p += stride) {
+                // Two pixels a store.
+                std::memcpy(p, &pair, sizeof pair);
+                if constexpr (W == 3) p[2] = c;
+                if constexpr (W == 4) std::memcpy(p + 2, &pair, sizeof pair);
+            }
         }
 }
 
@@ -474,38 +520,16 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
     }
     // The points are found in blocks of 16 steps (roundArcBlock), from the arc's point
     // at a run's start, taken from sin and cos, turned by the block's multiple of 16
-    // steps from two small per-arc tables of turns. A point that lands within a hair of
+    // steps from two small per-arc tables of turns (arcTables). A point that lands within a hair of
     // a pixel's edge is computed from sin and cos itself, so every point rounds to the
     // pixel the exact angle gives. Far outside the image, the steps that cannot come
     // back within reach of it paint nothing and are passed over.
     constexpr int kBlock = kArcBlock;
     constexpr int kRun = 16 * kBlock;  // steps between two sin and cos of the arc's own
-    ArcTurns fine;
-    double coarseC[kBlock], coarseS[kBlock];
-    {
-        // Powers of one turn by doubling: each entry is a product of at most five
-        // levels, within a few units of the last place of cos(j delta) and sin(j delta),
-        // far below the hair, and the levels' products are independent of each other.
-        auto powers = [](double* tc, double* ts, double c1, double s1) {
-            tc[0] = 1, ts[0] = 0, tc[1] = c1, ts[1] = s1;
-            for (int have = 2; have < kBlock; have *= 2) {
-                const double ch = tc[have / 2], sh = ts[have / 2];
-                tc[have] = ch * ch - sh * sh, ts[have] = 2 * sh * ch;
-                for (int j = 1; j < have && have + j < kBlock; ++j) {
-                    tc[have + j] = tc[j] * tc[have] - ts[j] * ts[have];
-                    ts[have + j] = ts[j] * tc[have] + tc[j] * ts[have];
-                }
-            }
-        };
-        double tc[kBlock], ts[kBlock];
-        powers(tc, ts, std::cos(delta), std::sin(delta));
-        for (int j = 0; j < kBlock; ++j) {
-            fine.cosines[j / kArcLanes][j % kArcLanes] = tc[j];
-            fine.sines[j / kArcLanes][j % kArcLanes] = ts[j];
-        }
-        const double c8 = tc[kBlock / 2], s8 = ts[kBlock / 2];
-        powers(coarseC, coarseS, c8 * c8 - s8 * s8, 2 * s8 * c8);
-    }
+    const ArcTables& tables = arcTables(delta);
+    const ArcTurns& fine = tables.fine;
+    const double* coarseC = tables.coarseC;
+    const double* coarseS = tables.coarseS;
     const double margin = lineWidth_ + 2.0;
     const double right = r.w - 1 + margin, bottom = r.h - 1 + margin;
     // How far a point lies outside the image with the pen's reach around it.
