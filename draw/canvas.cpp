@@ -348,12 +348,12 @@ bool semiAxes(double radius, double aspect, double& a, double& b) {
     return std::isfinite(a) && std::isfinite(b) && a > 0 && b > 0;
 }
 
-// An arc is walked in blocks of 16 steps. A block's points are
+// An arc is walked in blocks of 32 steps. A block's points are
 //   (cx + ac cos(j delta) - as sin(j delta), cy - bs cos(j delta) - bc sin(j delta)),
-// j < 16, with (ac, as, bc, bs) = (a cos t, a sin t, b cos t, b sin t) at the block's
+// j < 32, with (ac, as, bc, bs) = (a cos t, a sin t, b cos t, b sin t) at the block's
 // first angle t: independent sums, each within a few units of the last place of the
 // point the exact angle gives.
-constexpr int kArcBlock = 16;
+constexpr int kArcBlock = 32;
 using ArcLanes = double __attribute__((vector_size(32)));
 using ArcLaneBits = long long __attribute__((vector_size(32)));
 using ArcLaneInts = int __attribute__((vector_size(16)));
@@ -397,8 +397,8 @@ bool roundArcBlock(const ArcTurns& turns, double cx, double cy, double ac, doubl
     return (near[0] | near[1] | near[2] | near[3]) != 0;
 }
 
-// The turns of one arc: cos(j delta), sin(j delta) and cos(16 j delta), sin(16 j delta),
-// j < 16. Powers of one turn by doubling: each entry is a product of a few levels,
+// The turns of one arc: cos(j delta), sin(j delta) and cos(32 j delta), sin(32 j delta),
+// j < 32. Powers of one turn by doubling: each entry is a product of a few levels,
 // within a few units of the last place, far below the hair, and the products of a level
 // are independent of each other.
 struct ArcTables {
@@ -518,14 +518,14 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
         moveTo(cx, cy);
         return;
     }
-    // The points are found in blocks of 16 steps (roundArcBlock), from the arc's point
-    // at a run's start, taken from sin and cos, turned by the block's multiple of 16
+    // The points are found in blocks of 32 steps (roundArcBlock), from the arc's point
+    // at a run's start, taken from sin and cos, turned by the block's multiple of 32
     // steps from two small per-arc tables of turns (arcTables). A point that lands within a hair of
     // a pixel's edge is computed from sin and cos itself, so every point rounds to the
     // pixel the exact angle gives. Far outside the image, the steps that cannot come
     // back within reach of it paint nothing and are passed over.
     constexpr int kBlock = kArcBlock;
-    constexpr int kRun = 16 * kBlock;  // steps between two sin and cos of the arc's own
+    constexpr int kRun = kBlock * kBlock;  // steps between two sin and cos of the arc's own
     const ArcTables& tables = arcTables(delta);
     const ArcTurns& fine = tables.fine;
     const double* coarseC = tables.coarseC;
