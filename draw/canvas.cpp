@@ -520,10 +520,10 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
     }
     // The points are found in blocks of 32 steps (roundArcBlock), from the arc's point
     // at a run's start, taken from sin and cos, turned by the block's multiple of 32
-    // steps from two small per-arc tables of turns (arcTables). A point that lands within a hair of
-    // a pixel's edge is computed from sin and cos itself, so every point rounds to the
-    // pixel the exact angle gives. Far outside the image, the steps that cannot come
-    // back within reach of it paint nothing and are passed over.
+    // steps from two small per-arc tables of turns (arcTables). A point that lands
+    // within a hair of a pixel's edge is computed from sin and cos itself, so every
+    // point rounds to the pixel the exact angle gives. Far outside the image, the steps
+    // that cannot come back within reach of it paint nothing and are passed over.
     constexpr int kBlock = kArcBlock;
     constexpr int kRun = kBlock * kBlock;  // steps between two sin and cos of the arc's own
     const ArcTables& tables = arcTables(delta);
