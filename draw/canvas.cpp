@@ -360,8 +360,12 @@ using ArcLaneInts = int __attribute__((vector_size(16)));
 using ArcLaneIndices = unsigned __attribute__((vector_size(16)));
 constexpr int kArcLanes = 4;
 
+// cos(j delta) and sin(j delta), j < 32, and the turn of a whole block.
 struct ArcTurns {
-    ArcLanes cosines[kArcBlock / kArcLanes], sines[kArcBlock / kArcLanes];  // cos(j delta), sin(j delta)
+    double delta = std::numeric_limits<double>::quiet_NaN();
+    alignas(32) double cosines[kArcBlock];
+    alignas(32) double sines[kArcBlock];
+    double blockCos, blockSin;  // cos(32 delta), sin(32 delta)
 };
 
 struct ArcBlockPixels {
@@ -382,7 +386,9 @@ bool roundArcBlock(const ArcTurns& turns, double cx, double cy, double ac, doubl
     const ArcLaneBits magnitude = ArcLaneBits{} + 0x7fffffffffffffffLL;
     ArcLaneBits near{};
     for (int q = 0; q < kArcBlock / kArcLanes; ++q) {
-        const ArcLanes c = turns.cosines[q], s = turns.sines[q];
+        ArcLanes c, s;
+        std::memcpy(&c, turns.cosines + q * kArcLanes, sizeof c);
+        std::memcpy(&s, turns.sines + q * kArcLanes, sizeof s);
         const ArcLanes x = cx + (ac * c - as * s);
         const ArcLanes y = cy - (bs * c + bc * s);
         const ArcLanes rx = (x + kRound) - kRound, ry = (y + kRound) - kRound;
@@ -397,40 +403,27 @@ bool roundArcBlock(const ArcTurns& turns, double cx, double cy, double ac, doubl
     return (near[0] | near[1] | near[2] | near[3]) != 0;
 }
 
-// The turns of one arc: cos(j delta), sin(j delta) and cos(32 j delta), sin(32 j delta),
-// j < 32. Powers of one turn by doubling: each entry is a product of a few levels,
-// within a few units of the last place, far below the hair, and the products of a level
-// are independent of each other.
-struct ArcTables {
-    double delta = std::numeric_limits<double>::quiet_NaN();
-    ArcTurns fine;
-    double coarseC[kArcBlock], coarseS[kArcBlock];
-};
-
-const ArcTables& arcTables(double delta) {
+// The turns of one arc. Powers of one turn by doubling: each entry is a product of a
+// few levels, within a few units of the last place, far below the hair, and the
+// products of a level are independent of each other.
+const ArcTurns& arcTurns(double delta) {
     // Arcs come in pairs of the same step (a curve and its thickening): the last
-    // tables made are kept.
-    thread_local ArcTables last;
+    // turns made are kept.
+    thread_local ArcTurns last;
     if (last.delta == delta) return last;
-    auto powers = [](double* tc, double* ts, double c1, double s1) {
-        tc[0] = 1, ts[0] = 0, tc[1] = c1, ts[1] = s1;
-        for (int have = 2; have < kArcBlock; have *= 2) {
-            const double ch = tc[have / 2], sh = ts[have / 2];
-            tc[have] = ch * ch - sh * sh, ts[have] = 2 * sh * ch;
-            for (int j = 1; j < have && have + j < kArcBlock; ++j) {
-                tc[have + j] = tc[j] * tc[have] - ts[j] * ts[have];
-                ts[have + j] = ts[j] * tc[have] + tc[j] * ts[have];
-            }
+    double* tc = last.cosines;
+    double* ts = last.sines;
+    tc[0] = 1, ts[0] = 0, tc[1] = std::cos(delta), ts[1] = std::sin(delta);
+    for (int have = 2; have < kArcBlock; have *= 2) {
+        const double ch = tc[have / 2], sh = ts[have / 2];
+        tc[have] = ch * ch - sh * sh, ts[have] = 2 * sh * ch;
+        for (int j = 1; j < have; ++j) {
+            tc[have + j] = tc[j] * tc[have] - ts[j] * ts[have];
+            ts[have + j] = ts[j] * tc[have] + tc[j] * ts[have];
         }
-    };
-    double tc[kArcBlock], ts[kArcBlock];
-    powers(tc, ts, std::cos(delta), std::sin(delta));
-    for (int j = 0; j < kArcBlock; ++j) {
-        last.fine.cosines[j / kArcLanes][j % kArcLanes] = tc[j];
-        last.fine.sines[j / kArcLanes][j % kArcLanes] = ts[j];
     }
     const double ch = tc[kArcBlock / 2], sh = ts[kArcBlock / 2];
-    powers(last.coarseC, last.coarseS, ch * ch - sh * sh, 2 * sh * ch);
+    last.blockCos = ch * ch - sh * sh, last.blockSin = 2 * sh * ch;
     last.delta = delta;
     return last;
 }
@@ -519,17 +512,15 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
         return;
     }
     // The points are found in blocks of 32 steps (roundArcBlock), from the arc's point
-    // at a run's start, taken from sin and cos, turned by the block's multiple of 32
-    // steps from two small per-arc tables of turns (arcTables). A point that lands
-    // within a hair of a pixel's edge is computed from sin and cos itself, so every
-    // point rounds to the pixel the exact angle gives. Far outside the image, the steps
-    // that cannot come back within reach of it paint nothing and are passed over.
+    // at a run's start, taken from sin and cos, turned on one block at a time (32 turns
+    // at most, each within a few units of the last place) and then by each step of the
+    // block from a small table of turns (arcTurns). A point that lands within a hair of
+    // a pixel's edge is computed from sin and cos itself, so every point rounds to the
+    // pixel the exact angle gives. Far outside the image, the steps that cannot come
+    // back within reach of it paint nothing and are passed over.
     constexpr int kBlock = kArcBlock;
     constexpr int kRun = kBlock * kBlock;  // steps between two sin and cos of the arc's own
-    const ArcTables& tables = arcTables(delta);
-    const ArcTurns& fine = tables.fine;
-    const double* coarseC = tables.coarseC;
-    const double* coarseS = tables.coarseS;
+    const ArcTurns& fine = arcTurns(delta);
     const double margin = lineWidth_ + 2.0;
     const double right = r.w - 1 + margin, bottom = r.h - 1 + margin;
     // How far a point lies outside the image with the pen's reach around it.
@@ -550,9 +541,14 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
             continue;
         }
         const long long runEnd = std::min(n + 1, i + kRun);
-        for (int blk = 0; i < runEnd; ++blk, i += kBlock) {
-            const double c0 = cs * coarseC[blk] - ss * coarseS[blk];
-            const double s0 = ss * coarseC[blk] + cs * coarseS[blk];
+        double c0 = cs, s0 = ss;  // cos and sin of the block's first angle
+        auto nextBlock = [&] {
+            i += kBlock;
+            const double c = c0 * fine.blockCos - s0 * fine.blockSin;
+            s0 = s0 * fine.blockCos + c0 * fine.blockSin;
+            c0 = c;
+        };
+        for (; i < runEnd; nextBlock()) {
             const double ac = a * c0, as = a * s0, bc = b * c0, bs = b * s0;
             const double x0 = cx + ac, y0 = cy - bs;
             if (outside(x0, y0) > blockReach) {
@@ -570,8 +566,7 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
                 // within two hairs, by the same sums taken one at a time, is computed
                 // from sin and cos itself.
                 for (int j = 0; j < count; ++j) {
-                    const double c1 = fine.cosines[j / kArcLanes][j % kArcLanes];
-                    const double s1 = fine.sines[j / kArcLanes][j % kArcLanes];
+                    const double c1 = fine.cosines[j], s1 = fine.sines[j];
                     const double vx = cx + (ac * c1 - as * s1), vy = cy - (bs * c1 + bc * s1);
                     constexpr double kWideEdge = 0.5 - 2e-6;
                     if (std::fabs(vx - roundHalfEvenFast(vx)) <= kWideEdge &&
