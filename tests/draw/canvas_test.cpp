@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "draw_fixture.h"
 
@@ -205,9 +206,13 @@ TEST(Canvas, PixelRoundingIsNearestWithHalvesToEven) {
         EXPECT_EQ(roundHalfEvenFast(v), std::nearbyint(v)) << v;
 }
 
-// Arcs step round by a rotation and pass over what lies far outside the image; they
-// must paint exactly the pixels of the plain walk that takes sin and cos at every step.
-void referenceArc(Canvas& c, double cx, double cy, double a, double b, double s, double e, QColor k) {
+// Arcs find their points in blocks from a few sines and cosines and pass over what
+// lies far outside the image; they must paint exactly the pixels of the plain walk that
+// takes sin and cos of the exact angle at every step.
+void referenceArc(Canvas& c, float cx, float cy, float radius, float start, float end, float aspect) {
+    const double r = radius, k = aspect;  // the semi-axes in double, as the canvas takes them
+    const double a = k <= 1 ? r : r / k, b = k <= 1 ? r * k : r;
+    double s = start, e = end;
     if (e < s) e += 2 * std::numbers::pi;
     const double span = e - s;
     const long long n =
@@ -219,32 +224,122 @@ void referenceArc(Canvas& c, double cx, double cy, double a, double b, double s,
         const int x = roundPixel(cx + a * std::cos(t)), y = roundPixel(cy - b * std::sin(t));
         if (have && x == lastX && y == lastY) continue;
         if (have && (std::abs(x - lastX) > 1 || std::abs(y - lastY) > 1))
-            c.line(lastX, lastY, x, y, k);
+            c.line(lastX, lastY, x, y, Qt::black);
         else
-            c.pset(x, y, k);
+            c.pset(x, y, Qt::black);
         lastX = x, lastY = y, have = true;
     }
 }
 
+struct ArcCase {
+    float cx, cy, radius, start, end, aspect;
+    int width;
+};
+
+void expectExactArc(const ArcCase& t, int canvasWidth, int canvasHeight, const std::string& what) {
+    Canvas fast(canvasWidth, canvasHeight), plain(canvasWidth, canvasHeight);
+    fast.setLineWidth(t.width), plain.setLineWidth(t.width);
+    fast.arc(t.cx, t.cy, t.radius, Qt::black, t.start, t.end, t.aspect);
+    referenceArc(plain, t.cx, t.cy, t.radius, t.start, t.end, t.aspect);
+    ASSERT_EQ(fast.image(), plain.image())
+        << what << ": centre " << t.cx << ", " << t.cy << " r " << t.radius << " aspect " << t.aspect << " "
+        << t.start << ".." << t.end << " w " << t.width;
+    EXPECT_FLOAT_EQ(fast.CurrentX, t.cx);
+    EXPECT_FLOAT_EQ(fast.CurrentY, t.cy);
+}
+
 TEST(Canvas, ArcsPaintThePixelsOfTheExactWalk) {
+    constexpr float kTwoPi = static_cast<float>(2 * std::numbers::pi);
+    const ArcCase edges[] = {
+        // Tiny radii: a dot or a few pixels.
+        {100, 50, 0.01f, 0, kTwoPi, 1, 1},
+        {100.5f, 50.5f, 0.3f, 0, kTwoPi, 1, 1},
+        {100, 50, 0.5f, 1, 4, 1, 1},
+        {100.5f, 50, 1, 0, kTwoPi, 1, 2},
+        {100, 50, 2, 0, kTwoPi, 1, 1},
+        // Flat and tall ellipses.
+        {200, 100, 150, 0, kTwoPi, 0.1f, 1},
+        {200, 100, 90, 0.3f, 5.9f, 10, 1},
+        {200.5f, 100.5f, 120, 0, 3.1416f, 0.1f, 3},
+        {200, 100.5f, 60, 1.5708f, 4.7124f, 7.5f, 2},
+        // Spans near nothing and near a full turn; start after end goes round.
+        {200, 100, 80, 1, 1, 0.5f, 1},
+        {200, 100, 80, 1, 1.0000001f, 0.5f, 1},
+        {200, 100, 80, 0, 6.283185f, 0.7f, 1},
+        {200, 100, 80, 0, 6.2831855f, 0.7f, 1},
+        {200, 100, 80, 0.001f, 0, 1.3f, 1},
+        {200, 100, 80, 5, 1, 1, 1},
+        {200, 100, 80, -2, -3, 1, 1},
+        {200, 100, 80, 1000, 1003, 0.6f, 1},
+        {200.5f, 100.5f, 90, 1e6f, 1e6f + 6.3f, 1, 1},
+        // Angles whose last place moves a point by more than the hair: the end of an
+        // ellipse 180000 pixels wide, turned round over a million times.
+        {-89600, 100, 90000, 10000091, 10000092, 0.001f, 1},
+        // Half-pixel centres: points at the axes land on a pixel's edge.
+        {200.5f, 100.5f, 40, 0, kTwoPi, 1, 1},
+        {200.5f, 100.5f, 40, 0, kTwoPi, 0.5f, 2},
+        {200.5f, 100.5f, 20.5f, 1.5707964f, 3.1415927f, 1, 1},
+        {200.25f, 100.75f, 12.25f, 0, kTwoPi, 1, 1},
+        // Centres outside; arcs that only graze the image or pass by it.
+        {-500, 100, 520, 0, kTwoPi, 1, 1},
+        {-500, 100, 520, 0, kTwoPi, 1, 3},
+        {900, -300, 600, 0, kTwoPi, 0.8f, 2},
+        {200, 700, 605, 1, 2.2f, 1, 1},
+        {200, 700, 595, 1, 2.2f, 1, 1},
+        {399.5f, 199.5f, 30, 0, kTwoPi, 1, 5},
+        {0, 0, 30, 0, kTwoPi, 1, 4},
+        // Large and huge radii; far-off centres.
+        {200, 100, 3000, 1.5f, 1.6f, 1, 1},
+        {200, 90000, 89950, 1.5f, 1.6f, 1, 1},
+        {200, 99990, 99950, 1.52f, 1.62f, 1, 2},
+        {200, 300000, 299950, 1.5706f, 1.571f, 1, 1},
+        {2e8f, 100, 2e8f - 300, 3.1412f, 3.142f, 1, 1},
+        {200, 100, 5e4f, 0, kTwoPi, 0.001f, 1},
+        // Wide pens.
+        {200, 100, 50, 0.2f, 4, 0.4f, 2},
+        {200, 100, 50, 0.2f, 4, 0.4f, 3},
+        {200, 100, 50, 0.2f, 4, 2.5f, 6},
+    };
+    for (const ArcCase& t : edges) expectExactArc(t, 400, 200, "edge case");
+
     std::mt19937 rng(20181);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    for (int k = 0; k < 300; ++k) {
-        const int width = 1 + k % 3;
-        // Centres inside and far outside the picture, small and huge radii.
-        const float cx = -3000 + 6000 * unit(rng), cy = -600 + 1200 * unit(rng);
-        const float radius = k % 4 == 0 ? 1 + 30 * unit(rng) : 10 + 4000 * unit(rng) * unit(rng);
-        const float aspect = 0.1f + 2.5f * unit(rng);
-        const float start = 7 * unit(rng), end = 7 * unit(rng);
-        Canvas fast(400, 200), plain(400, 200);
-        fast.setLineWidth(width), plain.setLineWidth(width);
-        fast.arc(cx, cy, radius, Qt::black, start, end, aspect);
-        const double a = aspect <= 1 ? radius : radius / aspect;
-        const double b = aspect <= 1 ? radius * aspect : radius;
-        referenceArc(plain, cx, cy, a, b, start, end, Qt::black);
-        ASSERT_EQ(fast.image(), plain.image())
-            << k << ": " << cx << ", " << cy << " r " << radius << " aspect " << aspect << " " << start
-            << ".." << end << " w " << width;
+    for (int k = 0; k < 600; ++k) {
+        // Half with centres anywhere around the picture and radii up to thousands, half
+        // with centres in it, on whole, half or any pixels, and the radii of notes and
+        // slurs.
+        const bool near = k % 2 == 1;
+        float cx, cy, radius;
+        if (near) {
+            cx = 400 * unit(rng), cy = 200 * unit(rng);
+            if (k % 6 == 1) cx = std::round(cx), cy = std::round(cy);
+            if (k % 6 == 3) cx = std::round(cx) + 0.5f, cy = std::round(cy) + 0.5f;
+            radius = k % 10 == 1 ? 0.5f * std::round(8 * unit(rng)) + 0.5f : 1 + 250 * unit(rng) * unit(rng);
+        } else {
+            cx = -3000 + 6000 * unit(rng), cy = -600 + 1200 * unit(rng);
+            radius = k % 4 == 0 ? 1 + 30 * unit(rng) : 10 + 4000 * unit(rng) * unit(rng);
+        }
+        const float aspect = k % 3 == 0 ? 0.1f + 0.9f * unit(rng) : 1 + 9 * unit(rng) * unit(rng);
+        const float start = -1 + 8 * unit(rng);
+        const float end = k % 7 == 0 ? start + 0.01f * unit(rng) : -1 + 8 * unit(rng);
+        const int width = k % 5 == 0 ? 2 + k % 3 : 1;
+        expectExactArc({cx, cy, radius, start, end, aspect, width}, 400, 200, "case " + std::to_string(k));
+    }
+}
+
+// A full circle is the arc from 0 to a full turn, filled inside when the fill is solid.
+TEST(Canvas, CirclesAreFullTurnsOfTheExactWalk) {
+    const ArcCase circles[] = {{30.5f, 20.5f, 2, 0, 0, 1, 1},
+                               {30, 20, 3, 0, 0, 1, 1},
+                               {30.25f, 20, 7.5f, 0, 0, 0.6f, 2},
+                               {-3, 20, 9, 0, 0, 1.7f, 1},
+                               {30, 20, 0.4f, 0, 0, 1, 3}};
+    for (const ArcCase& t : circles) {
+        Canvas fast(60, 40), plain(60, 40);
+        fast.setLineWidth(t.width), plain.setLineWidth(t.width);
+        fast.circle(t.cx, t.cy, t.radius, Qt::black, t.aspect);
+        referenceArc(plain, t.cx, t.cy, t.radius, 0, static_cast<float>(2 * std::numbers::pi), t.aspect);
+        EXPECT_EQ(fast.image(), plain.image()) << t.cx << ", " << t.cy << " r " << t.radius;
     }
 }
 
