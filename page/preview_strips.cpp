@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "page/pages.h"
+#include "page/strip_shrink.h"
 
 namespace zelmor {
 namespace {
@@ -72,10 +73,9 @@ void Pages::drawStrip(int n) {
     if (drawZoomLine_) drawZoomLine_();
     const int y0 = (n - 1) * PreviewStripHeight;
     Canvas& preview = c_.önizleme;
-    // Halftone shrink of the whole zoom canvas into 128 rows of the preview's width.
-    const QImage shrunk = c_.ZumPenceresi.image().scaled(preview.width(), kStripHeight, Qt::IgnoreAspectRatio,
-                                                         Qt::SmoothTransformation);
-    preview.copyBlit(shrunk, shrunk.rect(), QPoint(0, y0));
+    // Halftone shrink of the whole zoom canvas into 128 rows of the preview's width,
+    // straight into the strip's rows.
+    shrinkInto(c_.ZumPenceresi.image(), preview.width(), kStripHeight, preview.image(), y0);
     writeLineTag(preview, y0, n);
 }
 
