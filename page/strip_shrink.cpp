@@ -6,6 +6,7 @@
 #include "page/strip_shrink.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -90,111 +91,129 @@ void shrinkRowPlain(const uchar* bits, qsizetype stride, const Axis& ax, const A
 
 #ifdef ZELMOR_SHRINK_X86
 // Weights of an output pixel that reads at most four source pixels, laid out for the
-// 16-bit multiply-add below: [w0 w1] × 4 and [w2 w3] × 4.
+// 16-bit multiply-add below: lo[x] = [w0 w1] × 4 and hi[x] = [w2 w3] × 4, so that two
+// neighbouring pixels' weights load as one 256-bit vector.
 struct PairWeights {
-    alignas(16) std::int16_t lo[8], hi[8];
+    std::vector<std::array<std::int16_t, 8>> lo, hi;
+    // Pixels [0, wide) read at most four source pixels each and four can be loaded
+    // without leaving the row: all but the last few, or none for a shrink that deep.
+    int wide = 0;
 };
 
-std::vector<PairWeights> pairWeights(const Axis& ax) {
-    std::vector<PairWeights> out(static_cast<std::size_t>(ax.size));
+PairWeights pairWeights(const Axis& ax) {
+    PairWeights out;
+    out.lo.resize(static_cast<std::size_t>(ax.size) + 1);
+    out.hi.resize(static_cast<std::size_t>(ax.size) + 1);
     for (int x = 0; x < ax.size; ++x) {
         int w[4] = {0, 0, 0, 0};
         const int n = std::min(4, ax.count[static_cast<std::size_t>(x)]);
         for (int k = 0; k < n; ++k)
             w[k] = ax.weights[static_cast<std::size_t>(ax.offset[static_cast<std::size_t>(x)] + k)];
-        PairWeights& p = out[static_cast<std::size_t>(x)];
+        auto& lo = out.lo[static_cast<std::size_t>(x)];
+        auto& hi = out.hi[static_cast<std::size_t>(x)];
         for (int i = 0; i < 4; ++i) {
-            p.lo[2 * i] = static_cast<std::int16_t>(w[0]), p.lo[2 * i + 1] = static_cast<std::int16_t>(w[1]);
-            p.hi[2 * i] = static_cast<std::int16_t>(w[2]), p.hi[2 * i + 1] = static_cast<std::int16_t>(w[3]);
+            lo[2 * i] = static_cast<std::int16_t>(w[0]), lo[2 * i + 1] = static_cast<std::int16_t>(w[1]);
+            hi[2 * i] = static_cast<std::int16_t>(w[2]), hi[2 * i + 1] = static_cast<std::int16_t>(w[3]);
         }
     }
+    int wide = ax.size;
+    while (wide > 0 && (ax.count[static_cast<std::size_t>(wide - 1)] > 4 ||
+                        ax.first[static_cast<std::size_t>(wide - 1)] + 3 >= ax.source))
+        --wide;
+    for (int x = 0; x < wide; ++x)
+        if (ax.count[static_cast<std::size_t>(x)] > 4) wide = 0;
+    out.wide = wide;
     return out;
 }
 
-// Four source pixels of each row at once: the bytes are paired channel by channel
-// (b0 b1 g0 g1 r0 r1 a0 a1 | b2 b3 ...) so that one multiply-add takes two pixels of a
-// channel. Every product and sum fits: a channel is at most 255, a weight at most 2^14.
-__attribute__((target("sse4.1"))) inline QRgb averageAt4(const QRgb* const* rows, const std::uint32_t* wy,
-                                                         int ny, int first, const PairWeights& pw) {
-    const __m128i pairs = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const __m128i wlo = _mm_load_si128(reinterpret_cast<const __m128i*>(pw.lo));
-    const __m128i whi = _mm_load_si128(reinterpret_cast<const __m128i*>(pw.hi));
-    __m128i acc = _mm_setzero_si128();
-    for (int m = 0; m < ny; ++m) {
-        const __m128i v =
-            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[m] + first)), pairs);
-        const __m128i lo = _mm_cvtepu8_epi16(v);
-        const __m128i hi = _mm_unpackhi_epi8(v, _mm_setzero_si128());
-        const __m128i h = _mm_add_epi32(_mm_madd_epi16(lo, wlo), _mm_madd_epi16(hi, whi));
-        acc = _mm_add_epi32(acc,
-                            _mm_mullo_epi32(_mm_srli_epi32(h, 4), _mm_set1_epi32(static_cast<int>(wy[m]))));
-    }
-    __m128i c = _mm_srli_epi32(acc, 24);
-    c = _mm_packus_epi16(_mm_packus_epi32(c, c), c);
-    return static_cast<QRgb>(_mm_cvtsi128_si32(c)) | 0xff000000u;
-}
-
-// Whether source pixels [lo, hi] of every row equal `c`.
-__attribute__((target("sse4.1"))) inline bool allEqual(const QRgb* const* rows, int ny, int lo, int hi,
-                                                       QRgb c) {
-    const __m128i v = _mm_set1_epi32(static_cast<int>(c));
-    __m128i same = _mm_set1_epi32(-1);
+// Whether source pixels [lo, hi] (at least eight) of every row equal `c`.
+__attribute__((target("avx2"))) inline bool allEqual(const QRgb* const* rows, int ny, int lo, int hi,
+                                                     QRgb c) {
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
+    __m256i same = _mm256_set1_epi32(-1);
     for (int m = 0; m < ny; ++m) {
         const QRgb* p = rows[m];
         int i = lo;
-        for (; i + 4 <= hi + 1; i += 4)
-            same = _mm_and_si128(
-                same, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), v));
+        for (; i + 8 <= hi + 1; i += 8)
+            same = _mm256_and_si256(
+                same, _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), v));
         if (i <= hi)
-            same = _mm_and_si128(
-                same, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + hi - 3)), v));
+            same = _mm256_and_si256(
+                same,
+                _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + hi - 7)), v));
     }
-    return _mm_movemask_epi8(same) == 0xffff;
+    return _mm256_movemask_epi8(same) == -1;
 }
 
-constexpr int kGroup = 8;  // output pixels tried together for one colour
+// Two neighbouring output pixels, x in the low half and x + 1 in the high half, each
+// from four source pixels of every row: the bytes are paired channel by channel
+// (b0 b1 g0 g1 r0 r1 a0 a1 | b2 b3 ...) so that one multiply-add takes two pixels of a
+// channel. Every product and sum fits: a channel is at most 255, a weight at most 2^14.
+__attribute__((target("avx2"))) inline void averagePair(const QRgb* const* rows, const __m256i* wy, int ny,
+                                                        int first0, int first1, const std::int16_t* wlo,
+                                                        const std::int16_t* whi, QRgb* out) {
+    const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5,
+                                           2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wlo));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(whi));
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i acc = zero;
+    for (int m = 0; m < ny; ++m) {
+        const __m256i px =
+            _mm256_shuffle_epi8(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(rows[m] + first1),
+                                                    reinterpret_cast<const __m128i*>(rows[m] + first0)),
+                                pairs);
+        const __m256i h = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(px, zero), lo),
+                                           _mm256_madd_epi16(_mm256_unpackhi_epi8(px, zero), hi));
+        acc = _mm256_add_epi32(acc, _mm256_mullo_epi32(_mm256_srli_epi32(h, 4), wy[m]));
+    }
+    __m256i c = _mm256_srli_epi32(acc, 24);
+    c = _mm256_packus_epi16(_mm256_packus_epi32(c, c), zero);
+    out[0] = static_cast<QRgb>(_mm256_extract_epi32(c, 0)) | 0xff000000u;
+    out[1] = static_cast<QRgb>(_mm256_extract_epi32(c, 4)) | 0xff000000u;
+}
 
-__attribute__((target("sse4.1"))) void shrinkRowSse41(const uchar* bits, qsizetype stride, const Axis& ax,
-                                                      const std::vector<PairWeights>& pw, const Axis& ay,
-                                                      int y, QRgb* out, int width) {
+constexpr int kGroup = 16;  // output pixels tried together for one colour
+
+__attribute__((target("avx2"))) void shrinkRowAvx2(const uchar* bits, qsizetype stride, const Axis& ax,
+                                                   const PairWeights& pw, const Axis& ay, int y, QRgb* out,
+                                                   int width) {
     const int ny = ay.count[static_cast<std::size_t>(y)];
     if (ny > 4) return shrinkRowPlain(bits, stride, ax, ay, y, out, width);
     const QRgb* rows[4];
-    std::uint32_t wy[4];
+    __m256i wy[4];
     for (int m = 0; m < ny; ++m) {
         rows[m] = sourceRow(bits, stride, ay.first[static_cast<std::size_t>(y)] + m);
-        wy[m] = static_cast<std::uint32_t>(
+        wy[m] = _mm256_set1_epi32(
             ay.weights[static_cast<std::size_t>(ay.offset[static_cast<std::size_t>(y)] + m)]);
     }
-    // A pixel takes the four-wide way when it reads at most four pixels and four can
-    // be loaded without leaving the row.
-    auto fourWide = [&](int x) {
-        return ax.count[static_cast<std::size_t>(x)] <= 4 &&
-               ax.first[static_cast<std::size_t>(x)] + 3 < ax.source;
-    };
-    auto one = [&](int x) {
-        out[x] = fourWide(x) ? averageAt4(rows, wy, ny, ax.first[static_cast<std::size_t>(x)],
-                                          pw[static_cast<std::size_t>(x)])
-                             : averageAt(bits, stride, ax, x, ay, y);
+    const int* first = ax.first.data();
+    const int* count = ax.count.data();
+    const int wide = std::min(width, pw.wide);
+    auto run = [&](int x0, int x1) {  // [x0, x1) within the four-wide pixels
+        int x = x0;
+        for (; x + 2 <= x1; x += 2)
+            averagePair(rows, wy, ny, first[x], first[x + 1], pw.lo[static_cast<std::size_t>(x)].data(),
+                        pw.hi[static_cast<std::size_t>(x)].data(), out + x);
+        if (x < x1) out[x] = averageAt(bits, stride, ax, x, ay, y);
     };
     int x = 0;
-    for (; x + kGroup <= width; x += kGroup) {
+    for (; x + kGroup <= wide; x += kGroup) {
         const int last = x + kGroup - 1;
-        const int lo = ax.first[static_cast<std::size_t>(x)];
-        const int hi =
-            ax.first[static_cast<std::size_t>(last)] + ax.count[static_cast<std::size_t>(last)] - 1;
+        const int lo = first[x], hi = first[last] + count[last] - 1;
         const QRgb c = rows[0][lo];
-        if (hi - lo >= 3 && allEqual(rows, ny, lo, hi, c)) {
+        if (hi - lo >= 7 && allEqual(rows, ny, lo, hi, c)) {
             std::fill(out + x, out + x + kGroup, c | 0xff000000u);
             continue;
         }
-        for (int i = x; i <= last; ++i) one(i);
+        run(x, x + kGroup);
     }
-    for (; x < width; ++x) one(x);
+    run(x, wide);
+    for (x = wide; x < width; ++x) out[x] = averageAt(bits, stride, ax, x, ay, y);
 }
 
-bool haveSse41() {
-    static const bool have = __builtin_cpu_supports("sse4.1");
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
     return have;
 }
 #endif
@@ -210,6 +229,10 @@ bool shrinkIsAreaAverage(const QImage& source, int width, int height) {
 }
 
 void shrinkInto(const QImage& source, int width, int height, QImage& dest, int top) {
+    shrinkInto(source, width, height, dest, top, false);
+}
+
+void shrinkInto(const QImage& source, int width, int height, QImage& dest, int top, bool plainOnly) {
     const int y0 = std::max(0, -top), y1 = std::min(height, dest.height() - top);
     const int w = std::min(width, dest.width());
     if (y0 >= y1 || w <= 0) return;
@@ -230,16 +253,18 @@ void shrinkInto(const QImage& source, int width, int height, QImage& dest, int t
     uchar* destBits = dest.bits();
     const qsizetype destStride = dest.bytesPerLine();
 #ifdef ZELMOR_SHRINK_X86
-    if (haveSse41()) {
-        thread_local std::vector<PairWeights> pw;
+    if (haveAvx2() && !plainOnly) {
+        thread_local PairWeights pw;
         thread_local int pwSource = 0, pwSize = 0;
         if (pwSource != ax.source || pwSize != ax.size)
             pw = pairWeights(ax), pwSource = ax.source, pwSize = ax.size;
         for (int y = y0; y < y1; ++y)
-            shrinkRowSse41(bits, stride, ax, pw, ay, y,
-                           reinterpret_cast<QRgb*>(destBits + (top + y) * destStride), w);
+            shrinkRowAvx2(bits, stride, ax, pw, ay, y,
+                          reinterpret_cast<QRgb*>(destBits + (top + y) * destStride), w);
         return;
     }
+#else
+    (void)plainOnly;
 #endif
     for (int y = y0; y < y1; ++y)
         shrinkRowPlain(bits, stride, ax, ay, y, reinterpret_cast<QRgb*>(destBits + (top + y) * destStride),

@@ -18,5 +18,8 @@ bool shrinkIsAreaAverage(const QImage& source, int width, int height);
 // `source` shrunk to width × height, written into `dest` (RGB32) with its top-left at
 // (0, top); rows and columns outside `dest` are skipped.
 void shrinkInto(const QImage& source, int width, int height, QImage& dest, int top);
+// The same with `plainOnly` set: without the processor's vector instructions, as on a
+// processor that has none (for tests of both ways).
+void shrinkInto(const QImage& source, int width, int height, QImage& dest, int top, bool plainOnly);
 
 }  // namespace zelmor

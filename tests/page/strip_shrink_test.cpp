@@ -34,10 +34,10 @@ std::string firstDifference(const QImage& got, const QImage& want) {
     return {};
 }
 
-QImage ours(const QImage& source, int w, int h) {
+QImage ours(const QImage& source, int w, int h, bool plainOnly = false) {
     QImage out(w, h, QImage::Format_RGB32);
     out.fill(0xff123456u);
-    shrinkInto(source, w, h, out, 0);
+    shrinkInto(source, w, h, out, 0, plainOnly);
     return out;
 }
 
@@ -86,8 +86,11 @@ TEST(StripShrink, MadeUpImagesShrinkAsQtShrinksThem) {
                     for (int x = 0; x < c.sw; ++x)
                         src.setPixel(x, y, (x / (3 + y % 5)) % 2 ? 0xff000000u : 0xffffffffu);
             }
-            EXPECT_EQ(firstDifference(ours(src, c.dw, c.dh), qtShrink(src, c.dw, c.dh)), "")
-                << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << " kind " << kind;
+            const QImage want = qtShrink(src, c.dw, c.dh);
+            for (bool plainOnly : {false, true})
+                EXPECT_EQ(firstDifference(ours(src, c.dw, c.dh, plainOnly), want), "")
+                    << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << " kind " << kind << " plain "
+                    << plainOnly;
         }
     }
 }
