@@ -110,8 +110,18 @@ void Pages::sayfa_hazırla() {
             break;
         }
     Canvas& preview = c_.önizleme;
-    preview.removePicture();
-    preview.resize(preview.width(), last * PreviewStripHeight);
+    const int height = last * PreviewStripHeight;
+    // The strips cover every row and column of the preview when they are no further
+    // apart than they are tall; a preview of the same size then needs no clearing (tens
+    // of megabytes for a full piece) before they overwrite it.
+    const bool covered = PreviewStripHeight >= 1 && PreviewStripHeight <= kStripHeight;
+    if (covered && !preview.picture() && preview.height() == height && !preview.shownImage()->isNull()) {
+        preview.CurrentX = 0;
+        preview.CurrentY = 0;
+    } else {
+        if (preview.picture()) preview.removePicture();
+        preview.resize(preview.width(), height);
+    }
     if (previewResized) previewResized();
     for (int n = 1; n <= last; ++n) {
         KuşBakışı(static_cast<std::uint8_t>(n), score_.line(n).Count != 0);

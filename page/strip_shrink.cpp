@@ -141,8 +141,9 @@ __attribute__((target("avx2"))) inline bool allEqual(const QRgb* const* rows, in
             same = _mm256_and_si256(
                 same,
                 _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + hi - 7)), v));
+        if (_mm256_movemask_epi8(same) != -1) return false;
     }
-    return _mm256_movemask_epi8(same) == -1;
+    return true;
 }
 
 // Two neighbouring output pixels, x in the low half and x + 1 in the high half, each

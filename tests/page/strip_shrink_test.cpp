@@ -154,6 +154,11 @@ TEST(StripShrink, TheWholePreviewOfAFullPieceKeepsQtsPixels) {
         writeLineTag(expected, (n - 1) * kStripSpacing, n);
     }
     EXPECT_EQ(firstDifference(önizleme.image(), expected.image()), "");
+
+    // Built again over a scribbled preview of the same size: the strips cover it all.
+    önizleme.filledBox(0, 100, kPreviewWidth - 1, 9000, Qt::green);
+    pages.sayfa_hazırla();
+    EXPECT_EQ(firstDifference(önizleme.image(), expected.image()), "");
 }
 
 }  // namespace
