@@ -150,16 +150,18 @@ __attribute__((target("avx2"))) inline bool allEqual(const QRgb* const* rows, in
 // from four source pixels of every row: the bytes are paired channel by channel
 // (b0 b1 g0 g1 r0 r1 a0 a1 | b2 b3 ...) so that one multiply-add takes two pixels of a
 // channel. Every product and sum fits: a channel is at most 255, a weight at most 2^14.
-__attribute__((target("avx2"))) inline void averagePair(const QRgb* const* rows, const __m256i* wy, int ny,
-                                                        int first0, int first1, const std::int16_t* wlo,
-                                                        const std::int16_t* whi, QRgb* out) {
+template <int NY>
+__attribute__((target("avx2"), always_inline)) inline void averagePair(const QRgb* const* rows,
+                                                                       const __m256i* wy, int first0,
+                                                                       int first1, const std::int16_t* wlo,
+                                                                       const std::int16_t* whi, QRgb* out) {
     const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5,
                                            2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
     const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wlo));
     const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(whi));
     const __m256i zero = _mm256_setzero_si256();
     __m256i acc = zero;
-    for (int m = 0; m < ny; ++m) {
+    for (int m = 0; m < NY; ++m) {
         const __m256i px =
             _mm256_shuffle_epi8(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(rows[m] + first1),
                                                     reinterpret_cast<const __m128i*>(rows[m] + first0)),
@@ -170,17 +172,20 @@ __attribute__((target("avx2"))) inline void averagePair(const QRgb* const* rows,
     }
     __m256i c = _mm256_srli_epi32(acc, 24);
     c = _mm256_packus_epi16(_mm256_packus_epi32(c, c), zero);
-    out[0] = static_cast<QRgb>(_mm256_extract_epi32(c, 0)) | 0xff000000u;
-    out[1] = static_cast<QRgb>(_mm256_extract_epi32(c, 4)) | 0xff000000u;
+    const __m128i both =
+        _mm_or_si128(_mm_unpacklo_epi32(_mm256_castsi256_si128(c), _mm256_extracti128_si256(c, 1)),
+                     _mm_set1_epi32(static_cast<int>(0xff000000u)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), both);
 }
 
 constexpr int kGroup = 16;  // output pixels tried together for one colour
 
+// One output row whose pixels each take NY source rows.
+template <int NY>
 __attribute__((target("avx2"))) void shrinkRowAvx2(const uchar* bits, qsizetype stride, const Axis& ax,
                                                    const PairWeights& pw, const Axis& ay, int y, QRgb* out,
                                                    int width) {
-    const int ny = ay.count[static_cast<std::size_t>(y)];
-    if (ny > 4) return shrinkRowPlain(bits, stride, ax, ay, y, out, width);
+    constexpr int ny = NY;
     const QRgb* rows[4];
     __m256i wy[4];
     for (int m = 0; m < ny; ++m) {
@@ -191,13 +196,15 @@ __attribute__((target("avx2"))) void shrinkRowAvx2(const uchar* bits, qsizetype 
     const int* first = ax.first.data();
     const int* count = ax.count.data();
     const int wide = std::min(width, pw.wide);
-    auto run = [&](int x0, int x1) {  // [x0, x1) within the four-wide pixels
-        int x = x0;
-        for (; x + 2 <= x1; x += 2)
-            averagePair(rows, wy, ny, first[x], first[x + 1], pw.lo[static_cast<std::size_t>(x)].data(),
-                        pw.hi[static_cast<std::size_t>(x)].data(), out + x);
-        if (x < x1) out[x] = averageAt(bits, stride, ax, x, ay, y);
-    };
+    // Pixels [x0, x1) within the four-wide ones, two at a time.
+#define ZELMOR_SHRINK_RUN(x0, x1)                                                                        \
+    do {                                                                                                 \
+        int i = (x0);                                                                                    \
+        for (; i + 2 <= (x1); i += 2)                                                                    \
+            averagePair<NY>(rows, wy, first[i], first[i + 1], pw.lo[static_cast<std::size_t>(i)].data(), \
+                            pw.hi[static_cast<std::size_t>(i)].data(), out + i);                         \
+        if (i < (x1)) out[i] = averageAt(bits, stride, ax, i, ay, y);                                    \
+    } while (false)
     int x = 0;
     for (; x + kGroup <= wide; x += kGroup) {
         const int last = x + kGroup - 1;
@@ -207,10 +214,28 @@ __attribute__((target("avx2"))) void shrinkRowAvx2(const uchar* bits, qsizetype 
             std::fill(out + x, out + x + kGroup, c | 0xff000000u);
             continue;
         }
-        run(x, x + kGroup);
+        ZELMOR_SHRINK_RUN(x, x + kGroup);
     }
-    run(x, wide);
+    ZELMOR_SHRINK_RUN(x, wide);
+#undef ZELMOR_SHRINK_RUN
     for (x = wide; x < width; ++x) out[x] = averageAt(bits, stride, ax, x, ay, y);
+}
+
+__attribute__((target("avx2"))) void shrinkRowAvx2(const uchar* bits, qsizetype stride, const Axis& ax,
+                                                   const PairWeights& pw, const Axis& ay, int y, QRgb* out,
+                                                   int width) {
+    switch (ay.count[static_cast<std::size_t>(y)]) {
+        case 1:
+            return shrinkRowAvx2<1>(bits, stride, ax, pw, ay, y, out, width);
+        case 2:
+            return shrinkRowAvx2<2>(bits, stride, ax, pw, ay, y, out, width);
+        case 3:
+            return shrinkRowAvx2<3>(bits, stride, ax, pw, ay, y, out, width);
+        case 4:
+            return shrinkRowAvx2<4>(bits, stride, ax, pw, ay, y, out, width);
+        default:
+            return shrinkRowPlain(bits, stride, ax, ay, y, out, width);
+    }
 }
 
 bool haveAvx2() {
