@@ -126,24 +126,21 @@ PairWeights pairWeights(const Axis& ax) {
     return out;
 }
 
-// Whether source pixels [lo, hi] (at least eight) of every row equal `c`.
-__attribute__((target("avx2"))) inline bool allEqual(const QRgb* const* rows, int ny, int lo, int hi,
-                                                     QRgb c) {
-    const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
-    __m256i same = _mm256_set1_epi32(-1);
-    for (int m = 0; m < ny; ++m) {
-        const QRgb* p = rows[m];
-        int i = lo;
-        for (; i + 8 <= hi + 1; i += 8)
-            same = _mm256_and_si256(
-                same, _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), v));
-        if (i <= hi)
-            same = _mm256_and_si256(
-                same,
-                _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + hi - 7)), v));
-        if (_mm256_movemask_epi8(same) != -1) return false;
-    }
-    return true;
+// Whether source pixels [lo, hi] (at least eight) of all NY rows are white, the
+// paper's colour and by far the commonest run: the rows are ANDed together, eight
+// pixels at a time.
+template <int NY>
+__attribute__((target("avx2"), always_inline)) inline bool allWhite(const QRgb* const* rows, int lo, int hi) {
+    __m256i acc = _mm256_set1_epi32(-1);
+    int i = lo;
+    for (; i + 8 <= hi + 1; i += 8)
+        for (int m = 0; m < NY; ++m)
+            acc = _mm256_and_si256(acc, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[m] + i)));
+    if (i <= hi)
+        for (int m = 0; m < NY; ++m)
+            acc =
+                _mm256_and_si256(acc, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[m] + hi - 7)));
+    return _mm256_testc_si256(acc, _mm256_set1_epi32(-1));
 }
 
 // Two neighbouring output pixels, x in the low half and x + 1 in the high half, each
@@ -209,9 +206,8 @@ __attribute__((target("avx2"))) void shrinkRowAvx2(const uchar* bits, qsizetype 
     for (; x + kGroup <= wide; x += kGroup) {
         const int last = x + kGroup - 1;
         const int lo = first[x], hi = first[last] + count[last] - 1;
-        const QRgb c = rows[0][lo];
-        if (hi - lo >= 7 && allEqual(rows, ny, lo, hi, c)) {
-            std::fill(out + x, out + x + kGroup, c | 0xff000000u);
+        if (hi - lo >= 7 && allWhite<NY>(rows, lo, hi)) {
+            std::fill(out + x, out + x + kGroup, 0xffffffffu);
             continue;
         }
         ZELMOR_SHRINK_RUN(x, x + kGroup);
