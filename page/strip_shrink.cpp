@@ -175,7 +175,7 @@ __attribute__((target("avx2"), always_inline)) inline void averagePair(const QRg
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), both);
 }
 
-constexpr int kGroup = 8;  // output pixels tried together for one colour
+constexpr int kGroup = 8;  // output pixels tried together for blank paper
 
 // One output row whose pixels each take NY source rows.
 template <int NY>
