@@ -1,7 +1,7 @@
 // Area averaging as Qt's smooth shrink does it, in the same integer steps, so that the
 // preview strips keep their pixels. Qt spreads each shrink over its thread pool and
-// takes every output pixel the long way; a zoom line is mostly blank paper and staff
-// lines, where runs of one colour average to that colour and need no arithmetic.
+// takes every output pixel the long way; a zoom line is mostly blank paper, whose
+// average is white without any arithmetic, and the rest is done two pixels at a time.
 
 #include "page/strip_shrink.h"
 

@@ -4,8 +4,7 @@
 // those of QImage::scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
 // (area averaging in 14-bit fixed point, horizontal sums cut by 4 bits before the
 // vertical ones), but computed on one thread, straight into the preview's rows, and
-// with a short way through areas of one colour (a drawn line is mostly paper), whose
-// average is that colour.
+// with a short way through blank paper (most of a drawn line), whose average is white.
 
 #include <QImage>
 
