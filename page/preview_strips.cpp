@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "page/pages.h"
+#include "page/strip_shrink.h"
 
 namespace zelmor {
 namespace {
@@ -72,10 +73,9 @@ void Pages::drawStrip(int n) {
     if (drawZoomLine_) drawZoomLine_();
     const int y0 = (n - 1) * PreviewStripHeight;
     Canvas& preview = c_.önizleme;
-    // Halftone shrink of the whole zoom canvas into 128 rows of the preview's width.
-    const QImage shrunk = c_.ZumPenceresi.image().scaled(preview.width(), kStripHeight, Qt::IgnoreAspectRatio,
-                                                         Qt::SmoothTransformation);
-    preview.copyBlit(shrunk, shrunk.rect(), QPoint(0, y0));
+    // Halftone shrink of the whole zoom canvas into 128 rows of the preview's width,
+    // straight into the strip's rows.
+    shrinkInto(c_.ZumPenceresi.image(), preview.width(), kStripHeight, preview.image(), y0);
     writeLineTag(preview, y0, n);
 }
 
@@ -110,8 +110,18 @@ void Pages::sayfa_hazırla() {
             break;
         }
     Canvas& preview = c_.önizleme;
-    preview.removePicture();
-    preview.resize(preview.width(), last * PreviewStripHeight);
+    const int height = last * PreviewStripHeight;
+    // The strips cover every row and column of the preview when they are no further
+    // apart than they are tall; a preview of the same size then needs no clearing (tens
+    // of megabytes for a full piece) before they overwrite it.
+    const bool covered = PreviewStripHeight >= 1 && PreviewStripHeight <= kStripHeight;
+    if (covered && !preview.picture() && preview.height() == height && !preview.shownImage()->isNull()) {
+        preview.CurrentX = 0;
+        preview.CurrentY = 0;
+    } else {
+        if (preview.picture()) preview.removePicture();
+        preview.resize(preview.width(), height);
+    }
     if (previewResized) previewResized();
     for (int n = 1; n <= last; ++n) {
         KuşBakışı(static_cast<std::uint8_t>(n), score_.line(n).Count != 0);
