@@ -913,12 +913,16 @@ void blitRows(QImage& target, const QImage& source, const QRect& src, QPoint des
     if (!direct) converted.resize(static_cast<std::size_t>(n));
     uchar* bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
+    // Glyphs are a dozen pixels wide: a call per row to find the source row would cost
+    // as much as the row's copy.
+    const uchar* sourceBits = source.constBits();
+    const qsizetype sourceStride = source.bytesPerLine();
     for (long long j = j0; j < j1; ++j) {
         QRgb* d = reinterpret_cast<QRgb*>(bits + (dy0 + j) * stride) + (dx0 + i0);
         const int sy = static_cast<int>(sy0 + j), sx = static_cast<int>(sx0 + i0);
         const QRgb* s;
         if (direct) {
-            s = reinterpret_cast<const QRgb*>(source.constScanLine(sy)) + sx;
+            s = reinterpret_cast<const QRgb*>(sourceBits + sy * sourceStride) + sx;
         } else {
             for (int i = 0; i < n; ++i) converted[static_cast<std::size_t>(i)] = source.pixel(sx + i, sy);
             s = converted.data();
