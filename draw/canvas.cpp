@@ -818,8 +818,8 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
             // Every point of the block rounds to a pixel whose pen dot lies inside.
             const bool inside = count == kBlock && std::min(std::min(x0, r.w - 1 - x0),
                                                             std::min(y0, r.h - 1 - y0)) > blockReach + margin;
-            auto px = [&](int j) -> int& { return block.x[j / kArcLanes][j % kArcLanes]; };
-            auto py = [&](int j) -> int& { return block.y[j / kArcLanes][j % kArcLanes]; };
+            auto px = [&](int j) -> int { return block.x[j / kArcLanes][j % kArcLanes]; };
+            auto py = [&](int j) -> int { return block.y[j / kArcLanes][j % kArcLanes]; };
             if (roundArcBlock(fine, cx, cy, ac, as, bc, bs, static_cast<unsigned>(r.stride), block)) {
                 // Some point lies within a hair of a pixel's edge: every point that lies
                 // within two hairs, by the same sums taken one at a time, is computed
@@ -832,9 +832,11 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
                         std::fabs(vy - roundHalfEvenFast(vy)) <= kWideEdge)
                         continue;
                     const double t = angle(i + j);
-                    px(j) = static_cast<int>(roundHalfEvenFast(cx + a * std::cos(t)));
-                    py(j) = static_cast<int>(roundHalfEvenFast(cy - b * std::sin(t)));
-                    block.at[j / kArcLanes][j % kArcLanes] = static_cast<unsigned>(py(j) * r.stride + px(j));
+                    const int x = static_cast<int>(roundHalfEvenFast(cx + a * std::cos(t)));
+                    const int y = static_cast<int>(roundHalfEvenFast(cy - b * std::sin(t)));
+                    block.x[j / kArcLanes][j % kArcLanes] = x;
+                    block.y[j / kArcLanes][j % kArcLanes] = y;
+                    block.at[j / kArcLanes][j % kArcLanes] = static_cast<unsigned>(y * r.stride + x);
                 }
             }
             if (inside && lineWidth_ <= 4) {
