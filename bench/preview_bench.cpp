@@ -45,17 +45,7 @@ double baselineSeconds() {
     return t[t.size() / 2];
 }
 
-struct FullPiece {
-    SampleGlyphs data = loadSampleGlyphs();
-    DrawingState state;
-    Score score;
-    Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
-    DrawingForm form;
-    Canvas metronome{60, 30};
-    Canvas scratch;
-    DrawingContext ctx{state,      score,       picture1, form, metronome, scratch,
-                       data.atlas, data.glyphs, nullptr,  {},   nullptr};
-    LineRenderer renderer{ctx};
+struct FullPiece : SampleRendering {
     Canvas sayfa{kPageWidth, kPageHeight, kPageBackground};
     Canvas önizleme{kPreviewWidth, 720};
     Canvas overview{66, 656};

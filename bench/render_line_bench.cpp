@@ -20,17 +20,7 @@ using namespace zelmor;
 
 namespace {
 
-struct Setup {
-    SampleGlyphs data = loadSampleGlyphs();
-    DrawingState state;
-    Score score;
-    Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
-    DrawingForm form;
-    Canvas metronome{60, 30};
-    Canvas scratch;
-    DrawingContext ctx{state,      score,       picture1, form, metronome, scratch,
-                       data.atlas, data.glyphs, nullptr,  {},   nullptr};
-    LineRenderer renderer{ctx};
+struct Setup : SampleRendering {
     LineRecord line;
 
     Setup() {

@@ -8,8 +8,10 @@
 
 #include <QImage>
 
+#include "draw/drawing_context.h"
 #include "draw/glyph_table.h"
 #include "model/records.h"
+#include "render/line_renderer.h"
 
 namespace zelmor {
 
@@ -26,5 +28,20 @@ struct SampleGlyphs {
     GlyphTable glyphs;
 };
 SampleGlyphs loadSampleGlyphs();
+
+// A renderer with the real glyphs and the canvases it draws on, for the tests and
+// benchmarks that draw lines without a window.
+struct SampleRendering {
+    SampleGlyphs data = loadSampleGlyphs();
+    DrawingState state;
+    Score score;
+    Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
+    DrawingForm form;
+    Canvas metronome{60, 30};
+    Canvas scratch;
+    DrawingContext ctx{state,      score,       picture1, form, metronome, scratch,
+                       data.atlas, data.glyphs, nullptr,  {},   nullptr};
+    LineRenderer renderer{ctx};
+};
 
 }  // namespace zelmor

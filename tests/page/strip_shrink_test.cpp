@@ -116,16 +116,10 @@ TEST(StripShrink, RowsOutsideTheDestinationAreSkipped) {
 // A piece of 126 real lines: the preview keeps the pixels of Qt's shrink of every
 // line's zoom drawing, with the strips overlapping and tagged as before.
 TEST(StripShrink, TheWholePreviewOfAFullPieceKeepsQtsPixels) {
-    SampleGlyphs data = loadSampleGlyphs();
-    DrawingState state;
-    Score score;
-    Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
-    DrawingForm form;
-    Canvas metronome{60, 30};
-    Canvas scratch;
-    DrawingContext ctx{state,      score,       picture1, form, metronome, scratch,
-                       data.atlas, data.glyphs, nullptr,  {},   nullptr};
-    LineRenderer renderer{ctx};
+    SampleRendering r;
+    Score& score = r.score;
+    LineRenderer& renderer = r.renderer;
+    DrawingForm& form = r.form;
     eseratamaları(score, "/nonexistent-program-folder");
     score.LineTable.assign(kLineCapacity + 1, LineRecord{});
     for (int n = 1; n <= kLineCapacity; ++n) {

@@ -281,20 +281,9 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class LinePixelHashTest : public ::testing::TestWithParam<Case> {
+class LinePixelHashTest : public ::testing::TestWithParam<Case>, protected SampleRendering {
   protected:
     LinePixelHashTest() { eseratamaları(score, "/nonexistent-program-folder"); }
-
-    SampleGlyphs data = loadSampleGlyphs();
-    DrawingState state;
-    Score score;
-    Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
-    DrawingForm form;
-    Canvas metronome{60, 30};
-    Canvas scratch;
-    DrawingContext ctx{state,      score,       picture1, form, metronome, scratch,
-                       data.atlas, data.glyphs, nullptr,  {},   nullptr};
-    LineRenderer renderer{ctx};
 };
 
 TEST_P(LinePixelHashTest, PixelsStayAsPinned) {

@@ -14,7 +14,7 @@ using namespace zelmor;
 
 namespace {
 
-class SampleLineTest : public ::testing::Test {
+class SampleLineTest : public ::testing::Test, protected SampleRendering {
   protected:
     SampleLineTest() {
         eseratamaları(score, "/nonexistent-program-folder");
@@ -26,17 +26,6 @@ class SampleLineTest : public ::testing::Test {
             image.save(QString(dir) + "/" + name);
         }
     }
-
-    SampleGlyphs data = loadSampleGlyphs();
-    DrawingState state;
-    Score score;
-    Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
-    DrawingForm form;
-    Canvas metronome{60, 30};
-    Canvas scratch;
-    DrawingContext ctx{state,      score,       picture1, form, metronome, scratch,
-                       data.atlas, data.glyphs, nullptr,  {},   nullptr};
-    LineRenderer renderer{ctx};
 };
 
 }  // namespace
