@@ -33,8 +33,11 @@ AnalysisWindow::AnalysisWindow(Program& program, QWidget* owner)
       staff_(173, 253) {
     setObjectName("Analiz");
     setAttribute(Qt::WA_DeleteOnClose);
-    // The layout's fixed widths were made for the pictures' default font.
-    setFont(CanvasFont().toQFont());
+    // The layout's fixed widths were made for a narrow dialog font: the pictures' default
+    // font at its size, in the narrower of the two faces the program installs.
+    QFont font = CanvasFont().toQFont();
+    font.setFamily(QStringLiteral("Liberation Sans"));
+    setFont(font);
     atlas_ = symbolAtlas().convertToFormat(QImage::Format_RGB32);
     createControls();
 }

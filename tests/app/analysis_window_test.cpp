@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
+#include <vector>
 
+#include "analysis/histograms.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -111,6 +115,47 @@ TEST_F(AnalysisWindowTest, ControlsStandWhereTheWindowPutsThem) {
     EXPECT_EQ(a->findChild<QLabel*>("Label3")->font().pointSizeF(), 12.0);
     EXPECT_TRUE(a->findChild<QLabel*>("Label3")->font().bold());
     EXPECT_EQ(a->findChild<QLabel*>("Label1")->text().size(), 232);
+}
+
+TEST_F(AnalysisWindowTest, PerdeNamesStandOverTheirColumnsAndCaptionsFit) {
+    // The ruler is a text spaced with blanks for a narrow dialog face: in a wide one the
+    // names drift off their columns and the highest ones fall off the label.
+    addNotes(1, 10);
+    AnalysisWindow* a = open();
+    ASSERT_NE(a, nullptr);
+    auto* ruler = a->findChild<QLabel*>("Label1");
+    auto* picture = a->findChild<QWidget*>(QString::fromUtf8("PicAnalizSüre"));
+    const QFontMetricsF fm(ruler->font());
+    std::vector<double> columns;  // the natural perdes' grid lines, in window x
+    for (int q = 9; q <= 176; ++q)
+        if (gridLineColour(q) == QColor(0, 0, 255) && gridLineX(q) >= 0)
+            columns.push_back(picture->x() + gridLineX(q));
+    const QString text = ruler->text();
+    std::vector<double> names;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        qsizetype end = text.indexOf(' ', i);
+        if (end < 0) end = text.size();
+        names.push_back(ruler->x() + fm.horizontalAdvance(text.left(i)) +
+                        fm.horizontalAdvance(text.mid(i, end - i)) / 2);
+        i = end;
+    }
+    ASSERT_EQ(names.size(), 21u);
+    ASSERT_GE(columns.size(), names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        SCOPED_TRACE(k);
+        // Each name is nearer its own column than either neighbour.
+        const double own = std::abs(names[k] - columns[k]);
+        if (k > 0) EXPECT_LT(own, std::abs(names[k] - columns[k - 1]));
+        if (k + 1 < columns.size()) EXPECT_LT(own, std::abs(names[k] - columns[k + 1]));
+        EXPECT_LT(names[k], ruler->x() + ruler->width());
+    }
+    for (auto* b : a->findChildren<QPushButton*>())
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width() - 4)
+            << b->objectName().toStdString();
 }
 
 TEST_F(AnalysisWindowTest, OneKomaButtonsMoveTheCountBarsButLeaveTheKey) {
