@@ -33,11 +33,7 @@ AnalysisWindow::AnalysisWindow(Program& program, QWidget* owner)
       staff_(173, 253) {
     setObjectName("Analiz");
     setAttribute(Qt::WA_DeleteOnClose);
-    // The layout's fixed widths were made for a narrow dialog font: the pictures' default
-    // font at its size, in the narrower of the two faces the program installs.
-    QFont font = CanvasFont().toQFont();
-    font.setFamily(QStringLiteral("Liberation Sans"));
-    setFont(font);
+    setFont(narrowDialogFont());
     atlas_ = symbolAtlas().convertToFormat(QImage::Format_RGB32);
     createControls();
 }

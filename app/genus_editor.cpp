@@ -50,8 +50,7 @@ GenusEditor::GenusEditor(Program& program, QWidget* owner)
     : QWidget(owner, Qt::Window), program_(program), ruler_(kRulerWidth, kRulerHeight) {
     setObjectName("FormCins");
     setAttribute(Qt::WA_DeleteOnClose);
-    // The layout's fixed widths were made for the pictures' default font.
-    setFont(CanvasFont().toQFont());
+    setFont(narrowDialogFont());
     setWindowTitle(QString::fromUtf8("Çeşni tanımlamaları"));
     setFixedSize(961, 698);
     createControls();

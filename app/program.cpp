@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "audio/warning_tone.h"
+#include "draw/canvas.h"
 
 namespace zelmor {
 
@@ -26,6 +27,12 @@ std::string locateProgramFolder() {
 void substituteWindowsFonts() {
     QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
     QFont::insertSubstitution("Arial", "Liberation Sans");
+}
+
+QFont narrowDialogFont() {
+    QFont font = CanvasFont().toQFont();
+    font.setFamily(QStringLiteral("Liberation Sans"));
+    return font;
 }
 
 bool installQtTranslations() {

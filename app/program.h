@@ -4,6 +4,7 @@
 // and the platform services that the windows use. One instance per run; the windows
 // reach everything through it, and tests build it with scripted services.
 
+#include <QFont>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,10 @@ std::string locateProgramFolder();
 // The piece files and the windows name Windows fonts; this maps them to the nearest
 // ones on this system. Once per run, before the first window.
 void substituteWindowsFonts();
+
+// The font of the windows whose fixed layouts were made for a narrow dialog face: the
+// pictures' default font at its size, in the narrower of the faces the program installs.
+QFont narrowDialogFont();
 
 // Qt's own texts (file and font dialogs, standard buttons) in Turkish: installs Qt's
 // translation for "tr" into the application. False when it is not installed on this
