@@ -6,6 +6,7 @@
 #include "../draw/draw_fixture.h"
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
+#include "tests/render/append_element.h"
 
 using namespace zelmor;
 using namespace zelmor::test;
@@ -20,14 +21,7 @@ struct LinePictures : DrawFixture {
     }
 
     ElementRecord& add(int kind, int noteValue = 4, char stem = 'd', int width = 12) {
-        LineRecord& l = score.CurrentLine;
-        ElementRecord& e = l.Elements[++l.Count];
-        e.Kind = static_cast<std::uint8_t>(kind);
-        e.NoteValue = static_cast<std::uint8_t>(noteValue);
-        e.Width = static_cast<std::uint8_t>(width);
-        e.NoteSize = 30;
-        e.Stem.assignRaw(std::string(1, stem));
-        return e;
+        return test::appendElement(score.CurrentLine, kind, noteValue, stem, width);
     }
 
     static int darkPixels(const QImage& img, const QRect& area) {

@@ -10,6 +10,7 @@
 
 #include "model/new_piece.h"
 #include "render/draw_primitives.h"
+#include "tests/render/append_element.h"
 
 using namespace zelmor;
 
@@ -80,14 +81,7 @@ class LineRendererTest : public ::testing::Test {
     }
 
     ElementRecord& add(int kind, int noteValue = 4, char stem = 'd', int width = 12) {
-        LineRecord& l = score.CurrentLine;
-        ElementRecord& e = l.Elements[++l.Count];
-        e.Kind = static_cast<std::uint8_t>(kind);
-        e.NoteValue = static_cast<std::uint8_t>(noteValue);
-        e.Width = static_cast<std::uint8_t>(width);
-        e.NoteSize = 30;
-        e.Stem.assignRaw(std::string(1, stem));
-        return e;
+        return test::appendElement(score.CurrentLine, kind, noteValue, stem, width);
     }
     ElementRecord& el(int i) { return score.CurrentLine.Elements[i]; }
 
