@@ -4,12 +4,11 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "model/file_io.h"
 #include "audio/tuning.h"
 
 namespace zelmor {
@@ -140,21 +139,7 @@ void FormWav::Command2_Click(int index) {
     if (audition->resampleFailed)
         program_.dialogs.message(" Bir hata oluştu, yürütme kesilecek.", MsgButtons::Ok, MsgIcon::None, "");
     stopSound();
-    // The audition is written beside and put in place whole.
-    const std::string temp = TuningWavPath + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(audition->wav.data()),
-                  static_cast<std::streamsize>(audition->wav.size()));
-        if (!out) {
-            std::remove(temp.c_str());
-            return;
-        }
-    }
-    if (std::rename(temp.c_str(), TuningWavPath.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return;
-    }
+    if (writeFileReplacing(TuningWavPath, audition->wav)) return;  // not written: nothing to play
     SoundPlayer& player = program_.services.audioOutput().player(kAuditionAlias);
     if (player.open(TuningWavPath)) player.play();
 }

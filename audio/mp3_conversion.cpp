@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
+#include "audio/mixing.h"
 #include "platform/little_endian.h"
 #include "platform/riff_chunks.h"
 
@@ -58,26 +59,6 @@ bool writeAll(QSaveFile& file, const std::vector<std::uint8_t>& bytes) {
            static_cast<qint64>(bytes.size());
 }
 
-std::vector<std::uint8_t> monoWavHeader(std::uint32_t dataLength) {
-    std::vector<std::uint8_t> h;
-    auto tag = [&](const char* s) {
-        for (int i = 0; i < 4; ++i) h.push_back(static_cast<std::uint8_t>(s[i]));
-    };
-    tag("RIFF");
-    putLE32(h, dataLength + 36);
-    tag("WAVE");
-    tag("fmt ");
-    putLE32(h, 16);
-    putLE16(h, kWaveFormatPcm);
-    putLE16(h, 1);
-    putLE32(h, 44100);
-    putLE32(h, 88200);
-    putLE16(h, 2);
-    putLE16(h, 16);
-    tag("data");
-    putLE32(h, dataLength);
-    return h;
-}
 
 }  // namespace
 
@@ -169,7 +150,8 @@ bool ConvertFile(CodecConversionContext& context, clsMP3Hdr& Mp3HeaderReader, Ac
         if (result == 1 && !writeAll(output, bytes)) return conversionError();
     }
     const auto dataLength = static_cast<std::uint32_t>(output.size() - 44);
-    if (!output.seek(0) || !writeAll(output, monoWavHeader(dataLength))) return conversionError();
+    const auto header = BuildWavHeader(dataLength / 2);
+    if (!output.seek(0) || !writeAll(output, {header.begin(), header.end()})) return conversionError();
     acm.CloseStream();
     if (!output.commit()) return fail("Konvertierungsfehler", MsgIcon::Exclamation);
     return true;

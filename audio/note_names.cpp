@@ -1,10 +1,10 @@
 #include "audio/note_names.h"
 
+#include "model/file_io.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace zelmor {
 
@@ -68,9 +68,6 @@ void renderNoteNames(SoundContext& c, NoteNameStyle style, const std::string& pi
                                : "SOLFEJ  dosyası bulunamadı. Solfej yapılamaz.");
         return;
     }
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> recording((std::istreambuf_iterator<char>(in)),
-                                              std::istreambuf_iterator<char>());
     std::vector<int> passages;
     for (const PassageListItem& item : c.plan.PasajListesi.items)
         if (item.ticked && item.data >= 1 && item.data <= kPassageSlots) passages.push_back(item.data);
@@ -78,6 +75,7 @@ void renderNoteNames(SoundContext& c, NoteNameStyle style, const std::string& pi
         c.dialogs.message("Pasaj kutularından en az birini işaretleyin");
         return;
     }
+    const std::vector<std::uint8_t> recording = readWholeFile(file).value_or(std::vector<std::uint8_t>{});
     c.host.renderingStarted();
     // The player lets go of the file before it is replaced.
     c.host.stopAndClosePlayer();

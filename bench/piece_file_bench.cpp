@@ -23,10 +23,7 @@
 
 #include "model/piece_commands.h"
 #include "model/piece_file.h"
-#if __has_include("model/file_io.h")
 #include "model/file_io.h"
-#define HAVE_FLUSH_OVERRIDE 1
-#endif
 
 extern char** environ;
 
@@ -104,12 +101,8 @@ void saveReopen(benchmark::State& state, bool flush) {
     QTemporaryDir dir;
     const std::string path = (fs::path(dir.path().toStdString()) / "Bench.EVD").string();
     auto piece = std::make_unique<OpenPiece>(pieceOf(kLineCapacity), path);
-#ifdef HAVE_FLUSH_OVERRIDE
     std::optional<FlushCallOverride> off;
     if (!flush) off.emplace(noFlush);
-#else
-    if (flush) state.SetLabel("no flush in this build");
-#endif
     for (auto _ : state) {
         if (!piece->commands.Mn_kaydet_Click()) state.SkipWithError("save failed");
         piece->commands.Mn_aç_Click();
@@ -164,9 +157,7 @@ void OpenFresh(benchmark::State& state) {
     const std::string path = (fs::path(dir.path().toStdString()) / "Open.EVD").string();
     {
         OpenPiece writer(pieceOf(static_cast<int>(state.range(0))), path);
-#ifdef HAVE_FLUSH_OVERRIDE
         FlushCallOverride off(noFlush);
-#endif
         if (!writer.commands.Mn_kaydet_Click()) state.SkipWithError("writing the piece failed");
     }
     for (auto _ : state) {

@@ -190,7 +190,7 @@ void RenderPassage_Baseline(benchmark::State& state) {
     std::stable_sort(events.begin(), events.end(),
                      [](const Event& a, const Event& b) { return a.at < b.at; });
     const auto total = static_cast<std::int64_t>(std::nearbyint(spt * T));
-    std::vector<std::int16_t> block(2 * 4096);
+    std::vector<std::int16_t> block(4096), right(4096);
     const fs::path out = m.folder / "baseline.wav";
     for (auto _ : state) {
         fluid_synth_system_reset(synth);
@@ -202,7 +202,7 @@ void RenderPassage_Baseline(benchmark::State& state) {
             fluid_synth_activate_tuning(synth, c, 0, c, 1);
         }
         std::ofstream file(out, std::ios::binary | std::ios::trunc);
-        const auto header = BuildWavHeader(total, 2);
+        const auto header = BuildWavHeader(total);  // mono, as the passage renderer writes
         file.write(reinterpret_cast<const char*>(header.data()), header.size());
         std::size_t next = 0;
         for (std::int64_t done = 0; done < total;) {
@@ -218,8 +218,8 @@ void RenderPassage_Baseline(benchmark::State& state) {
             std::int64_t n = std::min<std::int64_t>(4096, total - done);
             if (next < events.size())
                 n = std::min<std::int64_t>(n, std::max<std::int64_t>(1, events[next].at - done));
-            fluid_synth_write_s16(synth, static_cast<int>(n), block.data(), 0, 2, block.data(), 1, 2);
-            file.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n * 4));
+            fluid_synth_write_s16(synth, static_cast<int>(n), block.data(), 0, 1, right.data(), 0, 1);
+            file.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n * 2));
             done += n;
         }
     }
