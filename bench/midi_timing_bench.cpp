@@ -1,8 +1,8 @@
 // Note-on timing of a MIDI playback against its schedule: 240 notes of 16 ms, each entry
-// followed by a little event work, as on the UI thread. Our waits keep one running
-// schedule; the baseline sleeps each entry's length afresh, so the work between entries
-// adds up. Reported: mean, 99th percentile and largest distance of a note-on from its
-// scheduled time, in milliseconds.
+// followed by a little event work, as on the UI thread. Our player's waits keep one
+// running schedule; the baseline, a plain loop to the device, sleeps each note's length
+// afresh, so the work between notes adds up. Reported: mean, 99th percentile and largest distance of a
+// note-on from its scheduled time, in milliseconds.
 
 #include <benchmark/benchmark.h>
 
@@ -26,12 +26,6 @@ class TimestampingOutput : public RecordingMidiOutput {
     }
 };
 
-// Sleeps each wait afresh, as a plain per-entry sleep does; records the waits.
-class PlainSleeper : public Sleeper {
-  public:
-    void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
-
 template <class S>
 class LoggingSleeper : public S {
   public:
@@ -42,8 +36,24 @@ class LoggingSleeper : public S {
     }
 };
 
-template <class S>
-void BM_NoteOnJitter(benchmark::State& state) {
+// About 0.3 ms of event handling, as between entries on the UI thread.
+void eventWork() {
+    const auto until = Clock::now() + std::chrono::microseconds(300);
+    while (Clock::now() < until) {
+    }
+}
+
+void report(benchmark::State& state, std::vector<double>& jitter) {
+    std::sort(jitter.begin(), jitter.end());
+    double sum = 0;
+    for (double j : jitter) sum += j;
+    state.counters["notes"] = static_cast<double>(jitter.size());
+    state.counters["mean_ms"] = sum / static_cast<double>(jitter.size());
+    state.counters["p99_ms"] = jitter[jitter.size() * 99 / 100];
+    state.counters["max_ms"] = jitter.back();
+}
+
+void NoteOnJitter(benchmark::State& state) {
     constexpr int kNotes = 240;
     std::vector<double> jitter;
     for (auto _ : state) {
@@ -52,14 +62,8 @@ void BM_NoteOnJitter(benchmark::State& state) {
         ScriptedDialogs dialogs;
         TimestampingOutput out;
         out.devices = {{"timing"}};
-        LoggingSleeper<S> sleeper;
-        // Work between entries: about 0.3 ms of event handling.
-        auto events = [] {
-            const auto until = Clock::now() + std::chrono::microseconds(300);
-            while (Clock::now() < until) {
-            }
-        };
-        MidiPlayer player(MidiPlayerContext{score, plan, dialogs, out, sleeper, events});
+        LoggingSleeper<ClockSleeper> sleeper;
+        MidiPlayer player(MidiPlayerContext{score, plan, dialogs, out, sleeper, eventWork});
         plan.PlaybackNoteList.resize(1);
         for (int i = 0; i < kNotes; ++i) {
             PlaybackNoteEntry e;
@@ -91,17 +95,33 @@ void BM_NoteOnJitter(benchmark::State& state) {
             due += sleeper.waits[static_cast<std::size_t>(k)];
         }
     }
-    std::sort(jitter.begin(), jitter.end());
-    double sum = 0;
-    for (double j : jitter) sum += j;
-    state.counters["notes"] = static_cast<double>(jitter.size());
-    state.counters["mean_ms"] = sum / static_cast<double>(jitter.size());
-    state.counters["p99_ms"] = jitter[jitter.size() * 99 / 100];
-    state.counters["max_ms"] = jitter.back();
+    report(state, jitter);
 }
 
-BENCHMARK_TEMPLATE(BM_NoteOnJitter, ClockSleeper)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_NoteOnJitter, PlainSleeper)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The plainest way to play the same notes: a note-on, the same event work, then a sleep
+// of the note's length, straight to the device.
+void NoteOnJitter_Baseline(benchmark::State& state) {
+    constexpr int kNotes = 240;
+    std::vector<double> jitter;
+    for (auto _ : state) {
+        TimestampingOutput out;
+        for (int k = 0; k < kNotes; ++k) {
+            out.shortMessage(0, 0x640090u | static_cast<std::uint32_t>(80 + k % 30) << 8);
+            eventWork();
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        jitter.clear();
+        for (int k = 0; k < kNotes; ++k)
+            jitter.push_back(std::abs(std::chrono::duration<double, std::milli>(
+                                          out.noteOns[static_cast<std::size_t>(k)] - out.noteOns[0])
+                                          .count() -
+                                      16.0 * k));
+    }
+    report(state, jitter);
+}
+
+BENCHMARK(NoteOnJitter)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(NoteOnJitter_Baseline)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelmor
