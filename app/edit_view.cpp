@@ -24,14 +24,6 @@
 
 namespace zelmor {
 
-int shiftBits(Qt::KeyboardModifiers m) {
-    int s = 0;
-    if (m & Qt::ShiftModifier) s |= 1;
-    if (m & Qt::ControlModifier) s |= 2;
-    if (m & Qt::AltModifier) s |= 4;
-    return s;
-}
-
 namespace {
 int buttonBits(Qt::MouseButtons b) {
     int n = 0;

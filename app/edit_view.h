@@ -13,6 +13,7 @@
 #include <string>
 
 #include "edit/edit_host.h"
+#include "edit/key_codes.h"
 #include "edit/mouse_entry.h"
 #include "platform/lock_keys.h"
 
@@ -88,8 +89,5 @@ class EditView : public QObject, public EditHost {
     // taken apart need no lookup.
     QPointer<QWidget> canvas_, strips_[2], endBars_, palette_, beamWindow_;
 };
-
-// The key-state bits the editor compares, from a toolkit event's modifiers.
-int shiftBits(Qt::KeyboardModifiers m);
 
 }  // namespace zelmor

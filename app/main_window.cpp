@@ -28,6 +28,7 @@
 #include "app/shortcut_reference.h"
 #include "app/sound_view.h"
 #include "data/resources.h"
+#include "edit/key_codes.h"
 #include "edit/line_commands.h"
 #include "model/measure_check.h"
 #include "model/passage_levels.h"
@@ -477,11 +478,7 @@ bool ARAYUZ::eventFilter(QObject* watched, QEvent* e) {
     QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     if (target->window() != this || target != first) return QMainWindow::eventFilter(watched, e);
     auto* k = static_cast<QKeyEvent*>(e);
-    int shift = 0;
-    if (k->modifiers() & Qt::ShiftModifier) shift |= 1;
-    if (k->modifiers() & Qt::ControlModifier) shift |= 2;
-    if (k->modifiers() & Qt::AltModifier) shift |= 4;
-    Form_KeyDown(k->key(), shift);
+    Form_KeyDown(k->key(), shiftBits(k->modifiers()));
     if (k->key() == Qt::Key_Escape)
         Form_KeyPress(27);
     else if (!k->text().isEmpty())

@@ -83,7 +83,6 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             GurupTemizle(line, st);
             fillClipboard(line, st, f, n);
             result.pasteModeOn = true;
-            host.redraw();
             tail(host, ctx);
             return result;
         case ToolbarMove:
@@ -116,8 +115,7 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             }
             const int k = yaykararı(line, f, l);
             if (k >= 1 && k <= 4) {
-                for (int i = f; i <= l; ++i)
-                    el(line, i).Slur[static_cast<std::size_t>(k - 1)].Marker = i == f ? 1 : (i == l ? 3 : 2);
+                markRun(line, f, l, static_cast<SpanKind>(static_cast<int>(SpanKind::Slur1) + k - 1));
                 el(line, l).Slur[static_cast<std::size_t>(k - 1)].Curvature = 1.0f / 3;
             } else if (k == 5) {
                 host.warn("seçtiğiniz notalar arasında zaten bir liezon mevcut");
@@ -139,7 +137,7 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
                 if (ctx.hideToolbar) ctx.hideToolbar();
                 return result;
             }
-            for (int i = f; i <= l; ++i) el(line, i).SazMarker = i == f ? 1 : (i == l ? 3 : 2);
+            markRun(line, f, l, SpanKind::Saz);
             el(line, l).Redraw = 1;
             st.SelectedElement = static_cast<std::int16_t>(l);
             host.focusCanvas();

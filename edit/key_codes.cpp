@@ -2,11 +2,17 @@
 
 namespace zelmor {
 
+int shiftBits(Qt::KeyboardModifiers m) {
+    int s = 0;
+    if (m & Qt::ShiftModifier) s |= 1;
+    if (m & Qt::ControlModifier) s |= 2;
+    if (m & Qt::AltModifier) s |= 4;
+    return s;
+}
+
 VirtualKey toVirtualKey(int qtKey, Qt::KeyboardModifiers m) {
     VirtualKey v;
-    if (m & Qt::ShiftModifier) v.shift |= 1;
-    if (m & Qt::ControlModifier) v.shift |= 2;
-    if (m & Qt::AltModifier) v.shift |= 4;
+    v.shift = shiftBits(m);
     const bool keypad = m & Qt::KeypadModifier;
     if (keypad) {
         if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {

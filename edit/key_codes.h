@@ -24,6 +24,9 @@ struct VirtualKey {
     int shift = 0;  // 1 Shift, 2 Ctrl, 4 Alt
 };
 
+// The shift state as the key and mouse handlers take it: 1 Shift, 2 Ctrl, 4 Alt.
+int shiftBits(Qt::KeyboardModifiers m);
+
 // `keypad` is true for keys of the numeric keypad. With Num Lock on the keypad digits
 // and the decimal point arrive as digits; with it off as cursor keys, which is how the
 // platform reports them too.

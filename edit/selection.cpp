@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "edit/spans.h"
+
 namespace zelmor {
 namespace {
 
@@ -122,7 +124,7 @@ void syllableLineRange(LineRecord& line, EditorState& st, EditHost& host, bool r
         host.redraw();
         return;
     }
-    for (int i = s; i <= e; ++i) at(line, i).SyllableLineMarker = i == s ? 1 : (i == e ? 3 : 2);
+    markRun(line, s, e, SpanKind::SyllableLine);
     if (returnToNormal) st.mode = EditMode::Normal;
     host.redraw();
     host.snapshot();

@@ -141,11 +141,11 @@ constexpr SpanKind kClearOrder[] = {SpanKind::Slur1,        SpanKind::Slur2,    
                                     SpanKind::Slur4,        SpanKind::Crescendo, SpanKind::Saz,
                                     SpanKind::SyllableLine, SpanKind::Volta};
 
+}  // namespace
+
 void markRun(LineRecord& line, int first, int last, SpanKind kind) {
     for (int i = first; i <= last; ++i) spanMarker(el(line, i), kind) = i == first ? 1 : (i == last ? 3 : 2);
 }
-
-}  // namespace
 
 void GurupTemizle(LineRecord& line, EditorState& st) {
     const int s = st.SelectionFirst, e = st.SelectionLast;

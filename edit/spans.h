@@ -15,6 +15,9 @@ enum class SpanKind { Slur1, Slur2, Slur3, Slur4, Crescendo, Saz, SyllableLine, 
 // The marker byte of `kind` in element e.
 std::uint8_t& spanMarker(ElementRecord& e, SpanKind kind);
 
+// Marks elements first..last as one span of `kind`: first, inside, last.
+void markRun(LineRecord& line, int first, int last, SpanKind kind);
+
 // Clears the span of `kind` that holds element s: forward from a first element,
 // backward from a last one, both ways from an inner one. A crescendo also loses its
 // kind and axis on every element reached. Nothing for an element outside any span.
