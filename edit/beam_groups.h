@@ -19,6 +19,9 @@ struct BeamGeometry {
     float ayakboyu = 36.0f;
 };
 
+// The edit canvas's geometry with the head width and stem length the last drawing left.
+inline BeamGeometry editBeamGeometry(const EditorState& st) { return {10, 60, st.notax, st.ayakboyu}; }
+
 // Makes the group first..last. mode 0 gives it automatic joins (and its undo step);
 // any other mode leaves its codes for the beam window, which the caller opens on
 // BeamRangeFirst..BeamRangeLast. Returns false when the range is refused (a warning

@@ -98,7 +98,7 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
                 if (ctx.hideToolbar) ctx.hideToolbar();
                 return result;
             }
-            CreateBeamGroup(line, st, f, l, -1, host, BeamGeometry{10, 60, st.notax, st.ayakboyu});
+            CreateBeamGroup(line, st, f, l, -1, host, editBeamGeometry(st));
             tail(host, ctx);
             return result;
         case ToolbarSlur: {

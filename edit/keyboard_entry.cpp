@@ -514,11 +514,8 @@ void Picture1_KeyDown(Score& score, EditorState& st, EditHost& host, const Keybo
         if (d >= 2) {
             st.BeamRangeLast = static_cast<std::int16_t>(c);
             st.BeamRangeFirst = static_cast<std::int16_t>(c - (d - 1));
-            BeamGeometry geo;
-            geo.notax = st.notax;
-            geo.ayakboyu = st.ayakboyu;
             CreateBeamGroup(score.CurrentLine, st, st.BeamRangeFirst, st.BeamRangeLast, d <= 4 ? 0 : -1, host,
-                            geo);
+                            editBeamGeometry(st));
         }
         return;
     }

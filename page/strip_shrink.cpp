@@ -94,6 +94,7 @@ void shrinkRowPlain(const uchar* bits, qsizetype stride, const Axis& ax, const A
 // 16-bit multiply-add below: lo[x] = [w0 w1] × 4 and hi[x] = [w2 w3] × 4, so that two
 // neighbouring pixels' weights load as one 256-bit vector.
 struct PairWeights {
+    int source = 0, size = 0;  // the axis they were made for
     std::vector<std::array<std::int16_t, 8>> lo, hi;
     // Pixels [0, wide) read at most four source pixels each and four can be loaded
     // without leaving the row: all but the last few, or none for a shrink that deep.
@@ -102,6 +103,7 @@ struct PairWeights {
 
 PairWeights pairWeights(const Axis& ax) {
     PairWeights out;
+    out.source = ax.source, out.size = ax.size;
     out.lo.resize(static_cast<std::size_t>(ax.size) + 1);
     out.hi.resize(static_cast<std::size_t>(ax.size) + 1);
     for (int x = 0; x < ax.size; ++x) {
@@ -240,8 +242,8 @@ bool haveAvx2() {
 }
 #endif
 
-}  // namespace
-
+// True when shrinkInto takes the area-averaging path for these sizes (both sides shrink
+// to less than half; the source is RGB32); otherwise it leaves the work to Qt.
 bool shrinkIsAreaAverage(const QImage& source, int width, int height) {
     if (source.isNull() || source.format() != QImage::Format_RGB32 || width <= 0 || height <= 0) return false;
     if (2 * width >= source.width() || 2 * height >= source.height()) return false;
@@ -250,9 +252,7 @@ bool shrinkIsAreaAverage(const QImage& source, int width, int height) {
            cachedAxis(1, source.height(), height).maxIndex < source.height();
 }
 
-void shrinkInto(const QImage& source, int width, int height, QImage& dest, int top) {
-    shrinkInto(source, width, height, dest, top, false);
-}
+}  // namespace
 
 void shrinkInto(const QImage& source, int width, int height, QImage& dest, int top, bool plainOnly) {
     const int y0 = std::max(0, -top), y1 = std::min(height, dest.height() - top);
@@ -277,9 +277,7 @@ void shrinkInto(const QImage& source, int width, int height, QImage& dest, int t
 #ifdef ZELMOR_SHRINK_X86
     if (haveAvx2() && !plainOnly) {
         thread_local PairWeights pw;
-        thread_local int pwSource = 0, pwSize = 0;
-        if (pwSource != ax.source || pwSize != ax.size)
-            pw = pairWeights(ax), pwSource = ax.source, pwSize = ax.size;
+        if (pw.source != ax.source || pw.size != ax.size) pw = pairWeights(ax);
         for (int y = y0; y < y1; ++y)
             shrinkRowAvx2(bits, stride, ax, pw, ay, y,
                           reinterpret_cast<QRgb*>(destBits + (top + y) * destStride), w);

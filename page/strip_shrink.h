@@ -10,15 +10,11 @@
 
 namespace zelmor {
 
-// True when shrinkInto takes the area-averaging path for these sizes (both sides shrink
-// to less than half; the source is RGB32); otherwise it leaves the work to Qt.
-bool shrinkIsAreaAverage(const QImage& source, int width, int height);
-
 // `source` shrunk to width × height, written into `dest` (RGB32) with its top-left at
-// (0, top); rows and columns outside `dest` are skipped.
-void shrinkInto(const QImage& source, int width, int height, QImage& dest, int top);
-// The same with `plainOnly` set: without the processor's vector instructions, as on a
-// processor that has none (for tests of both ways).
-void shrinkInto(const QImage& source, int width, int height, QImage& dest, int top, bool plainOnly);
+// (0, top); rows and columns outside `dest` are skipped. Both sides shrinking to less
+// than half of an RGB32 source are averaged here; other sizes are left to Qt. With
+// `plainOnly` no vector instructions are used, as on a processor that has none (for
+// tests of both ways).
+void shrinkInto(const QImage& source, int width, int height, QImage& dest, int top, bool plainOnly = false);
 
 }  // namespace zelmor

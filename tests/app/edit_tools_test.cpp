@@ -27,6 +27,12 @@ namespace {
 
 struct EditToolsTest : ::testing::Test {
     StartedProgram p;
+    // The line's first note on the staff (kinds 3..25); 0 when it has none.
+    int firstNote() {
+        for (int i = 1; i <= line().Count; ++i)
+            if (const int k = line().Elements[static_cast<std::size_t>(i)].Kind; k >= 3 && k <= 25) return i;
+        return 0;
+    }
     ScriptedFontPicker fonts;
     void SetUp() override {
         ASSERT_TRUE(p.start());
@@ -313,11 +319,7 @@ TEST_F(EditToolsTest, SyllableEntryStoresVersesAndLinksAutomatically) {
 
 TEST_F(EditToolsTest, ElementHandlesDragAndNudgeANoteAndGoWhenTheMenuOpens) {
     editLine();
-    int e = 0;
-    for (int i = 1; i <= line().Count && !e; ++i)
-        if (line().Elements[static_cast<std::size_t>(i)].Kind >= 3 &&
-            line().Elements[static_cast<std::size_t>(i)].Kind <= 25)
-            e = i;
+    const int e = firstNote();
     ASSERT_GT(e, 0);
     const int kind = line().Elements[static_cast<std::size_t>(e)].Kind;
     trigger("Mn_Elemanlar");
@@ -406,11 +408,7 @@ TEST_F(PlacementTest, AnExpressionFollowsThePointerAndThePressPutsItThere) {
 
 TEST_F(PlacementTest, AnOrnamentFollowsThePointerWithGuideLinesAndThePressAttachesIt) {
     editLine();
-    int e = 0;
-    for (int i = 1; i <= line().Count && !e; ++i)
-        if (line().Elements[static_cast<std::size_t>(i)].Kind >= 3 &&
-            line().Elements[static_cast<std::size_t>(i)].Kind <= 25)
-            e = i;
+    const int e = firstNote();
     ASSERT_GT(e, 0);
     ElementRecord& el = line().Elements[static_cast<std::size_t>(e)];
     tools().showOrnamentDialog(e);

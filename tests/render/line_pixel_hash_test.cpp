@@ -17,6 +17,7 @@
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
 #include "render/sample_line.h"
+#include "tests/render/append_element.h"
 
 using namespace zelmor;
 
@@ -43,13 +44,8 @@ struct LineBuilder {
     Score& score;
     LineRecord& line() { return score.CurrentLine; }
     ElementRecord& add(int kind, int value = 4, char stem = 'd', int width = 12, int size = 30) {
-        LineRecord& l = line();
-        ElementRecord& e = l.Elements[++l.Count];
-        e.Kind = static_cast<std::uint8_t>(kind);
-        e.NoteValue = static_cast<std::uint8_t>(value);
-        e.Width = static_cast<std::uint8_t>(width);
+        ElementRecord& e = test::appendElement(line(), kind, value, stem, width);
         e.NoteSize = static_cast<std::uint8_t>(size);
-        e.Stem.assignRaw(std::string(1, stem));
         return e;
     }
     ElementRecord& sym(int kind, int width = 10) { return add(kind, 0, 'd', width); }

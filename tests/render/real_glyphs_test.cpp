@@ -11,30 +11,23 @@
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
 #include "render/sample_line.h"
+#include "tests/render/append_element.h"
 
 using namespace zelmor;
 
 namespace {
 
-class RealGlyphs : public ::testing::Test {
+class RealGlyphs : public ::testing::Test, protected SampleRendering {
   protected:
-    static void SetUpTestSuite() { glyphs_ = new SampleGlyphs(loadSampleGlyphs()); }
-    static void TearDownTestSuite() { delete glyphs_; }
-
     RealGlyphs() {
         eseratamaları(score, "/nonexistent-program-folder");
         satıratamaları(score.CurrentLine);
     }
 
     ElementRecord& add(int x, int kind, int value, char stem = 'd', int size = 30) {
-        LineRecord& l = score.CurrentLine;
-        ElementRecord& e = l.Elements[++l.Count];
+        ElementRecord& e = test::appendElement(score.CurrentLine, kind, value, stem, 12);
         e.X = static_cast<std::int16_t>(x);
-        e.Kind = static_cast<std::uint8_t>(kind);
-        e.NoteValue = static_cast<std::uint8_t>(value);
-        e.Width = 12;
         e.NoteSize = static_cast<std::uint8_t>(size);
-        e.Stem.assignRaw(std::string(1, stem));
         return e;
     }
 
@@ -61,20 +54,8 @@ class RealGlyphs : public ::testing::Test {
         return {top, bottom};
     }
 
-    static SampleGlyphs* glyphs_;
-    DrawingState state;
-    Score score;
-    Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
-    DrawingForm form;
-    Canvas metronome{60, 30};
-    Canvas scratch;
-    DrawingContext ctx{state,          score,           picture1, form, metronome, scratch,
-                       glyphs_->atlas, glyphs_->glyphs, nullptr,  {},   nullptr};
-    LineRenderer renderer{ctx};
     QImage staff;
 };
-
-SampleGlyphs* RealGlyphs::glyphs_ = nullptr;
 
 TEST_F(RealGlyphs, WholeAndHalfNotesAtZoomHaveTheirOpenHeadOnTheNoteLineAtBothSizes) {
     // Kind 13 lies at y 150 on the zoom canvas; the four notes stand 100 edit pixels apart.
