@@ -26,22 +26,14 @@ inline void startHeadlessQt() {
     (void)app;
 }
 
-struct DrawingBench {
-    SampleGlyphs data = loadSampleGlyphs();
-    DrawingState state;
-    Score score;
-    Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
-    DrawingForm form;
-    Canvas metronome{120, 40};
-    Canvas scratch;
+struct DrawingBench : SampleRendering {
     IgnoringDialogs dialogs;
     std::array<ExpressionHandleLabel, 3> labels{};
-    DrawingContext ctx{state,      score,       picture1, form, metronome, scratch,
-                       data.atlas, data.glyphs, &dialogs, {},   &labels};
-    LineRenderer renderer{ctx};
 
     DrawingBench() {
-        if (data.atlas.isNull()) std::abort();
+        metronome.resize(120, 40);
+        ctx.dialogs = &dialogs;
+        ctx.İfadeEtiketi = &labels;
         eseratamaları(score, scratchFolder());
         score.LineTable.assign(kLineCapacity + 1, LineRecord{});
     }
