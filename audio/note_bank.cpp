@@ -59,6 +59,29 @@ const std::vector<double>& accumulatedSampleTimes(std::size_t count) {
 
 }  // namespace
 
+std::size_t readSamplesAt(int fd, std::int64_t at, std::int16_t* into, std::size_t count) {
+    if (fd < 0 || at < 0) return 0;
+    auto* bytes = reinterpret_cast<char*>(into);
+    const std::size_t want = count * 2;
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t r =
+            ::pread(fd, bytes + got, want - got, static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+        if (r <= 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    fromLittleEndian(into, got / 2);
+    return got / 2;
+}
+
+std::size_t readSamplesAt(const std::string& path, std::int64_t at, std::int16_t* into, std::size_t count) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const std::size_t got = readSamplesAt(fd, at, into, count);
+    ::close(fd);
+    return got;
+}
+
 double variantFactor(int variant) { return variant < 0 ? 0.99565 : variant > 0 ? 1.00437 : 1.0; }
 
 std::string codeOf(const FixedText<5>& field) { return field.raw(); }
@@ -202,16 +225,8 @@ void NoteBank::prepareNote(int p, int v, int i, bool sine, int recordingFd, int 
         SampleBuffer.lower = 0;
         SampleBuffer.samples.assign(static_cast<std::size_t>(length) + 1, 0);
         // A read past the end of the file leaves the rest 0.
-        const off_t at = static_cast<off_t>(23 - n) * 2 * length;
-        std::size_t got = 0;
-        auto* bytes = reinterpret_cast<char*>(SampleBuffer.samples.data());
-        const std::size_t want = SampleBuffer.samples.size() * 2;
-        while (got < want) {
-            const ssize_t r = ::pread(recordingFd, bytes + got, want - got, at + static_cast<off_t>(got));
-            if (r <= 0) break;
-            got += static_cast<std::size_t>(r);
-        }
-        fromLittleEndian(SampleBuffer.samples.data(), got / 2);
+        readSamplesAt(recordingFd, static_cast<std::int64_t>(23 - n) * 2 * length,
+                      SampleBuffer.samples.data(), SampleBuffer.samples.size());
         if (target != recording && !ResampleSampleBuffer(SampleBuffer, recording, target, length))
             dialogs_.message(" Bir hata oluştu, yürütme kesilecek." + std::to_string(noteIndex));
     }

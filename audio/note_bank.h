@@ -26,6 +26,12 @@ inline constexpr int kLowestBankPitch = 10;
 inline constexpr int kHighestBankPitch = 185;
 inline constexpr std::int32_t kSineLength = 100000;
 
+// Up to `count` 16-bit little-endian samples of a recording from byte `at` into `into`;
+// how many there were (a short file, a missing one or a negative offset gives fewer,
+// and the rest of `into` is left as it was).
+std::size_t readSamplesAt(int fd, std::int64_t at, std::int16_t* into, std::size_t count);
+std::size_t readSamplesAt(const std::string& path, std::int64_t at, std::int16_t* into, std::size_t count);
+
 // Target frequency factor of a third-koma variant -1, 0, +1.
 double variantFactor(int variant);
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+
+#include "audio/note_bank.h"
 
 namespace zelmor {
 
@@ -83,16 +84,9 @@ const Stroke& RhythmFileStrokes::stroke(int kind, int variant, int set) {
     if (PercussionArray::inBounds(kind, variant, set)) {
         const std::int64_t length = tables_.PercussionLengths(kind, variant, set);
         const std::int64_t offset = tables_.PercussionOffsets(kind, variant, set) - 1;
-        std::ifstream in(path_, std::ios::binary);
-        std::vector<char> bytes(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)) * 2);
-        in.seekg(offset);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        s.resize(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)) + 1);
         // A short file gives the stroke as far as it reaches.
-        const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)) / 2;
-        s.resize(got + 1);
-        for (std::size_t j = 0; j < got; ++j)
-            s[j + 1] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * j]) |
-                                                 (static_cast<std::uint8_t>(bytes[2 * j + 1]) << 8));
+        s.resize(readSamplesAt(path_, offset, s.data() + 1, s.size() - 1) + 1);
     }
     cache_.emplace_back(key, std::move(s));
     return cache_.back().second;

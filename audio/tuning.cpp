@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "audio/mixing.h"
 #include "audio/note_bank.h"
@@ -67,17 +66,9 @@ std::optional<Audition> buildAudition(const AudioTables& tables, const PitchTabl
     SampleBlock buffer;
     buffer.lower = 0;
     buffer.samples.assign(static_cast<std::size_t>(std::max(length, 0)) + 1, 0);
-    {
-        std::ifstream in(path, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(23 - perde) * length * 2);
-        std::vector<char> bytes(buffer.samples.size() * 2);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        // Perde 1 lies past the file's end: its buffer stays silent.
-        const auto got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)) / 2;
-        for (std::size_t i = 0; i < got; ++i)
-            buffer.samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                                          (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
-    }
+    // Perde 1 lies past the file's end: its buffer stays silent.
+    readSamplesAt(path, static_cast<std::int64_t>(23 - perde) * length * 2, buffer.samples.data(),
+                  buffer.samples.size());
     Audition a;
     a.resampleFailed = !ResampleSampleBuffer(buffer, f, target, length);
     const auto header = BuildWavHeader(buffer.upper());
