@@ -6,7 +6,6 @@
 namespace zelmor {
 namespace {
 
-constexpr int kLineElements = 60;
 
 ElementRecord& el(LineRecord& line, int i) { return line.Elements[static_cast<std::size_t>(i)]; }
 PassageMarkLevels& marks(LineRecord& line, int i) { return line.PassageMarks[static_cast<std::size_t>(i)]; }
@@ -25,7 +24,7 @@ void removeRun(LineRecord& line, int f, int n) {
         marks(line, i) = marks(line, i + n);
     }
     line.Count = static_cast<std::uint8_t>(count - n);
-    for (int i = line.Count + 1; i <= kLineElements; ++i) {
+    for (int i = line.Count + 1; i <= kMaxLineElements; ++i) {
         el(line, i) = line.Elements[0];
         marks(line, i) = line.PassageMarks[0];
     }
@@ -174,7 +173,7 @@ PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host) {
         host.warn("yapıştırılacak bir seçim bulunamadı");
         return PasteOutcome::Refused;
     }
-    if (line.Count + n > kLineElements) {
+    if (line.Count + n > kMaxLineElements) {
         host.warn("yapıştırılacak sesler bu satıra sığmıyor.");
         return PasteOutcome::Refused;
     }
