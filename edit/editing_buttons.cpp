@@ -6,7 +6,6 @@
 namespace zelmor {
 namespace {
 
-
 ElementRecord& el(LineRecord& line, int i) { return line.Elements[static_cast<std::size_t>(i)]; }
 PassageMarkLevels& marks(LineRecord& line, int i) { return line.PassageMarks[static_cast<std::size_t>(i)]; }
 
