@@ -28,7 +28,7 @@ std::vector<std::uint8_t> realGlyphFile() {
     const auto beside =
         std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "BigRedara.dat";
     const auto inSources =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "BigRedara.dat";
+        std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / "BigRedara.dat";
     return readFile((std::filesystem::exists(beside) ? beside : inSources).string());
 }
 

@@ -116,7 +116,7 @@ TEST(StartUp, PalettePicturesAreCutFromTheToolPalette) {
 // program's resources, so the test sees what is committed.
 QImage committedPicture(const char* name, QImage::Format format) {
     const auto path =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / name;
+        std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / name;
     return QImage(QString::fromStdString(path.string())).convertToFormat(format);
 }
 

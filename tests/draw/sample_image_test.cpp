@@ -22,7 +22,7 @@ struct SampleImage : DrawFixture {
     GlyphTable realTable;
 
     void SetUp() override {
-        const auto dataDir = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data";
+        const auto dataDir = std::filesystem::path(ZELMOR_SOURCE_DIR) / "data";
         ASSERT_FALSE(realAtlas.isNull());
         ASSERT_TRUE(readGlyphTable(dataDir / "BigRedara.dat", realTable));
         applyGlyphCorrections(realTable);
