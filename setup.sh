@@ -26,7 +26,9 @@ install_packages() {
 
 build() {
     if [ ! -f build/build.ninja ]; then
-        cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        local werror=OFF
+        [ -n "${CI:-}" ] && werror=ON
+        cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_WERROR=$werror
     fi
     cmake --build build -j "$(nproc)"
 }

@@ -38,7 +38,7 @@ void flipStem(LineRecord& line, int s, EditHost& host) {
     }
 }
 
-void topRow(LineRecord& line, EditorState& st, EditHost& host, int s, double x, double y) {
+void topRow(LineRecord& line, EditorState& st, EditHost& /*host*/, int s, double x, double y) {
     ElementRecord& e = line.Elements[static_cast<std::size_t>(s)];
     if (in(x, 0, 15)) {
         deleteElement(line, s);

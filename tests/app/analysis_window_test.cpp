@@ -149,8 +149,12 @@ TEST_F(AnalysisWindowTest, PerdeNamesStandOverTheirColumnsAndCaptionsFit) {
         SCOPED_TRACE(k);
         // Each name is nearer its own column than either neighbour.
         const double own = std::abs(names[k] - columns[k]);
-        if (k > 0) EXPECT_LT(own, std::abs(names[k] - columns[k - 1]));
-        if (k + 1 < columns.size()) EXPECT_LT(own, std::abs(names[k] - columns[k + 1]));
+        if (k > 0) {
+            EXPECT_LT(own, std::abs(names[k] - columns[k - 1]));
+        }
+        if (k + 1 < columns.size()) {
+            EXPECT_LT(own, std::abs(names[k] - columns[k + 1]));
+        }
         EXPECT_LT(names[k], ruler->x() + ruler->width());
     }
     for (auto* b : a->findChildren<QPushButton*>())

@@ -135,8 +135,9 @@ TEST(MidiPlayback, TickLengthPerPassageAndKeptBetweenPlaybacks) {
         f.system.calls.clear();
         f.player.yürüt11();
         EXPECT_EQ(f.player.MidiTickMs, s.tickMs) << s.tempoIn << "/" << s.tempoOut << "/" << s.unitNote;
-        if (s.tempoIn == s.tempoOut)
+        if (s.tempoIn == s.tempoOut) {
             EXPECT_EQ(f.system.calls, (std::vector<std::string>{"sleep " + std::to_string(2 * s.tickMs)}));
+        }
     }
 }
 

@@ -163,9 +163,10 @@ TEST(UndoHistory, AnExistingFileKeepsItsBytesAndLengthAndGetsAnAAtItsHundredThou
                 ADD_FAILURE() << c.name << ": byte " << i << " changed";
                 break;
             }
-        if (old.size() < 99999)  // the gap up to the "a" reads as zeros
+        if (old.size() < 99999) {  // the gap up to the "a" reads as zeros
             EXPECT_EQ(std::count(bytes.begin() + static_cast<long>(old.size()), bytes.begin() + 99999, 0),
                       static_cast<long>(99999 - old.size()))
                 << c.name;
+        }
     }
 }

@@ -190,7 +190,9 @@ TEST_F(PageComposition, ALyricBlockIsDrawnOnlyOnItsPageAtItsPosition) {
     for (int p = 2; p <= 3; ++p) {
         score.CurrentPage = static_cast<std::uint8_t>(p);
         pages.SayfaYaz(false, p == 2);
-        if (p == 2) EXPECT_EQ(ink(), 0);
+        if (p == 2) {
+            EXPECT_EQ(ink(), 0);
+        }
         if (p == 3) {
             EXPECT_GT(ink(), 20);
             EXPECT_EQ(pages.GüfteEtiketi[0].left, 100);

@@ -30,7 +30,9 @@ TEST_F(PreviewStrips, EveryLineCarriesItsTagInExactPixelsAndIsReadBack) {
         EXPECT_EQ(readLineTag(önizleme.image(), 0, y0 + 41, kRed), n);
         // Nothing else of the strip's left edge is pure red.
         for (int y = y0; y < y0 + 120; ++y)
-            if (y != y0 + 41) EXPECT_NE(önizleme.pixel(0, y), kRed) << n << " row " << y;
+            if (y != y0 + 41) {
+                EXPECT_NE(önizleme.pixel(0, y), kRed) << n << " row " << y;
+            }
     }
     std::vector<PrintedText> prints;
     önizleme.printLog = &prints;
