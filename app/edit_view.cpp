@@ -161,7 +161,7 @@ bool EditView::canvasEvent(QEvent* e) {
                                    buttonBits(m->button()), shiftBits(m->modifiers()), p.x(), p.y());
             w("Picture4")->hide();
             if (out == PressOutcome::ExpressionPlaced || out == PressOutcome::OrnamentPlaced) {
-                window_.drawingState().takıgezdir = false;
+                window_.editor.takıgezdir = false;
                 canvas_->setCursor(Qt::CrossCursor);
                 pointerName_ = "cross";
             }

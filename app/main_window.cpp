@@ -140,7 +140,7 @@ bool ARAYUZ::Form_Load() {
 
     // 9. Pictures; 10. the write-and-select mode.
     drawStartPictures();
-    MouseNoteValue = 8;
+    editor.PenNoteValue = 8;
     static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
 
     // 12. Stacking order.
@@ -196,11 +196,10 @@ bool ARAYUZ::Form_Load() {
     PreviewStripHeight = 120;
     static_cast<QRadioButton*>(w("Option5(0)"))->setChecked(true);
     sc.Header.LinePassage.Channels = 0;
-    PassageMarkState = "BasBekler";
     program_.sound.build();
-    PastePending = ifadegezdir = takıgezdir = gurupgezdir = false;
-    SıfırdaKopyaVar = 0;
-    AreaHandleDragging = LineHandleDragging = PerformanceViewActive = LinePassageMode = false;
+    editor.PastePending = editor.ifadegezdir = editor.takıgezdir = false;
+    editor.SıfırdaKopyaVar = 0;
+    AreaHandleDragging = LineHandleDragging = PerformanceViewActive = false;
     // The preferences dialog starts with warning sounds off until a piece sets them.
     sc.Controls.Check5 = false;
 
@@ -450,7 +449,6 @@ void ARAYUZ::Mn_mezür_Click() { zelmor::Mn_mezür_Click(program_.score, vscroll
 
 void ARAYUZ::Form_KeyDown(int, int shift) {
     if (shift != 0) return;
-    KeyPreview = true;
     if (PerformanceViewActive) {
         w(QString::fromUtf8("önizleme"))->setFocus();
         return;
@@ -460,7 +458,7 @@ void ARAYUZ::Form_KeyDown(int, int shift) {
 
 void ARAYUZ::Form_KeyPress(int ascii) {
     if (ascii != 27) return;
-    PastePending = false;
+    editor.PastePending = false;
     w("Picture1")->setCursor(Qt::CrossCursor);
 }
 

@@ -149,7 +149,6 @@ class ARAYUZ : public QMainWindow, public PieceHost {
 
     // Shared variables of the window.
     std::int16_t solmarj = 0;
-    int& MouseNoteValue = editor.PenNoteValue;
     float ayakboyu = 0;
     std::int16_t delta_y = 0;
     QRgb EditRendererColour = 0;
@@ -157,15 +156,8 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     bool ScrollRedrawEnabled = false;
     std::uint8_t SatırKapasitesi = 0;
     std::uint8_t PreviewStripHeight = 0;
-    std::string PassageMarkState;
-    bool& PastePending = editor.PastePending;
-    bool& ifadegezdir = editor.ifadegezdir;
-    bool& takıgezdir = editor.takıgezdir;
-    bool gurupgezdir = false;
-    std::int16_t& SıfırdaKopyaVar = editor.SıfırdaKopyaVar;
     bool AreaHandleDragging = false, LineHandleDragging = false;
-    bool PerformanceViewActive = false, LinePassageMode = false;
-    bool KeyPreview = false;
+    bool PerformanceViewActive = false;
 
     // --- PieceHost ------------------------------------------------------------------------
     int lineChooserMaximum() const override { return vscroll1Max_; }

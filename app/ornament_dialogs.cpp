@@ -198,7 +198,7 @@ void EditTools::takı_tamam_butonu_Click() {
         canvas.keepDrawingAsPicture();
         window_.canvases().form3x.yedekpencere.setPicture(canvas.image());
         window_.editor.takı = ornamentModel.takı;
-        window_.takıgezdir = true;
+        window_.editor.takıgezdir = true;
     } else {
         setCrossPointer();
     }

@@ -186,7 +186,6 @@ bool PerformancePlanView::Mn_icra_Click() {
     openPlan(c);
     c.plan.CleanPreviewPicture = clean;
     window_.PerformanceViewActive = c.plan.PlanViewActive;
-    window_.LinePassageMode = c.plan.LinePassageMode;
     return true;
 }
 
@@ -217,8 +216,7 @@ bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
             // The digits of the main keyboard; the keypad's have codes of their own.
             const int code = (k->modifiers() & Qt::KeypadModifier) ? 0 : k->key();
             önizleme_KeyDown(c, code);
-            window_.LinePassageMode = c.plan.LinePassageMode;
-            return true;
+                    return true;
         }
         if (e->type() == QEvent::FocusOut && c.plan.PlanViewActive) {
             // A pop-up menu or a message box over the window leaves the highlight in place.
@@ -245,14 +243,12 @@ void PerformancePlanView::passageListChanged() {
     }
     widget->setCurrentRow(model.current);
     syncing_ = false;
-    window_.LinePassageMode = context_->plan.LinePassageMode;
 }
 
 void PerformancePlanView::settingsChanged() {
     auto* widget = list("List3");
     widget->clear();
     for (const std::string& row : context_->plan.List3) widget->addItem(QString::fromStdString(row));
-    window_.LinePassageMode = context_->plan.LinePassageMode;
 }
 
 void PerformancePlanView::labelPreview() {

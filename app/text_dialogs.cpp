@@ -329,7 +329,7 @@ void EditTools::expressionOk() {
             break;
         case ExpressionResult::Armed:
             setPlacingPointer();
-            window_.ifadegezdir = true;
+            window_.editor.ifadegezdir = true;
             break;
     }
     ifade_->hide();

@@ -23,8 +23,7 @@ struct DrawingState {
     std::int16_t CurrentElementIndex = 0;
     // Glyph size selector: 60 large, 30 medium, 15 small; 0 = not set yet.
     std::int16_t Beden = 0;
-    // Ornament placement: true while the ornament glyph GezenTakı follows the mouse.
-    bool takıgezdir = false;
+    // The ornament glyph that follows the mouse while an ornament is placed.
     std::int16_t GezenTakı = 0;
 
     // The edit-scale settings (elemyaz2).

@@ -202,7 +202,6 @@ OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e,
         model.width = OrnamentDialogModel::kNarrowWidth;
         return OrnamentOutcome::Nothing;
     }
-    state.takıgezdir = true;
     model.width = OrnamentDialogModel::kNarrowWidth;
     return OrnamentOutcome::Armed;
 }

@@ -175,7 +175,7 @@ TEST_F(EditToolsTest, AnExpressionWithAMetronomeMarkWaitsForItsPlace) {
     in<QCheckBox>(d, "Check1")->setChecked(false);
     click(d, "ifade_tamam_butonu");
     EXPECT_FALSE(d->isVisible());
-    EXPECT_TRUE(w().ifadegezdir);
+    EXPECT_TRUE(w().editor.ifadegezdir);
     const ExpressionRecord& slot = line().Expressions[1];
     EXPECT_EQ(slot.Text.trimmed(), "= 120");
     EXPECT_EQ(slot.Placement, 2);
@@ -200,14 +200,14 @@ TEST_F(EditToolsTest, OrnamentDialogStoresACommonNoteAtOnceAndArmsOthers) {
     click(d, "takı_tamam_butonu");
     EXPECT_EQ(line().Elements[2].OrnamentCode, 840);
     EXPECT_EQ(p.program->undo.UndoCount, std::min(undoBefore + 1, 9));
-    EXPECT_FALSE(w().takıgezdir);
+    EXPECT_FALSE(w().editor.takıgezdir);
 
     tools().showOrnamentDialog(3);
     QTest::mouseClick(in<QRadioButton>(d, "Option3(9)"), Qt::LeftButton);
     EXPECT_EQ(d->width(), 284);
     QTest::mouseClick(in<QRadioButton>(d, "Option5(7)"), Qt::LeftButton);
     click(d, "takı_tamam_butonu");
-    EXPECT_TRUE(w().takıgezdir);
+    EXPECT_TRUE(w().editor.takıgezdir);
     EXPECT_EQ(w().drawingState().GezenTakı, 218);
     EXPECT_EQ(tools().ornamentModel.takı, 907);
     EXPECT_TRUE(w().canvases().form3x.yedekpencere.picture().has_value());
@@ -379,7 +379,7 @@ TEST_F(PlacementTest, AnExpressionFollowsThePointerAndThePressPutsItThere) {
     in<QLineEdit>(d, QString::fromUtf8("İfadeKutusu"))->setText("Ağır");
     in<QRadioButton>(d, "Option1(0)")->setChecked(true);
     click(d, "ifade_tamam_butonu");
-    ASSERT_TRUE(w().ifadegezdir);
+    ASSERT_TRUE(w().editor.ifadegezdir);
     const QSize drag = w().canvases().kücükimzapenc.image().size();
     const int undo = p.program->undo.UndoCount;
 
@@ -394,7 +394,7 @@ TEST_F(PlacementTest, AnExpressionFollowsThePointerAndThePressPutsItThere) {
     EXPECT_GT(differingPixels(image(), backing(), QRect(600, 25, drag.width(), drag.height())), 10);
 
     pressAt({600, 25});
-    EXPECT_FALSE(w().ifadegezdir);
+    EXPECT_FALSE(w().editor.ifadegezdir);
     EXPECT_EQ(line().Expressions[1].X, 600);
     EXPECT_EQ(line().Expressions[1].Y, 25);
     EXPECT_EQ(line().Expressions[1].Text.trimmed(), "Ağır");
@@ -416,7 +416,7 @@ TEST_F(PlacementTest, AnOrnamentFollowsThePointerWithGuideLinesAndThePressAttach
     QTest::mouseClick(in<QRadioButton>(d, "Option3(9)"), Qt::LeftButton);
     QTest::mouseClick(in<QRadioButton>(d, "Option5(7)"), Qt::LeftButton);
     click(d, "takı_tamam_butonu");
-    ASSERT_TRUE(w().takıgezdir);
+    ASSERT_TRUE(w().editor.takıgezdir);
     const int undo = p.program->undo.UndoCount;
 
     const int xe = el.X + el.XShift;
@@ -429,8 +429,7 @@ TEST_F(PlacementTest, AnOrnamentFollowsThePointerWithGuideLinesAndThePressAttach
         << "the glyph is drawn just above the pointer";
 
     pressAt(at);
-    EXPECT_FALSE(w().takıgezdir);
-    EXPECT_FALSE(w().drawingState().takıgezdir);
+    EXPECT_FALSE(w().editor.takıgezdir);
     EXPECT_EQ(el.OrnamentCode, 907);
     EXPECT_EQ(el.OrnamentX, 4);
     EXPECT_EQ(el.OrnamentStep, 25);

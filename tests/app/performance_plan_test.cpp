@@ -168,7 +168,7 @@ TEST(PlanView, ListButtons) {
     t.p.find<QCheckBox>("Check2")->setChecked(true);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(list->item(i)->checkState(), Qt::Checked);
     t.p.find<QPushButton>("But_SatırPasajı")->click();
-    EXPECT_TRUE(t.w().LinePassageMode);
+    EXPECT_TRUE(t.plan().LinePassageMode);
     EXPECT_EQ(t.list("List3")->count(), 12);
     t.p.find<QPushButton>("But_icraDelete")->click();
     EXPECT_EQ(list->count(), 2);

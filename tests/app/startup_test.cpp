@@ -52,7 +52,7 @@ TEST(StartUp, LeavesTheWindowWaitingForAPiece) {
     EXPECT_TRUE(p.find<QRadioButton>("Option1(7)")->isChecked());
     EXPECT_TRUE(p.find<QRadioButton>("Option5(0)")->isChecked());
     EXPECT_TRUE(p.find<QWidget>("Label7")->isHidden());
-    EXPECT_EQ(w.MouseNoteValue, 8);
+    EXPECT_EQ(w.editor.PenNoteValue, 8);
     EXPECT_FLOAT_EQ(w.ayakboyu, 36.0f);
     EXPECT_EQ(w.delta_y, -6);
     EXPECT_EQ(w.EditRendererColour, qRgb(255, 224, 192));
@@ -60,7 +60,7 @@ TEST(StartUp, LeavesTheWindowWaitingForAPiece) {
     EXPECT_TRUE(w.ScrollRedrawEnabled);
     EXPECT_EQ(w.SatırKapasitesi, 126);
     EXPECT_EQ(w.PreviewStripHeight, 120);
-    EXPECT_EQ(w.PassageMarkState, "BasBekler");
+    EXPECT_EQ(p.program->perform.PassageMarkState, "BasBekler");
     EXPECT_FALSE(w.PerformanceViewActive);
     EXPECT_FALSE(p.program->score.pieceOpen());
     // Until a piece sets them, warning sounds are off.

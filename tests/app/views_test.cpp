@@ -224,7 +224,6 @@ TEST(Views, KeysSendTheFocusToTheSurfaceOfTheView) {
     EXPECT_EQ(w.focusWidget(), text2);
     w.Form_KeyDown(Qt::Key_A, 0);
     EXPECT_EQ(w.focusWidget(), canvas);
-    EXPECT_TRUE(w.KeyPreview);
 
     p.newPiece();
     p.program->score.line(1).Count = 10;
@@ -239,12 +238,12 @@ TEST(Views, EscEndsAWaitingPaste) {
     ASSERT_TRUE(p.start());
     ARAYUZ& w = p.window();
     QWidget* canvas = p.find<QWidget>("Picture1");
-    w.PastePending = true;
+    w.editor.PastePending = true;
     canvas->setCursor(Qt::UpArrowCursor);
     w.Form_KeyPress('x');
-    EXPECT_TRUE(w.PastePending);
+    EXPECT_TRUE(w.editor.PastePending);
     w.Form_KeyPress(27);
-    EXPECT_FALSE(w.PastePending);
+    EXPECT_FALSE(w.editor.PastePending);
     EXPECT_EQ(canvas->cursor().shape(), Qt::CrossCursor);
     // Also with nothing waiting.
     canvas->setCursor(Qt::UpArrowCursor);

@@ -99,7 +99,6 @@ TEST_F(OrnamentTamam, ArmsThePlacementWithTheGlyphAndSize) {
     EXPECT_EQ(m.takı, 1040);
     EXPECT_EQ(state.GezenTakı, 164);
     EXPECT_EQ(state.Beden, 15);
-    EXPECT_TRUE(state.takıgezdir);
     EXPECT_EQ(line.Elements[1].OrnamentCode, 0);  // the click stores it
     EXPECT_EQ(snapshots, 0);
 }
@@ -110,7 +109,6 @@ TEST_F(OrnamentTamam, ACommonNoteMarkIsStoredAtOnceWithASnapshot) {
     EXPECT_EQ(line.Elements[2].OrnamentCode, 840);
     EXPECT_EQ(line.Elements[2].OrnamentX, 0);
     EXPECT_EQ(snapshots, 1);
-    EXPECT_FALSE(state.takıgezdir);
 }
 
 TEST_F(OrnamentTamam, AnElementsOwnOrnamentIsPickedUpToBePlacedAnew) {
