@@ -79,7 +79,7 @@ std::vector<std::int64_t> onsets(const MixSamples& x) {
     return found;
 }
 
-// The spectral centroid (Hz) of 2,048 samples from `at` under a Hann window, up to 8 kHz.
+// The spectral centroid (Hz) of the first 2,048 samples of `x` under a Hann window, up to 8 kHz.
 double centroid(const std::int16_t* x, std::size_t count) {
     constexpr std::size_t n = 2048;
     std::vector<double> w(n, 0.0);
