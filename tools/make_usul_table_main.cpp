@@ -3,7 +3,9 @@
 //   zelmor_make_usul_table data/usuller.txt build/bin/usuller.usl
 //
 // Every line's strokes must fill exactly one cycle of its time signature; a line that
-// does not stops the build with the line number and what it adds up to.
+// does not stops the build with the line number and what it adds up to. Two usuls with the
+// same strokes stop it too, unless the later line ends in "| = name" of the earlier one:
+// a copied line under a new name is far likelier a slip than a second name for one usul.
 
 #include <cctype>
 #include <cstdio>
@@ -29,6 +31,14 @@ std::string trim(const std::string& s) {
 struct Stroke {
     char kind;
     int units;  // 1/64 of a whole note
+    bool operator==(const Stroke&) const = default;
+};
+
+// What a line says beyond its record: its strokes, and the earlier usul it declares to
+// sound the same ("= name"), if any.
+struct ParsedLine {
+    std::vector<Stroke> strokes;
+    std::string sameAs;
 };
 
 // One stroke token: kind letter, note value, optional dots.
@@ -90,12 +100,18 @@ bool unroll(std::istream& in, std::vector<Stroke>& out, std::string& error, bool
     return true;
 }
 
-bool parseLine(const std::string& line, UsulRecord& r, std::string& error) {
+bool parseLine(const std::string& line, UsulRecord& r, ParsedLine& parsed, std::string& error) {
     std::vector<std::string> fields;
     std::stringstream ss(line);
     std::string f;
     while (std::getline(ss, f, '|')) fields.push_back(trim(f));
-    if (fields.size() != 3) {
+    if (fields.size() == 4) {
+        if (fields[3].size() < 2 || fields[3][0] != '=' || trim(fields[3].substr(1)).empty()) {
+            error = "expected \"= name\" after the strokes";
+            return false;
+        }
+        parsed.sameAs = trim(fields[3].substr(1));
+    } else if (fields.size() != 3) {
         error = "expected name | n/d | strokes";
         return false;
     }
@@ -105,7 +121,7 @@ bool parseLine(const std::string& line, UsulRecord& r, std::string& error) {
         error = "time signature '" + fields[1] + "'";
         return false;
     }
-    std::vector<Stroke> strokes;
+    std::vector<Stroke>& strokes = parsed.strokes;
     std::istringstream in(fields[2]);
     if (!unroll(in, strokes, error, false)) return false;
     if (strokes.empty() || strokes.size() > static_cast<std::size_t>(zelmor::kUsulBeats)) {
@@ -153,12 +169,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<UsulRecord> records;
+    std::vector<std::pair<std::string, std::vector<Stroke>>> written;  // name, strokes
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (trim(line).empty() || trim(line)[0] == '#') continue;
         UsulRecord r;
+        ParsedLine parsed;
         std::string error;
-        if (!parseLine(line, r, error)) {
+        if (parseLine(line, r, parsed, error)) {
+            const std::string name = trim(line.substr(0, line.find('|')));
+            std::string twin;
+            bool declared = false;
+            for (const auto& [other, strokes] : written) {
+                if (!(strokes == parsed.strokes)) continue;
+                if (twin.empty()) twin = other;
+                declared = declared || other == parsed.sameAs;
+            }
+            if (!twin.empty() && !declared)
+                error = "the same strokes as " + twin + " (end the line in \"| = " + twin + "\" if " + name +
+                        " is meant to sound like it)";
+            else if (twin.empty() && !parsed.sameAs.empty())
+                error = "no earlier usul " + parsed.sameAs + " with the same strokes";
+            written.emplace_back(name, std::move(parsed.strokes));
+        }
+        if (!error.empty()) {
             std::fprintf(stderr, "%s:%d: %s\n", argv[1], number, error.c_str());
             return 1;
         }
