@@ -23,8 +23,6 @@ EditTools::EditTools(ARAYUZ& window, Program& program)
     qtFontPicker_ = std::make_unique<QtFontPicker>(&window);
     fontPicker = qtFontPicker_.get();
     createTextDialogs();
-    if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_donanım")))
-        connect(a, &QAction::triggered, this, [this] { openKeySignatureDialog(); });
     if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_Hece")))
         connect(a, &QAction::triggered, this, [this] { Mn_Hece_Click(); });
     connectHandles();

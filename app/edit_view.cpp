@@ -1,5 +1,6 @@
 #include "app/edit_view.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "app/edit_tools.h"
 #include "app/konfig.h"
@@ -109,6 +111,11 @@ void EditView::message(const std::string& text) { program_.dialogs.message(text)
 void EditView::focusCanvas() { window_.focusEditCanvas(); }
 void EditView::leaveHandleMode() { window_.leaveHandleMode(); }
 bool EditView::nudgeHandle(int keyCode, int) { return window_.editTools().handleKey(keyCode); }
+void EditView::markLineChanged() {
+    program_.score.LineChanged = true;
+    showReminder();
+}
+void EditView::emptyCanvasPicture() { window_.picture1Canvas().removePicture(); }
 void EditView::showReminder() { w("Command12")->show(); }
 void EditView::setCaption(const std::string& text) { window_.setWindowTitle(QString::fromStdString(text)); }
 void EditView::playNoteTone(int position) {
@@ -131,8 +138,10 @@ bool EditView::eventFilter(QObject* watched, QEvent* e) {
         auto* box = static_cast<PictureBox*>(endBars_.data());
         const QPointF p = static_cast<QMouseEvent*>(e)->position() - QPointF(box->border(), box->border());
         static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
-        if (auto bar = endBarAt(p.x(), p.y()))
+        if (auto bar = endBarAt(p.x(), p.y())) {
             program_.score.CurrentLine.EndBar = static_cast<std::uint8_t>(*bar);
+            if (program_.score.pieceOpen()) markLineChanged();
+        }
         window_.redrawCurrentLine();
         return true;
     }
@@ -145,7 +154,7 @@ bool EditView::canvasEvent(QEvent* e) {
     switch (e->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
-            const VirtualKey v = toVirtualKey(k->key(), k->modifiers());
+            const VirtualKey v = toVirtualKey(k->key(), k->modifiers(), k->nativeScanCode());
             if (!program_.score.pieceOpen()) return false;
             Picture1_KeyDown(program_.score, window_.editor, *this,
                              KeyboardContext{*locks_, program_.ProgramVersion, &program_.dialogs}, v.code,
@@ -255,13 +264,21 @@ void EditView::fillPickLists() {
         it->setData(Qt::UserRole, item.code);
     }
     for (const char* text : kUsulList) list2->addItem(QString::fromUtf8(text));
+    // The dots of Ü, Ö and İ reach above the font's ascent; rows of the font's own height
+    // would cut them off.
+    for (QListWidget* list : {list1, list2}) {
+        const QFontMetrics fm(list->font());
+        const int row = std::max(fm.height(), fm.boundingRect(QString::fromUtf8("ÜÖİĞ")).height()) + 6;
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setSizeHint(QSize(fm.horizontalAdvance(list->item(i)->text()) + 8, row));
+    }
     connect(list1, &QListWidget::itemClicked, this, [this, list1](QListWidgetItem* it) {
         const int code = it->data(Qt::UserRole).toInt();
         window_.editor.KeySignatureCode = code;
         list1->hide();
         if (code == kUserKeySignatureCode) {
             const bool defined = program_.score.Header.UserKey.Defined.raw() == "*";
-            program_.dialogs.message(
+            const MsgAnswer answer = program_.dialogs.message(
                 defined
                     ? "Kullanıcı tanımlı bir donanım bulundu. Bu donanımı değiştirmek, \r"
                       "        daha önce eserde kullanılmış olan donanımları etkiler.       \r"
@@ -269,7 +286,7 @@ void EditView::fillPickLists() {
                     : "Kullanıcı tanımlı bir donanım bulunamadı. \r       Şimdi tanımlamak istermisiniz ?    "
                       "     ",
                 MsgButtons::YesNo, MsgIcon::None, "ZELMOR-Donanım");
-            // The key-signature dialog that a Yes opens comes with the ornament dialogs.
+            if (answer == MsgAnswer::Yes) window_.editTools().openKeySignatureDialog();
         }
         if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_donanım"))) a->setText(it->text());
     });
@@ -317,6 +334,9 @@ void EditView::wireLinePanel() {
             // back into the line.
             if (!program_.score.pieceOpen() || !window_.ScrollRedrawEnabled) return;
             store(program_.score.CurrentLine, v);
+            // A layout value is an edit of the line like any other: leaving the edit
+            // view must ask before it is dropped.
+            markLineChanged();
             window_.redrawCurrentLine();
         });
     }

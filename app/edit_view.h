@@ -55,6 +55,7 @@ class EditView : public QObject, public EditHost {
     // The quick corrections still share their frame with the line's sliders, which must
     // stay usable; the frame is left enabled.
     void setQuickCorrectionsEnabled(bool) override {}
+    void emptyCanvasPicture() override;
     void leaveHandleMode() override;
     bool nudgeHandle(int keyCode, int shift) override;
     void openBeamWindow() override;
@@ -78,6 +79,10 @@ class EditView : public QObject, public EditHost {
     bool beamWindowPress(QMouseEvent* m);
     void paintBeamWindow();
     void pastePress(QPointF p);
+    // Puts back the last complete drawing of the line, erasing a gesture's preview.
+    void restoreCanvas();
+    // The line differs from its stored copy: the reminder shows and leaving asks.
+    void markLineChanged();
     // The red previews of a right drag and of the range modes while the button is held.
     void showGesturePreview(Qt::MouseButtons buttons, QPointF p);
 

@@ -112,22 +112,15 @@ void ARAYUZ::createControls() {
     label(picture7, "Label5", QRect(6, 4, 400, 16));
 
     auto* frame3 = frame(s, "Frame3", QRect(0, 591, 1007, 148));
-    auto* frame4 = frame(frame3, "Frame4", QRect(4, 4, 190, 140), QString::fromUtf8("İşlem modu"));
-    const std::pair<int, const char*> modes[] = {{7, "Yaz ve seç"}, {3, "Seç"}, {4, "Taşı"}, {5, "Sil"}};
+    auto* frame4 = frame(frame3, "Frame4", QRect(4, 4, 190, 140), QString::fromUtf8("    Mod penceresi    "));
+    // Each button names what a left drag on the canvas does in its mode.
+    const std::pair<int, const char*> modes[] = {
+        {7, "Normal (yazım)"}, {3, "Kreşendo"}, {4, "Hece çizgisi"}, {5, "Dolap"}};
     int y = 22;
     for (auto [index, text] : modes) {
-        auto* o = make<QRadioButton>(frame4, QString("Option1(%1)").arg(index), QRect(8, y, 95, 22));
+        auto* o = make<QRadioButton>(frame4, QString("Option1(%1)").arg(index), QRect(8, y, 174, 22));
         o->setText(QString::fromUtf8(text));
         o->setFocusPolicy(Qt::NoFocus);
-        y += 26;
-    }
-    y = 22;
-    const char* extra[] = {"Option2", "Option3", "Option4"};
-    const char* extraText[] = {"Bağ", "Sazpayı", "Dolap"};
-    for (int i = 0; i < 3; ++i) {
-        auto* c = make<QCheckBox>(frame4, extra[i], QRect(105, y, 80, 22));
-        c->setText(QString::fromUtf8(extraText[i]));
-        c->setFocusPolicy(Qt::NoFocus);
         y += 26;
     }
     auto* frame6 = frame(frame3, "Frame6", QRect(198, 4, 120, 140), QString::fromUtf8("Satır"));
@@ -137,10 +130,14 @@ void ARAYUZ::createControls() {
     auto* text2 = make<QLineEdit>(frame6, "Text2", QRect(32, 20, 80, 24));
     text2->setText("1");
     text2->setAlignment(Qt::AlignCenter);
-    button(frame6, "Command2", QRect(32, 50, 80, 24), "Kaydet")
+    button(frame6, "Command2", QRect(32, 50, 58, 24), "Kaydet")
         ->setToolTip(QString::fromUtf8("Ekranda görülen satırı kaydeder."));
-    label(frame6, "Label4", QRect(32, 80, 80, 20))->setAlignment(Qt::AlignCenter);
-    auto* command12 = button(frame6, "Command12", QRect(8, 20, 18, 80), "!");
+    // The loaded line's number beside the frame's caption, clear of the play button
+    // that lies under the store button.
+    label(frame6, "Label4", QRect(64, 0, 48, 18))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The unstored-line reminder stands beside the button that stores the line, leaving
+    // the line chooser free.
+    auto* command12 = button(frame6, "Command12", QRect(92, 50, 20, 24), "!");
     command12->setToolTip(QString::fromUtf8("Satırı kaydettiniz mi ?."));
     command12->hide();
     button(frame6, "Command26(0)", QRect(4, 108, 56, 24), QString::fromUtf8("GERİ AL"));
@@ -163,13 +160,21 @@ void ARAYUZ::createControls() {
     button(frame8, "Command25", QRect(75, 108, 67, 24), "TM Enst.");
     // The line's spacing sliders, under the syllable slider.
     label(frame3, "Label8", QRect(734, 32, 200, 16), QString::fromUtf8("Aralıklar"));
-    const char* sliders[] = {"HScroll1", "HScroll2", "HScroll3", "HScroll4"};
+    // Start x, end x and maximum spacing of the line, each within what the line's
+    // layout can use: the notes need room after the clef, and an end short of 800
+    // would pile them onto it.
+    const struct {
+        const char* name;
+        int min, max, small, large;
+    } sliders[] = {{"HScroll1", 20, 100, 2, 10},
+                   {"HScroll2", 800, 1000, 1, 20},
+                   {"HScroll3", 0, 50, 1, 5},
+                   {"HScroll4", 0, 4, 1, 10}};
     for (int i = 0; i < 4; ++i) {
-        auto* bar = scrollBar(frame3, sliders[i], QRect(734, 50 + 23 * i, 200, 17), Qt::Horizontal);
-        // Start, end and maximum spacing are edit-canvas x distances; a narrower range
-        // would clip a line's values when the sliders follow it, and the layout reads
-        // the spacing back from HScroll3.
-        if (i < 3) bar->setRange(0, kEditCanvasWidth);
+        auto* bar = scrollBar(frame3, sliders[i].name, QRect(734, 50 + 23 * i, 200, 17), Qt::Horizontal);
+        bar->setRange(sliders[i].min, sliders[i].max);
+        bar->setSingleStep(sliders[i].small);
+        bar->setPageStep(sliders[i].large);
     }
     auto* p20 = new PictureBox(frame3, "Picture2(0)", 0);
     p20->setGeometry(478, 4, 250, 70);
@@ -179,12 +184,13 @@ void ARAYUZ::createControls() {
     hece->setRange(60, 160);
     hece->setSingleStep(1);
     hece->setPageStep(2);
-    static_cast<QScrollBar*>(w("HScroll4"))->setRange(0, 4);
     // The end-bar chooser: two columns of three cells, 31 × 77.
     auto* satirSonu = new PictureBox(frame3, QString::fromUtf8("SatırSonuPenceresi"));
     satirSonu->setGeometry(940, 34, 31 + 4, 77 + 4);
     auto* picture4 = new PictureBox(frame3, "Picture4", 0);
     picture4->setGeometry(734, 84, 169, 33);
+    // Shown only by a right click on an element of the edited line.
+    picture4->hide();
 
     auto* hat = make<QListWidget>(s, QString::fromUtf8("Hatırlatma"), QRect(0, 2, kHatırlatmaWidth, 700));
     hat->setFocusPolicy(Qt::NoFocus);
@@ -401,8 +407,6 @@ void ARAYUZ::EkranYerleşimi() {
     const int pasajlarDesignBottom = pasajlar->y() + pasajlar->height();
     pasajlar->move(onizleme->x() + onizleme->width() + 12, icra->y());
     w(QString::fromUtf8("icraSürgüsü"))->setGeometry(pasajlar->x(), pasajlarDesignBottom + 60, 16, 140);
-    QWidget* vs = w("VScroll1");
-    w("Command12")->setGeometry(vs->x(), vs->y(), vs->width(), vs->height());
     picture1->placeChild(w("Image2"), picture1->drawingWidth() - 16, 0);
     QWidget* f13 = w("Frame13");
     f13->move(roundHalfEven((screen.width() - f13->width()) / 2.0), roundHalfEven(screen.height() / 3.0));

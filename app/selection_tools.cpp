@@ -106,10 +106,7 @@ void EditView::wireSelectionTools() {
             ctx.storeLine = [this](Score& s, int line) { ses(s, line, program_.pitch, program_.dialogs); };
             ctx.hideToolbar = [this] { w("Frame9")->hide(); };
             const ToolbarResult r = Command22_Click(program_.score, window_.editor, *this, ctx, i);
-            if (r.pasteModeOn) {
-                window_.picture1Canvas().removePicture();
-                w("Picture1")->setCursor(Qt::UpArrowCursor);
-            }
+            if (r.pasteModeOn) w("Picture1")->setCursor(Qt::UpArrowCursor);
         });
     }
     auto* close = makeButton(frame9, "Command11", QRect(2 + 25 * 12, 3, 24, 24), QString::fromUtf8("✕"));
@@ -195,11 +192,12 @@ void EditView::openBeamWindow() {
     const QPoint canvasAt = canvas->mapTo(canvas->parentWidget(), QPoint(0, 0));
     const int height = 30;
     beamWindow_->setGeometry(0, 0, std::max(4, last.X - first.X + 2), height);
-    // Just above the beam for up stems, just below it for down stems.
-    const int left = canvasAt.x() + first.X + (first.Stem.raw() == "d" ? 12 : 2);
-    const double headY = (first.Kind / 2.0 - 5) * 10 + 60;
-    const int top = first.Stem.raw() == "d" ? canvasAt.y() + static_cast<int>(headY - st.ayakboyu) - height
-                                            : canvasAt.y() + static_cast<int>(headY + st.ayakboyu) + 5;
+    // Just above the higher beam end for up stems, just below the lower one for down
+    // stems, so that a sloping beam never runs under the window.
+    const bool up = first.Stem.raw() == "d";
+    const int left = canvasAt.x() + first.X + (up ? 12 : 2);
+    const int top = up ? canvasAt.y() + static_cast<int>(std::min(st.BeamEndYFirst, st.BeamEndYLast)) - height
+                       : canvasAt.y() + static_cast<int>(std::max(st.BeamEndYFirst, st.BeamEndYLast)) + 5;
     beamWindow_->move(left, top);
     QWidget* frame5 = w("Frame5");
     frame5->move(left + beamWindow_->width() / 2 < 350 ? left + beamWindow_->width() : left - frame5->width(),
@@ -268,10 +266,18 @@ void EditView::showGesturePreview(Qt::MouseButtons buttons, QPointF p) {
     canvas_->update();
 }
 
+void EditView::restoreCanvas() {
+    Canvas& c = window_.picture1Canvas();
+    const QImage& kept = window_.renderer().canvasImage();
+    if (kept.size() != c.image().size()) return;
+    c.restoreKeptDrawing(kept);
+    canvas_->update();
+}
+
 void EditView::pastePress(QPointF p) {
     EditorState& st = window_.editor;
     st.iconx = static_cast<int>(std::nearbyint(p.x()));
-    if (yapıştır(program_.score, st, *this) == PasteOutcome::Pasted) window_.picture1Canvas().removePicture();
+    yapıştır(program_.score, st, *this);
 }
 
 bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
@@ -315,12 +321,28 @@ bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
                 if (st.mode == EditMode::Normal)
                     static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
                 return true;
-            case EditMode::Volta:
+            case EditMode::Volta: {
+                // A press and release on one point drew nothing and refuses nothing.
+                const bool moved = st.PressX != st.ReleaseX || st.PressY != st.ReleaseY;
                 if (repeatBracketRange(line, st, *this)) {
+                    // The chosen range as a red bracket until a panel command runs. A leg
+                    // that leaves the line (the bracket comes from the previous line or
+                    // goes on to the next) is drawn in white.
+                    const QColor red(255, 0, 0), white(255, 255, 255);
+                    const float px = static_cast<float>(st.PressX), py = static_cast<float>(st.PressY);
+                    const float rx = static_cast<float>(st.ReleaseX), ry = static_cast<float>(st.ReleaseY);
+                    Canvas& c = window_.picture1Canvas();
+                    c.line(px, py, px, ry, st.PressX < 14 ? white : red);
+                    c.line(rx, ry, rx, py, st.ReleaseX > 1004 ? white : red);
+                    c.line(px, ry, rx, ry, red);
+                    canvas_->update();
                     QWidget* f = w("Frame7");
                     placeOver(f, (st.PressX + st.ReleaseX) / 2 - f->width() / 2.0);
+                } else if (moved) {
+                    restoreCanvas();
                 }
                 return true;
+            }
             case EditMode::Normal:
                 return false;
         }
@@ -368,8 +390,14 @@ bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
         redraw();
         for (int i = 0; i < 3; ++i)
             w(QString("Command22(%1)").arg(i).toUtf8().constData())->setEnabled(r.cleanEdges);
+        // An outline only: the notes inside stay readable, and the marked canvas is kept
+        // so that the pointer's ledger lines do not wipe the box away.
         Canvas& c = window_.picture1Canvas();
+        c.setFillStyle(FillStyle::Transparent);
         c.box(r.boxLeft, 10, r.boxRight, 190, QColor(255, 0, 0));
+        c.setFillStyle(FillStyle::Solid);
+        c.keepDrawingAsPicture();
+        window_.renderer().keepCanvasImage(*c.picture());
         canvas_->update();
         QWidget* f = w("Frame9");
         int left = r.boxRight - 153;

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 
 #include "app/edit_tools.h"
 #include "app/main_window.h"
@@ -61,10 +62,31 @@ std::string toRecordLines(const QString& s) {
 
 }  // namespace
 
+static QLineEdit* fontSizeBox(QFontDialog& d) {
+    // The size is the one editable box that checks what is typed.
+    for (QLineEdit* e : d.findChildren<QLineEdit*>())
+        if (!e->isReadOnly() && e->validator()) return e;
+    return nullptr;
+}
+
 void QtFontPicker::ShowFont(FontChoice& choice) {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, qFontOf(choice), parent_, QString());
-    if (ok) choice = choiceOf(f);
+    QFontDialog d(qFontOf(choice), parent_);
+    d.setOption(QFontDialog::DontUseNativeDialog);
+    // The dialog's own size box takes whole numbers only and reads "11.5" or "11,5"
+    // as 115 under a locale that groups digits with one of them. The box here takes a
+    // fraction with either mark, and its text is what is chosen.
+    QLineEdit* size = fontSizeBox(d);
+    if (size)
+        size->setValidator(
+            new QRegularExpressionValidator(QRegularExpression("^[0-9]{0,3}([.,][0-9]{0,2})?$"), size));
+    if (d.exec() != QDialog::Accepted) return;
+    FontChoice c = choiceOf(d.selectedFont());
+    if (size) {
+        bool ok = false;
+        const double typed = QString(size->text()).replace(',', '.').toDouble(&ok);
+        if (ok && typed > 0) c.size = typed;
+    }
+    choice = c;
 }
 
 void EditTools::headerFont(int fontNo) {

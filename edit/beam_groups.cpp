@@ -124,6 +124,8 @@ bool CreateBeamGroup(LineRecord& line, EditorState& st, int first, int last, int
     }
     double yF = 0, yL = 0;
     layBeamLine(line, first, last, geo, true, yF, yL);
+    st.BeamEndYFirst = yF;
+    st.BeamEndYLast = yL;
     markGroup(line, first, last);
     st.BeamRangeFirst = static_cast<std::int16_t>(first);
     st.BeamRangeLast = static_cast<std::int16_t>(last);

@@ -32,6 +32,9 @@ class EditHost {
     // A beam group made for editing by hand: the beam window opens over
     // BeamRangeFirst..BeamRangeLast.
     virtual void openBeamWindow() {}
+    // The canvas's kept background picture is dropped, so that the next drawing is all
+    // the canvas shows; callers redraw right after it.
+    virtual void emptyCanvasPicture() {}
 };
 
 class RecordingEditHost : public EditHost {
@@ -63,6 +66,7 @@ class RecordingEditHost : public EditHost {
     void setQuickCorrectionsEnabled(bool e) override { quickCorrections = e; }
     int beamWindows = 0;
     void openBeamWindow() override { ++beamWindows; }
+    void emptyCanvasPicture() override { calls.push_back("P"); }
 };
 
 }  // namespace zelmor

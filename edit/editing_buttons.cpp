@@ -81,6 +81,7 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             GurupTemizle(line, st);
             fillClipboard(line, st, f, n);
             result.pasteModeOn = true;
+            host.emptyCanvasPicture();
             tail(host, ctx);
             return result;
         case ToolbarMove:
@@ -88,6 +89,7 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             fillClipboard(line, st, f, n);
             removeRun(line, f, n);
             result.pasteModeOn = true;
+            host.emptyCanvasPicture();
             tail(host, ctx);
             return result;
         case ToolbarBeam:
@@ -216,6 +218,7 @@ PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host) {
         }
         insertClipboard(line, st, gap + 1);
     }
+    host.emptyCanvasPicture();
     host.redraw();
     return PasteOutcome::Pasted;
 }

@@ -46,6 +46,9 @@ struct EditorState {
     // The element the palette operations and the span cancels act on.
     std::int16_t secim = 0;
     std::int16_t BeamRangeFirst = 0, BeamRangeLast = 0;
+    // The beam's y at its first and last member as the group was made: the beam window
+    // opens against the beam, not against a note head.
+    double BeamEndYFirst = 0, BeamEndYLast = 0;
     std::int16_t SelectionFirst = 0, SelectionLast = 0;
     // Each member's dot as it was when its beam group was made, for the beam window's cancel.
     std::array<std::int16_t, kElementSlots> BeamDotBackup{};

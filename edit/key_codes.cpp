@@ -10,6 +10,17 @@ int shiftBits(Qt::KeyboardModifiers m) {
     return s;
 }
 
+VirtualKey toVirtualKey(int qtKey, Qt::KeyboardModifiers m, unsigned nativeScanCode) {
+    constexpr unsigned kTopRow1 = 10, kTopRow9 = 18;
+    if (!(m & Qt::KeypadModifier) && nativeScanCode >= kTopRow1 && nativeScanCode <= kTopRow9) {
+        VirtualKey v;
+        v.shift = shiftBits(m);
+        v.code = vk::Digit1 + static_cast<int>(nativeScanCode - kTopRow1);
+        return v;
+    }
+    return toVirtualKey(qtKey, m);
+}
+
 VirtualKey toVirtualKey(int qtKey, Qt::KeyboardModifiers m) {
     VirtualKey v;
     v.shift = shiftBits(m);

@@ -31,5 +31,10 @@ int shiftBits(Qt::KeyboardModifiers m);
 // and the decimal point arrive as digits; with it off as cursor keys, which is how the
 // platform reports them too.
 VirtualKey toVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers);
+// The same, knowing also which key was pressed. The digit keys of the top row are
+// keys, not characters: with Shift they type "!", "'" or "%" depending on the layout
+// and still count as the digit. X and Wayland number the physical keys as the kernel
+// does plus 8, so the row's 1..9 are 10..18 on every layout; 0 means unknown.
+VirtualKey toVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers, unsigned nativeScanCode);
 
 }  // namespace zelmor

@@ -19,8 +19,9 @@ int characterCount(std::string_view utf8) {
 }
 
 std::int16_t roundedFontSize(double size) {
+    // Whatever a font dialog hands back, a piece keeps a size its pages can print.
     const double r = std::nearbyint(size);
-    return static_cast<std::int16_t>(std::clamp(r, -32768.0, 32767.0));
+    return static_cast<std::int16_t>(std::clamp(r, double(kMinFontSize), double(kMaxFontSize)));
 }
 
 FontChoice fontChoiceOf(const FontRecord& record) {

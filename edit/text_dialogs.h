@@ -59,7 +59,9 @@ inline const char* const kTextNotStorable =
 bool fitsPieceCodePage(std::string_view utf8);
 // Characters (not bytes) of a UTF-8 text.
 int characterCount(std::string_view utf8);
-// Size of a font choice as the records keep it: a whole number, halves to even.
+// Size of a font choice as the records keep it: a whole number, halves to even, within
+// kMinFontSize..kMaxFontSize points.
+constexpr int kMinFontSize = 4, kMaxFontSize = 96;
 std::int16_t roundedFontSize(double size);
 
 FontChoice fontChoiceOf(const FontRecord& record);

@@ -13,6 +13,14 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// The program's texts break their lines with a carriage return alone, which a Qt
+// label would run together into one long line.
+QString shownText(const std::string& s) {
+    QString t = q(s);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    return t;
+}
+
 QMessageBox::Icon qtIcon(MsgIcon icon) {
     switch (icon) {
         case MsgIcon::Information:
@@ -61,7 +69,7 @@ std::vector<ButtonSpec> buttonsFor(MsgButtons buttons) {
 
 MsgAnswer QtDialogs::message(const std::string& text, MsgButtons buttons, MsgIcon icon,
                              const std::string& title) {
-    QMessageBox box(qtIcon(icon), q(title), q(text), QMessageBox::NoButton, parent_);
+    QMessageBox box(qtIcon(icon), q(title), shownText(text), QMessageBox::NoButton, parent_);
     // The program's texts are plain: "<" and "&" in them are shown as they are.
     box.setTextFormat(Qt::PlainText);
     std::vector<std::pair<QAbstractButton*, MsgAnswer>> made;
@@ -81,7 +89,7 @@ std::optional<std::string> QtDialogs::inputBox(const std::string& prompt, const 
                                                const std::string& initial) {
     bool ok = false;
     const QString text =
-        QInputDialog::getText(parent_, q(title), q(prompt), QLineEdit::Normal, q(initial), &ok);
+        QInputDialog::getText(parent_, q(title), shownText(prompt), QLineEdit::Normal, q(initial), &ok);
     if (!ok) return std::nullopt;
     return text.toStdString();
 }

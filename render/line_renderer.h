@@ -82,6 +82,9 @@ class LineRenderer {
 
     // `CanvasImage`: the last complete edit-canvas image, for the mouse editor.
     const QImage& canvasImage() const { return canvasImage_; }
+    // A gesture that leaves a mark over the line (a selection box) keeps the marked
+    // canvas as the picture the pointer's drawings restore.
+    void keepCanvasImage(const QImage& image) { canvasImage_ = image; }
     // The verse work copies (raw Windows-1254 bytes) as the last drawing left them.
     const std::array<std::string, 4>& verseCopies() const { return verseCopies_; }
 

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -17,6 +20,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 #include "app/page_view.h"
 #include "app/picture_box.h"
@@ -153,6 +158,41 @@ TEST_F(EditToolsTest, HeaderFontItemsEditTheirFontsAndACancelKeepsThem) {
     EXPECT_EQ(score().Header.Fonts[5].FontItalic, kTrue);
 }
 
+TEST_F(EditToolsTest, FontDialogTakesAFractionalSizeAsTyped) {
+    QtFontPicker dialog(&w());
+    tools().fontPicker = &dialog;
+    struct Case {
+        const char* typed;
+        int stored;
+    } cases[] = {{"11.5", 12}, {"11,5", 12}, {"10.5", 10}, {"14", 14}, {"150", 96}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        score().Header.Fonts[5].FontSize = 9;
+        bool typed = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!d || typed) return;
+            typed = true;
+            QLineEdit* size = nullptr;
+            for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                if (!e->isReadOnly() && e->validator()) size = e;
+            if (!size) return d->reject();
+            size->setFocus();
+            size->selectAll();
+            QTest::keyClick(size, Qt::Key_Backspace);
+            QTest::keyClicks(size, c.typed);
+            EXPECT_EQ(size->text(), c.typed) << "the box shows what was typed";
+            d->accept();
+        });
+        poll.start(10);
+        trigger("Mn_UsulFontu");
+        poll.stop();
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(score().Header.Fonts[5].FontSize, c.stored);
+    }
+}
+
 TEST_F(EditToolsTest, AnExpressionWithAMetronomeMarkWaitsForItsPlace) {
     QWidget* handle = p.find<QWidget>("Picture1")->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(1)"));
     ASSERT_TRUE(handle);
@@ -249,9 +289,51 @@ TEST_F(EditToolsTest, OrnamentMenuRemovesOrReplacesAnElementsOrnament) {
     EXPECT_EQ(line().Elements[3].OrnamentCode, 0);
 }
 
-TEST_F(EditToolsTest, KeySignatureDialogSavesOffsetsAndWidth) {
+TEST_F(EditToolsTest, KeySignatureMenuShowsTheListAndOnlyYesOpensTheDialog) {
     w().Mn_SatırEdit_Click();  // the item belongs to the edit view
-    trigger("Mn_donanım");
+    auto* list = p.find<QListWidget>("List1");
+    const auto pick = [&](const char* text) {
+        trigger("Mn_donanım");
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_FALSE(tools().donanım()) << "the menu opens the list alone";
+        const auto items = list->findItems(QString::fromUtf8(text), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+    };
+    struct Case {
+        const char* item;
+        std::optional<MsgAnswer> answer;  // none: no question
+        bool dialog;
+    } cases[] = {{"HICAZ", std::nullopt, false},
+                 {"KULLANICI TANIMLI", MsgAnswer::No, false},
+                 {"KULLANICI TANIMLI", MsgAnswer::Yes, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.dialog ? " yes" : ""));
+        p.dialogs.shown.clear();
+        if (c.answer) p.dialogs.answers.push_back(*c.answer);
+        pick(c.item);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(p.dialogs.shown.size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(p.dialogs.shown.back().title, "ZELMOR-Donanım");
+            EXPECT_EQ(p.dialogs.shown.back().buttons, MsgButtons::YesNo);
+        }
+        EXPECT_EQ(w().menuItem(QString::fromUtf8("Mn_donanım"))->text(), QString::fromUtf8(c.item));
+        QWidget* d = tools().donanım();
+        EXPECT_EQ(d && d->isVisible(), c.dialog);
+    }
+}
+
+TEST_F(EditToolsTest, KeySignatureDialogSavesOffsetsAndWidth) {
+    w().Mn_SatırEdit_Click();
+    auto* list = p.find<QListWidget>("List1");
+    const auto defineUserSignature = [&] {
+        trigger("Mn_donanım");
+        const auto items = list->findItems(QString::fromUtf8("KULLANICI TANIMLI"), Qt::MatchExactly);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.at(0)).center());
+    };
+    p.dialogs.answers.push_back(MsgAnswer::Yes);
+    defineUserSignature();
     QWidget* d = tools().donanım();
     ASSERT_TRUE(d && d->isVisible());
     in<QScrollBar>(d, "VScroll1(6)")->setValue(5);   // Puselik -5
@@ -269,8 +351,11 @@ TEST_F(EditToolsTest, KeySignatureDialogSavesOffsetsAndWidth) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(tools().donanım());
     // Reopened, it shows the saved signature; VAZGEÇ keeps it.
-    trigger("Mn_donanım");
+    p.dialogs.answers.push_back(MsgAnswer::Yes);
+    defineUserSignature();
+    EXPECT_EQ(p.dialogs.shown.back().text.rfind("Kullanıcı tanımlı bir donanım bulundu.", 0), 0u);
     d = tools().donanım();
+    ASSERT_TRUE(d && d->isVisible());
     EXPECT_EQ(in<QScrollBar>(d, "VScroll1(6)")->value(), 5);
     click(d, "Command3");
     EXPECT_EQ(in<QScrollBar>(d, "VScroll1(6)")->value(), 0);

@@ -110,8 +110,41 @@ int main(int argc, char** argv) {
             QTimer::singleShot(500, [&] {
                 run.shoot("edit_reopened.png");
                 w.canvases().Picture1.image().save(out + "/edit_canvas_reopened.png");
-                run.closeProgram();
-                QApplication::quit();
+                w.findChild<QWidget*>("Frame3")->grab().save(out + "/edit_mode_buttons.png");
+                // A right drag over the first notes, then the pointer moved on.
+                const auto& line = program.score.CurrentLine;
+                auto mid = [&](int i) {
+                    const auto& e = line.Elements[static_cast<std::size_t>(i)];
+                    return QPoint(e.X + e.XShift + e.Width / 2 + 2, 82);
+                };
+                QTest::mouseMove(canvas, mid(3));
+                QTest::mousePress(canvas, Qt::RightButton, {}, mid(3));
+                QTest::mouseMove(canvas, mid(5));
+                QTest::mouseRelease(canvas, Qt::RightButton, {}, mid(5));
+                QTest::mouseMove(canvas, QPoint(700, 40));
+                QApplication::processEvents();
+                run.shoot("edit_selection_box.png");
+                // Copied and pasted twice behind the last element.
+                w.findChild<QPushButton*>("Command22(1)")->click();
+                for (int k = 0; k < 2; ++k) {
+                    const auto& last = line.Elements[static_cast<std::size_t>(line.Count)];
+                    const QPoint behind(last.X + last.Width + 30, 82);
+                    QTest::mouseMove(canvas, behind);
+                    QTest::mouseClick(canvas, Qt::LeftButton, {}, behind);
+                }
+                QApplication::processEvents();
+                QTimer::singleShot(300, [&] {
+                    run.shoot("edit_after_paste.png");
+                    w.canvases().Picture1.image().save(out + "/edit_canvas_after_paste.png");
+                    w.Form_KeyPress(27);
+                    // The key-signature list, its Turkish capitals with their dots.
+                    w.menuItem(QString::fromUtf8("Mn_donanım"))->trigger();
+                    QWidget* list = w.findChild<QWidget*>("List1");
+                    list->grab().scaled(list->size() * 2).save(out + "/edit_key_list.png");
+                    list->hide();
+                    run.closeProgram();
+                    QApplication::quit();
+                });
             });
         });
     });

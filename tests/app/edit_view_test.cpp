@@ -7,15 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest/QTest>
+#include <functional>
 
 #include "app/konfig.h"
 #include "app/page_view.h"
+#include "platform/qt_dialogs.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -357,11 +364,186 @@ TEST_F(EditViewTest, LinePanelSlidersWriteTheEditedLineOnly) {
     EXPECT_EQ(line().SyllableOffset, 90);
     EXPECT_EQ(score().line(1).StartX, storedStartX) << "not in the piece until stored";
     EXPECT_EQ(p.program->undo.UndoCount, snapshots);
-    EXPECT_FALSE(score().LineChanged);
+    EXPECT_TRUE(score().LineChanged) << "an unstored layout change is a change of the line";
     // Loading another line leaves the group-unit slider where the user put it.
     p.find<QScrollBar>("VScroll1")->setValue(2);
     EXPECT_EQ(p.find<QScrollBar>("HScroll4")->value(), 3);
     EXPECT_EQ(line().SyllableOffset, score().line(2).SyllableOffset);
+}
+
+TEST_F(EditViewTest, ModeButtonsSayWhichRangeTheyChoose) {
+    auto* frame = p.find<QGroupBox>("Frame4");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->title(), "    Mod penceresi    ");
+    struct Case {
+        const char* button;
+        const char* caption;
+    } cases[] = {{"Option1(7)", "Normal (yazım)"},
+                 {"Option1(3)", "Kreşendo"},
+                 {"Option1(4)", "Hece çizgisi"},
+                 {"Option1(5)", "Dolap"}};
+    for (const Case& c : cases) {
+        auto* o = p.find<QRadioButton>(c.button);
+        ASSERT_TRUE(o) << c.button;
+        EXPECT_EQ(o->text(), QString::fromUtf8(c.caption)) << c.button;
+        EXPECT_LE(o->sizeHint().width(), o->width()) << c.button << ": the caption is cut";
+        EXPECT_TRUE(o->isVisible());
+    }
+    // The mode frame holds the four mode buttons and nothing else.
+    EXPECT_EQ(frame->findChildren<QAbstractButton*>().size(), 4);
+    // Option2..Option4 are the print-scale buttons of the page view, each one control.
+    for (const char* name : {"Option2", "Option3", "Option4"}) {
+        const auto all = w().findChildren<QWidget*>(name);
+        ASSERT_EQ(all.size(), 1) << name;
+        EXPECT_TRUE(qobject_cast<QRadioButton*>(all[0])) << name;
+        EXPECT_EQ(all[0]->parentWidget()->objectName(), QString::fromUtf8("Çer_Baskı")) << name;
+    }
+}
+
+TEST_F(EditViewTest, LineSlidersKeepTheLayoutsRanges) {
+    struct Case {
+        const char* name;
+        int min, max, small, large;
+    } cases[] = {{"HScroll1", 20, 100, 2, 10}, {"HScroll2", 800, 1000, 1, 20}, {"HScroll3", 0, 50, 1, 5}};
+    for (const Case& c : cases) {
+        auto* bar = p.find<QScrollBar>(c.name);
+        EXPECT_EQ(bar->minimum(), c.min) << c.name;
+        EXPECT_EQ(bar->maximum(), c.max) << c.name;
+        EXPECT_EQ(bar->singleStep(), c.small) << c.name;
+        EXPECT_EQ(bar->pageStep(), c.large) << c.name;
+    }
+    for (int d : {4, 4, 4, 4}) keypad(d);
+    // Pulled to its left end, the end slider stops at 800 and the notes stay apart.
+    auto* end = p.find<QScrollBar>("HScroll2");
+    end->setValue(end->value() + 100);
+    end->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(line().EndX, 800);
+    for (int i = 2; i <= 4; ++i) EXPECT_GE(E(i).X - E(i - 1).X, 20) << i;
+    const QImage img = canvas->grab().toImage();
+    int ink = 0;
+    for (int y = 20; y < 170; ++y)
+        for (int x = E(4).X + 2; x < E(4).X + 14; ++x) ink += qGray(img.pixel(x + 2, y + 2)) < 100;
+    EXPECT_GT(ink, 20) << "the last note is drawn at its own place";
+}
+
+TEST_F(EditViewTest, LayoutChangesAskBeforeTheEditViewIsLeft) {
+    for (int d : {4, 3, 4}) keypad(d);
+    auto step = [this](const char* name) {
+        return
+            [this, name] { p.find<QScrollBar>(name)->triggerAction(QAbstractSlider::SliderSingleStepAdd); };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"HScroll1", step("HScroll1")},
+        {"HScroll2", step("HScroll2")},
+        {"HScroll3", step("HScroll3")},
+        {"HScroll4", step("HScroll4")},
+        {"HeceSürgüsü", step("HeceSürgüsü")},
+        {"end bar",
+         [this] {
+             QTest::mouseClick(p.find<QWidget>("SatırSonuPenceresi"), Qt::LeftButton, {}, QPoint(22, 32));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.find<QPushButton>("Command2")->click();  // stored: nothing to ask
+        ASSERT_TRUE(p.find<QWidget>("Command12")->isHidden());
+        const LineRecord stored = line();
+        c.act();
+        ASSERT_NE(line(), stored) << "the action changes the line";
+        EXPECT_TRUE(p.find<QWidget>("Command12")->isVisible()) << "the reminder shows";
+        p.dialogs.shown.clear();
+        p.dialogs.answers.push_back(MsgAnswer::Yes);
+        QTest::mouseClick(p.find<QWidget>("Image2"), Qt::LeftButton);
+        ASSERT_FALSE(p.dialogs.shown.empty()) << "leaving asks";
+        EXPECT_EQ(p.dialogs.shown.back().title, "kayıt onayı");
+        const LineRecord& kept = score().line(1);
+        EXPECT_TRUE(kept.StartX == line().StartX && kept.EndX == line().EndX &&
+                    kept.MaxSpacing == line().MaxSpacing && kept.GroupUnit == line().GroupUnit &&
+                    kept.SyllableOffset == line().SyllableOffset && kept.EndBar == line().EndBar)
+            << "Yes stores the change";
+        w().Mn_SatırEdit_Click();
+    }
+}
+
+TEST_F(EditViewTest, LinePanelControlsLieSideBySide) {
+    keypad(4);  // the reminder shows
+    QWidget* frame = p.find<QWidget>("Frame6");
+    ASSERT_TRUE(p.find<QWidget>("Command7")) << "the line's play button";
+    std::vector<QWidget*> shown;
+    for (QWidget* c : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible()) shown.push_back(c);
+    ASSERT_GE(shown.size(), 7u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(frame->rect().contains(shown[i]->geometry())) << shown[i]->objectName().toStdString();
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << shown[i]->objectName().toStdString() << " and " << shown[j]->objectName().toStdString();
+    }
+    // The loaded line's number is there to read.
+    auto* label4 = p.find<QLabel>("Label4");
+    EXPECT_EQ(label4->text(), "1");
+    EXPECT_LE(label4->sizeHint().width(), label4->width());
+}
+
+TEST_F(EditViewTest, PickListsShowTheDotsOfTurkishCapitals) {
+    w().menuItem(QString::fromUtf8("Mn_donanım"))->trigger();
+    auto* list = p.find<QListWidget>("List1");
+    ASSERT_TRUE(list->isVisible());
+    list->clearSelection();
+    const QImage img = list->viewport()->grab().toImage();
+    // The first row of ink in an item, counted from the item's top; -1 for none.
+    auto topInk = [&](const char* text) {
+        const auto items = list->findItems(QString::fromUtf8(text), Qt::MatchExactly);
+        EXPECT_EQ(items.size(), 1) << text;
+        const QRect r = list->visualItemRect(items.at(0));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right() && x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 110) return y - r.top();
+        return -1;
+    };
+    const int capitals = topInk("BAYATI");
+    ASSERT_GE(capitals, 0);
+    for (const char* dotted : {"KÜRDI", "DÜGAH", "HÜMAYUN"}) {
+        const int top = topInk(dotted);
+        EXPECT_LT(top, capitals - 1) << dotted << ": the dots above the capital show";
+        EXPECT_GT(top, 0) << dotted << ": and are not cut at the item's edge";
+    }
+}
+
+TEST(PlatformDialogs, CarriageReturnsBreakTheShownText) {
+    const std::string question =
+        "notalar farklı, hangisi doğru ?\r\rİlk nota doğru ise 1 girin.\rOrta nota doğru ise 2 girin.\rSon "
+        "nota doğru ise 3 girin.";
+    for (bool input : {true, false}) {
+        SCOPED_TRACE(input);
+        QtDialogs dialogs;
+        QString seen;
+        int height = 0, lineHeight = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            for (QLabel* l : d->findChildren<QLabel*>())
+                if (l->text().contains("hangisi")) {
+                    seen = l->text();
+                    height = l->height();
+                    lineHeight = l->fontMetrics().height();
+                }
+            d->reject();
+        });
+        poll.start(10);
+        if (input)
+            dialogs.inputBox(question, "Zelmor", "");
+        else
+            dialogs.message(question, MsgButtons::Ok, MsgIcon::None, "Zelmor");
+        poll.stop();
+        EXPECT_EQ(seen.split('\n').size(), 5) << seen.toStdString();
+        EXPECT_FALSE(seen.contains('\r'));
+        EXPECT_GE(height, 4 * lineHeight) << "shown as lines, not as one long line";
+    }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ const Placement kPlacements[] = {
     {"List5", {600, 220, 130, 300}, {600, 220, 130, 300}},
     {"List6", {600, 220, 130, 300}, {600, 220, 130, 300}},
     // Inside their containers.
-    {"Command12", {8, 20, 18, 80}, {8, 20, 18, 80}},
+    {"Command12", {92, 50, 20, 24}, {92, 50, 20, 24}},
     {"Image2", {989, 2, 16, 16}, {989, 2, 16, 16}},
 };
 
@@ -54,8 +54,9 @@ TEST(Layout, NamedControlsSitWhereTheLayoutPutsThem) {
         ASSERT_NE(c, nullptr) << pl.control;
         EXPECT_EQ(c->geometry(), kScreenWidth == 1366 ? pl.at1366 : pl.at1280) << pl.control;
     }
-    // The line-number reminder lies exactly over the line chooser.
-    EXPECT_EQ(p.find<QWidget>("Command12")->geometry(), p.find<QWidget>("VScroll1")->geometry());
+    // The unstored-line reminder leaves the line chooser usable.
+    EXPECT_FALSE(
+        p.find<QWidget>("Command12")->geometry().intersects(p.find<QWidget>("VScroll1")->geometry()));
     // The drawing area is the whole screen width.
     EXPECT_EQ(p.window().centralWidget()->width(), kScreenWidth);
 }

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest/QTest>
+#include <array>
 
 #include "app/edit_view.h"
 #include "tests/app/app_fixture.h"
@@ -40,9 +44,124 @@ class SelectionToolsTest : public ::testing::Test {
         QTest::mouseRelease(canvas, Qt::RightButton, {}, at(x2, 80));
     }
 
+    // The canvas as the window shows it, in canvas coordinates (the 2-pixel border cut off).
+    QImage shown() {
+        const QImage g = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return g.copy(2, 2, g.width() - 4, g.height() - 4);
+    }
+    static bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+    static bool isDark(QRgb c) { return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90; }
+    static int count(const QImage& img, QRect r, bool (*test)(QRgb)) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) n += test(img.pixel(x, y));
+        return n;
+    }
+    // The five staff lines across the canvas: what a blank canvas lacks.
+    static bool staffShown(const QImage& img) {
+        for (int y : {60, 70, 80, 90, 100})
+            if (count(img, QRect(300, y - 1, 400, 3), isDark) < 300) return false;
+        return true;
+    }
+    void leftDrag(double x1, double y1, double x2, double y2) {
+        QTest::mouseMove(canvas, at(x1, y1));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at(x1, y1));
+        QTest::mouseMove(canvas, at((x1 + x2) / 2, (y1 + y2) / 2));
+        QTest::mouseMove(canvas, at(x2, y2));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(x2, y2));
+    }
+
     StartedProgram p;
     QWidget* canvas = nullptr;
 };
+
+TEST_F(SelectionToolsTest, SelectionBoxIsAnOutlineThatStaysWhileThePointerMoves) {
+    // Ledger lines at the pointer put the kept canvas back on every move.
+    p.program->score.Controls.Check4 = true;
+    // A dotted note leaves the canvas's fill solid, as many marks do.
+    E(2).Dot = 1;
+    w().redrawCurrentLine();
+    rightDrag(mid(1), mid(3));
+    const int x1 = E(1).X + E(1).XShift - 3, x2 = E(3).X + E(3).XShift + w().editor.notax + 3;
+    auto boxShown = [&](const QImage& img) {
+        const int midX = (x1 + x2) / 2;
+        return isRed(img.pixel(midX, 10)) && isRed(img.pixel(midX, 190)) && isRed(img.pixel(x1, 120)) &&
+               isRed(img.pixel(x2, 120));
+    };
+    QImage img = shown();
+    ASSERT_TRUE(boxShown(img));
+    // Inside: the notes and the staff, on the canvas's own light ground.
+    const QRect inside(x1 + 1, 11, x2 - x1 - 1, 179);
+    const int dark = count(img, inside, isDark);
+    EXPECT_GT(dark, 100) << "the notes show through";
+    EXPECT_LT(dark, inside.width() * inside.height() / 4) << "the box is not filled";
+    for (int x : {static_cast<int>(mid(4)) + 40, 700, 300}) {
+        QTest::mouseMove(canvas, at(x, 40));
+        EXPECT_TRUE(boxShown(shown())) << "after a move to x " << x;
+    }
+}
+
+TEST_F(SelectionToolsTest, CopyMoveAndEveryPasteLeaveTheLineOnTheCanvas) {
+    const LineRecord start = line();
+    for (const char* button : {"Command22(1)", "Command22(2)"}) {
+        SCOPED_TRACE(button);
+        line() = start;
+        w().redrawCurrentLine();
+        rightDrag(mid(1), mid(2));
+        p.find<QPushButton>(button)->click();
+        ASSERT_TRUE(w().editor.PastePending);
+        EXPECT_TRUE(staffShown(shown())) << "after the button";
+        for (int paste = 0; paste < 2; ++paste) {
+            const int n = line().Count;
+            const ElementRecord& last = E(n);
+            const double behind = last.X + last.Width + 20;
+            QTest::mouseMove(canvas, at(behind, 80));
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, at(behind, 80));
+            ASSERT_EQ(line().Count, n + 2);
+            const QImage img = shown();
+            EXPECT_TRUE(staffShown(img)) << "after paste " << paste;
+            // The pasted notes are drawn where they went.
+            const ElementRecord& pasted = E(n + 2);
+            EXPECT_GT(count(img, QRect(pasted.X + pasted.XShift, 20, pasted.Width, 150), isDark), 20);
+        }
+        w().Form_KeyPress(27);
+    }
+}
+
+TEST_F(SelectionToolsTest, RepeatBracketRangeIsPreviewedAndARefusedOneLeavesNoPreview) {
+    p.find<QRadioButton>("Option1(5)")->click();
+    // From between the first two notes to beyond the last: elements 2..4, a red bracket.
+    leftDrag(mid(1) + 3, 40, E(4).X + 40, 30);
+    ASSERT_TRUE(p.find<QWidget>("Frame7")->isVisible());
+    EXPECT_EQ(w().editor.SelectionFirst, 2);
+    EXPECT_EQ(w().editor.SelectionLast, 4);
+    const int px = static_cast<int>(w().editor.PressX), rx = static_cast<int>(w().editor.ReleaseX);
+    QImage img = shown();
+    EXPECT_TRUE(isRed(img.pixel((px + rx) / 2, 30))) << "the top line";
+    EXPECT_TRUE(isRed(img.pixel(px, 35))) << "the left leg";
+    EXPECT_TRUE(isRed(img.pixel(rx, 35))) << "the right leg";
+    // Above the stem-down notes nothing else is red.
+    const QRect above(0, 25, 1003, 17);
+    p.find<QPushButton>("Command4(5)")->click();  // dropped
+    EXPECT_EQ(count(shown(), above, isRed), 0);
+
+    // From left of the line's first axis: the bracket comes from the previous line, so
+    // its left leg, red while dragging, is white once the range is chosen.
+    leftDrag(5, 40, mid(3) + 3, 30);
+    ASSERT_TRUE(p.find<QWidget>("Frame7")->isVisible());
+    EXPECT_EQ(w().editor.SelectionFirst, 1);
+    img = shown();
+    EXPECT_TRUE(isRed(img.pixel(static_cast<int>(mid(2)), 30))) << "the top line";
+    EXPECT_FALSE(isRed(img.pixel(5, 35))) << "no left leg";
+    p.find<QPushButton>("Command4(5)")->click();
+
+    // Within one element: refused, and the red drawn while dragging is gone.
+    leftDrag(mid(1) + 3, 40, mid(2) + 3, 30);
+    EXPECT_FALSE(p.find<QWidget>("Frame7")->isVisible());
+    EXPECT_EQ(p.find<QLabel>("Label7")->text().trimmed(),
+              QString::fromUtf8("tek eleman üzerine dolap konulamaz."));
+    EXPECT_EQ(count(shown(), above, isRed), 0);
+}
 
 TEST_F(SelectionToolsTest, DigitKeyBeamsTheNotesBeforeTheCursor) {
     QTest::keyClick(canvas, Qt::Key_3);
@@ -229,6 +348,85 @@ TEST_F(SelectionToolsTest, DigitFiveOpensTheBeamWindowWhoseCellsAndAcceptWork) {
     p.find<QPushButton>("Command14")->click();
     EXPECT_FALSE(beam->isVisible());
     EXPECT_EQ(w().editor.SelectedElement, 5);
+}
+
+TEST_F(SelectionToolsTest, ShiftedTopRowDigitsGroupByTheKeyWhateverTheyType) {
+    // What X delivers for Shift and a digit key: the shifted character of the layout,
+    // and the key's own number (the kernel's plus 8).
+    struct Case {
+        unsigned keycode;
+        Qt::Key typed;
+        const char* text;
+        int group;
+    } cases[] = {{11, Qt::Key_At, "@", 2},         {11, Qt::Key_Apostrophe, "'", 2},
+                 {12, Qt::Key_NumberSign, "#", 3}, {12, Qt::Key_AsciiCircum, "^", 3},
+                 {13, Qt::Key_Dollar, "$", 4},     {13, Qt::Key_Plus, "+", 4}};
+    const LineRecord start = line();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        line() = start;
+        w().editor.SelectedElement = 4;
+        w().redrawCurrentLine();
+        const QImage before = shown();
+        QKeyEvent press(QEvent::KeyPress, c.typed, Qt::ShiftModifier, c.keycode, c.typed, 0x1,
+                        QString::fromUtf8(c.text));
+        QApplication::sendEvent(canvas, &press);
+        EXPECT_EQ(E(5 - c.group).BeamMarker, 1);
+        EXPECT_EQ(E(4).BeamMarker, 3);
+        EXPECT_NE(shown(), before) << "the group is drawn";
+    }
+}
+
+TEST_F(SelectionToolsTest, BeamWindowOpensAgainstTheBeamNotTheFirstHead) {
+    QTest::keyClick(canvas, Qt::Key_4, Qt::KeypadModifier);  // a fifth eighth
+    struct Case {
+        std::array<int, 5> kinds;
+        bool stemsUp;
+    } cases[] = {{{10, 11, 12, 13, 14}, false},  // falling to the right: the low end is the last
+                 {{29, 28, 27, 27, 26}, true}};  // rising: the high end is the last
+    const LineRecord start = line();
+    QWidget* beam = p.find<QWidget>("bagpenceresi");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stemsUp);
+        line() = start;
+        for (int i = 1; i <= 5; ++i)
+            E(i).Kind = static_cast<std::uint8_t>(c.kinds[static_cast<std::size_t>(i - 1)]);
+        w().editor.SelectedElement = 5;
+        w().redrawCurrentLine();
+        QTest::keyClick(canvas, Qt::Key_5);
+        ASSERT_TRUE(beam->isVisible());
+        ASSERT_EQ(E(1).Stem.raw(), c.stemsUp ? "d" : "p");
+        p.find<QPushButton>("Command14")->click();  // accepted: the line drawn without the window
+        const QImage img = shown();
+        // The beam's ink off the staff, over the group's width.
+        const int from = E(1).X, to = E(5).X + 12;
+        int top = 1000, bottom = -1;
+        for (int y = 0; y < img.height(); ++y) {
+            if (y >= 58 && y <= 102) continue;
+            for (int x = from; x <= to; ++x)
+                if (isDark(img.pixel(x, y))) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        }
+        ASSERT_GE(bottom, 0);
+        line() = start;
+        for (int i = 1; i <= 5; ++i)
+            E(i).Kind = static_cast<std::uint8_t>(c.kinds[static_cast<std::size_t>(i - 1)]);
+        w().editor.SelectedElement = 5;
+        w().redrawCurrentLine();
+        QTest::keyClick(canvas, Qt::Key_5);
+        ASSERT_TRUE(beam->isVisible());
+        const QRect g = beam->geometry().translated(-canvas->mapTo(beam->parentWidget(), QPoint(2, 2)));
+        if (c.stemsUp) {
+            EXPECT_LE(g.bottom(), top + 2) << "above the higher end";
+            EXPECT_GE(g.bottom(), top - 8);
+        } else {
+            EXPECT_GE(g.top(), bottom - 2) << "below the lower end";
+            EXPECT_LE(g.top(), bottom + 8);
+        }
+        p.find<QPushButton>("Command8")->click();
+    }
 }
 
 }  // namespace

@@ -83,6 +83,21 @@ TEST(StartUp, LeavesTheWindowWaitingForAPiece) {
     EXPECT_EQ(list->item(44)->text(), " ");
 }
 
+TEST(StartUp, ElementPaletteWaitsForARightClickOnALine) {
+    StartedProgram p;
+    ASSERT_TRUE(p.start());
+    ARAYUZ& w = p.window();
+    QWidget* palette = p.find<QWidget>("Picture4");
+    ASSERT_TRUE(palette);
+    EXPECT_FALSE(palette->isVisible());
+    // Where it would lie, the window shows no slur-layer key (the green cell at 34..41, 8..15).
+    const QImage shot = w.grab().toImage();
+    const QPoint key = palette->mapTo(&w, QPoint(37, 11));
+    EXPECT_NE(shot.pixel(key) & 0xFFFFFF, 0x00FF00u);
+    p.newPiece();
+    EXPECT_FALSE(palette->isVisible()) << "nor once a piece is open";
+}
+
 TEST(StartUp, PalettePicturesAreCutFromTheToolPalette) {
     StartedProgram p;
     ASSERT_TRUE(p.start());
@@ -115,8 +130,7 @@ TEST(StartUp, PalettePicturesAreCutFromTheToolPalette) {
 // The committed pictures under data/, read from the source tree rather than from the
 // program's resources, so the test sees what is committed.
 QImage committedPicture(const char* name, QImage::Format format) {
-    const auto path =
-        std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / name;
+    const auto path = std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / name;
     return QImage(QString::fromStdString(path.string())).convertToFormat(format);
 }
 

@@ -25,7 +25,7 @@ TEST(HeaderFonts, TheDialogChoiceIsStoredRoundedAndACancelKeepsTheRecord) {
     struct Case {
         double chosen;
         int stored;
-    } cases[] = {{10.5, 10}, {11.5, 12}, {9.25, 9}, {12, 12}};
+    } cases[] = {{10.5, 10}, {11.5, 12}, {9.25, 9}, {12, 12}, {115, 96}, {1, 4}, {-3, 4}};
     for (const Case& c : cases) {
         picker.answers.push_back(arial(c.chosen));
         EXPECT_FALSE(editHeaderFont(score, 3, picker, host));
