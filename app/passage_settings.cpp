@@ -133,6 +133,17 @@ void PerformancePlanView::createVolumeFrame() {
         bar->setSingleStep(2);
         bar->setPageStep(10);
         bar->setInvertedAppearance(true);  // 100 at the top
+        // The arrows, the clicks beside the thumb and the keys step the value as if
+        // 100 were at the bottom: each step is turned round so the thumb goes where the
+        // arrow points.
+        connect(bar, &QAbstractSlider::actionTriggered, bar, [bar](int action) {
+            const int step = action == QAbstractSlider::SliderSingleStepAdd   ? -bar->singleStep()
+                             : action == QAbstractSlider::SliderSingleStepSub ? bar->singleStep()
+                             : action == QAbstractSlider::SliderPageStepAdd   ? -bar->pageStep()
+                             : action == QAbstractSlider::SliderPageStepSub   ? bar->pageStep()
+                                                                              : 0;
+            if (step != 0) bar->setSliderPosition(bar->value() + step);
+        });
         voiceIcons_[static_cast<std::size_t>(v - 1)] = Canvas(40, 40);
         auto* icon = new PictureBox(frame, QString("PicSazlar(%1)").arg(v), 0);
         icon->setImage(&voiceIcons_[static_cast<std::size_t>(v - 1)].image());
