@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -205,6 +206,32 @@ TEST(MidiWindow, ExportsAfterThePlayerLandInThePiecesFolder) {
         EXPECT_TRUE(fileExists(a.p.path(std::string("eserler/") + file))) << file;
         EXPECT_FALSE(fileExists(a.p.path(file))) << file;
     }
+}
+
+// The device list names the built-in synthesizer in Turkish, and every name fits the
+// list's width; the window and its list keep their size.
+TEST(MidiWindow, TheDeviceNamesFitTheirList) {
+    MidiApp a;
+    a.p.program->perform.PasajListesi.items[0].ticked = true;
+    a.open();
+    ASSERT_NE(a.window(), nullptr);
+    auto* devices = a.find<QListWidget>("List1");
+    EXPECT_EQ(devices->geometry(), QRect(8, 160, 125, 41));
+    devices->clear();
+    auto system = createSystemMidiOutput();
+    std::string builtIn;
+    if (system->deviceName(0, builtIn) != kMidiOk) GTEST_SKIP() << "no General MIDI soundfont installed";
+    devices->addItem(QString::fromStdString(builtIn));
+    devices->addItem("Port");
+    const QFontMetrics fm(devices->font());
+    for (int i = 0; i < devices->count(); ++i) {
+        const QString text = devices->item(i)->text();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(fm.horizontalAdvance(text), devices->viewport()->width() - 6);
+        EXPECT_EQ(devices->visualItemRect(devices->item(i)).left(), 0);
+    }
+    EXPECT_EQ(QString::fromStdString(builtIn), QString::fromUtf8("Yerleşik sentezleyici"));
+    a.window()->close();
 }
 
 }  // namespace
