@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -359,8 +361,19 @@ TEST(PlanView, TheVolumeBarsMoveTheWayTheirArrowsPoint) {
         else
             EXPECT_GT(thumbAfter, thumbBefore);
     }
+    // A dragged thumb follows the mouse: dragged up, the volume rises.
+    bar->setValue(50);
+    const QPoint grip = partOf(bar, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(grip - QPoint(0, 15)),
+                     bar->mapToGlobal(QPointF(grip - QPoint(0, 15))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar, &drag);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 15));
+    EXPECT_GT(bar->value(), 50);
+    const int shown = bar->value();
     t.p.find<QPushButton>("But_VolumTamam")->click();
-    EXPECT_EQ(r.Volume[0], 40);
+    EXPECT_EQ(r.Volume[0], shown);
 }
 
 }  // namespace
