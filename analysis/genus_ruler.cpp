@@ -19,8 +19,6 @@ const QColor kDarkGrey(40, 40, 40);
 constexpr int kUpperNeighbour[10] = {1, 2, 3, 4, -1, 4, 5, 6, 7, 8};
 constexpr int kLowerNeighbour[10] = {-1, 0, 1, 2, 3, 6, 7, 8, 9, -1};
 
-QString blanks(int n) { return QString(n, QChar(' ')); }
-
 void drawGrid(Canvas& c) {
     const float right = static_cast<float>(c.width());
     for (int k = 0; k <= 40; ++k) {
@@ -50,15 +48,25 @@ void drawColumns(Canvas& c) {
     c.line(720, 0, 720, bottom, kDarkGrey);
 }
 
+// A title printed centred over the cell from `left` to `right`.
+void printCentred(Canvas& c, const QString& text, int left, int right, int y) {
+    c.moveTo(static_cast<float>((left + right - c.textWidth(text)) / 2), static_cast<float>(y));
+    c.print(text);
+}
+
+// Each title stands over its own cell, whatever the widths of the face's letters: a
+// heading line spaced out with blanks lands on its columns only in the face it was
+// counted for, and runs past the ruler's right edge in a wider one.
 void drawTitles(Canvas& c) {
-    c.moveTo(2, 2);
-    c.print(blanks(38) + QString::fromUtf8("Ç I K I C I    S E Y İ R D E") + blanks(84) +
-            QString::fromUtf8("İ N İ C İ    S E Y İ R D E") + blanks(49));
+    printCentred(c, QString::fromUtf8("Ç I K I C I    S E Y İ R D E"), 0, 4 * kRulerColumnWidth, 2);
+    printCentred(c, QString::fromUtf8("İ N İ C İ    S E Y İ R D E"), 5 * kRulerColumnWidth,
+                 9 * kRulerColumnWidth, 2);
     c.line(0, 16, static_cast<float>(c.width()), 16, kDarkGrey);
-    c.moveTo(2, 20);
-    c.print(blanks(5) + "DURAK" + blanks(11) + "1. DERECE" + blanks(10) + "2. DERECE" + blanks(8) +
-            "3. DERECE" + blanks(8) + "4. DERECE" + blanks(8) + "3. DERECE" + blanks(8) + "2. DERECE" +
-            blanks(8) + "1. DERECE" + blanks(10) + "DURAK" + blanks(13) + "YEDEN" + blanks(1));
+    const char* const headings[10] = {"DURAK",     "1. DERECE", "2. DERECE", "3. DERECE", "4. DERECE",
+                                      "3. DERECE", "2. DERECE", "1. DERECE", "DURAK",     "YEDEN"};
+    for (int k = 0; k < 10; ++k)
+        printCentred(c, QString::fromLatin1(headings[k]), kRulerColumnWidth * k, kRulerColumnWidth * (k + 1),
+                     20);
 }
 
 QString withSuffix(double value, QChar sep, const char* suffix) {
@@ -140,7 +148,11 @@ PointerReadouts pointerReadouts(const GenusEntry& genus, int x, int y, QChar sep
 
 void renameGenus(GenusEntry& genus, const QString& text) { genus.Name.assign(text.toStdString()); }
 
-QString genusNameText(const GenusEntry& genus) { return QString::fromStdString(genus.Name.str()); }
+QString genusNameText(const GenusEntry& genus) {
+    // A name never written (a short genus file leaves it NUL) reads as blanks, not as
+    // characters that have no picture.
+    return QString::fromStdString(genus.Name.str()).replace(QChar(0), QChar(' '));
+}
 
 std::optional<std::string> reloadGenusTable(const std::string& path, bool present, GenusTable& table) {
     if (!present) {

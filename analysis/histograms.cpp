@@ -1,14 +1,17 @@
 #include "analysis/histograms.h"
 
+#include <QRectF>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace zelmor {
 
 namespace {
 
 const QColor kBarRed(255, 0, 0);
+constexpr double kBarLabelPoints = 6;
 
 // Komas above the lowest natural position of each step of the octave, as the grid
 // counts them (grid index 9 is the lowest natural position it shows).
@@ -39,6 +42,48 @@ void drawBar(Canvas& c, int x0, float h) {
     const float bottom = static_cast<float>(c.height() - 1);
     for (int x = x0; x <= x0 + 2; ++x) c.line(x, bottom, x, bottom - h, kBarRed);
 }
+
+// The bar labels: a smaller face than the titles, as bars stand only 6 pixels apart. A
+// label that would cover one printed before it takes the nearest free place above or
+// below its own, so neighbouring bars of like height keep both numbers legible; a label
+// alone keeps its place.
+class BarLabels {
+  public:
+    explicit BarLabels(Canvas& c) : c_(c), saved_(c.font()) {
+        CanvasFont small = saved_;
+        small.size = kBarLabelPoints;
+        c_.setFont(small);
+    }
+    ~BarLabels() { c_.setFont(saved_); }
+    BarLabels(const BarLabels&) = delete;
+    BarLabels& operator=(const BarLabels&) = delete;
+
+    void print(float x, float y, const QString& text) {
+        const float w = static_cast<float>(c_.textWidth(text)), h = static_cast<float>(c_.textHeight());
+        const float bottom = static_cast<float>(c_.height()) - h;
+        auto freeAt = [&](float top) {
+            if (top < 0 || top > bottom) return false;
+            const QRectF box(x, top, w, h);
+            for (const QRectF& r : placed_)
+                if (r.intersects(box)) return false;
+            return true;
+        };
+        float top = y;
+        for (int k = 1; !freeAt(top) && k <= 2 * static_cast<int>(placed_.size()) + 2; ++k) {
+            const float step = static_cast<float>((k + 1) / 2) * h;
+            top = k % 2 == 1 ? y - step : y + step;
+        }
+        if (!freeAt(top)) top = y;  // nowhere free: the label's own place
+        placed_.emplace_back(x, top, w, h);
+        c_.moveTo(x, top);
+        c_.print(text);
+    }
+
+  private:
+    Canvas& c_;
+    CanvasFont saved_;
+    std::vector<QRectF> placed_;
+};
 
 }  // namespace
 
@@ -110,21 +155,39 @@ void Graf_HazırlaAdet(Canvas& adet) { drawFrame(adet, QString::fromUtf8("Perde 
 
 void Graf_HazırlaSüre(Canvas& süre) { drawFrame(süre, QString::fromUtf8("Perde / % Süre histogramı")); }
 
+QString missingPitchNotice(const PitchCensus& census) {
+    if (census.NotesWithoutPitch == 0) return {};
+    return QString::fromUtf8(
+               "%1 notanın perde bilgisi yok: perdeler satır \"Kaydet\" ile kaydedilince "
+               "bulunur. Bu satırları düzenleme görünümünde açıp kaydedin.")
+        .arg(census.NotesWithoutPitch);
+}
+
 void Graf_Ciz(const PitchCensus& census, int shift, Canvas& adet, Canvas& süre, QChar decimalSeparator) {
     Graf_HazırlaAdet(adet);
     Graf_HazırlaSüre(süre);
+    // Notes whose line was never stored have no pitch and no bar: the pictures say why
+    // they lack them, under their titles.
+    if (const QString notice = missingPitchNotice(census); !notice.isEmpty())
+        for (Canvas* c : {&adet, &süre}) {
+            c->moveTo(5, 22);
+            c->print(notice);
+        }
 
     // Counts, moved by the shift.
     std::int32_t mc = 1;
     for (int p = kFirstBarIndex; p <= kLastBarIndex; ++p) mc = std::max(mc, census.PitchNoteCounts[p]);
     const float sc = static_cast<float>(adet.height() - 20) / static_cast<float>(mc);
-    for (int p = kFirstBarIndex; p <= kLastBarIndex; ++p) {
-        const std::int32_t n = census.PitchNoteCounts[p];
-        const float h = sc * static_cast<float>(n);
-        if (h == 0) continue;
-        drawBar(adet, barLeftColumn(p, shift, adet.width()), h);
-        adet.moveTo(adet.CurrentX - static_cast<float>(countLabelOffset(n)), adet.CurrentY - 10);
-        adet.print(QStringLiteral(" ") + QString::number(n));
+    {
+        BarLabels labels(adet);
+        for (int p = kFirstBarIndex; p <= kLastBarIndex; ++p) {
+            const std::int32_t n = census.PitchNoteCounts[p];
+            const float h = sc * static_cast<float>(n);
+            if (h == 0) continue;
+            drawBar(adet, barLeftColumn(p, shift, adet.width()), h);
+            labels.print(adet.CurrentX - static_cast<float>(countLabelOffset(n)), adet.CurrentY - 10,
+                         QStringLiteral(" ") + QString::number(n));
+        }
     }
 
     // Shares of the ticks, in place. Without ticks in the counted range there is no
@@ -134,13 +197,14 @@ void Graf_Ciz(const PitchCensus& census, int shift, Canvas& adet, Canvas& süre,
     for (int p = kFirstBarIndex; p <= kLastBarIndex; ++p) md = std::max(md, census.PitchTickSums[p]);
     const double total = census.TotalTicks;
     const float sd = static_cast<float>((süre.height() - 20) / (md / total * 100.0));
+    BarLabels labels(süre);
     for (int p = kFirstBarIndex; p <= kLastBarIndex; ++p) {
         const double v = census.PitchTickSums[p] / total * 100.0;
         const double h = v * sd;
         if (h == 0) continue;
         drawBar(süre, barLeftColumn(p, 0, süre.width()), static_cast<float>(h));
-        süre.moveTo(süre.CurrentX - 14, süre.CurrentY - 10);
-        süre.print(QStringLiteral("%") + durationShareText(v, decimalSeparator));
+        labels.print(süre.CurrentX - 14, süre.CurrentY - 10,
+                     QStringLiteral("%") + durationShareText(v, decimalSeparator));
     }
 }
 

@@ -18,6 +18,7 @@ PitchCensus takePitchCensus(const Score& score) {
             if (el.Kind >= 1 && el.Kind <= 30) {
                 const int p = el.PitchIndex;
                 if (p >= kCensusIndexes) continue;
+                if (p == 0 && el.Kind <= 29) ++c.NotesWithoutPitch;
                 c.PitchNoteCounts[static_cast<std::size_t>(p)] += 1;
                 c.PitchTickSums[static_cast<std::size_t>(p)] += el.DurationTicks;
                 if (p > c.HighestPitchIndex) c.HighestPitchIndex = static_cast<std::int16_t>(p);

@@ -20,6 +20,9 @@ struct PitchCensus {
     std::int16_t HighestPitchIndex = 1;
     // The tick sums over LowestPitchIndex..HighestPitchIndex: the base of the shares.
     std::int32_t TotalTicks = 0;
+    // Notes on the staff (kinds 1..29) whose line carries no derived pitch: a line
+    // written but never stored with "Kaydet".
+    std::int32_t NotesWithoutPitch = 0;
 };
 
 // Counts every note (kinds 1..30) at its pitch index and every rest (kind 31) at index

@@ -182,7 +182,11 @@ void GenusEditor::PicCins_MouseMove(int x, int y) {
 void GenusEditor::Text1_Change() {
     const int chosen = selectedGenus();
     if (chosen < 0) return;
-    renameGenus(program_.genera[static_cast<std::size_t>(chosen)], text1_->text());
+    GenusEntry& genus = program_.genera[static_cast<std::size_t>(chosen)];
+    // The name as shown is stored back only when it differs, so a never-written name
+    // shown as blanks stays as the file had it.
+    if (text1_->text() == genusNameText(genus)) return;
+    renameGenus(genus, text1_->text());
 }
 
 void GenusEditor::But_CinsTamam_Click() {

@@ -71,7 +71,7 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
     for (int i = 1; i <= 3; ++i)
         radio(fare, QString("Option8(%1)").arg(i), QRect(10, 22 + 24 * (i - 1), 170, 22),
               QString::fromUtf8(pointers[i - 1]))
-            ->setChecked(i == 1);
+            ->setChecked(i == 2);  // the round target, as the editor starts
 
     auto* guf = group(this, "Notaya göre güftenin yeri", QRect(350, 10, 300, 100));
     lyricGroup_ = new QButtonGroup(this);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 
@@ -103,6 +104,8 @@ void MidiWindow::showDeviceRow(int row) {
 }
 
 void MidiWindow::Form_Load() {
+    menuStates_.clear();
+    for (QAction* a : main_.menuBar()->actions()) menuStates_.emplace_back(a, a->isEnabled());
     main_.setEnabled(false);
     // The player fills the lists; the window shows them before the first choices run.
     syncing_ = true;
@@ -126,6 +129,9 @@ void MidiWindow::Form_Load() {
 void MidiWindow::Form_Unload() {
     player_->Form_Unload();
     main_.setEnabled(true);
+    for (const auto& [action, enabled] : menuStates_)
+        if (action) action->setEnabled(enabled);
+    menuStates_.clear();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     main_.resize(screen.width(), main_.height());
 }

@@ -4,14 +4,18 @@
 // a stop button. It wires them to the player in midi/; the window object is made on the
 // first opening and kept for the whole run, with the player's state.
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "midi/midi_player.h"
 #include "platform/midi_output.h"
 #include "platform/sleeper.h"
 
+class QAction;
 class QListWidget;
 
 namespace zelmor {
@@ -54,6 +58,9 @@ class MidiWindow : public QWidget {
     QListWidget* devices_ = nullptr;
     QListWidget* instruments_ = nullptr;
     bool syncing_ = false;
+    // The main window's menu-bar entries as the view left them: enabling the window
+    // again enables every menu, so each gets its own state back on closing.
+    std::vector<std::pair<QPointer<QAction>, bool>> menuStates_;
 };
 
 // But_MidiKaydet of the plan frame opens the player.

@@ -24,7 +24,7 @@ void connectMp3ExportButton(ARAYUZ& window) {
             *exporter = std::make_unique<Mp3Export>(
                 CodecConversionContext{program.dialogs, program.acmDrivers, *program.acm,
                                        [] { QCoreApplication::processEvents(); }});
-        (*exporter)->But_Diske_MP3_Click(program.programFolder, window.pieceCommands().WorkingFolder,
+        (*exporter)->But_Diske_MP3_Click(program.programFolder, program.exportFolder(),
                                          window.pieceNameBox());
     });
 }

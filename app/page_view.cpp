@@ -270,7 +270,7 @@ void PageView::Mn_düzen_Click() {
 std::string PageView::exportPath(const std::string& extension) const {
     const std::string name =
         exportFileName(program_.score.PieceName.str(), program_.score.CurrentPage, extension);
-    return program_.WorkingFolder + "/" + name;
+    return program_.exportFolder() + "/" + name;
 }
 
 void PageView::but_JPG_Click() {

@@ -133,6 +133,16 @@ void PerformancePlanView::createVolumeFrame() {
         bar->setSingleStep(2);
         bar->setPageStep(10);
         bar->setInvertedAppearance(true);  // 100 at the top
+        // The arrows, the clicks beside the thumb and the keys step the value as if
+        // 100 were at the bottom: each step is turned round so the thumb goes where the
+        // arrow points. A dragged thumb follows the mouse and is left alone.
+        connect(bar, &QAbstractSlider::actionTriggered, bar, [bar](int action) {
+            const bool step = action == QAbstractSlider::SliderSingleStepAdd ||
+                              action == QAbstractSlider::SliderSingleStepSub ||
+                              action == QAbstractSlider::SliderPageStepAdd ||
+                              action == QAbstractSlider::SliderPageStepSub;
+            if (step) bar->setSliderPosition(2 * bar->value() - bar->sliderPosition());
+        });
         voiceIcons_[static_cast<std::size_t>(v - 1)] = Canvas(40, 40);
         auto* icon = new PictureBox(frame, QString("PicSazlar(%1)").arg(v), 0);
         icon->setImage(&voiceIcons_[static_cast<std::size_t>(v - 1)].image());

@@ -164,7 +164,9 @@ void PerformancePlanView::connectListControls() {
     connect(static_cast<QScrollBar*>(w("icraSürgüsü")), &QScrollBar::valueChanged, this, [this](int value) {
         QWidget* preview = w("önizleme");
         preview->move(preview->x(), -value);
-        labelPreview();
+        // The numbers belong to the plan: the page view composes its pages from the
+        // preview, so they must never reach it there.
+        if (context_->plan.PlanViewActive) labelPreview();
     });
 }
 
@@ -223,7 +225,7 @@ bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
             if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) önizleme_LostFocus(c);
         }
-        if (e->type() == QEvent::Resize) labelPreview();
+        if (e->type() == QEvent::Resize && c.plan.PlanViewActive) labelPreview();
     }
     return QObject::eventFilter(watched, e);
 }

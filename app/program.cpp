@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cstdlib>
+#include <filesystem>
 
 #include "audio/warning_tone.h"
 #include "draw/canvas.h"
@@ -72,6 +73,11 @@ PlatformServices defaultPlatformServices() {
     };
     s.audioOutput = audio;
     return s;
+}
+
+std::string Program::exportFolder() const {
+    if (score.PieceFilePath.empty()) return programFolder;
+    return std::filesystem::path(score.PieceFilePath).parent_path().string();
 }
 
 Program::Program(std::string folder, Dialogs& d, PlatformServices s)

@@ -267,10 +267,11 @@ void ARAYUZ::createControls() {
     make<QListWidget>(icra, "PasajListesi", QRect(10, 24, 240, 200));
     make<QCheckBox>(icra, "Check2", QRect(10, 228, 240, 20))->setText(QString::fromUtf8("Hepsi / hiçbiri"));
     auto* dinle = frame(s, QString::fromUtf8("Çer_PlanıDinle"), QRect(0, 374, 260, 110), "Dinle");
-    button(dinle, "but_eser_start", QRect(10, 24, 55, 28), QString::fromUtf8("Başlat"));
-    button(dinle, "but_eser_pause", QRect(70, 24, 55, 28), "Duraklat");
-    button(dinle, "but_eser_stop", QRect(130, 24, 55, 28), "Durdur");
-    button(dinle, "But_Diske_MP3", QRect(190, 24, 60, 28), QString::fromUtf8("MP3 e çevir"));
+    // Widths by caption: "MP3 e çevir" needs the most.
+    button(dinle, "but_eser_start", QRect(10, 24, 46, 28), QString::fromUtf8("Başlat"));
+    button(dinle, "but_eser_pause", QRect(60, 24, 56, 28), "Duraklat");
+    button(dinle, "but_eser_stop", QRect(120, 24, 48, 28), "Durdur");
+    button(dinle, "But_Diske_MP3", QRect(172, 24, 78, 28), QString::fromUtf8("MP3 e çevir"));
     auto* p10 = new PictureBox(dinle, "Picture10");
     p10->setGeometry(10, 64, 240, 24);
     auto* pasajlar = frame(s, QString::fromUtf8("Çer_pasajlar"), QRect(0, 60, 260, 400),

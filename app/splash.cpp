@@ -77,17 +77,16 @@ FrmSplash::FrmSplash(Program& program) : QWidget(nullptr), program_(program) {
 
     lblProductName_ = makeLabel(Frame1_, "lblProductName", QString(), QRect(200, 52, 252, 51));
     lblProductName_->setFont(fontOf("Arial", 32.25, true));
-    auto* platform =
-        makeLabel(Frame1_, "lblPlatform", "Windows Xp, Vista, Win7,8,10", QRect(160, 120, 297, 24));
+    auto* platform = makeLabel(Frame1_, "lblPlatform", "Linux masaüstü için", QRect(160, 120, 297, 24));
     platform->setFont(fontOf("Arial", 15.75, true));
     lblVersion_ = makeLabel(Frame1_, "lblVersion", QString(), QRect(452, 156, 112, 19));
     lblVersion_->setFont(fontOf("Arial", 12, true));
-    auto* label1 = makeLabel(Frame1_, "Label1", QString::fromUtf8("64 Bit Sistem kullanıcıları bu yazılımı"),
+    auto* label1 = makeLabel(Frame1_, "Label1", QString::fromUtf8("Bu yazılımı çalıştırmak için"),
                              QRect(128, 204, 181, 29));
     auto* label2 = makeLabel(Frame1_, "Label2", QString::fromUtf8("YÖNETİCİ"), QRect(312, 203, 73, 29));
     label2->setFont(fontOf("MS Sans Serif", 9.75, true));
     auto* label3 =
-        makeLabel(Frame1_, "Label3", QString::fromUtf8("olarak çalıştırmalıdır."), QRect(388, 204, 109, 29));
+        makeLabel(Frame1_, "Label3", QString::fromUtf8("yetkisi gerekmez."), QRect(388, 204, 109, 29));
     label1->setFont(fontOf("MS Sans Serif", 8.25, false));
     label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label3->setFont(fontOf("MS Sans Serif", 8.25, false));

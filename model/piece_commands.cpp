@@ -106,6 +106,8 @@ void PieceCommands::Mn_aç_Click() {
         score_.PieceName.assign(trimBlanks(name));
         host_.setPieceNameBox(score_.PieceName.trimmed());
         finishOpen();
+        // The block pictures still hold the previous piece's lyrics.
+        for (int b = 1; b <= 6; ++b) host_.prepareLyricBlock(b);
         host_.drawPage(true, true);
         host_.setBusyCursor(false);
         return;
@@ -125,7 +127,8 @@ void PieceCommands::Mn_aç_Click() {
         ShowVersionsInCaption();
         score_.FileVersion = keep;
         dialogs_.message(
-            "açmak istediğiniz eser ZELMOR'in daha yeni bir sürümü ile yazılmış. Proğramınızı güncellemeniz gerekir.",
+            "açmak istediğiniz eser ZELMOR'in daha yeni bir sürümü ile yazılmış. Proğramınızı güncellemeniz "
+            "gerekir.",
             MsgButtons::Ok);
         // The program ends. An open piece gets the closing question first, so its
         // unsaved edits are not lost; with nothing open it ends without a question.
@@ -135,8 +138,8 @@ void PieceCommands::Mn_aç_Click() {
     }
     auto loaded = std::make_unique<PieceLayout>();
     if (auto error = readPieceLayout(bytes, *loaded)) {
-        dialogs_.message("\"" + path.filename().string() + "\" bir eser dosyası olarak açılamadı.\n\n" + *error +
-                             "\n\nAçık olan esere dokunulmadı.",
+        dialogs_.message("\"" + path.filename().string() + "\" bir eser dosyası olarak açılamadı.\n\n" +
+                             *error + "\n\nAçık olan esere dokunulmadı.",
                          MsgButtons::Ok, MsgIcon::Critical);
         return;
     }

@@ -50,6 +50,8 @@ int readLineTag(const QImage& image, int x, int y, QRgb colour) {
         if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) return false;
         return (image.pixel(px, py) | 0xff000000u) == colour;
     };
+    // A sentinel whose bit cells fall past the picture carries no whole number.
+    if (x + 2 >= image.width() || y + kTagCells[7].dy >= image.height()) return 0;
     if (!at(x, y)) return 0;
     int n = 0;
     for (int k = 0; k < 8; ++k)

@@ -1,5 +1,6 @@
 #include "platform/image_export.h"
 
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
@@ -17,6 +18,25 @@ int statusOf(QImageWriter::ImageWriterError e) {
         default:
             return GdipGenericError;
     }
+}
+
+// Why a file could not be written, in the user's words: a missing folder and a folder
+// without write permission are named; anything else is the system's own reason.
+std::string whyNotWritten(const QFileDevice& file, const std::string& fileName) {
+    const QFileInfo folder(QFileInfo(QString::fromStdString(fileName)).absolutePath());
+    if (!folder.isDir()) return "\"" + folder.filePath().toStdString() + "\" klasörü yok.";
+    if (!folder.isWritable())
+        return "\"" + folder.filePath().toStdString() + "\" klasörüne yazma izniniz yok.";
+    return file.errorString().toStdString();
+}
+
+// The status message of a failed write, followed by the file that was not written and
+// why, so the user learns more than the status.
+int reportUnwrittenFile(int status, const std::string& fileName, const std::string& why, Dialogs& dialogs) {
+    dialogs.message(GdipStatusText(status) + " GDI+ Error:" + std::to_string(status) + "\n\n\"" + fileName +
+                        "\" yazılamadı.\n\n" + why,
+                    MsgButtons::Ok, MsgIcon::None, "GDI Error");
+    return status;
 }
 
 }  // namespace
@@ -69,19 +89,19 @@ bool SavePictureAsJpeg(const QImage& picture, const std::string& fileName, int q
     quality = std::clamp(quality, 0, 100);
     QSaveFile file(QString::fromStdString(fileName));
     if (!file.open(QIODevice::WriteOnly)) {
-        CheckGdipStatus(file.error() == QFileDevice::PermissionsError ? GdipAccessDenied : GdipWin32Error,
-                        dialogs);
+        reportUnwrittenFile(file.error() == QFileDevice::PermissionsError ? GdipAccessDenied : GdipWin32Error,
+                            fileName, whyNotWritten(file, fileName), dialogs);
         return false;
     }
     QImageWriter writer(&file, "jpeg");
     writer.setQuality(quality);
     if (!writer.write(picture)) {
         file.cancelWriting();
-        CheckGdipStatus(statusOf(writer.error()), dialogs);
+        reportUnwrittenFile(statusOf(writer.error()), fileName, writer.errorString().toStdString(), dialogs);
         return false;
     }
     if (!file.commit()) {
-        CheckGdipStatus(GdipWin32Error, dialogs);
+        reportUnwrittenFile(GdipWin32Error, fileName, whyNotWritten(file, fileName), dialogs);
         return false;
     }
     return true;
@@ -90,13 +110,13 @@ bool SavePictureAsJpeg(const QImage& picture, const std::string& fileName, int q
 std::string SavePictureAsBmp(const QImage& picture, const std::string& fileName) {
     if (picture.isNull()) return "empty picture";
     QSaveFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString().toStdString();
+    if (!file.open(QIODevice::WriteOnly)) return whyNotWritten(file, fileName);
     QImageWriter writer(&file, "bmp");
     if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) {
         file.cancelWriting();
         return writer.errorString().toStdString();
     }
-    if (!file.commit()) return file.errorString().toStdString();
+    if (!file.commit()) return whyNotWritten(file, fileName);
     return {};
 }
 

@@ -172,7 +172,7 @@ class SystemMidiOutput : public MidiOutputSystem {
     int deviceName(int id, std::string& name) override {
         if (id == 0) {
             if (generalMidiSoundFont().empty()) return kMidiNoDriver;
-            name = "Built-in synthesizer (General MIDI)";
+            name = "Yerleşik sentezleyici";
             return kMidiOk;
         }
         if (id < 1 || id > static_cast<int>(ports_.size())) return kMidiBadDeviceId;

@@ -7,14 +7,23 @@
 
 namespace zelmor {
 
+std::unique_ptr<QPrinter> makePrinter(const QPrinterInfo& info) {
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    printer->setPageOrientation(QPageLayout::Portrait);
+    return printer;
+}
+
 std::string printPicture(const QImage& picture, QPrinter& printer) {
-    if (picture.isNull()) return "empty picture";
-    if (!printer.isValid()) return "no printer";
+    if (picture.isNull()) return "Yazdırılacak sayfa boş.";
+    if (!printer.isValid()) return "Yazıcı kullanılamıyor.";
+    // The picture is laid from the paper's corner: with the printer's margins the page
+    // would move right and down by them and lose its last rows.
+    printer.setFullPage(true);
     // The paper's size in twips (1/1440 inch): points × 20.
     const QRectF paper = printer.pageLayout().fullRectPoints();
     const double W = paper.width() * 20.0, H = paper.height() * 20.0;
     QPainter painter;
-    if (!painter.begin(&printer)) return "the printer could not be opened";
+    if (!painter.begin(&printer)) return "Yazıcıya bağlanılamadı.";
     const double perTwip = printer.resolution() / 1440.0;
     const QRectF target(-170.1 * perTwip, 0, W * perTwip, H * perTwip);
     const QRectF source(0, 0, W * 2.72 / 15.0, H * 2.72 / 15.0);
@@ -27,18 +36,16 @@ std::string printPicture(const QImage& picture, QPrinter& printer) {
                       inside.height() * target.height() / source.height());
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(part, picture, inside);
-    if (!painter.end()) return "the page could not be sent to the printer";
+    if (!painter.end()) return "Sayfa yazıcıya gönderilemedi.";
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        return "the printer reported an error";
+        return "Yazıcı bir hata bildirdi.";
     return {};
 }
 
 std::string printOnDefaultPrinter(const QImage& picture) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return "no default printer";
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    return printPicture(picture, printer);
+    if (info.isNull()) return "Bu bilgisayarda varsayılan yazıcı tanımlı değil.";
+    return printPicture(picture, *makePrinter(info));
 }
 
 }  // namespace zelmor

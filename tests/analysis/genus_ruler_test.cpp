@@ -68,20 +68,36 @@ TEST(GenusRuler, GridColumnsAndTitleBand) {
     EXPECT_EQ(blue, 0);
 }
 
+// Every title stands over its own cell, inside the ruler, whatever the face's widths.
 TEST(GenusRuler, TextsOfTheRuler) {
     Canvas c(kRulerWidth, kRulerHeight);
     std::vector<PrintedText> log;
     c.printLog = &log;
     CetvelCiz(c, defaults(), 0);
-    ASSERT_EQ(log.size(), 3u);
+    ASSERT_EQ(log.size(), 13u);
     EXPECT_EQ(log[0].text, QStringLiteral("KARAR SESI"));
     EXPECT_EQ(QPointF(log[0].x, log[0].y), QPointF(330, 498));
-    EXPECT_EQ(QPointF(log[1].x, log[1].y), QPointF(2, 2));
-    EXPECT_TRUE(log[1].text.startsWith(QString(38, ' ') + QString::fromUtf8("Ç I K I C I    S E Y İ R D E") +
-                                       QString(84, ' ') + QString::fromUtf8("İ N İ C İ")));
-    EXPECT_EQ(QPointF(log[2].x, log[2].y), QPointF(2, 20));
-    EXPECT_TRUE(log[2].text.startsWith(QStringLiteral("     DURAK           1. DERECE          2. DERECE")));
-    EXPECT_TRUE(log[2].text.endsWith(QStringLiteral("DURAK             YEDEN ")));
+    struct Title {
+        QString text;
+        int left, right;  // the cell
+        int y;
+    };
+    const QString headings[10] = {"DURAK",     "1. DERECE", "2. DERECE", "3. DERECE", "4. DERECE",
+                                  "3. DERECE", "2. DERECE", "1. DERECE", "DURAK",     "YEDEN"};
+    std::vector<Title> titles = {{QString::fromUtf8("Ç I K I C I    S E Y İ R D E"), 0, 320, 2},
+                                 {QString::fromUtf8("İ N İ C İ    S E Y İ R D E"), 400, 720, 2}};
+    for (int k = 0; k < 10; ++k) titles.push_back({headings[k], 80 * k, 80 * (k + 1), 20});
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const Title& t = titles[i];
+        const PrintedText& p = log[i + 1];
+        SCOPED_TRACE(t.text.toStdString() + " at " + std::to_string(t.left));
+        EXPECT_EQ(p.text, t.text);
+        EXPECT_EQ(p.y, t.y);
+        const int width = c.textWidth(t.text);
+        EXPECT_GE(p.x, t.left);
+        EXPECT_LE(p.x + width, t.right);
+        EXPECT_NEAR(p.x + width / 2.0, (t.left + t.right) / 2.0, 1.0);
+    }
 }
 
 TEST(GenusRuler, UşşakIsDrawnAtItsDegrees) {

@@ -129,6 +129,43 @@ TEST(HistogramBars, CountLabelsStartLeftOfTheRightColumnByTheirWidth) {
     }
 }
 
+// Bars stand 6 pixels apart: the labels of neighbours of like height are printed in a
+// face smaller than the titles' and never on top of each other, on both pictures.
+TEST(HistogramBars, LabelsOfNeighbouringBarsDoNotOverlap) {
+    struct Row {
+        const char* what;
+        std::vector<std::int32_t> counts;  // of pitch indexes 100, 101, ...
+    };
+    const Row rows[] = {{"five equal counts", {12, 12, 12, 12, 12}},
+                        {"the largest two side by side", {40, 40, 3}},
+                        {"counts of one, two and three digits", {7, 70, 700, 69, 8}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PitchCensus c;
+        for (std::size_t i = 0; i < r.counts.size(); ++i) {
+            c.PitchNoteCounts[100 + i] = r.counts[i];
+            c.PitchTickSums[100 + i] = 4 * r.counts[i];
+            c.TotalTicks += 4 * r.counts[i];
+        }
+        Pictures p;
+        p.draw(c);
+        for (const auto* log : {&p.adetText, &p.süreText}) {
+            ASSERT_EQ(log->size(), r.counts.size() + 1);
+            const PrintedText& title = (*log)[0];
+            std::vector<QRectF> boxes;
+            for (std::size_t i = 1; i < log->size(); ++i) {
+                const PrintedText& t = (*log)[i];
+                EXPECT_LT(t.font.size, title.font.size);
+                const QRectF box(t.x, t.y, measureTextWidth(t.font, t.text), measureTextHeight(t.font));
+                EXPECT_GE(box.top(), 0);
+                EXPECT_LE(box.bottom(), kHistogramHeight);
+                for (const QRectF& other : boxes) EXPECT_FALSE(other.intersects(box)) << t.text.toStdString();
+                boxes.push_back(box);
+            }
+        }
+    }
+}
+
 TEST(HistogramBars, AhenkShiftMovesOnlyTheCountBars) {
     PitchCensus c;
     c.PitchNoteCounts[100] = 3;

@@ -244,6 +244,38 @@ TEST_F(AnalysisWindowTest, TheTransposeButtonOnlyApologises) {
     EXPECT_EQ(score().LineTable, before.LineTable);
 }
 
+// Notes whose lines were never stored have no pitch: the histograms say so under their
+// titles; with pitches the place stays empty.
+TEST_F(AnalysisWindowTest, NotesWithoutPitchAreNamedOnTheHistograms) {
+    struct Case {
+        int pitch;
+        bool notice;
+    };
+    for (const Case c : {Case{0, true}, Case{93, false}}) {
+        SCOPED_TRACE(c.pitch);
+        p = std::make_unique<StartedProgram>();
+        ASSERT_TRUE(p->start());
+        p->newPiece();
+        addNotes(1, 12, c.pitch);
+        AnalysisWindow* a = open();
+        ASSERT_NE(a, nullptr);
+        for (const char* name : {"PicAnalizAdet", "PicAnalizSüre"}) {
+            const QImage shown = a->findChild<QWidget*>(QString::fromUtf8(name))->grab().toImage();
+            int dark = 0;
+            for (int y = 22; y < 40; ++y)
+                for (int x = 7; x < 600; ++x) {
+                    const QColor ink(shown.pixel(x, y));
+                    dark += ink.red() < 90 && ink.green() < 90 && ink.blue() < 90;
+                }
+            EXPECT_EQ(dark > 100, c.notice) << name;
+        }
+        EXPECT_EQ(a->census().NotesWithoutPitch, c.pitch == 0 ? 12 : 0);
+        if (c.notice)
+            EXPECT_EQ(missingPitchNotice(a->census()).left(29),
+                      QString::fromUtf8("12 notanın perde bilgisi yok:"));
+    }
+}
+
 TEST_F(AnalysisWindowTest, TheCensusIsTakenWhenTheWindowIsLoaded) {
     addNotes(1, 10);
     AnalysisWindow* a = open();

@@ -193,9 +193,9 @@ int main(int argc, char** argv) {
     grab(&w, "page_view.png");
     w.canvases().sayfa.image().save(out + "/page_canvas.png");
 
-    program.WorkingFolder = out.toStdString();
+    // The export lands beside the piece.
     child<QPushButton>(&w, "but_JPG")->click();
-    const QImage jpg(out + "/saba_1.jpg");
+    const QImage jpg(QString::fromStdString(program.exportFolder()) + "/saba_1.jpg");
     std::printf("exported JPEG: %d x %d\n", jpg.width(), jpg.height());
     jpg.copy(0, 0, 2112, 900)
         .scaled(1056, 450, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

@@ -248,6 +248,45 @@ TEST_F(GenusEditorTest, VazgeçReloadsFromTheFileOrTheBuiltInGenera) {
     EXPECT_EQ(genera()[2].Name.trimmed(), "Rast");
     EXPECT_EQ(genera()[24].Name.trimmed(), fileGenera[24].first);
     EXPECT_EQ(genera()[25], GenusEntry{});
+    // Their names, never written, show as blanks, and choosing one leaves it unwritten.
+    auto* list = control<QListWidget>(e, "CinsListesi");
+    EXPECT_EQ(list->item(25)->text(), QString(16, QChar(' ')));
+    choose(e, 25);
+    EXPECT_EQ(control<QLineEdit>(e, "Text1")->text(), QString(16, QChar(' ')));
+    EXPECT_EQ(genera()[25], GenusEntry{});
+}
+
+// What the ruler's title band shows: each heading's ink inside its own column and
+// centred on it, the leading note's "YEDEN" too, and nothing past the ruler's edge.
+TEST_F(GenusEditorTest, TheHeadingsStandOverTheirColumns) {
+    GenusEditor* e = open();
+    choose(e, 0);
+    const QImage ruler = control<QWidget>(e, "PicCins")->grab().toImage().copy(2, 2, 800, 40);
+    auto ink = [&](int x, int y) {
+        const QColor c(ruler.pixel(x, y));
+        return c.red() < 110 && c.green() < 110 && c.blue() < 110 && x % 80 != 0;
+    };
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        int n = 0, left = 800, right = -1;
+        for (int y = 18; y < 34; ++y)
+            for (int x = 80 * k + 1; x < 80 * (k + 1); ++x)
+                if (ink(x, y)) ++n, left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GT(n, 20);
+        EXPECT_GT(left, 80 * k + 1);
+        EXPECT_LT(right, 80 * (k + 1) - 1);
+        EXPECT_NEAR((left + right) / 2.0, 40 + 80 * k, 4.0);
+    }
+    // The course titles over the ascending and descending cells, the top cell empty.
+    auto inkIn = [&](int from, int to) {
+        int n = 0;
+        for (int y = 1; y < 15; ++y)
+            for (int x = from; x < to; ++x) n += ink(x, y);
+        return n;
+    };
+    EXPECT_GT(inkIn(1, 320), 30);
+    EXPECT_EQ(inkIn(321, 400), 0);
+    EXPECT_GT(inkIn(401, 720), 30);
 }
 
 TEST_F(GenusEditorTest, ClosingKeepsTheChangesForTheNextOpening) {

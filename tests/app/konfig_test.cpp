@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "app/edit_view.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -57,6 +58,21 @@ TEST_F(KonfigTest, IsModelessAndShowsThePieceSettings) {
     EXPECT_TRUE(control<QRadioButton>("Option6(1)")->isChecked());
     EXPECT_TRUE(control<QCheckBox>("Check5")->isChecked());
     EXPECT_TRUE(p->program->score.Controls.Check5);
+}
+
+// The pointer choice starts on the round target, the pointer the editor shows before
+// the dialog is first opened: opening it changes nothing on the canvas.
+TEST_F(KonfigTest, ThePointerChoiceStartsOnTheRoundTarget) {
+    startWithPiece();
+    EXPECT_FALSE(control<QRadioButton>("Option8(1)")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>("Option8(2)")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>("Option8(3)")->isChecked());
+    p->window().Mn_SatırEdit_Click();
+    QWidget* canvas = p->find<QWidget>("Picture1");
+    QTest::mouseMove(canvas, QPoint(2, 2));
+    QTest::mouseMove(canvas, QPoint(302, 62));
+    EXPECT_EQ(p->window().editView().pointerName(), "target");
+    EXPECT_EQ(canvas->cursor().shape(), Qt::BitmapCursor);
 }
 
 TEST_F(KonfigTest, KaydetWritesTheHeaderSettingsByteForByte) {

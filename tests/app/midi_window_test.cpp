@@ -5,38 +5,56 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 #include "tests/app/app_fixture.h"
+#include "tests/mono_wav.h"
 
 namespace zelmor::testing {
 namespace {
 
 class LoggingSleeper : public Sleeper {
   public:
-    explicit LoggingSleeper(std::vector<std::string>* log) : log_(log) {}
-    void Sleep(int ms) override { log_->push_back("sleep " + std::to_string(ms)); }
+    LoggingSleeper(std::vector<std::string>* log, std::function<void()>* duringSleep)
+        : log_(log), duringSleep_(duringSleep) {}
+    void Sleep(int ms) override {
+        log_->push_back("sleep " + std::to_string(ms));
+        if (*duringSleep_) (*duringSleep_)();
+    }
 
   private:
     std::vector<std::string>* log_;
+    std::function<void()>* duringSleep_;
 };
 
 struct MidiApp {
     StartedProgram p;
     RecordingMidiOutput* device = nullptr;
+    std::function<void()> duringSleep;  // what the user does while a note sounds
 
-    MidiApp() {
+    explicit MidiApp(const std::string& pieceFile = "deneme.EVD",
+                     const std::function<void(StartedProgram&)>& prepare = {})
+        : p(prepare) {
         midiServices().makeOutput = [this] {
             auto out = std::make_unique<RecordingMidiOutput>();
             out->devices = {{"Synth"}, {"Port"}};
             device = out.get();
             return out;
         };
-        midiServices().makeSleeper = [this] { return std::make_unique<LoggingSleeper>(&device->calls); };
+        midiServices().makeSleeper = [this] {
+            return std::make_unique<LoggingSleeper>(&device->calls, &duringSleep);
+        };
         EXPECT_TRUE(p.start());
-        p.newPiece();
+        QDir().mkpath(QFileInfo(QString::fromStdString(p.path(pieceFile))).absolutePath());
+        p.newPiece(pieceFile);
         // Passage 1: a quarter at A at tempo 120; listed and ticked.
         PerformState& plan = p.program->perform;
         plan.PlaybackNoteList.resize(2);
@@ -130,6 +148,89 @@ TEST(MidiWindow, PlayWithNothingTickedSaysSo) {
     a.p.program->perform.PasajListesi.items[0].ticked = false;
     a.find<QPushButton>("yürüt")->click();
     EXPECT_EQ(a.p.shownTexts(), std::vector<std::string>{"seçilmiş pasaj bulunamadı"});
+    a.window()->close();
+}
+
+// Re-enabling the main window enables every menu-bar entry; closing the player, idle or
+// in the middle of a note, gives each entry the state the performance view gave it.
+TEST(MidiWindow, ClosingGivesEveryMenuTheStateOfItsView) {
+    for (const bool whilePlaying : {false, true}) {
+        SCOPED_TRACE(whilePlaying ? "closed while a note sounds" : "closed idle");
+        MidiApp a;
+        a.p.window().ekranicraiçin();
+        QMenuBar* bar = a.p.window().menuBar();
+        std::vector<std::pair<QString, bool>> before;
+        for (QAction* act : bar->actions()) before.emplace_back(act->text(), act->isEnabled());
+        for (const char* off : {"Mn_göster", "Mn_fontlar", "Mn_Edit"})
+            ASSERT_FALSE(a.p.window().menuItem(QString::fromUtf8(off))->isEnabled()) << off;
+        a.p.program->perform.PasajListesi.items[0].ticked = true;
+        a.open();
+        MidiWindow* w = a.window();
+        ASSERT_NE(w, nullptr);
+        if (whilePlaying) {
+            a.duringSleep = [&] {
+                a.duringSleep = nullptr;
+                w->close();
+            };
+            a.find<QPushButton>("yürüt")->click();
+            EXPECT_FALSE(w->isVisible());
+        } else {
+            w->close();
+        }
+        ASSERT_TRUE(a.p.window().isEnabled());
+        std::vector<std::pair<QString, bool>> after;
+        for (QAction* act : bar->actions()) after.emplace_back(act->text(), act->isEnabled());
+        EXPECT_EQ(after, before);
+    }
+}
+
+// The page images and the MP3 file of a piece in a folder of its own land beside the
+// piece after the player has been opened (which moves the working folder).
+TEST(MidiWindow, ExportsAfterThePlayerLandInThePiecesFolder) {
+    MidiApp a("eserler/deneme.EVD", [](StartedProgram& p) {
+        p.services.enumAcmDrivers = [](AcmDriverTree& tree) { return EnumAcmDrivers(tree); };
+    });
+    a.p.window().ekranicraiçin();
+    a.p.program->perform.PasajListesi.items[0].ticked = true;
+    a.open();
+    ASSERT_NE(a.window(), nullptr);
+    a.window()->close();
+    a.p.window().Mn_düzen_Click();
+    a.p.find<QPushButton>("but_JPG")->click();
+    a.p.find<QPushButton>("but_PDF")->click();
+    a.p.window().ekranicraiçin();
+    writeFile(a.p.path("deneme.dat"),
+              monoWav(44100, [](std::uint32_t i) { return 8000 * std::sin(2 * M_PI * 440 * i / 44100.0); }));
+    a.p.find<QPushButton>("But_Diske_MP3")->click();
+    for (const char* file : {"deneme_1.jpg", "deneme_1.bmp", "deneme.mp3"}) {
+        EXPECT_TRUE(fileExists(a.p.path(std::string("eserler/") + file))) << file;
+        EXPECT_FALSE(fileExists(a.p.path(file))) << file;
+    }
+}
+
+// The device list names the built-in synthesizer in Turkish, and every name fits the
+// list's width; the window and its list keep their size.
+TEST(MidiWindow, TheDeviceNamesFitTheirList) {
+    MidiApp a;
+    a.p.program->perform.PasajListesi.items[0].ticked = true;
+    a.open();
+    ASSERT_NE(a.window(), nullptr);
+    auto* devices = a.find<QListWidget>("List1");
+    EXPECT_EQ(devices->geometry(), QRect(8, 160, 125, 41));
+    devices->clear();
+    auto system = createSystemMidiOutput();
+    std::string builtIn;
+    if (system->deviceName(0, builtIn) != kMidiOk) GTEST_SKIP() << "no General MIDI soundfont installed";
+    devices->addItem(QString::fromStdString(builtIn));
+    devices->addItem("Port");
+    const QFontMetrics fm(devices->font());
+    for (int i = 0; i < devices->count(); ++i) {
+        const QString text = devices->item(i)->text();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(fm.horizontalAdvance(text), devices->viewport()->width() - 6);
+        EXPECT_EQ(devices->visualItemRect(devices->item(i)).left(), 0);
+    }
+    EXPECT_EQ(QString::fromStdString(builtIn), QString::fromUtf8("Yerleşik sentezleyici"));
     a.window()->close();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -25,6 +26,14 @@ TEST(Mp3ExportButton, ConvertsTheRenderedFileOfThePieceNamedInText4) {
     auto* button = p.find<QPushButton>("But_Diske_MP3");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), QString::fromUtf8("MP3 e çevir"));
+    // The captions of the listening frame fit their buttons, which stay in the frame.
+    QWidget* frame = p.find<QWidget>("Çer_PlanıDinle");
+    for (const char* name : {"but_eser_start", "but_eser_pause", "but_eser_stop", "But_Diske_MP3"}) {
+        auto* b = p.find<QPushButton>(name);
+        SCOPED_TRACE(name);
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width() - 8);
+        EXPECT_LE(b->geometry().right(), frame->width() - 8);
+    }
     ASSERT_TRUE(p.program->mp3Header.has_value());
     p.window().ekranicraiçin();
     p.window().setPieceNameBox("eser");

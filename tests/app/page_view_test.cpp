@@ -12,6 +12,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -214,20 +215,120 @@ TEST_F(PageViewTest, TheOutputButtonsWriteTheCurrentPageBesideThePiece) {
     EXPECT_EQ(p.find<QPushButton>("but_PDF")->text(), "BMP");
 }
 
+// Each failure names the file that was not written and why; the printer's in Turkish.
 TEST_F(PageViewTest, AnExportThatCannotBeWrittenSaysSo) {
-    p.program->WorkingFolder = p.path("missing-folder");
+    // The piece's folder has gone since the piece was opened.
+    score().PieceFilePath = p.path("missing-folder/deneme.EVD");
+    const std::string folder = p.path("missing-folder");
     const auto shown = p.dialogs.shown.size();
     click("but_PDF");
     ASSERT_EQ(p.dialogs.shown.size(), shown + 1);
-    EXPECT_NE(p.dialogs.shown.back().text.find("deneme_1.bmp\" yazılamadı."), std::string::npos);
+    EXPECT_EQ(p.dialogs.shown.back().text,
+              "\"" + folder + "/deneme_1.bmp\" yazılamadı.\n\n\"" + folder + "\" klasörü yok.");
     click("but_JPG");
     ASSERT_EQ(p.dialogs.shown.size(), shown + 2);
     EXPECT_EQ(p.dialogs.shown.back().title, "GDI Error");
+    EXPECT_EQ(p.dialogs.shown.back().text, "Win32 Error. GDI+ Error:7\n\n\"" + folder +
+                                               "/deneme_1.jpg\" yazılamadı.\n\n\"" + folder +
+                                               "\" klasörü yok.");
     if (QPrinterInfo::defaultPrinter().isNull()) {
         click("but_yazıcı");
         ASSERT_EQ(p.dialogs.shown.size(), shown + 3);
-        EXPECT_EQ(p.dialogs.shown.back().text.rfind("Sayfa yazdırılamadı.", 0), 0u);
+        EXPECT_EQ(p.dialogs.shown.back().text,
+                  "Sayfa yazdırılamadı.\n\nBu bilgisayarda varsayılan yazıcı tanımlı değil.");
     }
+}
+
+// A new piece made after a piece with lyrics shows its own empty page, pixel for pixel
+// the page of the same new piece in a program that opened nothing before.
+TEST_F(PageViewTest, ANewPieceShowsNoLyricsOfThePieceBefore) {
+    p.fillPiece(12);
+    reopen();
+    ASSERT_GT(pages().GüfteÖnPenceresi[0].width(), 20);  // the lyric block is on page 1
+    p.newPiece("yeni.EVD");
+    const QImage after = w().canvases().sayfa.image().copy();
+
+    StartedProgram fresh;
+    ASSERT_TRUE(fresh.start());
+    fresh.newPiece("yeni.EVD");
+    EXPECT_EQ(after, fresh.window().canvases().sayfa.image());
+    EXPECT_EQ(p.find<QWidget>("sayfa")->grab().toImage(), fresh.find<QWidget>("sayfa")->grab().toImage());
+}
+
+// The tag of line 5 moved towards the page's bottom by the sliders: a tag whose bit
+// cells fall past the page is no tag, and takes no other line's number or place.
+TEST_F(PageViewTest, ATagCutByThePagesBottomIsNoTag) {
+    struct Case {
+        int sentinel;  // page y of line 5's tag
+        bool found;
+    };
+    const int last = w().canvases().sayfa.height() - 1;
+    const Case cases[] = {{last - 10, false}, {last - 27, false}, {last - 28, true}};
+    auto* level = p.find<QScrollBar>("SeviyeSürgüsü");
+    auto* spacing = p.find<QScrollBar>("SıklıkSürgüsü");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentinel);
+        spacing->setValue(180);
+        level->setValue(c.sentinel - 41 - 4 * 180);
+        ASSERT_EQ(score().Header.Pages[0].TopY, c.sentinel - 41 - 4 * 180);
+        const int top1 = c.sentinel - 4 * 180;
+        for (int L = 1; L <= 4; ++L) EXPECT_EQ(pages().LineTopTable[L], top1 + 180 * (L - 1)) << L;
+        EXPECT_EQ(pages().LineTopTable[5], c.found ? c.sentinel : 0);
+        EXPECT_EQ(pages().PageLineCounts[1], c.found ? 5 : 4);
+        // The handles stand at their own lines (inside the page's 2-pixel border).
+        ASSERT_NE(handle(QString::fromUtf8("SatırEtiketi(1)")), nullptr);
+        EXPECT_EQ(handle(QString::fromUtf8("SatırEtiketi(1)"))->y(), top1);
+        if (c.found) EXPECT_EQ(handle(QString::fromUtf8("SatırEtiketi(5)"))->y(), c.sentinel);
+        // The number printed beside the line, in blue, only for a tag.
+        const Canvas& page = w().canvases().sayfa;
+        int blue = 0;
+        for (int y = std::max(0, c.sentinel - 20); y <= last; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const QColor c(page.pixel(x, y));
+                blue += c.blue() - c.red() > 80;
+            }
+        EXPECT_EQ(blue > 0, c.found);
+    }
+}
+
+// The preview's line numbers are the plan's: scrolling or resizing the preview while the
+// page view is shown leaves the preview and the pages without them.
+TEST_F(PageViewTest, ThePreviewsLineNumbersNeverReachThePage) {
+    score().line(1).Count = 10;  // the plan view needs ten elements on line 1
+    Canvas& preview = w().canvases().önizleme;
+    const QImage page1 = w().canvases().sayfa.image().copy();
+    const QImage clean = preview.image().copy();
+    auto* bar = p.find<QScrollBar>("icraSürgüsü");
+    QWidget* box = p.find<QWidget>("önizleme");
+    auto blueOnPreview = [&] {
+        int n = 0;
+        for (int y = 0; y < preview.height(); ++y)
+            for (int x = 0; x < 30; ++x) {
+                const QColor c(preview.pixel(x, y));
+                n += c.blue() - c.red() > 80;
+            }
+        return n;
+    };
+    auto scrollAndResize = [&] {
+        bar->setRange(0, 100);
+        bar->setValue(bar->value() == 40 ? 60 : 40);
+        QResizeEvent resize(box->size() + QSize(0, 1), box->size());
+        QApplication::sendEvent(box, &resize);
+    };
+    scrollAndResize();
+    EXPECT_EQ(preview.image(), clean);
+    pages().SayfaYaz(false, false);
+    EXPECT_EQ(w().canvases().sayfa.image(), page1);
+
+    w().Mn_icra_Click();
+    ASSERT_TRUE(w().PerformanceViewActive);
+    scrollAndResize();
+    EXPECT_GT(blueOnPreview(), 0);  // the plan numbers its strips
+    w().Mn_düzen_Click();
+    scrollAndResize();
+    EXPECT_EQ(blueOnPreview(), 0);
+    pages().SayfaYaz(false, false);
+    EXPECT_EQ(w().canvases().sayfa.image(), page1);
 }
 
 TEST_F(PageViewTest, ThePageCommandReturnsFromThePerformanceViewWithThePreviewAsItWas) {

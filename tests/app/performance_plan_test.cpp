@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include "tests/app/app_fixture.h"
@@ -298,6 +302,78 @@ TEST(PlanView, CesniAndVolumeFrame) {
     t.p.find<QPushButton>("But_VolumTamam")->click();
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(r.Volume, (std::array<std::uint8_t, 4>{2, 40, 2, 2}));
+}
+
+// Where the style draws a part of a scroll bar (the thumb, an arrow, the groove beside
+// the thumb) for the bar as it stands.
+QRect partOf(QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider o;
+    o.initFrom(bar);
+    o.subControls = QStyle::SC_All;
+    o.orientation = bar->orientation();
+    o.minimum = bar->minimum();
+    o.maximum = bar->maximum();
+    o.sliderPosition = bar->sliderPosition();
+    o.sliderValue = bar->value();
+    o.singleStep = bar->singleStep();
+    o.pageStep = bar->pageStep();
+    o.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, part, bar);
+}
+
+// A voice's volume bar shows 100 at the top; its arrows and the clicks beside the thumb
+// move the thumb the way they point, and the value with it.
+TEST(PlanView, TheVolumeBarsMoveTheWayTheirArrowsPoint) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    t.markZemin();
+    t.clickItem(t.list("PasajListesi"), 0);
+    PassageRecord& r = t.score().Header.Passages[0];
+    r.Voice[0].assign("KEMAN");
+    t.clickItem(t.list("List3"), 26);
+    auto* bar = t.widget("Frame14")->findChild<QScrollBar*>("VolumM(1)");
+    ASSERT_TRUE(bar && bar->isVisible());
+    bar->setValue(100);
+    const int top = partOf(bar, QStyle::SC_ScrollBarSlider).top();
+    bar->setValue(2);
+    EXPECT_GT(partOf(bar, QStyle::SC_ScrollBarSlider).top(), top);  // 100 at the top
+
+    struct Press {
+        const char* what;
+        QStyle::SubControl part;
+        int change;  // of the value; the thumb goes up as the value rises
+    };
+    const Press presses[] = {{"the upper arrow", QStyle::SC_ScrollBarSubLine, +2},
+                             {"the lower arrow", QStyle::SC_ScrollBarAddLine, -2},
+                             {"the groove above the thumb", QStyle::SC_ScrollBarSubPage, +10},
+                             {"the groove below the thumb", QStyle::SC_ScrollBarAddPage, -10}};
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.what);
+        bar->setValue(50);
+        const int thumbBefore = partOf(bar, QStyle::SC_ScrollBarSlider).center().y();
+        const QPoint at = partOf(bar, press.part).center();
+        QTest::mousePress(bar, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+        EXPECT_EQ(bar->value(), 50 + press.change);
+        const int thumbAfter = partOf(bar, QStyle::SC_ScrollBarSlider).center().y();
+        if (press.change > 0)
+            EXPECT_LT(thumbAfter, thumbBefore);
+        else
+            EXPECT_GT(thumbAfter, thumbBefore);
+    }
+    // A dragged thumb follows the mouse: dragged up, the volume rises.
+    bar->setValue(50);
+    const QPoint grip = partOf(bar, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(grip - QPoint(0, 15)),
+                     bar->mapToGlobal(QPointF(grip - QPoint(0, 15))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar, &drag);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 15));
+    EXPECT_GT(bar->value(), 50);
+    const int shown = bar->value();
+    t.p.find<QPushButton>("But_VolumTamam")->click();
+    EXPECT_EQ(r.Volume[0], shown);
 }
 
 }  // namespace

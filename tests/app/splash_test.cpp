@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
 
@@ -23,6 +24,29 @@ TEST(Splash, FrameIsCentredOnTheScreen) {
     EXPECT_EQ(p.splash->findChild<QLabel*>("Label2")->palette().color(QPalette::WindowText),
               QColor(255, 0, 0));
     EXPECT_EQ(p.splash->palette().color(QPalette::Window), QColor(135, 131, 44));
+}
+
+// The splash says what is true on this system, in Turkish, each text fitting the place
+// and size its label has.
+TEST(Splash, TheTextsAreTrueHereAndFitTheirLabels) {
+    StartedProgram p;
+    ASSERT_TRUE(p.start());
+    struct Text {
+        const char* label;
+        const char* text;
+        QRect geometry;
+    };
+    const Text texts[] = {{"lblPlatform", "Linux masaüstü için", {160, 120, 297, 24}},
+                          {"Label1", "Bu yazılımı çalıştırmak için", {128, 204, 181, 29}},
+                          {"Label2", "YÖNETİCİ", {312, 203, 73, 29}},
+                          {"Label3", "yetkisi gerekmez.", {388, 204, 109, 29}}};
+    for (const Text& t : texts) {
+        auto* l = p.splash->findChild<QLabel*>(t.label);
+        ASSERT_TRUE(l) << t.label;
+        EXPECT_EQ(l->text(), QString::fromUtf8(t.text));
+        EXPECT_EQ(l->geometry(), t.geometry) << t.label;
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << t.label;
+    }
 }
 
 struct KeyCase {

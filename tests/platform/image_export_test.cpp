@@ -101,7 +101,10 @@ TEST(JpegExport, AFileThatCannotBeWrittenIsReportedAndAnOlderOneKept) {
     EXPECT_FALSE(SavePictureAsJpeg(picture(), dir.filePath("no/such/folder/x_1.jpg").toStdString(), 85, d));
     ASSERT_EQ(d.shown.size(), 1u);
     EXPECT_EQ(d.shown[0].title, "GDI Error");
-    EXPECT_EQ(d.shown[0].text.find(" GDI+ Error:") == std::string::npos, false);
+    // The status, then which file was not written and why.
+    const std::string folder = dir.filePath("no/such/folder").toStdString();
+    EXPECT_EQ(d.shown[0].text, "Win32 Error. GDI+ Error:7\n\n\"" + folder + "/x_1.jpg\" yazılamadı.\n\n\"" +
+                                   folder + "\" klasörü yok.");
     // An empty picture is refused before anything is written.
     d.shown.clear();
     const QString path = dir.filePath("kept_1.jpg");

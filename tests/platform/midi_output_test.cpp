@@ -25,7 +25,7 @@ TEST(SystemMidiOutput, BuiltInSynthesizerFirstAndNoMapper) {
     }
     if (generalMidiSoundFont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
     ASSERT_EQ(midi->deviceName(0, name), kMidiOk);
-    EXPECT_EQ(name, "Built-in synthesizer (General MIDI)");
+    EXPECT_EQ(name, "Yerleşik sentezleyici");
     EXPECT_EQ(midi->deviceName(midi->deviceCount(), name), kMidiBadDeviceId);
 
     std::uint32_t handle = 0;
