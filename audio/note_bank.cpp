@@ -176,6 +176,18 @@ std::optional<BentPitch> bendToCesni(int kind, int direction, const GenusChoice&
     return b;
 }
 
+VoiceNote passageVoiceNote(const PlaybackNoteEntry& e, const GenusChoice& choice, int transpose,
+                           const GenusTable& genera, const PitchTables& pitch) {
+    if (e.PitchIndex == 0) return {};
+    int p = e.PitchIndex, v = e.KomaVariant;
+    if (auto bent = bendToCesni(e.Kind, e.Direction, choice, genera, pitch)) {
+        // A bend above the top of the koma table stays at its highest pitch that sounds.
+        p = std::clamp(bent->pitch, 1, 229);
+        v = bent->variant;
+    }
+    return {transposedPitch(p, transpose), std::clamp(v, -1, 1)};
+}
+
 NoteBank::NoteBank(AudioTables& tables, const PitchTables& pitch, std::string programFolder, Dialogs& dialogs)
     : tables_(tables), pitch_(pitch), folder_(std::move(programFolder)), dialogs_(dialogs) {}
 
@@ -261,18 +273,11 @@ bool NoteBank::BuildPassageVoiceNoteBank(Score& score, PerformState& plan, const
     }
     const GenusChoice& choice = score.Header.PassageGenus[static_cast<std::size_t>(passage - 1)];
     for (int k = std::max<int>(1, rec.FirstNote); k <= rec.LastNote; ++k) {
-        PlaybackNoteEntry& e = plan.PlaybackNoteList[static_cast<std::size_t>(k)];
-        if (e.PitchIndex == 0) continue;
-        if (auto bent = bendToCesni(e.Kind, e.Direction, choice, genera, pitch_)) {
-            // A bend above the top of the koma table stays at its highest pitch that sounds.
-            e.PitchIndex = static_cast<std::uint8_t>(std::clamp(bent->pitch, 1, 229));
-            e.KomaVariant = static_cast<std::int16_t>(bent->variant);
-        }
-        const int p = transposedPitch(e.PitchIndex, transpose);
-        e.VoicePitch[static_cast<std::size_t>(voice - 1)] = static_cast<std::uint8_t>(p);
+        const VoiceNote n = passageVoiceNote(plan.PlaybackNoteList[static_cast<std::size_t>(k)], choice,
+                                             transpose, genera, pitch_);
         // A pitch that no recording serves, even an octave away, is left silent.
-        if (p == 0) continue;
-        prepareNote(p, std::clamp<int>(e.KomaVariant, -1, 1), instrument, sine, recordingFd, k);
+        if (n.pitch == 0) continue;
+        prepareNote(n.pitch, n.variant, instrument, sine, recordingFd, k);
     }
     if (recordingFd >= 0) ::close(recordingFd);
     return true;

@@ -70,6 +70,17 @@ struct BentPitch {
 std::optional<BentPitch> bendToCesni(int kind, int direction, const GenusChoice& choice,
                                      const GenusTable& genera, const PitchTables& pitch);
 
+// What one voice of a passage plays for a playback note: the note bent to the passage's
+// çeşni, then moved by the voice's transposition. Worked out from the passage's own
+// settings every time, never kept in the playback list, because passages that share
+// notes each sound with their own. pitch 0: a rest, or a pitch no recording serves.
+struct VoiceNote {
+    int pitch = 0;
+    int variant = 0;
+};
+VoiceNote passageVoiceNote(const PlaybackNoteEntry& e, const GenusChoice& choice, int transpose,
+                           const GenusTable& genera, const PitchTables& pitch);
+
 class NoteBank {
   public:
     NoteBank(AudioTables& tables, const PitchTables& pitch, std::string programFolder, Dialogs& dialogs);
@@ -84,6 +95,7 @@ class NoteBank {
     bool isOpen() const { return fd_ >= 0; }
     std::string path() const;
 
+    // Prepares every note the voice plays; the playback list is left as it is.
     bool BuildPassageVoiceNoteBank(Score& score, PerformState& plan, const GenusTable& genera, int passage,
                                    int voice);
     bool BuildCurrentLineNoteBank(Score& score);

@@ -150,18 +150,6 @@ void SoundRenderer::But_SazKaydet_Click(const std::string& pieceName) {
                 c_.bank.BuildPassageVoiceNoteBank(c_.score, c_.plan, c_.genera, p, v);
     }
     RenderSelectedPassagesToWav(pieceName);
-    // The çeşni bend is undone: every note gets its pitch back from the stored line.
-    for (int p : passages) {
-        const PassageRecord& rec = c_.score.Header.Passages[static_cast<std::size_t>(p - 1)];
-        const int last = std::min<int>(rec.LastNote, c_.plan.upper());
-        for (int k = std::max<int>(1, rec.FirstNote); k <= last; ++k) {
-            PlaybackNoteEntry& e = c_.plan.PlaybackNoteList[static_cast<std::size_t>(k)];
-            if (e.Line < 1 || e.Line >= c_.score.LineTable.size() || e.Element >= kElementSlots) continue;
-            const ElementRecord& el = c_.score.line(e.Line).Elements[e.Element];
-            e.PitchIndex = el.PitchIndex;
-            e.KomaVariant = el.KomaVariant;
-        }
-    }
     c_.host.renderingFinished();
 }
 
@@ -258,14 +246,16 @@ void SoundRenderer::MixPassageVoice(int p, int v) {
     const InstrumentMixing how = mixingOf(code);
     const bool canTremolo = how.tremolo;
     const int ch = (rec.Channels >> (2 * (v - 1))) & 3;
+    const GenusChoice& choice = c_.score.Header.PassageGenus[static_cast<std::size_t>(p - 1)];
+    const int transpose = rec.Transpose[static_cast<std::size_t>(v - 1)];
     std::int64_t T = 0, pos = 1;
     const int last = std::min<int>(rec.LastNote, c_.plan.upper());
     for (int k = std::max<int>(1, rec.FirstNote); k <= last; ++k) {
         const PlaybackNoteEntry& e = c_.plan.PlaybackNoteList[static_cast<std::size_t>(k)];
         if (e.Channel != 0 && e.Channel != ch) continue;
-        const int pitch = e.VoicePitch[static_cast<std::size_t>(v - 1)];
-        // A note no recording serves (marked 0 by the bank) keeps its time, silent.
-        if (e.PitchIndex != 0 && pitch != 0) {
+        const VoiceNote n = passageVoiceNote(e, choice, transpose, c_.genera, c_.pitch);
+        // A note no recording serves keeps its time, silent.
+        if (n.pitch != 0) {
             const bool tremolo = e.Tremolo != 0 && canTremolo;
             const double need =
                 tremolo
@@ -273,8 +263,7 @@ void SoundRenderer::MixPassageVoice(int p, int v) {
                           e.DurationTicks * static_cast<double>(grid.SamplesPerTick) * 1.3 + 2
                     : how.startOffset +
                           e.DurationTicks * static_cast<double>(grid.SamplesPerTick) * how.lengthFactor + 2;
-            if (!c_.bank.readNotePrefix(pitch, std::clamp<int>(e.KomaVariant, -1, 1), instrument,
-                                        static_cast<std::int64_t>(need)))
+            if (!c_.bank.readNotePrefix(n.pitch, n.variant, instrument, static_cast<std::int64_t>(need)))
                 return;
             if (tremolo)
                 mixTremoloNote(MixBuffer, c_.bank.NoteSample.data(), c_.bank.noteSampleCount(), grid, T,

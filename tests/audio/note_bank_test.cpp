@@ -247,11 +247,21 @@ TEST_F(NoteBankTest, PassageVoiceBendsTransposesAndReportsOnce) {
     EXPECT_EQ(dialogs.shown[1].text, "1 nolu pasaj tanımı hatalıydı, kısaltıldı");
     EXPECT_EQ(r.LastNote, 3);
     const int P = pitch.pitchIndex(20, 0);
-    EXPECT_EQ(plan.PlaybackNoteList[1].PitchIndex, P - 7);
-    EXPECT_EQ(plan.PlaybackNoteList[1].VoicePitch[0], transposedPitch(P - 7, 22));
-    EXPECT_EQ(plan.PlaybackNoteList[static_cast<std::size_t>(rest)].VoicePitch[0], 0);
-    EXPECT_EQ(plan.PlaybackNoteList[3].PitchIndex, P + 9);
+    const GenusChoice& choice = score.Header.PassageGenus[0];
+    const VoiceNote rising = passageVoiceNote(plan.PlaybackNoteList[1], choice, 22, genera, pitch);
+    EXPECT_EQ(rising.pitch, transposedPitch(P - 7, 22));
+    EXPECT_EQ(rising.variant, 0);
+    EXPECT_EQ(passageVoiceNote(plan.PlaybackNoteList[3], choice, 0, genera, pitch).pitch, P + 9);
+    EXPECT_EQ(
+        passageVoiceNote(plan.PlaybackNoteList[static_cast<std::size_t>(rest)], choice, 22, genera, pitch)
+            .pitch,
+        0);
     EXPECT_NE(tables.NoteBankLengths(transposedPitch(P - 7, 22), 0, 0), 0) << "made as the sine";
+    EXPECT_NE(tables.NoteBankLengths(transposedPitch(P + 9, 22), 0, 0), 0);
+    // The shared playback list keeps the written pitches.
+    EXPECT_EQ(plan.PlaybackNoteList[1].PitchIndex, 100);
+    EXPECT_EQ(plan.PlaybackNoteList[3].PitchIndex, 110);
+    EXPECT_EQ(plan.PlaybackNoteList[1].VoicePitch[0], 0);
     // The missing recording is not reported again in this run; the line reports it every time.
     ASSERT_TRUE(bank.BuildPassageVoiceNoteBank(score, plan, genera, 1, 1));
     EXPECT_EQ(dialogs.shown.size(), 2u);

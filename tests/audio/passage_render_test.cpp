@@ -45,6 +45,60 @@ TEST_F(PassageRenderTest, TwoPassagesFollowEachOtherInOneFile) {
     EXPECT_EQ(host.log, expectedLog);
 }
 
+TEST_F(PassageRenderTest, OverlappingPassagesEachSoundAsTheyDoAlone) {
+    // A section and a copy of most of it with another çeşni, transposition and
+    // instruments: ticked together, each renders exactly what it renders alone.
+    test::writeRecording(path("KANUN.pcm"), tables.SampleLengths[1], 1);
+    test::writeRecording(path("KEMAN.pcm"), tables.SampleLengths[5], 2);
+    for (int i = 0; i < 12; ++i) {
+        const int kind = 10 + i % 6;
+        const int k = addNote(kind, pitch.pitchIndex(kind, 0), 16 + 8 * (i % 3));
+        plan.PlaybackNoteList[static_cast<std::size_t>(k)].Direction = i % 2 ? 1 : -1;
+    }
+    PassageRecord& a = passage(1, 1, 12, "KANUN");
+    a.Voice[1].assign("SINUS");
+    a.Transpose = {0, 9, 0, 0};
+    score.Header.PassageGenus[0] = GenusChoice{0, 12, {}};
+    PassageRecord& b = passage(2, 4, 12, "KEMAN");
+    b.Voice[2].assign("KANUN");
+    b.Transpose = {22, 0, 31, 0};
+    b.TempoIn = 60;
+    b.TempoOut = 120;
+    score.Header.PassageGenus[1] = GenusChoice{5, 14, {}};
+    const auto before = plan.PlaybackNoteList;
+    auto renderTicked = [&](bool first, bool second) {
+        plan.PasajListesi.items[0].ticked = first;
+        plan.PasajListesi.items[1].ticked = second;
+        SoundRenderer r(context());
+        r.But_SazKaydet_Click("eser");
+        return test::wavSamples(path("eser.dat"));
+    };
+    const auto both = renderTicked(true, true);
+    const auto firstAlone = renderTicked(true, false);
+    const auto secondAlone = renderTicked(false, true);
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_GT(firstAlone.size(), 0u);
+    ASSERT_GT(secondAlone.size(), 0u);
+    ASSERT_EQ(both.size(), firstAlone.size() + secondAlone.size());
+    EXPECT_TRUE(std::equal(firstAlone.begin(), firstAlone.end(), both.begin()));
+    EXPECT_TRUE(std::equal(secondAlone.begin(), secondAlone.end(), both.begin() + firstAlone.size()));
+    // The second passage is heard to its end, not silenced by the first's notes.
+    const std::size_t tail = secondAlone.size() - secondAlone.size() / 8;
+    EXPECT_GT(*std::max_element(both.begin() + firstAlone.size() + tail, both.end()), 1000);
+    // Rendered in the other order (a fresh bank), the same holds.
+    bank.close();
+    std::filesystem::remove(bank.path());
+    tables.build();
+    const auto secondFresh = renderTicked(false, true);
+    EXPECT_EQ(secondFresh, secondAlone);
+    // Nothing of the passages' settings is left in the shared playback list.
+    for (std::size_t k = 1; k < before.size(); ++k) {
+        EXPECT_EQ(plan.PlaybackNoteList[k].PitchIndex, before[k].PitchIndex) << k;
+        EXPECT_EQ(plan.PlaybackNoteList[k].KomaVariant, before[k].KomaVariant) << k;
+        EXPECT_EQ(plan.PlaybackNoteList[k].VoicePitch, before[k].VoicePitch) << k;
+    }
+}
+
 TEST_F(PassageRenderTest, MessagesForNothingToRender) {
     SoundRenderer r(context());
     r.But_SazKaydet_Click("eser");

@@ -23,20 +23,6 @@ std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
     return h;
 }
 
-// A recording file of 22 recordings whose samples are a decaying sawtooth-like wave with
-// a little noise: integer arithmetic only, so the bytes are the same everywhere.
-void writeRecording(const std::string& path, std::int32_t length, std::uint32_t seed) {
-    std::vector<std::int16_t> s(static_cast<std::size_t>(length) * 22);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const std::uint32_t j = static_cast<std::uint32_t>(i % static_cast<std::size_t>(length));
-        seed = seed * 1664525u + 1013904223u;
-        const int wave = static_cast<int>((j * 37u) % 400u) - 200;
-        const int decay = 120 - static_cast<int>(j * 100u / static_cast<std::uint32_t>(length));
-        s[i] = static_cast<std::int16_t>(wave * decay + static_cast<int>(seed >> 26) - 32);
-    }
-    test::writeSamples(path, s);
-}
-
 // RITIM.pcm with every stroke loud to its last sample, and an usul table whose record 1
 // has beats of assorted lengths, some with both strokes.
 void writeRhythm(const std::string& folder) {
@@ -59,8 +45,8 @@ void writeRhythm(const std::string& folder) {
 class RenderedBytes : public ::testing::Test, public test::SoundFixture {
   protected:
     void SetUp() override {
-        writeRecording(path("KANUN.pcm"), tables.SampleLengths[1], 1);
-        writeRecording(path("KEMAN.pcm"), tables.SampleLengths[5], 2);
+        test::writeRecording(path("KANUN.pcm"), tables.SampleLengths[1], 1);
+        test::writeRecording(path("KEMAN.pcm"), tables.SampleLengths[5], 2);
         writeRhythm(folder());
     }
     // A melody of `count` notes, rests and tremolos among them, up to 255 ticks long.
