@@ -246,8 +246,8 @@ void NoteBank::prepareNote(int p, int v, int i, bool sine, int recordingFd, int 
     const std::vector<std::int16_t> disk = toLittleEndian(SampleBuffer.samples);
     if (!writeAll(fd_, disk.data(), disk.size() * 2, static_cast<off_t>(NoteBankWritePos - 1))) return;
     const std::int64_t bytes = 2 * (static_cast<std::int64_t>(SampleBuffer.upper()) - SampleBuffer.lower);
-    tables_.NoteBankLengths(p, v, i) = static_cast<std::int32_t>(bytes);
-    tables_.NoteBankOffsets(p, v, i) = static_cast<std::int32_t>(NoteBankWritePos);
+    tables_.NoteBankLengths(p, v, i) = bytes;
+    tables_.NoteBankOffsets(p, v, i) = NoteBankWritePos;
     NoteBankWritePos += bytes;
 }
 

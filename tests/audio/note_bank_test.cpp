@@ -285,6 +285,35 @@ TEST_F(NoteBankTest, PitchesNoRecordingServesAreLeftSilent) {
     EXPECT_NE(tables.NoteBankLengths(152, 1, 0), 0);
 }
 
+TEST_F(NoteBankTest, EntriesPastTwoGibibytesAreWrittenAndReadBack) {
+    // A long run has filled the bank to just below 2^31 bytes: the next entries lie past
+    // it and are found there, for the mixer as for the bank.
+    bank.open();
+    const std::int64_t start = (std::int64_t{1} << 31) - 1000;
+    bank.NoteBankWritePos = start;
+    score.Header.LinePassage.Voice[0].assign("SINUS");
+    score.CurrentLine.Count = 2;
+    score.CurrentLine.Elements[1].PitchIndex = 93;
+    score.CurrentLine.Elements[2].PitchIndex = 102;
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    EXPECT_EQ(tables.NoteBankOffsets(93, 0, 0), start);
+    EXPECT_EQ(tables.NoteBankOffsets(102, 0, 0), start + 2 * 99999);
+    EXPECT_GT(tables.NoteBankOffsets(102, 0, 0), std::int64_t{1} << 31);
+    EXPECT_EQ(bank.NoteBankWritePos, start + 4 * 99999);
+    for (int p : {93, 102}) {
+        ASSERT_TRUE(bank.ReadNoteBankSample(p, 0, 0)) << p;
+        ASSERT_EQ(bank.noteSampleCount(), 99999);
+        const SampleBlock sine =
+            SynthesizeCubedSine(pitch.KomaFrequencyTable[static_cast<std::size_t>(p)], 0, 100000);
+        for (int j = 1; j <= 99999; j += 331)
+            ASSERT_EQ(bank.NoteSample[static_cast<std::size_t>(j)], sine.at(j)) << p << " " << j;
+    }
+    // A reopened bank goes on after its end, past 2^31 as well.
+    bank.close();
+    bank.open();
+    EXPECT_EQ(bank.NoteBankWritePos, start + 4 * 99999 + 2);
+}
+
 TEST_F(NoteBankTest, OneHandleForTheWholeRun) {
     bank.open();
     score.Header.LinePassage.Voice[0].assign("SINUS");
