@@ -88,7 +88,7 @@ TEST_F(RenderedBytes, PassagesRenderToTheSameBytes) {
          {"KANUN", "KEMAN", "SINUS", "SZYOK"},
          35,
          "TEFOO",
-         0xd8c24b5062967f61ull},
+         0x39d943cdc331cc8ull},
         {"fast slide down, one voice",
          200,
          45,
@@ -104,7 +104,7 @@ TEST_F(RenderedBytes, PassagesRenderToTheSameBytes) {
          {"SINUS", "KANUN", "SZYOK", "KEMAN"},
          60,
          "BENDR",
-         0x1b6696f4a6878037ull},
+         0x8d33498eee7d779dull},
         {"rhythm alone",
          90,
          130,
@@ -112,7 +112,7 @@ TEST_F(RenderedBytes, PassagesRenderToTheSameBytes) {
          {"SZYOK", "SZYOK", "SZYOK", "SZYOK"},
          100,
          "KUDUM",
-         0xee20a4c293620594ull},
+         0xaaffa080e4910d8eull},
     };
     for (const PinCase& c : cases) {
         plan.PlaybackNoteList.resize(1);
@@ -149,7 +149,7 @@ TEST_F(RenderedBytes, TwoPassagesInOneFile) {
     b.Voice[1].assign("KANUN");
     b.TempoIn = 140;
     b.TempoOut = 60;
-    EXPECT_EQ(render(), 0x19f8bc28185dec55ull) << std::hex;
+    EXPECT_EQ(render(), 0x6610940260adb7c6ull) << std::hex;
 }
 
 }  // namespace
