@@ -128,6 +128,9 @@ std::int64_t renderOnce(Music& m, std::string* message = nullptr) {
     NoHost host;
     std::string path;
     fs::remove(m.folder / kNoteBankFileName);
+    // Memory an earlier repetition freed goes back to the system, so this one touches
+    // its buffers afresh, as a rendering in a program that has not rendered yet does.
+    malloc_trim(0);
     AudioTables tables;
     tables.build();
     NoteBank bank(tables, m.pitch, m.folder.string(), dialogs);
@@ -204,6 +207,7 @@ void RenderPassage_Baseline(benchmark::State& state) {
     std::vector<std::int16_t> block(4096), right(4096);
     const fs::path out = m.folder / "baseline.wav";
     for (auto _ : state) {
+        malloc_trim(0);
         fluid_synth_system_reset(synth);
         for (int c = 0; c < 3; ++c) {
             fluid_synth_program_change(synth, c, kPrograms[c]);
@@ -274,10 +278,6 @@ BENCHMARK(RenderPassagePeakMemory)->Arg(5)->Arg(21)->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Every large buffer comes fresh from the system, as in a program that renders once,
-    // rather than from memory an earlier repetition freed.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024);
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--render-minutes") {
         Music m(std::atoi(argv[2]) * 20);
