@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 
@@ -197,10 +198,21 @@ std::string NoteBank::path() const { return folder_ + "/" + kNoteBankFileName; }
 
 void NoteBank::open() {
     if (fd_ >= 0) return;
-    fd_ = ::open(path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const std::string file = path();
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0 && errno == ELOOP) {
+        // A link planted at the bank's name would have the notes written into whatever it
+        // names: the link goes, and the bank starts as a new file of its own.
+        ::unlink(file.c_str());
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    }
     if (fd_ < 0) return;
     struct stat st {};
-    NoteBankWritePos = ::fstat(fd_, &st) == 0 ? st.st_size + 1 : 1;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        return;
+    }
+    NoteBankWritePos = st.st_size + 1;
 }
 
 void NoteBank::close() {

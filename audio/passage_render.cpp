@@ -46,55 +46,35 @@ std::optional<std::string> renderedFilePath(const std::string& programFolder, co
 }
 
 bool RenderedFileWriter::begin(const std::string& path) {
-    abandon();
-    path_ = path;
-    temp_ = path + ".part";
-    fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     written_ = 0;
-    if (fd_ < 0) return false;
+    if (file_.begin(path)) return false;
     static const std::uint8_t kBlank[kWavHeaderBytes] = {};
-    return ::pwrite(fd_, kBlank, kWavHeaderBytes, 0) == kWavHeaderBytes;
+    return file_.writeAt(0, kBlank, kWavHeaderBytes);
 }
 
 bool RenderedFileWriter::append(const std::int16_t* samples, std::size_t count) {
-    if (fd_ < 0) return false;
-    std::vector<std::uint8_t> bytes(count * 2);
+    if (!file_.isOpen()) return false;
+    bytes_.resize(count * 2);
     for (std::size_t i = 0; i < count; ++i) {
         const auto u = static_cast<std::uint16_t>(samples[i]);
-        bytes[2 * i] = static_cast<std::uint8_t>(u);
-        bytes[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
+        bytes_[2 * i] = static_cast<std::uint8_t>(u);
+        bytes_[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                     static_cast<off_t>(kWavHeaderBytes + written_ * 2 + static_cast<std::int64_t>(done)));
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
+    if (!file_.writeAt(static_cast<std::uint64_t>(kWavHeaderBytes + written_ * 2), bytes_.data(),
+                       bytes_.size()))
+        return false;
     written_ += static_cast<std::int64_t>(count);
     return true;
 }
 
 bool RenderedFileWriter::finish(std::int64_t samples) {
-    if (fd_ < 0) return false;
+    if (!file_.isOpen()) return false;
     const auto header = BuildWavHeader(samples);
-    const bool ok = ::pwrite(fd_, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
-    ::close(fd_);
-    fd_ = -1;
-    if (!ok || std::rename(temp_.c_str(), path_.c_str()) != 0) {
-        std::remove(temp_.c_str());
+    if (!file_.writeAt(0, header.data(), header.size())) {
+        file_.abandon();
         return false;
     }
-    temp_.clear();
-    return true;
-}
-
-void RenderedFileWriter::abandon() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!temp_.empty()) std::remove(temp_.c_str());
-    temp_.clear();
+    return !file_.finish();
 }
 
 std::vector<int> SoundRenderer::tickedPassages() const {

@@ -314,6 +314,20 @@ TEST_F(NoteBankTest, EntriesPastTwoGibibytesAreWrittenAndReadBack) {
     EXPECT_EQ(bank.NoteBankWritePos, start + 4 * 99999 + 2);
 }
 
+TEST_F(NoteBankTest, ALinkAtTheBanksNameIsNotWrittenThrough) {
+    test::writeSamples(path("elsewhere.pcm"), {11, 22, 33});
+    std::filesystem::create_symlink(path("elsewhere.pcm"), path("AkortluData.dat"));
+    bank.open();
+    score.Header.LinePassage.Voice[0].assign("SINUS");
+    score.CurrentLine.Count = 1;
+    score.CurrentLine.Elements[1].PitchIndex = 93;
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    EXPECT_EQ(test::readBytes(path("elsewhere.pcm")), (std::vector<std::uint8_t>{11, 0, 22, 0, 33, 0}));
+    EXPECT_FALSE(std::filesystem::is_symlink(path("AkortluData.dat")));
+    EXPECT_EQ(tables.NoteBankOffsets(93, 0, 0), 1) << "a bank of its own, from its start";
+    EXPECT_TRUE(bank.ReadNoteBankSample(93, 0, 0));
+}
+
 TEST_F(NoteBankTest, OneHandleForTheWholeRun) {
     bank.open();
     score.Header.LinePassage.Voice[0].assign("SINUS");

@@ -186,6 +186,26 @@ TEST_F(PassageRenderTest, WhatCannotBeReplacedStaysAsItWas) {
     EXPECT_EQ(host.log.back(), "stopped buttons");
 }
 
+TEST_F(PassageRenderTest, ALinkPlantedBesideTheRenderedFileIsNotWrittenThrough) {
+    // The name a rendering once wrote its unfinished file to is a link to another file:
+    // that file keeps its bytes, and the rendered file is complete and in place.
+    addNote(10, 93, 32);
+    passage(1, 1, 1);
+    test::writeSamples(path("victim.wav"), {1, 2, 3, 4});
+    std::filesystem::create_symlink(path("victim.wav"), path("eser.dat.part"));
+    SoundRenderer r(context());
+    r.But_SazKaydet_Click("eser");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(test::readBytes(path("victim.wav")), (std::vector<std::uint8_t>{1, 0, 2, 0, 3, 0, 4, 0}));
+    EXPECT_FALSE(std::filesystem::is_symlink(path("eser.dat")));
+    EXPECT_EQ(test::wavSamples(path("eser.dat")).size(), 33075u);
+    // Nothing else is left beside it.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder()))
+        files += e.path().extension() != ".pcm";
+    EXPECT_EQ(files, 4) << "eser.dat, the link, its target and the note bank";
+}
+
 TEST_F(PassageRenderTest, TheEditedLineWithTheLinePassage) {
     // 80 to the quarter, one whole note on channel 0, one on channel 1, one on channel 2.
     score.Header.LinePassage.Voice[0].assign("SINUS");
