@@ -115,12 +115,19 @@ SampleBlock SynthesizeCubedSine(double frequency, double, std::int32_t count, in
 }
 
 bool ResampleSampleBuffer(SampleBlock& buffer, float recordingHz, float targetHz, std::int32_t length) {
+    std::vector<std::int16_t> spare;
+    return ResampleSampleBuffer(buffer, recordingHz, targetHz, length, spare);
+}
+
+bool ResampleSampleBuffer(SampleBlock& buffer, float recordingHz, float targetHz, std::int32_t length,
+                          std::vector<std::int16_t>& spare) {
     if (!(recordingHz > 0.0f) || !(targetHz > 0.0f) || length <= 0 || buffer.samples.empty()) return false;
     const float q = recordingHz / targetHz;
     const auto n = static_cast<std::int64_t>(static_cast<double>(length) * static_cast<double>(q));
     if (n <= 0 || n > 0x7FFFFFFF) return false;
     SampleBlock out;
     out.lower = 1;
+    out.samples = std::move(spare);
     out.samples.resize(static_cast<std::size_t>(n));
     const double target = targetHz, recording = recordingHz;
     const std::int32_t last = std::min(buffer.upper(), length);
@@ -142,6 +149,7 @@ bool ResampleSampleBuffer(SampleBlock& buffer, float recordingHz, float targetHz
         const std::int64_t source = std::min<std::int64_t>(whole + 1, last);
         o[j] = in[source];
     }
+    spare = std::move(buffer.samples);
     buffer = std::move(out);
     return true;
 }
@@ -251,12 +259,19 @@ void NoteBank::prepareNote(int p, int v, int i, bool sine, int recordingFd, int 
         // A read past the end of the file leaves the rest 0.
         readSamplesAt(recordingFd, static_cast<std::int64_t>(23 - n) * 2 * length,
                       SampleBuffer.samples.data(), SampleBuffer.samples.size());
-        if (target != recording && !ResampleSampleBuffer(SampleBuffer, recording, target, length))
+        if (target != recording && !ResampleSampleBuffer(SampleBuffer, recording, target, length, resampled_))
             dialogs_.message(" Bir hata oluştu, yürütme kesilecek." + std::to_string(noteIndex));
     }
     if (fd_ < 0 || SampleBuffer.samples.empty()) return;
-    const std::vector<std::int16_t> disk = toLittleEndian(SampleBuffer.samples);
-    if (!writeAll(fd_, disk.data(), disk.size() * 2, static_cast<off_t>(NoteBankWritePos - 1))) return;
+    bool written = false;
+    if constexpr (std::endian::native == std::endian::little) {
+        written = writeAll(fd_, SampleBuffer.samples.data(), SampleBuffer.samples.size() * 2,
+                           static_cast<off_t>(NoteBankWritePos - 1));
+    } else {
+        const std::vector<std::int16_t> disk = toLittleEndian(SampleBuffer.samples);
+        written = writeAll(fd_, disk.data(), disk.size() * 2, static_cast<off_t>(NoteBankWritePos - 1));
+    }
+    if (!written) return;
     const std::int64_t bytes = 2 * (static_cast<std::int64_t>(SampleBuffer.upper()) - SampleBuffer.lower);
     tables_.NoteBankLengths(p, v, i) = bytes;
     tables_.NoteBankOffsets(p, v, i) = NoteBankWritePos;
@@ -322,29 +337,29 @@ bool NoteBank::BuildCurrentLineNoteBank(Score& score) {
     return ok;
 }
 
-bool NoteBank::readEntry(int pitch, int variant, int instrument, std::int64_t atMost) {
+bool NoteBank::readNoteInto(int pitch, int variant, int instrument, std::int64_t atMost,
+                            std::vector<std::int16_t>& into) const {
     if (!NoteBankArray::inBounds(pitch, variant, instrument) || fd_ < 0) return false;
     const std::int64_t length = tables_.NoteBankLengths(pitch, variant, instrument);
     const std::int64_t offset = tables_.NoteBankOffsets(pitch, variant, instrument);
     if (length <= 0 || offset < 1) return false;
     const std::int64_t count = std::min(length / 2, std::max<std::int64_t>(atMost, 0));
-    NoteSample.resize(static_cast<std::size_t>(count) + 1);
-    NoteSample[0] = 0;
-    if (!readAll(fd_, NoteSample.data() + 1, static_cast<std::size_t>(count) * 2,
-                 static_cast<off_t>(offset - 1))) {
-        NoteSample.assign(1, 0);
+    into.resize(static_cast<std::size_t>(count) + 1);
+    into[0] = 0;
+    if (!readAll(fd_, into.data() + 1, static_cast<std::size_t>(count) * 2, static_cast<off_t>(offset - 1))) {
+        into.assign(1, 0);
         return false;
     }
-    fromLittleEndian(NoteSample.data() + 1, static_cast<std::size_t>(count));
+    fromLittleEndian(into.data() + 1, static_cast<std::size_t>(count));
     return count > 0;
 }
 
 bool NoteBank::ReadNoteBankSample(int pitch, int variant, int instrument) {
-    return readEntry(pitch, variant, instrument, INT64_MAX);
+    return readNoteInto(pitch, variant, instrument, INT64_MAX, NoteSample);
 }
 
 bool NoteBank::readNotePrefix(int pitch, int variant, int instrument, std::int64_t atMost) {
-    return readEntry(pitch, variant, instrument, atMost);
+    return readNoteInto(pitch, variant, instrument, atMost, NoteSample);
 }
 
 }  // namespace zelmor
