@@ -67,48 +67,108 @@ InstrumentMixing mixingOf(std::string_view code) {
     return {2, 1, false};
 }
 
-void mixPlainNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCount, std::int64_t pos,
-                  int ticks, float samplesPerTick, const InstrumentMixing& how) {
-    const std::int64_t last = static_cast<std::int64_t>(mix.size()) - 1;
+std::int64_t plainNoteEnd(std::int64_t pos, int ticks, float samplesPerTick, const InstrumentMixing& how) {
     const float sounding = static_cast<float>(ticks) * samplesPerTick * static_cast<float>(how.lengthFactor);
-    const std::int64_t end = roundEven(static_cast<double>(sounding) + static_cast<double>(pos) - 1);
+    return roundEven(static_cast<double>(sounding) + static_cast<double>(pos) - 1);
+}
+
+void mixPlainNote(const MixWindow& w, const std::int16_t* note, std::int64_t noteCount, std::int64_t pos,
+                  int ticks, float samplesPerTick, const InstrumentMixing& how) {
+    const std::int64_t last = w.end;
+    const std::int64_t end = plainNoteEnd(pos, ticks, samplesPerTick, how);
     const auto rel =
         static_cast<std::int64_t>(std::floor(0.05 * ticks * static_cast<double>(samplesPerTick)));
-    std::int64_t src = how.startOffset;
+    // Sustain: positions k0, k0 + 1, ... up to end − rel, reading the note from its start
+    // offset, while both last.
+    const std::int64_t k0 = std::max<std::int64_t>(pos, 1);
     const std::int64_t sustainEnd = std::min(end - rel, last);
-    std::int64_t k = std::max<std::int64_t>(pos, 1);
-    // Positions pos..end − rel while the note lasts: one plain loop the compiler widens.
-    const std::int64_t count = std::max<std::int64_t>(0, std::min(sustainEnd - k + 1, noteCount - src + 1));
-    std::int16_t* out = mix.data() + k;
-    const std::int16_t* in = note + src;
-    for (std::int64_t i = 0; i < count; ++i) out[i] = halfMix(out[i], in[i]);
-    k += count;
-    src += count;
-    if (rel <= 0) return;
+    const std::int64_t count =
+        std::max<std::int64_t>(0, std::min(sustainEnd - k0 + 1, noteCount - how.startOffset + 1));
+    const std::int64_t from = std::max(k0, w.first), to = std::min(k0 + count - 1, w.last);
+    if (from <= to) {
+        // One plain loop the compiler widens.
+        std::int16_t* out = &w.at(from);
+        const std::int16_t* in = note + how.startOffset + (from - k0);
+        const std::int64_t n = to - from + 1;
+        for (std::int64_t i = 0; i < n; ++i) out[i] = halfMix(out[i], in[i]);
+    }
+    if (rel <= 0 || end - rel + 1 > w.last) return;
+    // Release: the level falls by the same factor every sample from where the sustain
+    // stopped, so a window that starts inside it still counts the factor from the start.
     const double g = std::pow(32000.0, 1.0 / static_cast<double>(rel));
     double q = 1.0;
-    for (k = end - rel + 1; k <= end && k <= last && src <= noteCount; ++k, ++src) {
-        if (k >= 1) {
-            auto& out = mix[static_cast<std::size_t>(k)];
+    std::int64_t src = how.startOffset + count;
+    for (std::int64_t k = end - rel + 1; k <= end && k <= last && k <= w.last && src <= noteCount;
+         ++k, ++src) {
+        if (k >= 1 && k >= w.first) {
+            auto& out = w.at(k);
             out = saturate(note[src] / q / 2.0 + out / 2.0);
         }
         q *= g;
     }
 }
 
-void mixTremoloNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCount, const TimeGrid& grid,
-                    std::int64_t tick, int ticks, const InstrumentMixing& how) {
-    const std::int64_t last = static_cast<std::int64_t>(mix.size()) - 1;
+void mixPlainNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCount, std::int64_t pos,
+                  int ticks, float samplesPerTick, const InstrumentMixing& how) {
+    mixPlainNote(wholeWindow(mix), note, noteCount, pos, ticks, samplesPerTick, how);
+}
+
+namespace {
+// Where stroke m of a tremolo note starts reading the note.
+std::int64_t tremoloFrom(std::int64_t previous, int m, const InstrumentMixing& how) {
+    if (m == 0) return how.startOffset;
+    return previous == 1 ? 1500 : 1;
+}
+}  // namespace
+
+std::int64_t tremoloNoteEnd(const TimeGrid& grid, std::int64_t tick, int ticks, const InstrumentMixing& how) {
+    const double span = ticks * static_cast<double>(grid.SamplesPerTick) * 1.3;
+    std::int64_t reach = grid.position(tick);
+    for (int m = 0; 8 * m < ticks; ++m)
+        reach = std::max(reach, grid.position(tick + 8 * m) + static_cast<std::int64_t>(span) + 1);
+    return reach;
+}
+
+void mixTremoloNote(const MixWindow& w, const std::int16_t* note, std::int64_t noteCount,
+                    const TimeGrid& grid, std::int64_t tick, int ticks, const InstrumentMixing& how) {
     const double span = ticks * static_cast<double>(grid.SamplesPerTick) * 1.3;
     std::int64_t from = how.startOffset;
     for (int m = 0; 8 * m < ticks; ++m) {
-        if (m > 0) from = from == 1 ? 1500 : 1;
+        from = tremoloFrom(from, m, how);
+        // A stroke reads from `from` while the note lasts and the source stays within
+        // the span, from its tick's position until the passage ends.
         const double limit = static_cast<double>(from) + span;
-        std::int64_t k = grid.position(tick + 8 * m);
-        for (std::int64_t src = from; src <= noteCount && static_cast<double>(src) <= limit && k <= last;
-             ++src, ++k)
-            if (k >= 1)
-                mix[static_cast<std::size_t>(k)] = halfMix(mix[static_cast<std::size_t>(k)], note[src]);
+        const std::int64_t lastSrc =
+            std::min<std::int64_t>(noteCount, static_cast<std::int64_t>(std::floor(limit)));
+        if (lastSrc < from) continue;
+        const std::int64_t start = grid.position(tick + 8 * m);
+        const std::int64_t a = std::max({start, w.first, std::int64_t{1}});
+        const std::int64_t b = std::min({start + (lastSrc - from), w.end, w.last});
+        for (std::int64_t k = a; k <= b; ++k) w.at(k) = halfMix(w.at(k), note[from + (k - start)]);
+    }
+}
+
+void mixTremoloNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCount, const TimeGrid& grid,
+                    std::int64_t tick, int ticks, const InstrumentMixing& how) {
+    mixTremoloNote(wholeWindow(mix), note, noteCount, grid, tick, ticks, how);
+}
+
+void weightedMix(const std::vector<const std::int16_t*>& voices, const std::vector<int>& volumes,
+                 std::size_t count, std::int16_t* out) {
+    if (voices.empty()) return;
+    if (voices.size() == 1) {
+        std::copy_n(voices[0], count, out);
+        return;
+    }
+    float sum = 0;
+    for (int v : volumes) sum += static_cast<float>(v);
+    std::vector<float> w(voices.size());
+    for (std::size_t v = 0; v < voices.size(); ++v)
+        w[v] = sum > 0 ? static_cast<float>(volumes[v]) / sum : 1.0f / static_cast<float>(voices.size());
+    for (std::size_t j = 0; j < count; ++j) {
+        float acc = 0;
+        for (std::size_t v = 0; v < voices.size(); ++v) acc += static_cast<float>(voices[v][j]) * w[v];
+        out[j] = saturate(acc);
     }
 }
 
@@ -116,25 +176,22 @@ std::vector<std::int16_t> weightedMix(const std::vector<const MixSamples*>& voic
                                       const std::vector<int>& volumes) {
     if (voices.empty()) return {};
     if (voices.size() == 1) return *voices[0];
-    float sum = 0;
-    for (int v : volumes) sum += static_cast<float>(v);
-    std::vector<float> w(voices.size());
-    for (std::size_t v = 0; v < voices.size(); ++v)
-        w[v] = sum > 0 ? static_cast<float>(volumes[v]) / sum : 1.0f / static_cast<float>(voices.size());
     const std::size_t n = voices[0]->size();
     std::vector<std::int16_t> m(n, 0);
-    for (std::size_t j = 1; j < n; ++j) {
-        float acc = 0;
-        for (std::size_t v = 0; v < voices.size(); ++v) acc += static_cast<float>((*voices[v])[j]) * w[v];
-        m[j] = saturate(acc);
-    }
+    std::vector<const std::int16_t*> from;
+    for (const MixSamples* v : voices) from.push_back(v->data() + 1);
+    if (n > 1) weightedMix(from, volumes, n - 1, m.data() + 1);
     return m;
 }
 
-void crossfadeRhythm(MixSamples& melody, const MixSamples& rhythm, int rhythmVolume) {
+void crossfadeRhythm(std::int16_t* melody, const std::int16_t* rhythm, std::size_t count, int rhythmVolume) {
     const double r = std::clamp(rhythmVolume, 0, 100) / 100.0;
+    for (std::size_t j = 0; j < count; ++j) melody[j] = saturate((1 - r) * melody[j] + r * rhythm[j]);
+}
+
+void crossfadeRhythm(MixSamples& melody, const MixSamples& rhythm, int rhythmVolume) {
     const std::size_t n = std::min(melody.size(), rhythm.size());
-    for (std::size_t j = 1; j < n; ++j) melody[j] = saturate((1 - r) * melody[j] + r * rhythm[j]);
+    if (n > 1) crossfadeRhythm(melody.data() + 1, rhythm.data() + 1, n - 1, rhythmVolume);
 }
 
 }  // namespace zelmor

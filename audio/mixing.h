@@ -62,21 +62,49 @@ inline std::int16_t saturate(double v) {
 // A 1-based sample buffer: element 0 is never used.
 using MixSamples = std::vector<std::int16_t>;
 
+// A stretch of a passage's samples being mixed: positions first..last (counted from 1,
+// as the time grid counts them) held in data[0..last − first]. `end` is the passage's
+// last position, where every note and stroke is cut whichever stretch holds it. Nothing
+// is ever written outside first..last.
+struct MixWindow {
+    std::int16_t* data = nullptr;
+    std::int64_t first = 1, last = 0, end = 0;
+    std::int16_t& at(std::int64_t k) const { return data[k - first]; }
+};
+// The whole of a 1-based buffer.
+inline MixWindow wholeWindow(MixSamples& mix) {
+    const auto n = static_cast<std::int64_t>(mix.size()) - 1;
+    return {mix.data() + 1, 1, n, n};
+}
+
 // A plain note of `ticks` ticks at sample `pos`: the note's samples from the instrument's
 // start offset, for ticks × SamplesPerTick × length factor samples, the last 5 % fading
 // to 1/32000. `note` is 1-based with `noteCount` samples.
 void mixPlainNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCount, std::int64_t pos,
                   int ticks, float samplesPerTick, const InstrumentMixing& how);
+// The part of the same note that falls in the window.
+void mixPlainNote(const MixWindow& w, const std::int16_t* note, std::int64_t noteCount, std::int64_t pos,
+                  int ticks, float samplesPerTick, const InstrumentMixing& how);
+// The last position a plain note can reach.
+std::int64_t plainNoteEnd(std::int64_t pos, int ticks, float samplesPerTick, const InstrumentMixing& how);
 // A tremolo note: one stroke per started 8 ticks, each from the position of its tick,
 // alternately from the start offset and from sample 1500 (or 1), no release.
 void mixTremoloNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCount, const TimeGrid& grid,
                     std::int64_t tick, int ticks, const InstrumentMixing& how);
+void mixTremoloNote(const MixWindow& w, const std::int16_t* note, std::int64_t noteCount,
+                    const TimeGrid& grid, std::int64_t tick, int ticks, const InstrumentMixing& how);
+// The last position a tremolo note can reach (no further than this, perhaps less).
+std::int64_t tremoloNoteEnd(const TimeGrid& grid, std::int64_t tick, int ticks, const InstrumentMixing& how);
 
 // The melodic mix of the voices present: one voice unchanged, more weighted by their
 // volumes over the sum of the volumes (equal weights when that sum is 0).
 std::vector<std::int16_t> weightedMix(const std::vector<const MixSamples*>& voices,
                                       const std::vector<int>& volumes);
+// The same over `count` samples of each voice into `out`.
+void weightedMix(const std::vector<const std::int16_t*>& voices, const std::vector<int>& volumes,
+                 std::size_t count, std::int16_t* out);
 // (1 − r) × melody + r × rhythm with r = rhythmVolume / 100 (at most 1).
 void crossfadeRhythm(MixSamples& melody, const MixSamples& rhythm, int rhythmVolume);
+void crossfadeRhythm(std::int16_t* melody, const std::int16_t* rhythm, std::size_t count, int rhythmVolume);
 
 }  // namespace zelmor

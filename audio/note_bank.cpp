@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 
@@ -114,12 +115,19 @@ SampleBlock SynthesizeCubedSine(double frequency, double, std::int32_t count, in
 }
 
 bool ResampleSampleBuffer(SampleBlock& buffer, float recordingHz, float targetHz, std::int32_t length) {
+    std::vector<std::int16_t> spare;
+    return ResampleSampleBuffer(buffer, recordingHz, targetHz, length, spare);
+}
+
+bool ResampleSampleBuffer(SampleBlock& buffer, float recordingHz, float targetHz, std::int32_t length,
+                          std::vector<std::int16_t>& spare) {
     if (!(recordingHz > 0.0f) || !(targetHz > 0.0f) || length <= 0 || buffer.samples.empty()) return false;
     const float q = recordingHz / targetHz;
     const auto n = static_cast<std::int64_t>(static_cast<double>(length) * static_cast<double>(q));
     if (n <= 0 || n > 0x7FFFFFFF) return false;
     SampleBlock out;
     out.lower = 1;
+    out.samples = std::move(spare);
     out.samples.resize(static_cast<std::size_t>(n));
     const double target = targetHz, recording = recordingHz;
     const std::int32_t last = std::min(buffer.upper(), length);
@@ -141,6 +149,7 @@ bool ResampleSampleBuffer(SampleBlock& buffer, float recordingHz, float targetHz
         const std::int64_t source = std::min<std::int64_t>(whole + 1, last);
         o[j] = in[source];
     }
+    spare = std::move(buffer.samples);
     buffer = std::move(out);
     return true;
 }
@@ -176,6 +185,18 @@ std::optional<BentPitch> bendToCesni(int kind, int direction, const GenusChoice&
     return b;
 }
 
+VoiceNote passageVoiceNote(const PlaybackNoteEntry& e, const GenusChoice& choice, int transpose,
+                           const GenusTable& genera, const PitchTables& pitch) {
+    if (e.PitchIndex == 0) return {};
+    int p = e.PitchIndex, v = e.KomaVariant;
+    if (auto bent = bendToCesni(e.Kind, e.Direction, choice, genera, pitch)) {
+        // A bend above the top of the koma table stays at its highest pitch that sounds.
+        p = std::clamp(bent->pitch, 1, 229);
+        v = bent->variant;
+    }
+    return {transposedPitch(p, transpose), std::clamp(v, -1, 1)};
+}
+
 NoteBank::NoteBank(AudioTables& tables, const PitchTables& pitch, std::string programFolder, Dialogs& dialogs)
     : tables_(tables), pitch_(pitch), folder_(std::move(programFolder)), dialogs_(dialogs) {}
 
@@ -185,10 +206,21 @@ std::string NoteBank::path() const { return folder_ + "/" + kNoteBankFileName; }
 
 void NoteBank::open() {
     if (fd_ >= 0) return;
-    fd_ = ::open(path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const std::string file = path();
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0 && errno == ELOOP) {
+        // A link planted at the bank's name would have the notes written into whatever it
+        // names: the link goes, and the bank starts as a new file of its own.
+        ::unlink(file.c_str());
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    }
     if (fd_ < 0) return;
     struct stat st {};
-    NoteBankWritePos = ::fstat(fd_, &st) == 0 ? st.st_size + 1 : 1;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close();
+        return;
+    }
+    NoteBankWritePos = st.st_size + 1;
 }
 
 void NoteBank::close() {
@@ -227,15 +259,22 @@ void NoteBank::prepareNote(int p, int v, int i, bool sine, int recordingFd, int 
         // A read past the end of the file leaves the rest 0.
         readSamplesAt(recordingFd, static_cast<std::int64_t>(23 - n) * 2 * length,
                       SampleBuffer.samples.data(), SampleBuffer.samples.size());
-        if (target != recording && !ResampleSampleBuffer(SampleBuffer, recording, target, length))
+        if (target != recording && !ResampleSampleBuffer(SampleBuffer, recording, target, length, resampled_))
             dialogs_.message(" Bir hata oluştu, yürütme kesilecek." + std::to_string(noteIndex));
     }
     if (fd_ < 0 || SampleBuffer.samples.empty()) return;
-    const std::vector<std::int16_t> disk = toLittleEndian(SampleBuffer.samples);
-    if (!writeAll(fd_, disk.data(), disk.size() * 2, static_cast<off_t>(NoteBankWritePos - 1))) return;
+    bool written = false;
+    if constexpr (std::endian::native == std::endian::little) {
+        written = writeAll(fd_, SampleBuffer.samples.data(), SampleBuffer.samples.size() * 2,
+                           static_cast<off_t>(NoteBankWritePos - 1));
+    } else {
+        const std::vector<std::int16_t> disk = toLittleEndian(SampleBuffer.samples);
+        written = writeAll(fd_, disk.data(), disk.size() * 2, static_cast<off_t>(NoteBankWritePos - 1));
+    }
+    if (!written) return;
     const std::int64_t bytes = 2 * (static_cast<std::int64_t>(SampleBuffer.upper()) - SampleBuffer.lower);
-    tables_.NoteBankLengths(p, v, i) = static_cast<std::int32_t>(bytes);
-    tables_.NoteBankOffsets(p, v, i) = static_cast<std::int32_t>(NoteBankWritePos);
+    tables_.NoteBankLengths(p, v, i) = bytes;
+    tables_.NoteBankOffsets(p, v, i) = NoteBankWritePos;
     NoteBankWritePos += bytes;
 }
 
@@ -261,18 +300,11 @@ bool NoteBank::BuildPassageVoiceNoteBank(Score& score, PerformState& plan, const
     }
     const GenusChoice& choice = score.Header.PassageGenus[static_cast<std::size_t>(passage - 1)];
     for (int k = std::max<int>(1, rec.FirstNote); k <= rec.LastNote; ++k) {
-        PlaybackNoteEntry& e = plan.PlaybackNoteList[static_cast<std::size_t>(k)];
-        if (e.PitchIndex == 0) continue;
-        if (auto bent = bendToCesni(e.Kind, e.Direction, choice, genera, pitch_)) {
-            // A bend above the top of the koma table stays at its highest pitch that sounds.
-            e.PitchIndex = static_cast<std::uint8_t>(std::clamp(bent->pitch, 1, 229));
-            e.KomaVariant = static_cast<std::int16_t>(bent->variant);
-        }
-        const int p = transposedPitch(e.PitchIndex, transpose);
-        e.VoicePitch[static_cast<std::size_t>(voice - 1)] = static_cast<std::uint8_t>(p);
+        const VoiceNote n = passageVoiceNote(plan.PlaybackNoteList[static_cast<std::size_t>(k)], choice,
+                                             transpose, genera, pitch_);
         // A pitch that no recording serves, even an octave away, is left silent.
-        if (p == 0) continue;
-        prepareNote(p, std::clamp<int>(e.KomaVariant, -1, 1), instrument, sine, recordingFd, k);
+        if (n.pitch == 0) continue;
+        prepareNote(n.pitch, n.variant, instrument, sine, recordingFd, k);
     }
     if (recordingFd >= 0) ::close(recordingFd);
     return true;
@@ -305,29 +337,29 @@ bool NoteBank::BuildCurrentLineNoteBank(Score& score) {
     return ok;
 }
 
-bool NoteBank::readEntry(int pitch, int variant, int instrument, std::int64_t atMost) {
+bool NoteBank::readNoteInto(int pitch, int variant, int instrument, std::int64_t atMost,
+                            std::vector<std::int16_t>& into) const {
     if (!NoteBankArray::inBounds(pitch, variant, instrument) || fd_ < 0) return false;
     const std::int64_t length = tables_.NoteBankLengths(pitch, variant, instrument);
     const std::int64_t offset = tables_.NoteBankOffsets(pitch, variant, instrument);
     if (length <= 0 || offset < 1) return false;
     const std::int64_t count = std::min(length / 2, std::max<std::int64_t>(atMost, 0));
-    NoteSample.resize(static_cast<std::size_t>(count) + 1);
-    NoteSample[0] = 0;
-    if (!readAll(fd_, NoteSample.data() + 1, static_cast<std::size_t>(count) * 2,
-                 static_cast<off_t>(offset - 1))) {
-        NoteSample.assign(1, 0);
+    into.resize(static_cast<std::size_t>(count) + 1);
+    into[0] = 0;
+    if (!readAll(fd_, into.data() + 1, static_cast<std::size_t>(count) * 2, static_cast<off_t>(offset - 1))) {
+        into.assign(1, 0);
         return false;
     }
-    fromLittleEndian(NoteSample.data() + 1, static_cast<std::size_t>(count));
+    fromLittleEndian(into.data() + 1, static_cast<std::size_t>(count));
     return count > 0;
 }
 
 bool NoteBank::ReadNoteBankSample(int pitch, int variant, int instrument) {
-    return readEntry(pitch, variant, instrument, INT64_MAX);
+    return readNoteInto(pitch, variant, instrument, INT64_MAX, NoteSample);
 }
 
 bool NoteBank::readNotePrefix(int pitch, int variant, int instrument, std::int64_t atMost) {
-    return readEntry(pitch, variant, instrument, atMost);
+    return readNoteInto(pitch, variant, instrument, atMost, NoteSample);
 }
 
 }  // namespace zelmor

@@ -54,6 +54,9 @@ SampleBlock SynthesizeCubedSine(double frequency, double secondFrequency, std::i
 // target, output j taken from source index ⌊target × (j − 1)/44100 / recording × 44100⌋ + 1.
 // False, with the buffer unchanged, when a frequency is not positive or nothing is left.
 bool ResampleSampleBuffer(SampleBlock& buffer, float recordingHz, float targetHz, std::int32_t length);
+// The same, building the output in `spare`'s memory and handing back the recording's.
+bool ResampleSampleBuffer(SampleBlock& buffer, float recordingHz, float targetHz, std::int32_t length,
+                          std::vector<std::int16_t>& spare);
 
 // The pitch a voice transposed by `komas` sounds: moved down by them, then folded back
 // by one octave (53 komas) each way once. 0 when it is still outside 10..185.
@@ -70,6 +73,17 @@ struct BentPitch {
 std::optional<BentPitch> bendToCesni(int kind, int direction, const GenusChoice& choice,
                                      const GenusTable& genera, const PitchTables& pitch);
 
+// What one voice of a passage plays for a playback note: the note bent to the passage's
+// çeşni, then moved by the voice's transposition. Worked out from the passage's own
+// settings every time, never kept in the playback list, because passages that share
+// notes each sound with their own. pitch 0: a rest, or a pitch no recording serves.
+struct VoiceNote {
+    int pitch = 0;
+    int variant = 0;
+};
+VoiceNote passageVoiceNote(const PlaybackNoteEntry& e, const GenusChoice& choice, int transpose,
+                           const GenusTable& genera, const PitchTables& pitch);
+
 class NoteBank {
   public:
     NoteBank(AudioTables& tables, const PitchTables& pitch, std::string programFolder, Dialogs& dialogs);
@@ -84,6 +98,7 @@ class NoteBank {
     bool isOpen() const { return fd_ >= 0; }
     std::string path() const;
 
+    // Prepares every note the voice plays; the playback list is left as it is.
     bool BuildPassageVoiceNoteBank(Score& score, PerformState& plan, const GenusTable& genera, int passage,
                                    int voice);
     bool BuildCurrentLineNoteBank(Score& score);
@@ -92,6 +107,10 @@ class NoteBank {
     bool ReadNoteBankSample(int pitch, int variant, int instrument);
     // The same, but only the first `atMost` samples (the mixer never reads further).
     bool readNotePrefix(int pitch, int variant, int instrument, std::int64_t atMost);
+    // The first `atMost` samples of the entry into `into` (1-based, element 0 unused), a
+    // buffer the caller keeps, so several notes can sound at once.
+    bool readNoteInto(int pitch, int variant, int instrument, std::int64_t atMost,
+                      std::vector<std::int16_t>& into) const;
 
     // NoteSample(k) for k = 1..noteSampleCount().
     std::int64_t noteSampleCount() const { return static_cast<std::int64_t>(NoteSample.size()) - 1; }
@@ -108,7 +127,9 @@ class NoteBank {
     void prepareNote(int pitch, int variant, int instrument, bool sine, int recordingFd, int noteIndex);
     // The recording file of `code`, or -1 with `code` to be played as the sine.
     int openRecording(const std::string& code, int instrument, bool& sine);
-    bool readEntry(int pitch, int variant, int instrument, std::int64_t atMost);
+    // Where the resampler builds its output; it takes the place of SampleBuffer, whose
+    // memory serves the next note.
+    std::vector<std::int16_t> resampled_;
 
     AudioTables& tables_;
     const PitchTables& pitch_;

@@ -1,6 +1,7 @@
 #include "audio/passage_render.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "audio/rhythm_voice.h"
 
@@ -26,6 +28,32 @@ std::string lower(std::string s) {
 }
 
 constexpr const char* kNoFile = "Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin..";
+
+// Samples a passage is rendered in at a time (about three seconds): the voices, the
+// rhythm and the mix of one block are all that is held, however long the passage.
+constexpr std::int64_t kRenderBlock = 1 << 17;
+
+// The block buffers of one rendering in one 2 MB-aligned region that the kernel may back
+// with a huge page: touching it the first time costs one fault instead of hundreds.
+class BlockBuffers {
+  public:
+    explicit BlockBuffers(std::size_t buffers) {
+        constexpr std::size_t kHuge = 2u << 20;
+        bytes_ = (buffers * kRenderBlock * sizeof(std::int16_t) + kHuge - 1) / kHuge * kHuge;
+        void* p = nullptr;
+        if (::posix_memalign(&p, kHuge, bytes_) != 0) throw std::bad_alloc();
+        ::madvise(p, bytes_, MADV_HUGEPAGE);
+        data_ = static_cast<std::int16_t*>(p);
+    }
+    ~BlockBuffers() { std::free(data_); }
+    BlockBuffers(const BlockBuffers&) = delete;
+    BlockBuffers& operator=(const BlockBuffers&) = delete;
+    std::int16_t* buffer(std::size_t i) const { return data_ + i * kRenderBlock; }
+
+  private:
+    std::int16_t* data_ = nullptr;
+    std::size_t bytes_ = 0;
+};
 
 }  // namespace
 
@@ -46,55 +74,35 @@ std::optional<std::string> renderedFilePath(const std::string& programFolder, co
 }
 
 bool RenderedFileWriter::begin(const std::string& path) {
-    abandon();
-    path_ = path;
-    temp_ = path + ".part";
-    fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     written_ = 0;
-    if (fd_ < 0) return false;
+    if (file_.begin(path)) return false;
     static const std::uint8_t kBlank[kWavHeaderBytes] = {};
-    return ::pwrite(fd_, kBlank, kWavHeaderBytes, 0) == kWavHeaderBytes;
+    return file_.writeAt(0, kBlank, kWavHeaderBytes);
 }
 
 bool RenderedFileWriter::append(const std::int16_t* samples, std::size_t count) {
-    if (fd_ < 0) return false;
-    std::vector<std::uint8_t> bytes(count * 2);
+    if (!file_.isOpen()) return false;
+    bytes_.resize(count * 2);
     for (std::size_t i = 0; i < count; ++i) {
         const auto u = static_cast<std::uint16_t>(samples[i]);
-        bytes[2 * i] = static_cast<std::uint8_t>(u);
-        bytes[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
+        bytes_[2 * i] = static_cast<std::uint8_t>(u);
+        bytes_[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                     static_cast<off_t>(kWavHeaderBytes + written_ * 2 + static_cast<std::int64_t>(done)));
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
+    if (!file_.writeAt(static_cast<std::uint64_t>(kWavHeaderBytes + written_ * 2), bytes_.data(),
+                       bytes_.size()))
+        return false;
     written_ += static_cast<std::int64_t>(count);
     return true;
 }
 
 bool RenderedFileWriter::finish(std::int64_t samples) {
-    if (fd_ < 0) return false;
+    if (!file_.isOpen()) return false;
     const auto header = BuildWavHeader(samples);
-    const bool ok = ::pwrite(fd_, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
-    ::close(fd_);
-    fd_ = -1;
-    if (!ok || std::rename(temp_.c_str(), path_.c_str()) != 0) {
-        std::remove(temp_.c_str());
+    if (!file_.writeAt(0, header.data(), header.size())) {
+        file_.abandon();
         return false;
     }
-    temp_.clear();
-    return true;
-}
-
-void RenderedFileWriter::abandon() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!temp_.empty()) std::remove(temp_.c_str());
-    temp_.clear();
+    return !file_.finish();
 }
 
 std::vector<int> SoundRenderer::tickedPassages() const {
@@ -121,6 +129,103 @@ bool SoundRenderer::formPath(const std::string& pieceName) {
     c_.AudioTempPath = *path;
     return true;
 }
+
+// One voice of a passage mixed block by block: its notes in order, each read from the
+// bank when it begins and kept while it still sounds, so every sample gets the same
+// notes in the same order as if the passage were mixed whole.
+class PassageVoiceMixer {
+  public:
+    PassageVoiceMixer(const SoundContext& c, const TimeGrid& grid, const std::string& code, int p, int v)
+        : c_(c), grid_(grid), instrument_(InstrumentIndex(code)), how_(mixingOf(code)) {
+        const PassageRecord& rec = c.score.Header.Passages[static_cast<std::size_t>(p - 1)];
+        channel_ = (rec.Channels >> (2 * (v - 1))) & 3;
+        choice_ = c.score.Header.PassageGenus[static_cast<std::size_t>(p - 1)];
+        transpose_ = rec.Transpose[static_cast<std::size_t>(v - 1)];
+        next_ = std::max<int>(1, rec.FirstNote);
+        last_ = std::min<int>(rec.LastNote, c.plan.upper());
+    }
+
+    // Windows come in order, each starting where the last ended.
+    void mix(const MixWindow& w) {
+        for (const Sounding& s : sounding_) mixNote(w, s);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < sounding_.size(); ++i) {
+            if (sounding_[i].end <= w.last)
+                spare_.push_back(std::move(sounding_[i].samples));
+            else if (kept++ != i)
+                sounding_[kept - 1] = std::move(sounding_[i]);
+        }
+        sounding_.resize(kept);
+        // A note missing from the bank ends the voice: what began before it sounds on.
+        for (; !ended_ && next_ <= last_ && pos_ <= w.last; ++next_) {
+            const PlaybackNoteEntry& e = c_.plan.PlaybackNoteList[static_cast<std::size_t>(next_)];
+            if (e.Channel != 0 && e.Channel != channel_) continue;
+            const VoiceNote n = passageVoiceNote(e, choice_, transpose_, c_.genera, c_.pitch);
+            // A note no recording serves keeps its time, silent.
+            if (n.pitch != 0 && !begin(e, n, w)) {
+                ended_ = true;
+                break;
+            }
+            T_ += e.DurationTicks;
+            pos_ = grid_.position(T_);
+        }
+    }
+
+  private:
+    struct Sounding {
+        std::int64_t tick = 0, pos = 0, end = 0;
+        int ticks = 0;
+        bool tremolo = false;
+        std::vector<std::int16_t> samples;  // 1-based
+    };
+
+    bool begin(const PlaybackNoteEntry& e, const VoiceNote& n, const MixWindow& w) {
+        Sounding s;
+        s.tick = T_;
+        s.pos = pos_;
+        s.ticks = e.DurationTicks;
+        s.tremolo = e.Tremolo != 0 && how_.tremolo;
+        const double spt = grid_.SamplesPerTick;
+        const double need = s.tremolo ? std::max<double>(how_.startOffset, 1500) + s.ticks * spt * 1.3 + 2
+                                      : how_.startOffset + s.ticks * spt * how_.lengthFactor + 2;
+        if (!spare_.empty()) {
+            s.samples = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        if (!c_.bank.readNoteInto(n.pitch, n.variant, instrument_, static_cast<std::int64_t>(need),
+                                  s.samples))
+            return false;
+        s.end = s.tremolo ? tremoloNoteEnd(grid_, s.tick, s.ticks, how_)
+                          : plainNoteEnd(s.pos, s.ticks, grid_.SamplesPerTick, how_);
+        mixNote(w, s);
+        if (s.end > w.last)
+            sounding_.push_back(std::move(s));
+        else
+            spare_.push_back(std::move(s.samples));
+        return true;
+    }
+
+    void mixNote(const MixWindow& w, const Sounding& s) const {
+        const auto count = static_cast<std::int64_t>(s.samples.size()) - 1;
+        if (s.tremolo)
+            mixTremoloNote(w, s.samples.data(), count, grid_, s.tick, s.ticks, how_);
+        else
+            mixPlainNote(w, s.samples.data(), count, s.pos, s.ticks, grid_.SamplesPerTick, how_);
+    }
+
+    const SoundContext& c_;
+    TimeGrid grid_;
+    int instrument_;
+    InstrumentMixing how_;
+    int channel_ = 0;
+    GenusChoice choice_;
+    int transpose_ = 0;
+    int next_ = 1, last_ = 0;
+    std::int64_t T_ = 0, pos_ = 1;
+    bool ended_ = false;
+    std::vector<Sounding> sounding_;
+    std::vector<std::vector<std::int16_t>> spare_;
+};
 
 std::int64_t SoundRenderer::measurePassage(const PassageRecord& rec) const {
     std::int64_t ticks = 0;
@@ -150,18 +255,6 @@ void SoundRenderer::But_SazKaydet_Click(const std::string& pieceName) {
                 c_.bank.BuildPassageVoiceNoteBank(c_.score, c_.plan, c_.genera, p, v);
     }
     RenderSelectedPassagesToWav(pieceName);
-    // The çeşni bend is undone: every note gets its pitch back from the stored line.
-    for (int p : passages) {
-        const PassageRecord& rec = c_.score.Header.Passages[static_cast<std::size_t>(p - 1)];
-        const int last = std::min<int>(rec.LastNote, c_.plan.upper());
-        for (int k = std::max<int>(1, rec.FirstNote); k <= last; ++k) {
-            PlaybackNoteEntry& e = c_.plan.PlaybackNoteList[static_cast<std::size_t>(k)];
-            if (e.Line < 1 || e.Line >= c_.score.LineTable.size() || e.Element >= kElementSlots) continue;
-            const ElementRecord& el = c_.score.line(e.Line).Elements[e.Element];
-            e.PitchIndex = el.PitchIndex;
-            e.KomaVariant = el.KomaVariant;
-        }
-    }
     c_.host.renderingFinished();
 }
 
@@ -178,6 +271,7 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
         c_.host.progressFinished();
         return false;
     }
+    std::optional<BlockBuffers> blocks;
     int row = 0;
     for (int p : tickedPassages()) {
         ++row;
@@ -196,43 +290,53 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
                                                            2.0 * static_cast<double>(PassageTicks)))
                 : 0;
         if (n <= 0) continue;
-        sizeMixBuffer(n);
-        std::vector<MixSamples> voices;
+        std::vector<PassageVoiceMixer> voices;
         std::vector<int> volumes;
         for (int v = 1; v <= 4; ++v) {
-            if (codeOf(rec.Voice[static_cast<std::size_t>(v - 1)]) == "SZYOK") continue;
-            MixPassageVoice(p, v);
-            voices.push_back(std::move(MixBuffer));
+            const std::string code = codeOf(rec.Voice[static_cast<std::size_t>(v - 1)]);
+            if (code == "SZYOK") continue;
+            voices.emplace_back(c_, grid, playedCode(code), p, v);
             volumes.push_back(rec.Volume[static_cast<std::size_t>(v - 1)]);
-            sizeMixBuffer(n);
         }
-        bool hasRhythm = false;
-        MixSamples rhythm;
+        std::optional<RhythmVoice> rhythm;
         if (codeOf(rec.Rhythm) != "RTYOK") {
-            if (rec.UsulNumber != 0) {
-                LoadUsulRhythm(MixBuffer, c_.programFolder, codeOf(rec.Rhythm), rec.UsulNumber, PassageTicks,
-                               grid, c_.tables, c_.dialogs, rhythmMissingShown);
-                rhythm = std::move(MixBuffer);
-                hasRhythm = true;
-                sizeMixBuffer(n);
-            } else {
+            if (rec.UsulNumber != 0)
+                rhythm.emplace(c_.programFolder, codeOf(rec.Rhythm), rec.UsulNumber, PassageTicks, grid,
+                               c_.tables, c_.dialogs, rhythmMissingShown);
+            else
                 c_.dialogs.message("Usul numarası verilmemiş.");
-            }
         }
-        if (voices.empty() && !hasRhythm) {
+        if (voices.empty() && !rhythm) {
             c_.dialogs.message("Bu bölümde hiçbir saz seçilmemiş");
             continue;
         }
-        std::vector<const MixSamples*> present;
-        for (const auto& b : voices) present.push_back(&b);
-        MixSamples melody =
-            voices.empty() ? MixSamples(static_cast<std::size_t>(n) + 1, 0) : weightedMix(present, volumes);
-        if (hasRhythm) crossfadeRhythm(melody, rhythm, rec.RhythmVolume);
-        MixBuffer = std::move(melody);
-        if (!out.append(MixBuffer.data() + 1, static_cast<std::size_t>(n))) {
-            c_.dialogs.message(kNoFile);
-            c_.host.progressFinished();
-            return false;
+        // Buffers: one per voice, the rhythm's, and the mix.
+        if (!blocks) blocks.emplace(6);
+        std::int16_t* const mixed = blocks->buffer(5);
+        std::int16_t* const strokes = blocks->buffer(4);
+        std::vector<const std::int16_t*> present;
+        for (std::size_t i = 0; i < voices.size(); ++i) present.push_back(blocks->buffer(i));
+        for (std::int64_t first = 1; first <= n; first += kRenderBlock) {
+            const std::int64_t count = std::min(kRenderBlock, n - first + 1);
+            const auto size = static_cast<std::size_t>(count);
+            for (std::size_t i = 0; i < voices.size(); ++i) {
+                std::fill_n(blocks->buffer(i), size, 0);
+                voices[i].mix({blocks->buffer(i), first, first + count - 1, n});
+            }
+            if (voices.empty())
+                std::fill_n(mixed, size, 0);
+            else
+                weightedMix(present, volumes, size, mixed);
+            if (rhythm) {
+                std::fill_n(strokes, size, 0);
+                rhythm->mix({strokes, first, first + count - 1, n});
+                crossfadeRhythm(mixed, strokes, size, rec.RhythmVolume);
+            }
+            if (!out.append(mixed, size)) {
+                c_.dialogs.message(kNoFile);
+                c_.host.progressFinished();
+                return false;
+            }
         }
         RenderedSampleCount += n;
         c_.host.progressRowDone(row);
@@ -253,39 +357,8 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
 
 void SoundRenderer::MixPassageVoice(int p, int v) {
     const PassageRecord& rec = c_.score.Header.Passages[static_cast<std::size_t>(p - 1)];
-    const std::string code = playedCode(codeOf(rec.Voice[static_cast<std::size_t>(v - 1)]));
-    const int instrument = InstrumentIndex(code);
-    const InstrumentMixing how = mixingOf(code);
-    const bool canTremolo = how.tremolo;
-    const int ch = (rec.Channels >> (2 * (v - 1))) & 3;
-    std::int64_t T = 0, pos = 1;
-    const int last = std::min<int>(rec.LastNote, c_.plan.upper());
-    for (int k = std::max<int>(1, rec.FirstNote); k <= last; ++k) {
-        const PlaybackNoteEntry& e = c_.plan.PlaybackNoteList[static_cast<std::size_t>(k)];
-        if (e.Channel != 0 && e.Channel != ch) continue;
-        const int pitch = e.VoicePitch[static_cast<std::size_t>(v - 1)];
-        // A note no recording serves (marked 0 by the bank) keeps its time, silent.
-        if (e.PitchIndex != 0 && pitch != 0) {
-            const bool tremolo = e.Tremolo != 0 && canTremolo;
-            const double need =
-                tremolo
-                    ? std::max<double>(how.startOffset, 1500) +
-                          e.DurationTicks * static_cast<double>(grid.SamplesPerTick) * 1.3 + 2
-                    : how.startOffset +
-                          e.DurationTicks * static_cast<double>(grid.SamplesPerTick) * how.lengthFactor + 2;
-            if (!c_.bank.readNotePrefix(pitch, std::clamp<int>(e.KomaVariant, -1, 1), instrument,
-                                        static_cast<std::int64_t>(need)))
-                return;
-            if (tremolo)
-                mixTremoloNote(MixBuffer, c_.bank.NoteSample.data(), c_.bank.noteSampleCount(), grid, T,
-                               e.DurationTicks, how);
-            else
-                mixPlainNote(MixBuffer, c_.bank.NoteSample.data(), c_.bank.noteSampleCount(), pos,
-                             e.DurationTicks, grid.SamplesPerTick, how);
-        }
-        T += e.DurationTicks;
-        pos = grid.position(T);
-    }
+    PassageVoiceMixer voice(c_, grid, playedCode(codeOf(rec.Voice[static_cast<std::size_t>(v - 1)])), p, v);
+    voice.mix(wholeWindow(MixBuffer));
 }
 
 bool SoundRenderer::RenderCurrentLineToWav(const std::string& pieceName) {

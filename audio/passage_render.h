@@ -12,6 +12,7 @@
 
 #include "audio/mixing.h"
 #include "audio/note_bank.h"
+#include "model/file_io.h"
 
 namespace zelmor {
 
@@ -53,8 +54,9 @@ struct SoundContext {
     std::string& AudioTempPath;  // the player plays this path
 };
 
-// A rendered file being written: samples from byte 44, then the header; it replaces the
-// file of the path only when it is complete.
+// A rendered file being written: samples from byte 44, then the header. It goes into a
+// unique temporary file beside the path (never through a link planted there) and
+// replaces the file of the path only when it is complete and on the disk.
 class RenderedFileWriter {
   public:
     // False when the folder does not take a new file.
@@ -64,13 +66,12 @@ class RenderedFileWriter {
     // old file untouched) when it cannot.
     bool finish(std::int64_t samples);
     // Drops the file being written.
-    void abandon();
-    ~RenderedFileWriter() { abandon(); }
+    void abandon() { file_.abandon(); }
 
   private:
-    std::string path_, temp_;
-    int fd_ = -1;
+    ReplacingFileWriter file_;
     std::int64_t written_ = 0;
+    std::vector<std::uint8_t> bytes_;
 };
 
 class SoundRenderer {

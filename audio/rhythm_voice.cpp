@@ -24,6 +24,10 @@ int LastUsedUsulSlot(const UsulRecord& usul) {
     return 0;
 }
 
+std::int64_t beatTicks(const UsulBeat& beat) {
+    return 2 * static_cast<std::int64_t>(beat.Length2 != 0 ? beat.Length2 : beat.Length1);
+}
+
 std::vector<UsulBeat> buildRhythmEvents(const UsulRecord& usul, std::int64_t passageTicks) {
     std::vector<UsulBeat> events;
     const int last = LastUsedUsulSlot(usul);
@@ -32,48 +36,66 @@ std::vector<UsulBeat> buildRhythmEvents(const UsulRecord& usul, std::int64_t pas
     for (;;) {
         for (int j = 1; j <= last; ++j) {
             const UsulBeat& b = usul.Beats[static_cast<std::size_t>(j - 1)];
-            if (b.Length1 != 0)
-                t += 2 * b.Length1;
-            else if (b.Length2 != 0)
-                t += 2 * b.Length2;
-            else
-                continue;
+            if (b.empty()) continue;
+            t += beatTicks(b);
             events.push_back(b);
             if (t >= passageTicks) return events;
         }
     }
 }
 
-void MixRhythmVoice(MixSamples& mix, const std::vector<UsulBeat>& events, int set, const TimeGrid& grid,
+namespace {
+
+// One stroke from position `start`: stroke sample j at position start + j − 1 for
+// j = 1..min(its length, length × SamplesPerTick), within the window and the passage.
+// Where the beat's length cuts the stroke short, its last kStrokeCutRamp samples fade
+// to silence. `put` mixes one sample into the window.
+template <class Put>
+void mixStroke(const MixWindow& w, const Stroke& st, std::int64_t start, int length, double samplesPerTick,
+               Put put) {
+    const auto n = static_cast<std::int64_t>(st.size()) - 1;
+    const auto allowed = static_cast<std::int64_t>(std::floor(length * samplesPerTick));
+    const std::int64_t jMax = std::min(n, allowed);
+    if (jMax < 1) return;
+    const std::int64_t a = std::max({start, w.first, std::int64_t{1}});
+    const std::int64_t b = std::min({start + jMax - 1, w.last, w.end});
+    const bool cut = allowed < n;
+    const std::int64_t rampFrom = cut ? jMax - kStrokeCutRamp + 1 : jMax + 1;
+    for (std::int64_t k = a; k <= b; ++k) {
+        const std::int64_t j = k - start + 1;
+        double v = st[static_cast<std::size_t>(j)];
+        if (j >= rampFrom) v = std::nearbyint(v * static_cast<double>(jMax - j + 1) / (kStrokeCutRamp + 1));
+        put(w.at(k), v);
+    }
+}
+
+// The kind-1 stroke enters at half its level, the kind-2 stroke at a quarter.
+void mixEvent(const MixWindow& w, const UsulBeat& e, std::int64_t start, int set, double samplesPerTick,
+              StrokeSource& strokes) {
+    const int v = std::min<int>(e.StrokeVariant, 3);
+    if (e.Length1 != 0)
+        mixStroke(w, strokes.stroke(1, v, set), start, e.Length1, samplesPerTick,
+                  [](std::int16_t& out, double s) { out = halfMix(out, static_cast<int>(s)); });
+    if (e.Length2 != 0)
+        mixStroke(w, strokes.stroke(2, v, set), start, e.Length2, samplesPerTick,
+                  [](std::int16_t& out, double s) { out = saturate((s / 2.0 + out) / 2.0); });
+}
+
+}  // namespace
+
+void MixRhythmVoice(const MixWindow& w, const std::vector<UsulBeat>& events, int set, const TimeGrid& grid,
                     StrokeSource& strokes) {
     if (set < 1 || set > 3) return;
-    const std::int64_t last = static_cast<std::int64_t>(mix.size()) - 1;
-    std::int64_t T = 0, pos = 1;
-    const double s = grid.SamplesPerTick;
+    std::int64_t T = 0;
     for (const UsulBeat& e : events) {
-        const int v = std::min<int>(e.StrokeVariant, 3);
-        if (e.Length1 != 0) {
-            const Stroke& st = strokes.stroke(1, v, set);
-            const auto n = static_cast<std::int64_t>(st.size()) - 1;
-            for (std::int64_t j = 1, k = pos; j <= n && j <= e.Length1 * s && k <= last; ++j, ++k)
-                mix[static_cast<std::size_t>(k)] =
-                    halfMix(mix[static_cast<std::size_t>(k)], st[static_cast<std::size_t>(j)]);
-            if (e.Length2 == 0) {
-                T += 2 * e.Length1;
-                pos = grid.position(T);
-            }
-        }
-        if (e.Length2 != 0) {
-            const Stroke& st = strokes.stroke(2, v, set);
-            const auto n = static_cast<std::int64_t>(st.size()) - 1;
-            for (std::int64_t j = 1, k = pos; j <= n && j <= e.Length2 * s && k <= last; ++j, ++k) {
-                auto& out = mix[static_cast<std::size_t>(k)];
-                out = saturate((st[static_cast<std::size_t>(j)] / 2.0 + out) / 2.0);
-            }
-            T += 2 * e.Length2;
-            pos = grid.position(T);
-        }
+        mixEvent(w, e, grid.position(T), set, grid.SamplesPerTick, strokes);
+        T += beatTicks(e);
     }
+}
+
+void MixRhythmVoice(MixSamples& mix, const std::vector<UsulBeat>& events, int set, const TimeGrid& grid,
+                    StrokeSource& strokes) {
+    MixRhythmVoice(wholeWindow(mix), events, set, grid, strokes);
 }
 
 const Stroke& RhythmFileStrokes::stroke(int kind, int variant, int set) {
@@ -92,9 +114,10 @@ const Stroke& RhythmFileStrokes::stroke(int kind, int variant, int set) {
     return cache_.back().second;
 }
 
-void LoadUsulRhythm(MixSamples& mix, const std::string& programFolder, const std::string& rhythmCode,
-                    int usulNumber, std::int64_t passageTicks, const TimeGrid& grid,
-                    const AudioTables& tables, Dialogs& dialogs, bool& missingShown) {
+RhythmVoice::RhythmVoice(const std::string& programFolder, const std::string& rhythmCode, int usulNumber,
+                         std::int64_t passageTicks, const TimeGrid& grid, const AudioTables& tables,
+                         Dialogs& dialogs, bool& missingShown)
+    : grid_(grid) {
     if (!folderHoldsFile(programFolder, kRhythmFileName)) {
         if (!missingShown) dialogs.message("RITIM.pcm dosyası bulunamadı");
         missingShown = true;
@@ -106,8 +129,35 @@ void LoadUsulRhythm(MixSamples& mix, const std::string& programFolder, const std
         missingShown = true;
         return;
     }
-    RhythmFileStrokes strokes(tables, programFolder + "/" + kRhythmFileName);
-    MixRhythmVoice(mix, buildRhythmEvents(usul, passageTicks), percussionSet(rhythmCode), grid, strokes);
+    set_ = percussionSet(rhythmCode);
+    if (set_ == 0) return;
+    strokes_.emplace(tables, programFolder + "/" + kRhythmFileName);
+    events_ = buildRhythmEvents(usul, passageTicks);
+    std::int64_t T = 0;
+    for (const UsulBeat& e : events_) {
+        starts_.push_back(grid.position(T));
+        T += beatTicks(e);
+    }
+    for (int kind = 1; kind <= 2; ++kind)
+        for (int v = 0; v <= 3; ++v)
+            longest_ = std::max<std::int64_t>(
+                longest_, static_cast<std::int64_t>(strokes_->stroke(kind, v, set_).size()));
+}
+
+void RhythmVoice::mix(const MixWindow& w) {
+    if (!strokes_) return;
+    // Events that ended before this window are done for good.
+    while (next_ < events_.size() && starts_[next_] + longest_ < w.first) ++next_;
+    for (std::size_t i = next_; i < events_.size() && starts_[i] <= w.last; ++i)
+        mixEvent(w, events_[i], starts_[i], set_, grid_.SamplesPerTick, *strokes_);
+}
+
+void LoadUsulRhythm(MixSamples& mix, const std::string& programFolder, const std::string& rhythmCode,
+                    int usulNumber, std::int64_t passageTicks, const TimeGrid& grid,
+                    const AudioTables& tables, Dialogs& dialogs, bool& missingShown) {
+    RhythmVoice voice(programFolder, rhythmCode, usulNumber, passageTicks, grid, tables, dialogs,
+                      missingShown);
+    voice.mix(wholeWindow(mix));
 }
 
 }  // namespace zelmor

@@ -5,6 +5,7 @@
 // mixed into the passage's buffer on its time grid.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,19 @@ inline const char* const kRhythmFileName = "RITIM.pcm";
 // The highest beat 1..180 with a length, 0 when every beat is empty.
 int LastUsedUsulSlot(const UsulRecord& usul);
 
-// The beats in playing order until their counted ticks reach the passage's length (a
-// beat counts twice its first length, or twice its second when the first is 0). An usul
-// without a stroke gives nothing.
+// How many ticks a beat moves the rhythm on: twice its second length when that is set
+// (both strokes start together and the beat lasts the second's time), else twice its
+// first. The event list and the mixing both count with this, so a record whose two
+// lengths disagree cannot make the strokes run past the passage the list was built for.
+std::int64_t beatTicks(const UsulBeat& beat);
+
+// The beats in playing order until their counted ticks reach the passage's length. An
+// usul without a stroke gives nothing.
 std::vector<UsulBeat> buildRhythmEvents(const UsulRecord& usul, std::int64_t passageTicks);
+
+// How long the end of a stroke cut by its beat fades out, in samples (5 ms): a stroke
+// stopped mid-sound would click.
+inline constexpr std::int64_t kStrokeCutRamp = 220;
 
 // One stroke's samples, 1-based (element 0 unused).
 using Stroke = std::vector<std::int16_t>;
@@ -39,6 +49,9 @@ class StrokeSource {
 // level, its kind-2 stroke at a quarter, each cut after length × SamplesPerTick samples.
 void MixRhythmVoice(MixSamples& mix, const std::vector<UsulBeat>& events, int set, const TimeGrid& grid,
                     StrokeSource& strokes);
+// The part of the same strokes that falls in the window.
+void MixRhythmVoice(const MixWindow& w, const std::vector<UsulBeat>& events, int set, const TimeGrid& grid,
+                    StrokeSource& strokes);
 
 // The strokes of RITIM.pcm in a folder, read once each.
 class RhythmFileStrokes : public StrokeSource {
@@ -53,10 +66,30 @@ class RhythmFileStrokes : public StrokeSource {
     std::vector<std::pair<int, Stroke>> cache_;
 };
 
-// LoadUsulRhythm: the rhythm of passage voice into `mix`, which the caller has sized
-// and cleared. Shows "RITIM.pcm dosyası bulunamadı" or "usuller.usl dosyası bulunamadı
-// modül" the first time one is missing in the run (`missingShown`), and then leaves the
-// rhythm silent.
+// The rhythm voice of one passage, mixed stretch by stretch in playing order.
+class RhythmVoice {
+  public:
+    // Reads the usul and opens the strokes. Shows "RITIM.pcm dosyası bulunamadı" or
+    // "usuller.usl dosyası bulunamadı modül" the first time one is missing in the run
+    // (`missingShown`), and then stays silent.
+    RhythmVoice(const std::string& programFolder, const std::string& rhythmCode, int usulNumber,
+                std::int64_t passageTicks, const TimeGrid& grid, const AudioTables& tables, Dialogs& dialogs,
+                bool& missingShown);
+    // Mixes the strokes that sound in the window; windows come in order.
+    void mix(const MixWindow& w);
+
+  private:
+    TimeGrid grid_;
+    int set_ = 0;
+    std::vector<UsulBeat> events_;
+    std::vector<std::int64_t> starts_;  // each event's first position
+    std::size_t next_ = 0;              // the first event that may still sound
+    std::int64_t longest_ = 0;          // no stroke sounds longer
+    std::optional<RhythmFileStrokes> strokes_;
+};
+
+// LoadUsulRhythm: the rhythm of the passage into `mix`, which the caller has sized and
+// cleared, as RhythmVoice does it.
 void LoadUsulRhythm(MixSamples& mix, const std::string& programFolder, const std::string& rhythmCode,
                     int usulNumber, std::int64_t passageTicks, const TimeGrid& grid,
                     const AudioTables& tables, Dialogs& dialogs, bool& missingShown);

@@ -57,8 +57,8 @@ class BoundedArray3 {
 };
 
 // NoteBankOffsets / NoteBankLengths: (koma pitch 10..185, third-koma variant -1..1,
-// instrument 0..12).
-using NoteBankArray = BoundedArray3<std::int32_t, 10, 185, -1, 1, 0, 12>;
+// instrument 0..12). 64-bit, as the bank's file may grow past 2 GiB in a long run.
+using NoteBankArray = BoundedArray3<std::int64_t, 10, 185, -1, 1, 0, 12>;
 // PercussionLengths / PercussionOffsets: (stroke kind 1..2, variant 0..3, set 1..3).
 using PercussionArray = BoundedArray3<std::int32_t, 1, 2, 0, 3, 1, 3>;
 

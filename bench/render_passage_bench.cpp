@@ -9,6 +9,10 @@
 
 #include <benchmark/benchmark.h>
 #include <fluidsynth.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -46,7 +50,7 @@ struct Music {
     fs::path folder;
     double seconds = 0;
 
-    Music() {
+    explicit Music(int wholeNotes) {
         BuildDefaultGenera(genera);
         folder = fs::temp_directory_path() / ("zelmor-bench-" + std::to_string(::getpid()));
         fs::create_directories(folder);
@@ -69,7 +73,7 @@ struct Music {
         };
         int ticks = 0;
         int pitch = 110;
-        while (ticks < 128 * 105) {  // 105 whole notes at 80 to the quarter: 315 s
+        while (ticks < 128 * wholeNotes) {  // a whole note at 80 to the quarter lasts 3 s
             PlaybackNoteEntry e;
             const int steps[] = {-9, -5, -4, 0, 4, 5, 9};
             pitch = std::clamp(pitch + steps[next(7)], 70, 150);
@@ -113,29 +117,39 @@ struct NoHost : RenderHost {
 };
 
 Music& music() {
-    static Music m;
+    static Music m(105);  // 315 s
     return m;
+}
+
+// A fresh run of the program: an empty bank, so every note is prepared again. The
+// rendered sample count, or -1 with the first message shown.
+std::int64_t renderOnce(Music& m, std::string* message = nullptr) {
+    ScriptedDialogs dialogs;
+    NoHost host;
+    std::string path;
+    fs::remove(m.folder / kNoteBankFileName);
+    // Memory an earlier repetition freed goes back to the system, so this one touches
+    // its buffers afresh, as a rendering in a program that has not rendered yet does.
+    malloc_trim(0);
+    AudioTables tables;
+    tables.build();
+    NoteBank bank(tables, m.pitch, m.folder.string(), dialogs);
+    PerformState plan = m.plan;
+    SoundRenderer r({m.score, plan, m.genera, m.pitch, tables, bank, dialogs, host, m.folder.string(), path});
+    r.But_SazKaydet_Click("bench");
+    if (!dialogs.shown.empty()) {
+        if (message) *message = dialogs.shown.front().text;
+        return -1;
+    }
+    return r.RenderedSampleCount;
 }
 
 void RenderPassage(benchmark::State& state) {
     Music& m = music();
-    ScriptedDialogs dialogs;
-    NoHost host;
-    std::string path;
     std::int64_t samples = 0;
-    for (auto _ : state) {
-        // A fresh run of the program: an empty bank, so every note is prepared again.
-        fs::remove(m.folder / kNoteBankFileName);
-        AudioTables tables;
-        tables.build();
-        NoteBank bank(tables, m.pitch, m.folder.string(), dialogs);
-        PerformState plan = m.plan;
-        SoundRenderer r(
-            {m.score, plan, m.genera, m.pitch, tables, bank, dialogs, host, m.folder.string(), path});
-        r.But_SazKaydet_Click("bench");
-        samples = r.RenderedSampleCount;
-    }
-    if (!dialogs.shown.empty()) state.SkipWithError(dialogs.shown.front().text.c_str());
+    std::string message;
+    for (auto _ : state) samples = renderOnce(m, &message);
+    if (samples < 0) state.SkipWithError(message.c_str());
     state.counters["audio_seconds"] = static_cast<double>(samples) / 44100.0;
     state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(samples) / 44100.0,
                                                       benchmark::Counter::kIsIterationInvariantRate);
@@ -193,6 +207,7 @@ void RenderPassage_Baseline(benchmark::State& state) {
     std::vector<std::int16_t> block(4096), right(4096);
     const fs::path out = m.folder / "baseline.wav";
     for (auto _ : state) {
+        malloc_trim(0);
         fluid_synth_system_reset(synth);
         for (int c = 0; c < 3; ++c) {
             fluid_synth_program_change(synth, c, kPrograms[c]);
@@ -230,13 +245,44 @@ void RenderPassage_Baseline(benchmark::State& state) {
     delete_fluid_settings(settings);
 }
 
+// Peak memory of one rendering of `minutes` minutes of music, in a fresh process of
+// its own (this executable run with --render-minutes), from the child's resource usage.
+void RenderPassagePeakMemory(benchmark::State& state) {
+    const auto minutes = state.range(0);
+    long peakKb = 0;
+    for (auto _ : state) {
+        const std::string arg = std::to_string(minutes);
+        char* const argv[] = {const_cast<char*>("render_passage_bench"),
+                              const_cast<char*>("--render-minutes"), const_cast<char*>(arg.c_str()), nullptr};
+        pid_t child = 0;
+        if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start the child");
+            return;
+        }
+        int status = 0;
+        struct rusage usage {};
+        ::wait4(child, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        peakKb = usage.ru_maxrss;
+    }
+    state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+
 BENCHMARK(RenderPassage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RenderPassage_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RenderPassagePeakMemory)->Arg(5)->Arg(21)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--render-minutes") {
+        Music m(std::atoi(argv[2]) * 20);
+        return renderOnce(m) > 0 ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

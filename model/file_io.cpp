@@ -49,25 +49,13 @@ std::string uniqueSuffix() {
     return text;
 }
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 FlushCallOverride::FlushCallOverride(FlushCall call) : previous_(flushCall) { flushCall = call; }
 FlushCallOverride::~FlushCallOverride() { flushCall = previous_; }
 
-std::optional<std::string> writeFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+std::optional<std::string> ReplacingFileWriter::begin(const std::string& path) {
+    abandon();
     std::string error;
     const auto resolved = resolveLinks(path, error);
     if (!resolved) return error;
@@ -97,24 +85,50 @@ std::optional<std::string> writeFileReplacing(const std::string& path, std::span
         if (fd < 0 && errno != EEXIST) return failure(temp, "oluşturulamadı", errno);
     }
     if (fd < 0) return failure(temp, "oluşturulamadı", EEXIST);
-
-    auto abandon = [&](const char* what) {
+    fd_ = fd;
+    temp_ = temp.string();
+    target_ = target.string();
+    if (existed && ::fchmod(fd, mode) != 0) {
         const int why = errno;
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        return failure(temp, what, why);
-    };
-    if (existed && ::fchmod(fd, mode) != 0) return abandon("izinleri verilemedi");
-    if (!writeAll(fd, bytes.data(), bytes.size())) return abandon("yazılamadı");
-    if (flushCall(fd) != 0) return abandon("diske yazılamadı");
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return abandon("kapatılamadı");
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int why = errno;
-        ::unlink(temp.c_str());
-        return failure(target, "kaydedilemedi", why);
+        abandon();
+        return failure(temp, "izinleri verilemedi", why);
     }
+    return std::nullopt;
+}
+
+bool ReplacingFileWriter::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
+    if (fd_ < 0) return false;
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n, offset += static_cast<std::uint64_t>(n), size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void ReplacingFileWriter::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+std::optional<std::string> ReplacingFileWriter::finish() {
+    if (fd_ < 0) return failure(target_, "yazılamadı", EBADF);
+    const fs::path temp = temp_, target = target_, folder = fs::path(target_).parent_path();
+    auto fail = [&](const fs::path& who, const char* what) {
+        const int why = errno;
+        abandon();
+        return failure(who, what, why);
+    };
+    if (flushCall(fd_) != 0) return fail(temp, "diske yazılamadı");
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) return fail(temp, "kapatılamadı");
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(target, "kaydedilemedi");
+    temp_.clear();
 
     // The rename itself reaches the disk only with its folder.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -124,6 +138,18 @@ std::optional<std::string> writeFileReplacing(const std::string& path, std::span
     ::close(dir);
     if (synced != 0 && why != EINVAL) return failure(folder, "klasörü diske yazılamadı", why);
     return std::nullopt;
+}
+
+std::optional<std::string> writeFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+    ReplacingFileWriter out;
+    if (auto error = out.begin(path)) return error;
+    if (!out.writeAt(0, bytes.data(), bytes.size())) {
+        const int why = errno;
+        const fs::path temp = out.tempPath();
+        out.abandon();
+        return failure(temp, "yazılamadı", why);
+    }
+    return out.finish();
 }
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& into) {

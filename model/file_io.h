@@ -19,6 +19,31 @@ namespace zelmor {
 // the reason (naming the file) is returned.
 std::optional<std::string> writeFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// The same steps for a file written in pieces: begin makes the unique temporary file
+// beside the target, the pieces go into it, and finish flushes it, renames it over the
+// target and flushes the folder. Until finish succeeds the target is untouched; a writer
+// dropped or abandoned removes its temporary file. begin and finish return the reason
+// (naming the file) when they fail.
+class ReplacingFileWriter {
+  public:
+    ReplacingFileWriter() = default;
+    ~ReplacingFileWriter() { abandon(); }
+    ReplacingFileWriter(const ReplacingFileWriter&) = delete;
+    ReplacingFileWriter& operator=(const ReplacingFileWriter&) = delete;
+
+    std::optional<std::string> begin(const std::string& path);
+    // `size` bytes at byte `offset` of the new file.
+    bool writeAt(std::uint64_t offset, const void* data, std::size_t size);
+    std::optional<std::string> finish();
+    void abandon();
+    bool isOpen() const { return fd_ >= 0; }
+    const std::string& tempPath() const { return temp_; }
+
+  private:
+    std::string target_, temp_;
+    int fd_ = -1;
+};
+
 // The file's bytes in one read of its size; nothing when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
 // The same into a buffer the caller keeps, so repeated reads reuse its memory.

@@ -247,11 +247,21 @@ TEST_F(NoteBankTest, PassageVoiceBendsTransposesAndReportsOnce) {
     EXPECT_EQ(dialogs.shown[1].text, "1 nolu pasaj tanımı hatalıydı, kısaltıldı");
     EXPECT_EQ(r.LastNote, 3);
     const int P = pitch.pitchIndex(20, 0);
-    EXPECT_EQ(plan.PlaybackNoteList[1].PitchIndex, P - 7);
-    EXPECT_EQ(plan.PlaybackNoteList[1].VoicePitch[0], transposedPitch(P - 7, 22));
-    EXPECT_EQ(plan.PlaybackNoteList[static_cast<std::size_t>(rest)].VoicePitch[0], 0);
-    EXPECT_EQ(plan.PlaybackNoteList[3].PitchIndex, P + 9);
+    const GenusChoice& choice = score.Header.PassageGenus[0];
+    const VoiceNote rising = passageVoiceNote(plan.PlaybackNoteList[1], choice, 22, genera, pitch);
+    EXPECT_EQ(rising.pitch, transposedPitch(P - 7, 22));
+    EXPECT_EQ(rising.variant, 0);
+    EXPECT_EQ(passageVoiceNote(plan.PlaybackNoteList[3], choice, 0, genera, pitch).pitch, P + 9);
+    EXPECT_EQ(
+        passageVoiceNote(plan.PlaybackNoteList[static_cast<std::size_t>(rest)], choice, 22, genera, pitch)
+            .pitch,
+        0);
     EXPECT_NE(tables.NoteBankLengths(transposedPitch(P - 7, 22), 0, 0), 0) << "made as the sine";
+    EXPECT_NE(tables.NoteBankLengths(transposedPitch(P + 9, 22), 0, 0), 0);
+    // The shared playback list keeps the written pitches.
+    EXPECT_EQ(plan.PlaybackNoteList[1].PitchIndex, 100);
+    EXPECT_EQ(plan.PlaybackNoteList[3].PitchIndex, 110);
+    EXPECT_EQ(plan.PlaybackNoteList[1].VoicePitch[0], 0);
     // The missing recording is not reported again in this run; the line reports it every time.
     ASSERT_TRUE(bank.BuildPassageVoiceNoteBank(score, plan, genera, 1, 1));
     EXPECT_EQ(dialogs.shown.size(), 2u);
@@ -273,6 +283,49 @@ TEST_F(NoteBankTest, PitchesNoRecordingServesAreLeftSilent) {
     EXPECT_EQ(score.CurrentLine.Elements[1].TransposedKoma, 0);
     EXPECT_EQ(score.CurrentLine.Elements[2].TransposedKoma, 152);
     EXPECT_NE(tables.NoteBankLengths(152, 1, 0), 0);
+}
+
+TEST_F(NoteBankTest, EntriesPastTwoGibibytesAreWrittenAndReadBack) {
+    // A long run has filled the bank to just below 2^31 bytes: the next entries lie past
+    // it and are found there, for the mixer as for the bank.
+    bank.open();
+    const std::int64_t start = (std::int64_t{1} << 31) - 1000;
+    bank.NoteBankWritePos = start;
+    score.Header.LinePassage.Voice[0].assign("SINUS");
+    score.CurrentLine.Count = 2;
+    score.CurrentLine.Elements[1].PitchIndex = 93;
+    score.CurrentLine.Elements[2].PitchIndex = 102;
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    EXPECT_EQ(tables.NoteBankOffsets(93, 0, 0), start);
+    EXPECT_EQ(tables.NoteBankOffsets(102, 0, 0), start + 2 * 99999);
+    EXPECT_GT(tables.NoteBankOffsets(102, 0, 0), std::int64_t{1} << 31);
+    EXPECT_EQ(bank.NoteBankWritePos, start + 4 * 99999);
+    for (int p : {93, 102}) {
+        ASSERT_TRUE(bank.ReadNoteBankSample(p, 0, 0)) << p;
+        ASSERT_EQ(bank.noteSampleCount(), 99999);
+        const SampleBlock sine =
+            SynthesizeCubedSine(pitch.KomaFrequencyTable[static_cast<std::size_t>(p)], 0, 100000);
+        for (int j = 1; j <= 99999; j += 331)
+            ASSERT_EQ(bank.NoteSample[static_cast<std::size_t>(j)], sine.at(j)) << p << " " << j;
+    }
+    // A reopened bank goes on after its end, past 2^31 as well.
+    bank.close();
+    bank.open();
+    EXPECT_EQ(bank.NoteBankWritePos, start + 4 * 99999 + 2);
+}
+
+TEST_F(NoteBankTest, ALinkAtTheBanksNameIsNotWrittenThrough) {
+    test::writeSamples(path("elsewhere.pcm"), {11, 22, 33});
+    std::filesystem::create_symlink(path("elsewhere.pcm"), path("AkortluData.dat"));
+    bank.open();
+    score.Header.LinePassage.Voice[0].assign("SINUS");
+    score.CurrentLine.Count = 1;
+    score.CurrentLine.Elements[1].PitchIndex = 93;
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    EXPECT_EQ(test::readBytes(path("elsewhere.pcm")), (std::vector<std::uint8_t>{11, 0, 22, 0, 33, 0}));
+    EXPECT_FALSE(std::filesystem::is_symlink(path("AkortluData.dat")));
+    EXPECT_EQ(tables.NoteBankOffsets(93, 0, 0), 1) << "a bank of its own, from its start";
+    EXPECT_TRUE(bank.ReadNoteBankSample(93, 0, 0));
 }
 
 TEST_F(NoteBankTest, OneHandleForTheWholeRun) {

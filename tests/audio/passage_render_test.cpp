@@ -45,6 +45,60 @@ TEST_F(PassageRenderTest, TwoPassagesFollowEachOtherInOneFile) {
     EXPECT_EQ(host.log, expectedLog);
 }
 
+TEST_F(PassageRenderTest, OverlappingPassagesEachSoundAsTheyDoAlone) {
+    // A section and a copy of most of it with another çeşni, transposition and
+    // instruments: ticked together, each renders exactly what it renders alone.
+    test::writeRecording(path("KANUN.pcm"), tables.SampleLengths[1], 1);
+    test::writeRecording(path("KEMAN.pcm"), tables.SampleLengths[5], 2);
+    for (int i = 0; i < 12; ++i) {
+        const int kind = 10 + i % 6;
+        const int k = addNote(kind, pitch.pitchIndex(kind, 0), 16 + 8 * (i % 3));
+        plan.PlaybackNoteList[static_cast<std::size_t>(k)].Direction = i % 2 ? 1 : -1;
+    }
+    PassageRecord& a = passage(1, 1, 12, "KANUN");
+    a.Voice[1].assign("SINUS");
+    a.Transpose = {0, 9, 0, 0};
+    score.Header.PassageGenus[0] = GenusChoice{0, 12, {}};
+    PassageRecord& b = passage(2, 4, 12, "KEMAN");
+    b.Voice[2].assign("KANUN");
+    b.Transpose = {22, 0, 31, 0};
+    b.TempoIn = 60;
+    b.TempoOut = 120;
+    score.Header.PassageGenus[1] = GenusChoice{5, 14, {}};
+    const auto before = plan.PlaybackNoteList;
+    auto renderTicked = [&](bool first, bool second) {
+        plan.PasajListesi.items[0].ticked = first;
+        plan.PasajListesi.items[1].ticked = second;
+        SoundRenderer r(context());
+        r.But_SazKaydet_Click("eser");
+        return test::wavSamples(path("eser.dat"));
+    };
+    const auto both = renderTicked(true, true);
+    const auto firstAlone = renderTicked(true, false);
+    const auto secondAlone = renderTicked(false, true);
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_GT(firstAlone.size(), 0u);
+    ASSERT_GT(secondAlone.size(), 0u);
+    ASSERT_EQ(both.size(), firstAlone.size() + secondAlone.size());
+    EXPECT_TRUE(std::equal(firstAlone.begin(), firstAlone.end(), both.begin()));
+    EXPECT_TRUE(std::equal(secondAlone.begin(), secondAlone.end(), both.begin() + firstAlone.size()));
+    // The second passage is heard to its end, not silenced by the first's notes.
+    const std::size_t tail = secondAlone.size() - secondAlone.size() / 8;
+    EXPECT_GT(*std::max_element(both.begin() + firstAlone.size() + tail, both.end()), 1000);
+    // Rendered in the other order (a fresh bank), the same holds.
+    bank.close();
+    std::filesystem::remove(bank.path());
+    tables.build();
+    const auto secondFresh = renderTicked(false, true);
+    EXPECT_EQ(secondFresh, secondAlone);
+    // Nothing of the passages' settings is left in the shared playback list.
+    for (std::size_t k = 1; k < before.size(); ++k) {
+        EXPECT_EQ(plan.PlaybackNoteList[k].PitchIndex, before[k].PitchIndex) << k;
+        EXPECT_EQ(plan.PlaybackNoteList[k].KomaVariant, before[k].KomaVariant) << k;
+        EXPECT_EQ(plan.PlaybackNoteList[k].VoicePitch, before[k].VoicePitch) << k;
+    }
+}
+
 TEST_F(PassageRenderTest, MessagesForNothingToRender) {
     SoundRenderer r(context());
     r.But_SazKaydet_Click("eser");
@@ -130,6 +184,26 @@ TEST_F(PassageRenderTest, WhatCannotBeReplacedStaysAsItWas) {
     EXPECT_TRUE(std::filesystem::exists(path("eser.dat/inside")));
     EXPECT_FALSE(std::filesystem::exists(path("eser.dat.part")));
     EXPECT_EQ(host.log.back(), "stopped buttons");
+}
+
+TEST_F(PassageRenderTest, ALinkPlantedBesideTheRenderedFileIsNotWrittenThrough) {
+    // The name a rendering once wrote its unfinished file to is a link to another file:
+    // that file keeps its bytes, and the rendered file is complete and in place.
+    addNote(10, 93, 32);
+    passage(1, 1, 1);
+    test::writeSamples(path("victim.wav"), {1, 2, 3, 4});
+    std::filesystem::create_symlink(path("victim.wav"), path("eser.dat.part"));
+    SoundRenderer r(context());
+    r.But_SazKaydet_Click("eser");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(test::readBytes(path("victim.wav")), (std::vector<std::uint8_t>{1, 0, 2, 0, 3, 0, 4, 0}));
+    EXPECT_FALSE(std::filesystem::is_symlink(path("eser.dat")));
+    EXPECT_EQ(test::wavSamples(path("eser.dat")).size(), 33075u);
+    // Nothing else is left beside it.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder()))
+        files += e.path().extension() != ".pcm";
+    EXPECT_EQ(files, 4) << "eser.dat, the link, its target and the note bank";
 }
 
 TEST_F(PassageRenderTest, TheEditedLineWithTheLinePassage) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <map>
 
 #include "sound_fixture.h"
@@ -65,8 +67,15 @@ TEST(RhythmMix, StrokesAreCutAfterTheirLengthAndKind2EntersAtAQuarter) {
     MixSamples mix(30001, 0);
     MixRhythmVoice(mix, {usulOf({{16, 0, 1}}).Beats[0]}, 1, g, strokes);
     EXPECT_EQ(mix[1], halfMix(0, 1101));
-    EXPECT_EQ(mix[11025], halfMix(0, 1101));
+    EXPECT_EQ(mix[11025 - kStrokeCutRamp], halfMix(0, 1101));
+    // The cut fades over its last samples instead of stopping at full level.
+    EXPECT_LT(mix[11025 - kStrokeCutRamp / 2], halfMix(0, 1101));
+    EXPECT_LE(mix[11025], 5);
     EXPECT_EQ(mix[11026], 0);
+    // A stroke that ends before its beat is up is not touched.
+    MixSamples whole(40001, 0);
+    MixRhythmVoice(whole, {usulOf({{32, 0, 1}}).Beats[0]}, 1, g, strokes);
+    EXPECT_EQ(whole[20000], halfMix(0, 1101));
     // A kind-2 stroke alone: a quarter of its value.
     MixSamples quiet(101, 0);
     MixRhythmVoice(quiet, {usulOf({{0, 8, 2}}).Beats[0]}, 3, g, strokes);
@@ -95,7 +104,135 @@ TEST(RhythmMix, EventsFollowTheTimeGrid) {
     EXPECT_EQ(mix[3200], 0);
 }
 
-class RhythmFileTest : public ::testing::Test, public test::SoundFixture {};
+TEST(RhythmMix, ABeatWhoseLengthsDisagreeKeepsItsStrokesInsideThePassage) {
+    // A damaged usul record: a beat with both lengths set, the second far longer (1 and
+    // 200), on a passage that speeds up from 40 to 240, whose grid turns back beyond its
+    // end. The event list and the mixing count the beats alike, and nothing is written
+    // outside the stretch being mixed.
+    const UsulRecord u = usulOf({{1, 200, 1}, {4, 0, 2}});
+    const std::int64_t ticks = 3000;
+    TimeGrid g;
+    g.SamplesPerTick = samplesPerTick(40, 4);
+    const float out = samplesPerTick(240, 4);
+    g.SamplesPerTickStep = static_cast<float>((static_cast<double>(out) - g.SamplesPerTick) / (ticks - 1));
+    const auto n = static_cast<std::int64_t>(std::nearbyint((out + g.SamplesPerTick) / 2.0 * ticks));
+    const auto events = buildRhythmEvents(u, ticks);
+    std::int64_t counted = 0;
+    for (const UsulBeat& e : events) counted += beatTicks(e);
+    EXPECT_GE(counted, ticks);
+    EXPECT_LT(counted - beatTicks(events.back()), ticks) << "the last beat starts inside the passage";
+    ConstantStrokes strokes;
+    constexpr std::int64_t kGuard = 100000;
+    constexpr std::int16_t kUntouched = 0x5A5A;
+    struct Stretch {
+        std::int64_t first, last;
+    };
+    for (const Stretch& st : {Stretch{1, n}, Stretch{n / 2, n / 2 + 999}, Stretch{n - 10, n}}) {
+        std::vector<std::int16_t> guarded(static_cast<std::size_t>(st.last - st.first + 1 + 2 * kGuard),
+                                          kUntouched);
+        std::fill(guarded.begin() + kGuard, guarded.end() - kGuard, 0);
+        const MixWindow w{guarded.data() + kGuard, st.first, st.last, n};
+        MixRhythmVoice(w, events, 1, g, strokes);
+        for (std::int64_t i = 0; i < kGuard; ++i) {
+            ASSERT_EQ(guarded[static_cast<std::size_t>(i)], kUntouched) << st.first << " before " << i;
+            ASSERT_EQ(guarded[guarded.size() - 1 - static_cast<std::size_t>(i)], kUntouched) << st.first;
+        }
+    }
+}
+
+class RhythmFileTest : public ::testing::Test, public test::SoundFixture {
+  protected:
+    // RITIM.pcm whose every sample follows one 441 Hz cosine of amplitude `amplitude`, so
+    // every stroke is loud to its last sample; usuller.usl whose record 1 holds `beats`.
+    void writeRhythmFiles(std::initializer_list<std::array<int, 3>> beats, int amplitude) {
+        std::vector<std::int16_t> s(kRhythmRecordingBytes / 2);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<std::int16_t>(
+                std::lround(amplitude * std::cos(2 * M_PI * static_cast<double>(i % 100) / 100)));
+        test::writeSamples(path("RITIM.pcm"), s);
+        std::vector<std::uint8_t> record(1684, 0);
+        std::size_t b = 0;
+        for (const auto& beat : beats) {
+            for (std::size_t f = 0; f < 3; ++f) record[9 * b + f] = static_cast<std::uint8_t>(beat[f]);
+            ++b;
+        }
+        std::ofstream(path("usuller.usl"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    }
+    // A passage of `ticks` ticks with only the rhythm, heard alone; its samples.
+    std::vector<std::int16_t> renderRhythm(const char* code, int ticksPerNote, int notes, int tempoIn,
+                                           int tempoOut) {
+        for (int i = 0; i < notes; ++i) addNote(10, 93, ticksPerNote);
+        PassageRecord& p = passage(1, 1, notes, "SZYOK");
+        p.TempoIn = static_cast<std::uint8_t>(tempoIn);
+        p.TempoOut = static_cast<std::uint8_t>(tempoOut);
+        p.Rhythm.assign(code);
+        p.UsulNumber = 1;
+        p.RhythmVolume = 100;
+        SoundRenderer r(context());
+        r.But_SazKaydet_Click("eser");
+        return test::wavSamples(path("eser.dat"));
+    }
+};
+
+TEST_F(RhythmFileTest, TheDamagedUsulAndAcceleratingPassageRenderToTheEnd) {
+    writeRhythmFiles({{1, 200, 1}, {4, 0, 2}}, 8000);
+    const auto s = renderRhythm("TEFOO", 250, 12, 40, 240);
+    EXPECT_TRUE(dialogs.shown.empty());
+    const float in = samplesPerTick(40, 4), out = samplesPerTick(240, 4);
+    ASSERT_EQ(static_cast<std::int64_t>(s.size()), std::lround((in + out) / 2.0 * 3000));
+    // Every beat's strokes start on the grid, the last of them inside the passage.
+    TimeGrid g{in, static_cast<float>((static_cast<double>(out) - in) / 2999)};
+    std::int64_t T = 0;
+    int heard = 0;
+    while (T < 3000) {
+        const std::int64_t at = g.position(T);
+        ASSERT_LE(at, static_cast<std::int64_t>(s.size()));
+        EXPECT_NE(s[static_cast<std::size_t>(at - 1)], 0) << "tick " << T;
+        ++heard;
+        T += heard % 2 ? 400 : 8;
+    }
+    EXPECT_GE(heard, 14);
+}
+
+TEST_F(RhythmFileTest, AStrokeCutByItsBeatFadesWithoutAClick) {
+    // Low strokes longer than their beat: each is cut mid-sound. The click is the level
+    // step at the cut, measured against the largest step the stroke makes by itself.
+    for (const char* code : {"BENDR", "KUDUM"}) {
+        plan.PlaybackNoteList.resize(1);
+        writeRhythmFiles({{16, 0, 1}}, 20000);
+        const auto s = renderRhythm(code, 32, 6, 80, 80);
+        ASSERT_EQ(s.size(), 6u * 33075) << code;
+        const double spt = samplesPerTick(80, 4);
+        const auto cut = static_cast<std::size_t>(std::floor(16 * spt));  // samples the stroke may sound
+        auto largestStep = [&](std::size_t from, std::size_t to) {
+            int step = 0;
+            for (std::size_t i = from; i + 1 < to; ++i) step = std::max(step, std::abs(s[i + 1] - s[i]));
+            return step;
+        };
+        auto rms = [&](std::size_t from, std::size_t to) {
+            double e = 0;
+            for (std::size_t i = from; i < to; ++i) e += static_cast<double>(s[i]) * s[i];
+            return std::sqrt(e / static_cast<double>(to - from));
+        };
+        const std::size_t window = 617;  // 14 ms either side of the cut
+        for (int beat = 0; beat < 5; ++beat) {
+            const auto onset = static_cast<std::size_t>(std::nearbyint(spt * 32 * beat));
+            const int steady = largestStep(onset + 2000, onset + 10000);
+            const int atCut = largestStep(onset + cut - window, onset + cut + window);
+            EXPECT_LE(atCut, steady * 3 / 2) << code << " beat " << beat;
+            // Heard at full level until the fade, silent after it; the onset stays.
+            EXPECT_GT(rms(onset + cut - 2 * kStrokeCutRamp, onset + cut - kStrokeCutRamp),
+                      0.5 * rms(onset + 2000, onset + 10000));
+            EXPECT_LT(rms(onset + cut - 44, onset + cut), 0.2 * rms(onset + 2000, onset + 10000));
+            EXPECT_EQ(s[onset + cut], 0);
+            const std::int64_t first = (tables.PercussionOffsets(1, 1, percussionSet(code)) - 1) / 2;
+            const auto value = static_cast<int>(
+                std::lround(20000 * std::cos(2 * M_PI * static_cast<double>(first % 100) / 100)));
+            EXPECT_EQ(s[onset], halfMix(0, value)) << "the stroke starts where it did";
+        }
+    }
+}
 
 TEST_F(RhythmFileTest, StrokesAreCutFromTheirPlaceInRitim) {
     // Each sample of the fixture holds its own sample number modulo 30,000.

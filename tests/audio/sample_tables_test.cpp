@@ -20,8 +20,8 @@ TEST_F(AudioTablesTest, SampleLengthsByInstrument) {
 }
 
 TEST_F(AudioTablesTest, NoteBankStartsEmptyWithItsBounds) {
-    for (std::int32_t v : t.NoteBankLengths.cells()) ASSERT_EQ(v, 0);
-    for (std::int32_t v : t.NoteBankOffsets.cells()) ASSERT_EQ(v, 0);
+    for (std::int64_t v : t.NoteBankLengths.cells()) ASSERT_EQ(v, 0);
+    for (std::int64_t v : t.NoteBankOffsets.cells()) ASSERT_EQ(v, 0);
     EXPECT_EQ(NoteBankArray::kSize, 6864);
     t.NoteBankLengths(185, 1, 12) = 7;
     t.NoteBankOffsets(10, -1, 0) = 1;

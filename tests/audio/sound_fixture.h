@@ -24,6 +24,20 @@ inline void writeSamples(const std::string& path, const std::vector<std::int16_t
     }
 }
 
+// A recording file of 22 recordings whose samples are a decaying sawtooth-like wave with
+// a little noise: integer arithmetic only, so the bytes are the same everywhere.
+inline void writeRecording(const std::string& path, std::int32_t length, std::uint32_t seed) {
+    std::vector<std::int16_t> s(static_cast<std::size_t>(length) * 22);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const std::uint32_t j = static_cast<std::uint32_t>(i % static_cast<std::size_t>(length));
+        seed = seed * 1664525u + 1013904223u;
+        const int wave = static_cast<int>((j * 37u) % 400u) - 200;
+        const int decay = 120 - static_cast<int>(j * 100u / static_cast<std::uint32_t>(length));
+        s[i] = static_cast<std::int16_t>(wave * decay + static_cast<int>(seed >> 26) - 32);
+    }
+    writeSamples(path, s);
+}
+
 inline std::vector<std::uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
