@@ -41,6 +41,7 @@ class MidiWindow : public QWidget {
   protected:
     void closeEvent(QCloseEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void createControls();
@@ -54,6 +55,9 @@ class MidiWindow : public QWidget {
     QListWidget* devices_ = nullptr;
     QListWidget* instruments_ = nullptr;
     bool syncing_ = false;
+    // The device row current when the mouse went down on the list: a click on that same
+    // row chooses it again.
+    int rowAtPress_ = -1;
 };
 
 // But_MidiKaydet of the plan frame opens the player.
