@@ -158,6 +158,9 @@ TEST(MidiWindow, ClickingTheDeviceRowInUseOpensItAgain) {
 TEST(MidiWindow, ALostSoundDeviceIsSaidOnce) {
     MidiApp a;
     reportLostSoundDevices(a.p.dialogs);
+    struct Quiet {
+        ~Quiet() { stopReportingLostSoundDevices(); }
+    } quiet;
     std::thread playing([] {
         reportSoundDeviceLost("pulse");
         reportSoundDeviceLost("pulse");

@@ -174,6 +174,8 @@ TEST_F(SoundServer, TenMidiPlaybacksInARowAreAllHeard) {
         midi->shortMessage(handle, 0x004590);
         std::this_thread::sleep_for(milliseconds(700));
     }
+    // The window keeps its device open after a playback: what the device still holds is heard.
+    std::this_thread::sleep_for(milliseconds(2500));
     midi->close(handle);
     setSoundDeviceLostHandler(nullptr);
     unsetenv("ZELMOR_AUDIO_DEVICE");
