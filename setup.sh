@@ -2,7 +2,9 @@
 # One entry point for a fresh Debian 12 machine:
 #   ./setup.sh run    install what is missing, build, start the program
 #   ./setup.sh test   install what is missing, build, run every test
-# Both are idempotent; with everything in place they only rebuild what changed.
+#   ./setup.sh sound-test   also install a sound server, build, run the test that plays
+#                           through it (skipped in the other runs when it is missing)
+# Each is idempotent; with everything in place it only rebuilds what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,9 +13,12 @@ PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libg
     sox lilypond-fonts fonts-dejavu-core fonts-liberation2 xvfb xauth qt6-translations-l10n lame
     poppler-utils libx11-dev)
 
+# Only the sound-server test needs these.
+SOUND_TEST_PACKAGES=(pulseaudio pulseaudio-utils libasound2-plugins)
+
 install_packages() {
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "${PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -48,8 +53,14 @@ case "${1:-}" in
         export QT_QPA_PLATFORM=offscreen
         cd build && ctest --output-on-failure -j "$(nproc)"
         ;;
+    sound-test)
+        install_packages "${SOUND_TEST_PACKAGES[@]}"
+        build
+        export ZELMOR_SOUND_SERVER_TEST=1
+        cd build && ctest --output-on-failure -R '^SoundServer\.TenPlaybacksInARowHeard$'
+        ;;
     *)
-        echo "usage: $0 run|test|install" >&2
+        echo "usage: $0 run|test|install|sound-test" >&2
         exit 2
         ;;
 esac

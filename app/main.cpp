@@ -11,5 +11,8 @@ int main(int argc, char** argv) {
     zelmor::installQtTranslations();
     zelmor::QtDialogs dialogs;
     zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
-    return zelmor::runProgram(program);
+    zelmor::reportLostSoundDevices(dialogs);
+    const int status = zelmor::runProgram(program);
+    zelmor::stopReportingLostSoundDevices();
+    return status;
 }

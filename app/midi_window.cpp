@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -90,11 +91,24 @@ void MidiWindow::createControls() {
     connect(devices_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!syncing_ && row >= 0) player_->List1_Click(row);
     });
+    // Choosing the row in use again opens its device anew: the way back to sound after the
+    // device was lost.
+    devices_->viewport()->installEventFilter(this);
+    connect(devices_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int row = devices_->row(item);
+        if (row >= 0 && row == rowAtPress_) player_->List1_Click(row);
+    });
     connect(instruments_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!syncing_ && row >= 0) player_->lst_sound_list_Click(row);
     });
     connect(play, &QPushButton::clicked, this, [this] { player_->yürüt_Click(); });
     connect(stop, &QPushButton::clicked, this, [this] { player_->durdur_Click(); });
+}
+
+bool MidiWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (devices_ && watched == devices_->viewport() && e->type() == QEvent::MouseButtonPress)
+        rowAtPress_ = devices_->currentRow();
+    return QWidget::eventFilter(watched, e);
 }
 
 void MidiWindow::showDeviceRow(int row) {

@@ -45,6 +45,7 @@ class MidiWindow : public QWidget {
   protected:
     void closeEvent(QCloseEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void createControls();
@@ -61,6 +62,9 @@ class MidiWindow : public QWidget {
     // The main window's menu-bar entries as the view left them: enabling the window
     // again enables every menu, so each gets its own state back on closing.
     std::vector<std::pair<QPointer<QAction>, bool>> menuStates_;
+    // The device row current when the mouse went down on the list: a click on that same
+    // row chooses it again.
+    int rowAtPress_ = -1;
 };
 
 // But_MidiKaydet of the plan frame opens the player.

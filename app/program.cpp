@@ -7,8 +7,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "audio/warning_tone.h"
 #include "draw/canvas.h"
@@ -55,6 +57,24 @@ bool folderHoldsExactly(const std::string& folder, const std::string& name) {
     const QStringList names = QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
     return names.contains(wanted, Qt::CaseSensitive);
 }
+
+void reportLostSoundDevices(Dialogs& dialogs) {
+    auto showing = std::make_shared<std::atomic<bool>>(false);
+    setSoundDeviceLostHandler([&dialogs, showing](const std::string& device) {
+        if (showing->exchange(true)) return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&dialogs, showing, device] {
+                dialogs.message("Ses aygıtı (" + device +
+                                    ") yanıt vermiyor ve yeniden açılamadı; ses duyulmadan sürecek.",
+                                MsgButtons::Ok, MsgIcon::Exclamation, kAppTitle);
+                showing->store(false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void stopReportingLostSoundDevices() { setSoundDeviceLostHandler(nullptr); }
 
 PlatformServices defaultPlatformServices() {
     PlatformServices s;

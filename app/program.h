@@ -73,6 +73,12 @@ struct PlatformServices {
 // and codec manager.
 PlatformServices defaultPlatformServices();
 
+// From here on, a sound device lost during a playback (it stopped taking samples and could
+// not be opened again; the sound goes on silently) is said in a message on the UI thread,
+// once however many playbacks find it lost before the message is closed.
+void reportLostSoundDevices(Dialogs& dialogs);
+void stopReportingLostSoundDevices();
+
 struct Program {
     Program(std::string folder, Dialogs& dialogs, PlatformServices services);
 

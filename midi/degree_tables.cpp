@@ -1,6 +1,9 @@
 #include "midi/degree_tables.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "audio/note_bank.h"
 
 namespace zelmor {
 namespace {
@@ -26,6 +29,8 @@ constexpr std::array<NoteSpan, 12> kPeriod{{{72, 5, 2},
                                             {62, 5, 2},
                                             {61, 4, 1.5}}};
 constexpr int kPeriodStart = 78, kPeriodLength = 53;
+constexpr int kLowestKoma = 229;         // the last entry of the koma frequency table
+constexpr double kBendRangeCents = 200;  // a full bend either way: two semitones
 
 }  // namespace
 
@@ -45,12 +50,21 @@ void DegreeTables::DrcToMidi() {
         DrcMidi[d] = static_cast<std::int16_t>(degreeNote(d).note);
 }
 
-void DegreeTables::DrcToBender() {
+double degreeFrequency(const PitchTables& pitch, int degree, int variant) {
+    int octaves = 0;
+    while (degree > kLowestKoma) degree -= 53, ++octaves;
+    return pitch.KomaFrequencyTable[static_cast<std::size_t>(degree)] * variantFactor(variant) /
+           std::ldexp(1.0, octaves);
+}
+
+void DegreeTables::DrcToBender(const PitchTables& pitch) {
     for (int d = kFirstDegree; d <= kLastDegree; ++d) {
-        const double c = degreeNote(d).komas;
-        for (int k = -1; k <= 1; ++k)
-            DrcBend[d][k + 1] =
-                static_cast<std::int16_t>(std::nearbyint(((c + k / 3.0) * 64 / 9 + 64) * 128));
+        const double equal = 440 * std::pow(2.0, (DrcMidi[d] - 69) / 12.0);
+        for (int k = -1; k <= 1; ++k) {
+            const double cents = 1200 * std::log2(degreeFrequency(pitch, d, k) / equal);
+            const double bend = std::nearbyint(kBendCentre + cents * kBendCentre / kBendRangeCents);
+            DrcBend[d][k + 1] = static_cast<std::int16_t>(std::clamp(bend, 0.0, 16383.0));
+        }
     }
 }
 

@@ -63,7 +63,7 @@ void MidiPlayer::start() {
     lst_sound_list_Click(0);
     stopwatch.emplace();
     tables.DrcToMidi();
-    tables.DrcToBender();
+    tables.DrcToBender(PitchTables::built());
 }
 
 void MidiPlayer::List1_Click(int row) {

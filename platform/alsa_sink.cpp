@@ -18,93 +18,200 @@ void silenceAlsaOnce() {
 }
 
 constexpr int kLatencyUs = 100000;
-// How long one wait for room in the device's buffer may take before the device counts as
-// stuck: a little more than the whole buffer.
+// One wait for room in the device's buffer: a little more than the whole buffer.
 constexpr int kWaitMs = 250;
+// A running device may have no room for a while: a sound server's stream can take a
+// second or two before it asks for its first samples, and what it holds is still played.
+// Only a device that has had no room for this many waits in a row (four seconds) counts as
+// stuck and is opened again, losing what it held. One that plays nothing after this many
+// openings in a row is given up.
+constexpr int kStalledWaitsBeforeReopen = 16;
+constexpr int kReopensWithoutSound = 1;
 
-class AlsaSink : public PcmSink {
+class AlsaPcm : public PcmDevice {
   public:
-    AlsaSink(snd_pcm_t* pcm, const PcmFormat& format) : pcm_(pcm), format_(format) {}
-    ~AlsaSink() override { snd_pcm_close(pcm_); }
+    ~AlsaPcm() override { close(); }
+
+    int open(const std::string& name, const PcmFormat& format) override {
+        close();
+        silenceAlsaOnce();
+        // Non-blocking, so a busy device refuses at once instead of waiting for its owner.
+        int rc = snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+        if (rc < 0) {
+            pcm_ = nullptr;
+            return rc;
+        }
+        rc = snd_pcm_set_params(pcm_, format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
+                                SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(format.channels),
+                                static_cast<unsigned>(format.sampleRate), 1, kLatencyUs);
+        if (rc < 0) close();
+        return rc;
+    }
+    void close() override {
+        if (pcm_) snd_pcm_close(pcm_);
+        pcm_ = nullptr;
+    }
+    long write(const std::uint8_t* frames, long count) override {
+        return snd_pcm_writei(pcm_, frames, static_cast<snd_pcm_uframes_t>(count));
+    }
+    int wait(int ms) override { return snd_pcm_wait(pcm_, ms); }
+    int recover(int error) override { return snd_pcm_recover(pcm_, error, 1); }
+    int prepare() override { return snd_pcm_prepare(pcm_); }
+    int start() override { return snd_pcm_start(pcm_); }
+    void drop() override { snd_pcm_drop(pcm_); }
+    State state() override {
+        switch (snd_pcm_state(pcm_)) {
+            case SND_PCM_STATE_PREPARED:
+                return State::Prepared;
+            case SND_PCM_STATE_RUNNING:
+                return State::Running;
+            case SND_PCM_STATE_DRAINING:
+                return State::Draining;
+            case SND_PCM_STATE_XRUN:
+                return State::Xrun;
+            case SND_PCM_STATE_SUSPENDED:
+                return State::Suspended;
+            case SND_PCM_STATE_DISCONNECTED:
+                return State::Disconnected;
+            default:
+                return State::Other;
+        }
+    }
+    long delay() override {
+        snd_pcm_sframes_t frames = 0;
+        const int rc = snd_pcm_delay(pcm_, &frames);
+        return rc < 0 ? rc : frames;
+    }
+    std::string errorText(int error) override { return snd_strerror(error); }
+
+  private:
+    snd_pcm_t* pcm_ = nullptr;
+};
+
+class DeviceSink : public PcmSink {
+  public:
+    DeviceSink(std::unique_ptr<PcmDevice> device, std::string name, const PcmFormat& format)
+        : device_(std::move(device)), name_(std::move(name)), format_(format) {}
 
     bool write(const std::uint8_t* frames, std::int64_t count) override {
         if (failed_) return false;
         const int frameBytes = format_.bytesPerFrame();
         while (count > 0) {
-            snd_pcm_sframes_t r = snd_pcm_writei(pcm_, frames, static_cast<snd_pcm_uframes_t>(count));
-            if (r == -EAGAIN) {
-                if (snd_pcm_wait(pcm_, kWaitMs) == 0) return fail();
+            long r = device_->write(frames, static_cast<long>(count));
+            if (r > 0) {
+                frames += r * frameBytes;
+                count -= r;
                 continue;
             }
-            if (r < 0) {
-                if (snd_pcm_recover(pcm_, static_cast<int>(r), 1) < 0) return fail();
-                continue;
+            if (r == 0 || r == -EAGAIN) {
+                const int w = device_->wait(kWaitMs);
+                if (w > 0) {
+                    // Room again: the device plays what it was given.
+                    stalledWaits_ = 0;
+                    reopens_ = 0;
+                    continue;
+                }
+                if (w == 0) {
+                    // A wait that times out is not a dead device: see why it takes nothing.
+                    if (!unstall()) return fail();
+                    continue;
+                }
+                r = w;
             }
-            frames += r * frameBytes;
-            count -= r;
+            if (device_->recover(static_cast<int>(r)) < 0 && !reopen()) return fail();
         }
         return true;
     }
 
     std::int64_t queuedFrames() override {
         if (failed_) return 0;
-        const snd_pcm_state_t state = snd_pcm_state(pcm_);
-        if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_PREPARED &&
-            state != SND_PCM_STATE_DRAINING) {
+        const PcmDevice::State state = device_->state();
+        if (state != PcmDevice::State::Running && state != PcmDevice::State::Prepared &&
+            state != PcmDevice::State::Draining) {
             return 0;  // an underrun at the end: everything has been heard
         }
-        snd_pcm_sframes_t delay = 0;
-        if (snd_pcm_delay(pcm_, &delay) < 0 || delay < 0) return 0;
-        return delay;
+        const long delay = device_->delay();
+        return delay < 0 ? 0 : delay;
     }
 
     void flush() override {
-        if (!failed_ && snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm_);
+        if (!failed_ && device_->state() == PcmDevice::State::Prepared) device_->start();
     }
 
     void discard() override {
         if (failed_) return;
-        snd_pcm_drop(pcm_);
-        snd_pcm_prepare(pcm_);
+        device_->drop();
+        device_->prepare();
     }
 
   private:
+    // False when the device cannot be brought back.
+    bool unstall() {
+        switch (device_->state()) {
+            case PcmDevice::State::Prepared:
+                // A full buffer that was never started (the sound server's plugin waits
+                // for more than it has room for): start it.
+                if (device_->start() >= 0) return true;
+                return reopen();
+            case PcmDevice::State::Xrun:
+                return device_->recover(-EPIPE) >= 0 || reopen();
+            case PcmDevice::State::Suspended:
+                return device_->recover(-ESTRPIPE) >= 0 || reopen();
+            case PcmDevice::State::Disconnected:
+                return reopen();
+            case PcmDevice::State::Other:
+                return device_->prepare() >= 0 || reopen();
+            case PcmDevice::State::Running:
+            case PcmDevice::State::Draining:
+                break;
+        }
+        if (++stalledWaits_ < kStalledWaitsBeforeReopen) return true;
+        return reopen();
+    }
+
+    bool reopen() {
+        stalledWaits_ = 0;
+        if (++reopens_ > kReopensWithoutSound) return false;
+        device_->drop();
+        device_->close();
+        return device_->open(name_, format_) >= 0;
+    }
+
     bool fail() {
         failed_ = true;
-        snd_pcm_drop(pcm_);
+        device_->close();
+        reportSoundDeviceLost(name_);
         return false;
     }
 
-    snd_pcm_t* pcm_;
+    std::unique_ptr<PcmDevice> device_;
+    std::string name_;
     PcmFormat format_;
+    int stalledWaits_ = 0;
+    int reopens_ = 0;
     bool failed_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat& format,
-                                      std::string* error) {
-    silenceAlsaOnce();
+std::unique_ptr<PcmDevice> alsaPcmDevice() { return std::make_unique<AlsaPcm>(); }
+
+std::unique_ptr<PcmSink> openPcmSink(std::unique_ptr<PcmDevice> device, const std::string& name,
+                                     const PcmFormat& format, std::string* error) {
     if (!format.valid()) {
         if (error) *error = "unsupported PCM format";
         return nullptr;
     }
-    snd_pcm_t* pcm = nullptr;
-    // Non-blocking, so a busy device refuses at once instead of waiting for its owner.
-    int rc = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-    if (rc < 0) {
-        if (error) *error = snd_strerror(rc);
+    if (const int rc = device->open(name, format); rc < 0) {
+        if (error) *error = device->errorText(rc);
         return nullptr;
     }
-    rc = snd_pcm_set_params(pcm, format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
-                            SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(format.channels),
-                            static_cast<unsigned>(format.sampleRate), 1, kLatencyUs);
-    if (rc < 0) {
-        if (error) *error = snd_strerror(rc);
-        snd_pcm_close(pcm);
-        return nullptr;
-    }
-    return std::make_unique<AlsaSink>(pcm, format);
+    return std::make_unique<DeviceSink>(std::move(device), name, format);
+}
+
+std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat& format,
+                                      std::string* error) {
+    return openPcmSink(alsaPcmDevice(), device, format, error);
 }
 
 }  // namespace zelmor

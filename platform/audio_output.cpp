@@ -406,8 +406,9 @@ void playBlocking(const WavSound& sound, const SinkFactory& makeSink) {
 class SinkAudioOutput : public AudioOutput {
   public:
     // An empty device name is the silent device, keeping time by `clock`.
-    explicit SinkAudioOutput(std::string device, std::shared_ptr<SinkClock> clock = steadySinkClock())
-        : device_(std::move(device)), clock_(std::move(clock)) {}
+    explicit SinkAudioOutput(std::string device, std::shared_ptr<SinkClock> clock = steadySinkClock(),
+                             std::function<std::unique_ptr<PcmDevice>()> makeDevice = alsaPcmDevice)
+        : device_(std::move(device)), clock_(std::move(clock)), makeDevice_(std::move(makeDevice)) {}
     ~SinkAudioOutput() override = default;
 
     bool playSync(std::span<const std::uint8_t> wavImage) override {
@@ -426,14 +427,16 @@ class SinkAudioOutput : public AudioOutput {
   private:
     SinkFactory factory() const {
         if (device_.empty()) return silentSinkOn(clock_);
-        return [device = device_](const PcmFormat& format) -> std::unique_ptr<PcmSink> {
-            if (auto sink = openAlsaSink(device, format, nullptr)) return sink;
+        return [device = device_,
+                makeDevice = makeDevice_](const PcmFormat& format) -> std::unique_ptr<PcmSink> {
+            if (auto sink = openPcmSink(makeDevice(), device, format, nullptr)) return sink;
             return silentSink(format);
         };
     }
 
     std::string device_;
     std::shared_ptr<SinkClock> clock_;
+    std::function<std::unique_ptr<PcmDevice>()> makeDevice_;
 };
 
 // ---------------------------------------------------------------- the recording double
@@ -536,6 +539,26 @@ std::unique_ptr<AudioOutput> createSilentAudioOutput(std::shared_ptr<SinkClock> 
 
 std::unique_ptr<AudioOutput> createAlsaAudioOutput(const std::string& device) {
     return std::make_unique<SinkAudioOutput>(device.empty() ? "default" : device);
+}
+
+std::unique_ptr<AudioOutput> createPcmAudioOutput(const std::string& device,
+                                                  std::function<std::unique_ptr<PcmDevice>()> makeDevice) {
+    return std::make_unique<SinkAudioOutput>(device, steadySinkClock(), std::move(makeDevice));
+}
+
+namespace {
+std::mutex deviceLostMutex;
+SoundDeviceLostHandler deviceLostHandler;
+}  // namespace
+
+void setSoundDeviceLostHandler(SoundDeviceLostHandler handler) {
+    std::lock_guard lock(deviceLostMutex);
+    deviceLostHandler = std::move(handler);
+}
+
+void reportSoundDeviceLost(const std::string& device) {
+    std::lock_guard lock(deviceLostMutex);
+    if (deviceLostHandler) deviceLostHandler(device);
 }
 
 std::unique_ptr<AudioOutput> createSystemAudioOutput() {

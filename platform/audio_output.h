@@ -7,10 +7,12 @@
 // When no sound device opens (a machine without a sound card, CI), a silent device takes
 // its place that consumes samples at the rate the clock gives, so playback, positions and
 // the timers that watch them behave as they would with sound. Nothing here shows a
-// message or throws; failures come back as results.
+// message or throws; failures come back as results, and a device lost during a playback is
+// told to the handler below.
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -116,6 +118,13 @@ std::unique_ptr<AudioOutput> createSystemAudioOutput();
 std::unique_ptr<AudioOutput> createSilentAudioOutput(std::shared_ptr<SinkClock> clock = steadySinkClock());
 // A named ALSA device; a playback that cannot open it falls back to the silent device.
 std::unique_ptr<AudioOutput> createAlsaAudioOutput(const std::string& device);
+
+// Told when a sound device stopped taking samples and could not be opened again, on the
+// thread that was playing; that sound goes on on the silent clock. The program says so in
+// a message; with no handler nothing is said.
+using SoundDeviceLostHandler = std::function<void(const std::string& device)>;
+void setSoundDeviceLostHandler(SoundDeviceLostHandler handler);
+void reportSoundDeviceLost(const std::string& device);
 
 // For tests: keeps every image played and every player call, and plays nothing.
 class RecordingAudioOutput : public AudioOutput {

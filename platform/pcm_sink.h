@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,7 +49,41 @@ class ClockSink : public PcmSink {
     bool started_ = false;
 };
 
-// Opens an ALSA playback device for the format; null when it does not open.
+// The calls a sink makes of a playback device: ALSA's, or in tests a scripted device.
+// Results are ALSA's: a count or 0 on success, a negative error number on failure.
+class PcmDevice {
+  public:
+    enum class State { Prepared, Running, Draining, Xrun, Suspended, Disconnected, Other };
+
+    virtual ~PcmDevice() = default;
+    // Opens the named device for the format, non-blocking; the device stays closed on failure.
+    virtual int open(const std::string& name, const PcmFormat& format) = 0;
+    virtual void close() = 0;
+    // Frames taken, -EAGAIN when the buffer is full.
+    virtual long write(const std::uint8_t* frames, long count) = 0;
+    // Waits for room: above 0 when there is some, 0 when `ms` passed without any.
+    virtual int wait(int ms) = 0;
+    // Brings the device back after an underrun or a suspend; negative when it cannot.
+    virtual int recover(int error) = 0;
+    virtual int prepare() = 0;
+    virtual int start() = 0;
+    virtual void drop() = 0;
+    virtual State state() = 0;
+    // Frames written and not yet heard; negative on error.
+    virtual long delay() = 0;
+    virtual std::string errorText(int error) = 0;
+};
+std::unique_ptr<PcmDevice> alsaPcmDevice();
+
+// Opens a playback device for the format; null when it does not open. A device that stops
+// taking samples is started, recovered or opened again; only when it cannot be opened again
+// does the sink fail, and then it says so once through the sound-device-lost handler.
+std::unique_ptr<PcmSink> openPcmSink(std::unique_ptr<PcmDevice> device, const std::string& name,
+                                     const PcmFormat& format, std::string* error);
 std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat& format, std::string* error);
+
+// An output whose players open `device` through devices made by `makeDevice`.
+std::unique_ptr<AudioOutput> createPcmAudioOutput(const std::string& device,
+                                                  std::function<std::unique_ptr<PcmDevice>()> makeDevice);
 
 }  // namespace zelmor

@@ -14,7 +14,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <thread>
 
+#include "app/program.h"
+#include "platform/audio_output.h"
 #include "tests/app/app_fixture.h"
 #include "tests/mono_wav.h"
 
@@ -139,6 +142,62 @@ TEST(MidiWindow, OpensBesideThePlanFrameWithItsListsAndDisablesTheMainWindow) {
     EXPECT_EQ(w->player().MidiTickMs, 16);
     EXPECT_FALSE(a.p.window().isEnabled());
     w->close();
+}
+
+TEST(MidiWindow, ClickingTheDeviceRowInUseOpensItAgain) {
+    MidiApp a;
+    a.p.program->perform.PasajListesi.items[0].ticked = true;
+    a.open();
+    auto* devices = a.find<QListWidget>("List1");
+    ASSERT_TRUE(devices);
+    auto click = [&](int row) {
+        QTest::mouseClick(devices->viewport(), Qt::LeftButton, {},
+                          devices->visualItemRect(devices->item(row)).center());
+    };
+    struct Step {
+        int row;
+        std::vector<std::string> calls;
+    };
+    // The row in use, another row (opened once, not twice), that row again.
+    for (const Step& s :
+         std::vector<Step>{{0, {"close", "open 0"}}, {1, {"close", "open 1"}}, {1, {"close", "open 1"}}}) {
+        a.device->calls.clear();
+        click(s.row);
+        EXPECT_EQ(a.device->calls, s.calls) << "row " << s.row;
+        EXPECT_EQ(devices->currentRow(), s.row);
+        EXPECT_EQ(a.device->openDevice(), s.row);
+    }
+    EXPECT_TRUE(a.p.shownTexts().empty());
+    a.window()->close();
+}
+
+// A device lost under a playback, told from the playing thread (here twice, as by the
+// synthesizer and a player at once): one message on the UI thread.
+TEST(MidiWindow, ALostSoundDeviceIsSaidOnce) {
+    MidiApp a;
+    reportLostSoundDevices(a.p.dialogs);
+    struct Quiet {
+        ~Quiet() { stopReportingLostSoundDevices(); }
+    } quiet;
+    std::thread playing([] {
+        reportSoundDeviceLost("pulse");
+        reportSoundDeviceLost("pulse");
+    });
+    playing.join();
+    EXPECT_TRUE(a.p.shownTexts().empty());  // not from the playing thread
+    QCoreApplication::processEvents();
+    ASSERT_EQ(a.p.dialogs.shown.size(), 1u);
+    EXPECT_EQ(a.p.dialogs.shown[0].text,
+              "Ses aygıtı (pulse) yanıt vermiyor ve yeniden açılamadı; ses duyulmadan sürecek.");
+    EXPECT_EQ(a.p.dialogs.shown[0].icon, MsgIcon::Exclamation);
+    // Once the message is closed, a later loss is said again.
+    reportSoundDeviceLost("pulse");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.p.dialogs.shown.size(), 2u);
+    stopReportingLostSoundDevices();
+    reportSoundDeviceLost("pulse");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.p.dialogs.shown.size(), 2u);
 }
 
 TEST(MidiWindow, PlayWithNothingTickedSaysSo) {

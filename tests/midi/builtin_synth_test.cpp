@@ -74,10 +74,13 @@ TEST(BuiltinSynth, BentNotesSoundAtTheirKomaPitch) {
         int degree, variant;
     };
     // A itself, a koma above it, two komas and a third above, a third below the koma under
-    // it, and A and the koma above it an octave lower. The piano, the player's first
-    // instrument; its samples are tuned to within a cent here (other instruments of the
-    // soundfont are several cents off before any bend).
-    for (const Case& c : std::vector<Case>{{93, 0}, {92, 0}, {91, 1}, {94, -1}, {146, 0}, {145, 0}}) {
+    // it, A and the koma above it an octave lower, and degrees where a whole tone of nine
+    // komas of 2/9 semitone would miss by 2.6 to 4.6 cents (G, G less two komas, a third
+    // above B flat and a half koma). The piano, the player's first instrument; its samples
+    // are tuned to within a cent from G to B flat and an octave lower (other instruments,
+    // and the piano's B to D above, are several cents off before any bend).
+    for (const Case& c : std::vector<Case>{
+             {93, 0}, {92, 0}, {91, 1}, {94, -1}, {146, 0}, {145, 0}, {102, 0}, {104, 0}, {87, 1}}) {
         const double expected = pitch.KomaFrequencyTable[static_cast<std::size_t>(c.degree)] *
                                 std::pow(2.0, c.variant / 3.0 / 53);
         const double heard = soundingFrequency(*synth, 0, c.degree, c.variant);

@@ -75,9 +75,9 @@ struct PlayerFixture {
 
 TEST(MidiPlayback, TranscriptOfASmallPassage) {
     PlayerFixture f;
-    // A quarter at A (no bend), an eighth rest, an eighth a koma up (9102), a sixteenth a
-    // third of a koma up (8495), an empty entry, an entry past the pitches, a note of no
-    // length at degree 90 (note 70 less 1.5 komas: 6827).
+    // A quarter at A (no bend), an eighth rest, an eighth a koma up (9119), a sixteenth a
+    // third of a koma up (8501), an empty entry, an entry past the pitches, a note of no
+    // length at degree 90 (four komas above A, 13.4 cents under note 70: 6878).
     f.addPassage({{93, 32}, {0, 16}, {92, 16}, {93, 8, 1}, {0, 0}, {240, 8}, {90, 0}});
     f.load();
     f.player.yürüt11();
@@ -85,9 +85,9 @@ TEST(MidiPlayback, TranscriptOfASmallPassage) {
     EXPECT_EQ(f.system.calls, (std::vector<std::string>{
                                   "90 45 7F",  "sleep 512", "90 45 00",  // degree 93 = A, no bend
                                   "sleep 256",                           // rest
-                                  "E0 0E 47",  "90 45 7F",  "sleep 256", "90 45 00", "E0 00 40",  // 1 koma up
-                                  "E0 2F 42",  "90 45 7F",  "sleep 128", "90 45 00", "E0 00 40",  // 1/3 koma
-                                  "E0 2B 35",  "90 46 7F",  "sleep 0",   "90 46 00", "E0 00 40",
+                                  "E0 1F 47",  "90 45 7F",  "sleep 256", "90 45 00", "E0 00 40",  // 1 koma up
+                                  "E0 35 42",  "90 45 7F",  "sleep 128", "90 45 00", "E0 00 40",  // 1/3 koma
+                                  "E0 5E 35",  "90 46 7F",  "sleep 0",   "90 46 00", "E0 00 40",
                               }));
     // Events after every entry but the empty one.
     EXPECT_EQ(f.eventRounds, 6);

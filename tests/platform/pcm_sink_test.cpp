@@ -1,0 +1,244 @@
+// The sink over a playback device, on a scripted device: waits that time out, a stream
+// never started, underruns and a device that goes away are ridden out; only a device that
+// cannot be opened again fails the sink, and that is told once.
+
+#include "platform/pcm_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <deque>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zelmor {
+namespace {
+
+// What the scripted device did and what it takes; shared with the test, since the sink
+// owns the device.
+struct DeviceScript {
+    long capacity = 400;           // frames of room when the buffer is empty
+    std::deque<int> waits;         // results of wait(); when none are left, the device plays
+    std::deque<long> writeErrors;  // results of write() before it takes anything
+    std::deque<int> openResults;   // results of open(); 0 when none are left
+    int recoverResult = 0;
+    PcmDevice::State stalledState = PcmDevice::State::Running;  // while a wait times out
+
+    std::vector<std::uint8_t> played;  // every byte the device took, in order
+    int opens = 0, closes = 0, starts = 0, recovers = 0, waitCalls = 0;
+    bool open = false;
+};
+
+class ScriptedPcm : public PcmDevice {
+  public:
+    explicit ScriptedPcm(DeviceScript& s) : s_(s) {}
+    int open(const std::string&, const PcmFormat& format) override {
+        ++s_.opens;
+        frameBytes_ = format.bytesPerFrame();
+        const int r = s_.openResults.empty() ? 0 : s_.openResults.front();
+        if (!s_.openResults.empty()) s_.openResults.pop_front();
+        s_.open = r == 0;
+        room_ = s_.capacity;
+        state_ = State::Prepared;
+        return r;
+    }
+    void close() override {
+        if (s_.open) ++s_.closes;
+        s_.open = false;
+    }
+    long write(const std::uint8_t* frames, long count) override {
+        EXPECT_TRUE(s_.open);
+        if (!s_.writeErrors.empty()) {
+            const long r = s_.writeErrors.front();
+            s_.writeErrors.pop_front();
+            if (r == -EPIPE) state_ = State::Xrun;
+            return r;
+        }
+        if (room_ == 0) return -EAGAIN;
+        const long n = std::min(count, room_);
+        s_.played.insert(s_.played.end(), frames, frames + n * frameBytes_);
+        room_ -= n;
+        if (room_ == 0 && state_ == State::Prepared) state_ = State::Running;
+        return n;
+    }
+    int wait(int) override {
+        ++s_.waitCalls;
+        if (!s_.waits.empty()) {
+            const int r = s_.waits.front();
+            s_.waits.pop_front();
+            if (r == 0) state_ = s_.stalledState;
+            return r;
+        }
+        room_ = s_.capacity;  // the buffer was heard
+        return 1;
+    }
+    int recover(int) override {
+        ++s_.recovers;
+        if (s_.recoverResult == 0) {
+            state_ = State::Prepared;
+            room_ = s_.capacity;
+        }
+        return s_.recoverResult;
+    }
+    int prepare() override {
+        state_ = State::Prepared;
+        return 0;
+    }
+    int start() override {
+        ++s_.starts;
+        state_ = State::Running;
+        s_.waits.clear();  // started, it plays
+        return 0;
+    }
+    void drop() override { state_ = State::Prepared; }
+    State state() override { return state_; }
+    // What is held, which is then heard by the next look.
+    long delay() override {
+        const long held = s_.capacity - room_;
+        room_ = s_.capacity;
+        return held;
+    }
+    std::string errorText(int e) override { return "error " + std::to_string(e); }
+
+  private:
+    DeviceScript& s_;
+    int frameBytes_ = 4;
+    long room_ = 0;
+    State state_ = State::Prepared;
+};
+
+// Ramps of distinct bytes, so a byte lost or repeated shows.
+std::vector<std::uint8_t> someFrames(int frames) {
+    std::vector<std::uint8_t> b(static_cast<std::size_t>(frames) * 4);
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    return b;
+}
+
+class SinkOnScriptedDevice : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setSoundDeviceLostHandler([this](const std::string& device) { lost.push_back(device); });
+    }
+    void TearDown() override { setSoundDeviceLostHandler(nullptr); }
+    std::unique_ptr<PcmSink> open(DeviceScript& s) {
+        return openPcmSink(std::make_unique<ScriptedPcm>(s), "card", PcmFormat{}, nullptr);
+    }
+    std::vector<std::string> lost;
+};
+
+TEST_F(SinkOnScriptedDevice, StallsAndUnderrunsAreRiddenOut) {
+    struct Case {
+        const char* name;
+        std::function<void(DeviceScript&)> script;
+        int opens, starts, recovers;
+    };
+    const std::vector<Case> cases = {
+        {"one wait times out, then the device takes frames", [](DeviceScript& s) { s.waits = {0}; }, 1, 0, 0},
+        {"waits time out for three seconds", [](DeviceScript& s) { s.waits = std::deque<int>(12, 0); }, 1, 0,
+         0},
+        {"a full buffer never started is started",
+         [](DeviceScript& s) {
+             s.waits = {0, 0, 0};
+             s.stalledState = PcmDevice::State::Prepared;
+         },
+         1, 1, 0},
+        {"an underrun is recovered", [](DeviceScript& s) { s.writeErrors = {-EPIPE}; }, 1, 0, 1},
+        {"a suspended device is resumed",
+         [](DeviceScript& s) {
+             s.waits = {0};
+             s.stalledState = PcmDevice::State::Suspended;
+         },
+         1, 0, 1},
+        {"a device gone is opened again",
+         [](DeviceScript& s) {
+             s.writeErrors = {-ENODEV};
+             s.recoverResult = -ENODEV;
+         },
+         2, 0, 1},
+        {"a device that takes nothing for four seconds is opened again",
+         [](DeviceScript& s) { s.waits = std::deque<int>(16, 0); }, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceScript s;
+        c.script(s);
+        auto sink = open(s);
+        ASSERT_TRUE(sink);
+        const std::vector<std::uint8_t> sound = someFrames(1000);
+        ASSERT_TRUE(sink->write(sound.data(), 1000));
+        EXPECT_EQ(s.opens, c.opens);
+        EXPECT_EQ(s.starts, c.starts);
+        EXPECT_EQ(s.recovers, c.recovers);
+        // Everything reached the device, in order; only a device opened again after it
+        // stuck loses what it held then (one buffer).
+        if (c.opens == 1) {
+            EXPECT_EQ(s.played, sound);
+        } else {
+            EXPECT_GE(s.played.size(), sound.size());
+            EXPECT_TRUE(std::equal(sound.end() - 400, sound.end(), s.played.end() - 400));
+        }
+        // Later writes go on on the same device.
+        EXPECT_TRUE(sink->write(sound.data(), 10));
+        EXPECT_TRUE(lost.empty());
+    }
+}
+
+TEST_F(SinkOnScriptedDevice, ADeviceThatCannotBeOpenedAgainIsToldOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(DeviceScript&)> script;
+    };
+    const std::vector<Case> cases = {
+        {"gone, and the open fails",
+         [](DeviceScript& s) {
+             s.writeErrors = {-ENODEV};
+             s.recoverResult = -ENODEV;
+             s.openResults = {0, -ENOENT};
+         }},
+        {"never takes anything, also after opening again",
+         [](DeviceScript& s) { s.waits = std::deque<int>(64, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lost.clear();
+        DeviceScript s;
+        c.script(s);
+        auto sink = open(s);
+        ASSERT_TRUE(sink);
+        const std::vector<std::uint8_t> sound = someFrames(1000);
+        EXPECT_FALSE(sink->write(sound.data(), 1000));
+        EXPECT_FALSE(sink->write(sound.data(), 1000));
+        EXPECT_EQ(sink->queuedFrames(), 0);
+        EXPECT_EQ(lost, std::vector<std::string>{"card"});
+        EXPECT_FALSE(s.open);
+    }
+}
+
+// A WAV played through an output on the scripted device: the first wait times out, and
+// every sample still reaches the device.
+TEST_F(SinkOnScriptedDevice, APlaybackOverAStalledDeviceIsHeardWhole) {
+    auto scripts = std::make_shared<std::vector<std::unique_ptr<DeviceScript>>>();
+    auto out = createPcmAudioOutput("card", [scripts] {
+        scripts->push_back(std::make_unique<DeviceScript>());
+        scripts->back()->waits = {0};
+        return std::make_unique<ScriptedPcm>(*scripts->back());
+    });
+    WavSound sound{{8000, 1, 16}, {}};
+    sound.samples = someFrames(400);  // 1600 bytes: 800 frames, 100 ms
+    for (int i = 0; i < 3; ++i) {
+        auto player = out->createPlayer();
+        ASSERT_TRUE(player->openSound(sound));
+        ASSERT_TRUE(player->play());
+        for (int w = 0; w < 200 && player->state() == PlayerState::Playing; ++w)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(player->state(), PlayerState::Stopped);
+        ASSERT_EQ(scripts->size(), static_cast<std::size_t>(i + 1));
+        EXPECT_EQ(scripts->back()->played, sound.samples) << "playback " << i;
+    }
+    EXPECT_TRUE(lost.empty());
+}
+
+}  // namespace
+}  // namespace zelmor

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs the SoundServer tests of the platform test binary ($1) against a private sound
+# server: a null sink, played to through ALSA's plugin for the server ("pulse") and
+# recorded from its monitor. Exits 77 (skipped) with the reason when the server, its
+# tools or the plugin are missing or the server does not start; `./setup.sh sound-test`
+# installs them.
+set -u
+tests="$1"
+
+skip() {
+    echo "skipped: $*"
+    exit 77
+}
+
+# A real server times its first writes by the machine's load; the ordinary suite runs
+# many tests at once, so this one runs when asked for (`./setup.sh sound-test`).
+[ "${ZELMOR_SOUND_SERVER_TEST:-}" = 1 ] || skip "run by ./setup.sh sound-test"
+command -v pulseaudio >/dev/null || skip "pulseaudio is not installed"
+command -v pactl >/dev/null && command -v parec >/dev/null || skip "pactl and parec are not installed"
+compgen -G "/usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so" >/dev/null || skip "ALSA's pulse plugin is not installed"
+
+dir=$(mktemp -d)
+chmod 700 "$dir"
+export XDG_RUNTIME_DIR="$dir" HOME="$dir" PULSE_RUNTIME_PATH="$dir/pulse"
+cleanup() {
+    pulseaudio --kill >/dev/null 2>&1
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+pulseaudio -n --daemonize=yes --exit-idle-time=-1 --log-target="file:$dir/server.log" \
+    -L "module-null-sink sink_name=zelmor_null" -L module-native-protocol-unix >/dev/null 2>&1 ||
+    skip "the sound server does not start: $(tail -n 3 "$dir/server.log" 2>/dev/null)"
+for _ in $(seq 50); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+done
+pactl info >/dev/null 2>&1 || skip "the sound server does not answer: $(tail -n 3 "$dir/server.log" 2>/dev/null)"
+pactl set-default-sink zelmor_null || skip "the null sink did not load"
+
+ZELMOR_TEST_MONITOR=zelmor_null.monitor "$tests" --gtest_filter='SoundServer.*'
