@@ -270,9 +270,10 @@ TEST_F(AnalysisWindowTest, NotesWithoutPitchAreNamedOnTheHistograms) {
             EXPECT_EQ(dark > 100, c.notice) << name;
         }
         EXPECT_EQ(a->census().NotesWithoutPitch, c.pitch == 0 ? 12 : 0);
-        if (c.notice)
+        if (c.notice) {
             EXPECT_EQ(missingPitchNotice(a->census()).left(29),
                       QString::fromUtf8("12 notanın perde bilgisi yok:"));
+        }
     }
 }
 

@@ -278,7 +278,9 @@ TEST_F(PageViewTest, ATagCutByThePagesBottomIsNoTag) {
         // The handles stand at their own lines (inside the page's 2-pixel border).
         ASSERT_NE(handle(QString::fromUtf8("SatırEtiketi(1)")), nullptr);
         EXPECT_EQ(handle(QString::fromUtf8("SatırEtiketi(1)"))->y(), top1);
-        if (c.found) EXPECT_EQ(handle(QString::fromUtf8("SatırEtiketi(5)"))->y(), c.sentinel);
+        if (c.found) {
+            EXPECT_EQ(handle(QString::fromUtf8("SatırEtiketi(5)"))->y(), c.sentinel);
+        }
         // The number printed beside the line, in blue, only for a tag.
         const Canvas& page = w().canvases().sayfa;
         int blue = 0;

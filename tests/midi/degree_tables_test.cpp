@@ -74,7 +74,9 @@ TEST(DegreeTables, EveryDegreeAndVariantSoundsAtItsKomaFrequency) {
         EXPECT_EQ(t.DrcMidi[d], degreeNote(d).note) << d;
         EXPECT_GE(t.DrcMidi[d], 26);
         EXPECT_LE(t.DrcMidi[d], 90);
-        if (d > 53) EXPECT_EQ(t.DrcMidi[d], t.DrcMidi[d - 53] - 12) << d;
+        if (d > 53) {
+            EXPECT_EQ(t.DrcMidi[d], t.DrcMidi[d - 53] - 12) << d;
+        }
         for (int k = -1; k <= 1; ++k) {
             ASSERT_GE(t.bend(d, k), 0) << d << " " << k;
             ASSERT_LE(t.bend(d, k), 16383) << d << " " << k;
