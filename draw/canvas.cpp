@@ -13,6 +13,8 @@
 #include <numbers>
 #include <optional>
 
+#include "draw/pixel_memory.h"
+
 namespace zelmor {
 
 QFont CanvasFont::toQFont() const {
@@ -381,9 +383,20 @@ Canvas::Canvas(int width, int height, QColor background)
       unallocatedColour_(background),
       back_(background) {}
 
+namespace {
+
+// Large pictures take memory that is cheap to touch the first time.
+QImage freshImage(int width, int height, int reservedRows) {
+    if (reservedRows > height || std::size_t(width) * std::size_t(height) * 4 >= kLargeImageBytes)
+        return newPixelImage(width, height, reservedRows);
+    return QImage(width, height, QImage::Format_RGB32);
+}
+
+}  // namespace
+
 void Canvas::allocate() const {
     if (!image_.isNull()) return;
-    image_ = QImage(width_, height_, QImage::Format_RGB32);
+    image_ = freshImage(width_, height_, reservedRows_);
     fillAll(image_, unallocatedColour_);
 }
 
@@ -412,7 +425,11 @@ void Canvas::resize(int width, int height) {
     const bool keep = width == width_ && height == height_ && !image_.isNull() && image_.isDetached();
     width_ = width;
     height_ = height;
-    if (!keep) image_ = QImage();
+    if (!keep) {
+        // Memory with room for the new height is kept too (cleared below); anything else
+        // waits for the next drawing.
+        image_ = image_.width() == width ? regrowInPlace(image_, height) : QImage();
+    }
     clear();
 }
 
@@ -440,7 +457,7 @@ void Canvas::showPicture() {
     }
     // Pixels still shared with a kept picture or a caller's copy are left to them: the
     // image takes fresh memory rather than copying what it is about to cover.
-    if (!image_.isNull() && !image_.isDetached()) image_ = QImage(width_, height_, QImage::Format_RGB32);
+    if (!image_.isNull() && !image_.isDetached()) image_ = freshImage(width_, height_, reservedRows_);
     allocate();
     fillAll(image_, back_);
     if (picture_) {

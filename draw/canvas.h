@@ -82,6 +82,11 @@ class Canvas {
     void resize(int width, int height);
     // The drawing becomes this image, and the canvas takes its size.
     void adoptImage(QImage image);
+    // Memory for this many rows at the present width is taken whenever the pixels are
+    // allocated, so that a picture growing towards them grows in place. Untouched rows
+    // cost address space only.
+    void reserveRows(int rows) { reservedRows_ = rows; }
+    int reservedRows() const { return reservedRows_; }
 
     // --- Image and persistent picture -----------------------------------------------
     const QImage& image() const {
@@ -210,6 +215,7 @@ class Canvas {
     int lineWidth_ = 1;
     CanvasFont font_;
     bool fontTransparent_ = true;
+    int reservedRows_ = 0;
 };
 
 // Nearest integer, halves to even, as std::nearbyint in the default rounding mode, but

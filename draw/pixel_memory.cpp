@@ -1,0 +1,121 @@
+#include "draw/pixel_memory.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+
+namespace zelmor {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// One piece of pixel memory, shared by the images made over it.
+struct Block {
+    uchar* base;
+    std::size_t bytes;
+    bool mapped;  // from mmap (huge pages), else from the C library
+    std::atomic<int> images{0};
+};
+
+// Blocks by their first byte, so that an image's memory is recognised by its bits.
+std::mutex& registryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<const uchar*, Block*>& registry() {
+    static auto* r = new std::unordered_map<const uchar*, Block*>();  // outlives every image
+    return *r;
+}
+
+Block* findBlock(const uchar* bits) {
+    std::lock_guard lock(registryMutex());
+    const auto it = registry().find(bits);
+    return it == registry().end() ? nullptr : it->second;
+}
+
+void releaseImage(void* info) {
+    auto* b = static_cast<Block*>(info);
+    if (b->images.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    {
+        std::lock_guard lock(registryMutex());
+        registry().erase(b->base);
+    }
+    if (b->mapped)
+        munmap(b->base, b->bytes);
+    else
+        std::free(b->base);
+    delete b;
+}
+
+Block* newBlock(std::size_t bytes) {
+    auto* b = new Block{nullptr, 0, false, {}};
+    if (bytes >= kLargeImageBytes) {
+        // Over-map by one huge page, then give back what lies outside the aligned run.
+        const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* raw =
+            mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw != MAP_FAILED) {
+            auto* start = static_cast<uchar*>(raw);
+            const auto at = reinterpret_cast<std::uintptr_t>(start);
+            uchar* aligned = start + ((kHugePage - at % kHugePage) % kHugePage);
+            if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
+            uchar* end = start + size + kHugePage;
+            if (end > aligned + size)
+                munmap(aligned + size, static_cast<std::size_t>(end - (aligned + size)));
+            madvise(aligned, size, MADV_HUGEPAGE);
+            b->base = aligned, b->bytes = size, b->mapped = true;
+        }
+    }
+    if (!b->base) {
+        b->bytes = (std::max<std::size_t>(bytes, 64) + 63) / 64 * 64;
+        b->base = static_cast<uchar*>(std::aligned_alloc(64, b->bytes));
+        if (!b->base) {
+            delete b;
+            return nullptr;
+        }
+    }
+    std::lock_guard lock(registryMutex());
+    registry()[b->base] = b;
+    return b;
+}
+
+QImage imageOver(Block* b, int width, int height) {
+    b->images.fetch_add(1, std::memory_order_relaxed);
+    return QImage(b->base, width, height, qsizetype(width) * 4, QImage::Format_RGB32, releaseImage, b);
+}
+
+}  // namespace
+
+QImage newPixelImage(int width, int height, int capacityRows) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    const std::size_t rows = static_cast<std::size_t>(std::max(height, capacityRows));
+    Block* b = newBlock(rows * static_cast<std::size_t>(width) * 4);
+    if (!b) return QImage(width, height, QImage::Format_RGB32);
+    return imageOver(b, width, height);
+}
+
+int pixelCapacityRows(const QImage& image) {
+    if (image.isNull()) return 0;
+    const Block* b = findBlock(image.constBits());
+    if (!b || image.bytesPerLine() <= 0) return image.height();
+    return static_cast<int>(b->bytes / static_cast<std::size_t>(image.bytesPerLine()));
+}
+
+QImage regrowInPlace(const QImage& image, int height) {
+    if (image.isNull() || height < 1 || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        return {};
+    Block* b = findBlock(image.constBits());
+    if (!b || b->images.load(std::memory_order_acquire) != 1 ||
+        image.bytesPerLine() != qsizetype(image.width()) * 4 ||
+        static_cast<std::size_t>(height) * static_cast<std::size_t>(image.bytesPerLine()) > b->bytes)
+        return {};
+    return imageOver(b, image.width(), height);
+}
+
+}  // namespace zelmor
