@@ -61,7 +61,7 @@ struct StorePiece : SampleRendering {
         score.Controls.Check5 = false;  // no tones
         for (int n = 1; n <= kLines + 1; ++n) {
             satıratamaları(score.CurrentLine);
-            buildSampleLine(score.CurrentLine, 40 + n % 21);
+            buildSampleLine(score.CurrentLine, 40 + n % 21, n);
             renderer.settings.lineChooserValue = n;
             renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
             renderer.elemyaz2(0);

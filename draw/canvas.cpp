@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <list>
 #include <numbers>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "draw/pixel_memory.h"
 
@@ -53,11 +56,26 @@ struct TextStamp {
     std::vector<Seen> seen;  // the latest few
 };
 
+struct FontEntry;
+struct TextEntry;
+// A kept text, by its font and its key in that font's table.
+struct TextUse {
+    FontEntry* font;
+    const QString* text;
+};
+using TextUses = std::list<TextUse>;
+
 // One text in one font: its advance, its shaped glyphs and its stamps.
 struct TextEntry {
     double advance;
     std::optional<QList<QGlyphRun>> runs;  // shaped once, drawn many times
     std::vector<TextStamp> stamps;         // one per pen colour it was drawn in
+    std::size_t bytes = 0;                 // what it holds, as counted in keptBytes
+    TextUses::iterator use;                // its place in the order of use
+};
+
+struct QStringHasher {
+    std::size_t operator()(const QString& s) const noexcept { return qHash(s); }
 };
 
 // A font with its metrics, made once per family, size and style: making a QFont and
@@ -66,8 +84,8 @@ struct FontEntry {
     QFont font;
     QFontMetricsF metrics;
     double ascent;
-    int height;  // N(ascent + descent)
-    QHash<QString, TextEntry> texts;
+    int height;                                                   // N(ascent + descent)
+    std::unordered_map<QString, TextEntry, QStringHasher> texts;  // entries never move
 };
 
 struct FontKey {
@@ -85,9 +103,32 @@ QHash<FontKey, FontEntry*>& fontCache() {
     return *cache;
 }
 
-// Pixels held by this thread's text stamps; past the budget they are all let go.
-thread_local std::size_t keptPixels = 0;
-constexpr std::size_t kKeptPixelsBudget = std::size_t{1} << 22;
+// Bytes held by this thread's texts, and the texts from the latest used to the least
+// recently used. Past the budget the least recently used texts are let go, so a piece
+// whose lines all carry different syllables keeps what its next drawing needs: a full
+// piece's syllables at edit, zoom and page scale take a few tens of megabytes.
+thread_local std::size_t keptBytes = 0;
+thread_local std::size_t keptBytesBudget = std::size_t{64} << 20;
+constexpr std::size_t kTextOverhead = 256;  // the entry, its key and its shaped glyphs
+
+TextUses& textUses() {
+    thread_local auto* uses = new TextUses();  // never freed, as the fonts
+    return *uses;
+}
+
+std::size_t stampBytes(const TextStamp& s) {
+    std::size_t n = s.keep.size() + s.pixels.size();
+    for (const TextStamp::Seen& seen : s.seen) n += seen.under.size() + seen.drawn.size();
+    return n * sizeof(QRgb);
+}
+
+// Counts what the entry holds now.
+void recount(TextEntry& te) {
+    std::size_t bytes = kTextOverhead;
+    for (const TextStamp& s : te.stamps) bytes += stampBytes(s);
+    keptBytes = keptBytes - te.bytes + bytes;
+    te.bytes = bytes;
+}
 
 FontEntry& fontEntry(const CanvasFont& f) {
     QHash<FontKey, FontEntry*>* cache = &fontCache();
@@ -106,7 +147,8 @@ FontEntry& fontEntry(const CanvasFont& f) {
     if (cache->size() > 256) {
         qDeleteAll(*cache);
         cache->clear();
-        keptPixels = 0;
+        textUses().clear();
+        keptBytes = 0;
     }
     const QFont font = f.toQFont();
     const QFontMetricsF metrics(font);
@@ -118,14 +160,27 @@ FontEntry& fontEntry(const CanvasFont& f) {
 }
 
 TextEntry& textEntry(FontEntry& fe, const QString& text) {
+    TextUses& uses = textUses();
     const auto it = fe.texts.find(text);
-    if (it != fe.texts.end()) return *it;
-    if (keptPixels > kKeptPixelsBudget) {
-        for (FontEntry* e : std::as_const(fontCache())) e->texts.clear();
-        keptPixels = 0;
+    if (it != fe.texts.end()) {
+        uses.splice(uses.begin(), uses, it->second.use);
+        return it->second;
     }
-    if (fe.texts.size() > 4096) fe.texts.clear();
-    return *fe.texts.insert(text, TextEntry{fe.metrics.horizontalAdvance(text), std::nullopt, {}});
+    // Only a caller that asks for a new text holds no other entry: the old ones may go.
+    while (keptBytes > keptBytesBudget && !uses.empty()) {
+        const TextUse last = uses.back();
+        uses.pop_back();
+        const auto gone = last.font->texts.find(*last.text);
+        keptBytes -= gone->second.bytes;
+        last.font->texts.erase(gone);
+    }
+    const auto at =
+        fe.texts.emplace(text, TextEntry{fe.metrics.horizontalAdvance(text), std::nullopt, {}}).first;
+    TextEntry& te = at->second;
+    uses.push_front(TextUse{&fe, &at->first});
+    te.use = uses.begin();
+    recount(te);
+    return te;
 }
 
 // The glyphs of the text laid out on one line, positioned from the line's top-left.
@@ -214,7 +269,7 @@ TextStamp& stampFor(FontEntry& fe, TextEntry& te, const QString& text, const QCo
         if (s.fore == key) return s;
     if (te.stamps.size() >= 8) te.stamps.clear();
     te.stamps.push_back(makeStamp(fe, shapedText(fe, te, text), fore));
-    keptPixels += 2 * te.stamps.back().pixels.size();
+    recount(te);
     return te.stamps.back();
 }
 
@@ -340,8 +395,8 @@ void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, 
     takeUnder(s, from, stride, seen.under);
     paintRuns(image, QPoint(x, y), fe, shapedText(fe, te, text), fore);
     takeUnder(s, reinterpret_cast<const QRgb*>(image.constBits()) + at, stride, seen.drawn);
-    keptPixels += 2 * seen.drawn.size();
     s.seen.push_back(std::move(seen));
+    recount(te);
 }
 
 }  // namespace
@@ -352,6 +407,9 @@ int measureTextWidth(const CanvasFont& font, const QString& text) {
 }
 
 int measureTextHeight(const CanvasFont& font) { return fontEntry(font).height; }
+
+std::size_t keptTextBytes() { return keptBytes; }
+std::size_t setKeptTextBudget(std::size_t bytes) { return std::exchange(keptBytesBudget, bytes); }
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include <QRect>
 #include <QString>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,11 @@ struct CanvasFont {
 int measureTextWidth(const CanvasFont& font, const QString& text);
 // Height in pixels of one line of text in `font` (ascent + descent).
 int measureTextHeight(const CanvasFont& font);
+
+// What this thread keeps of the texts it drew (their stamps, in bytes), and the budget
+// past which the least recently used ones are let go.
+std::size_t keptTextBytes();
+std::size_t setKeptTextBudget(std::size_t bytes);  // returns the previous budget
 
 enum class FillStyle { Transparent, Solid };
 
