@@ -1,12 +1,15 @@
 #include "draw/pixel_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <unordered_map>
 
 namespace zelmor {
@@ -116,6 +119,20 @@ QImage regrowInPlace(const QImage& image, int height) {
         static_cast<std::size_t>(height) * static_cast<std::size_t>(image.bytesPerLine()) > b->bytes)
         return {};
     return imageOver(b, image.width(), height);
+}
+
+void restartWithHugePageHeap(char** argv) {
+    // The mark keeps a process whose C library ignores the setting from starting itself
+    // again and again.
+    constexpr const char* kMark = "ZELMOR_HUGE_PAGE_HEAP";
+    if (std::getenv(kMark)) return;
+    setenv(kMark, "1", 1);
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (tunables && std::strstr(tunables, "glibc.malloc.hugetlb")) return;
+    const std::string value =
+        tunables && *tunables ? std::string(tunables) + ":glibc.malloc.hugetlb=1" : "glibc.malloc.hugetlb=1";
+    setenv("GLIBC_TUNABLES", value.c_str(), 1);
+    execv("/proc/self/exe", argv);
 }
 
 }  // namespace zelmor

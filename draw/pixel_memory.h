@@ -27,4 +27,11 @@ int pixelCapacityRows(const QImage& image);
 // Rows past the old height hold whatever the memory held.
 QImage regrowInPlace(const QImage& image, int height);
 
+// The C library's heap in huge pages too: it holds the text stamps, glyph caches and
+// the other small pieces the first drawing of a piece keeps, tens of megabytes touched
+// page by page. The C library reads this setting only when a process starts, so the
+// program starts itself once more with it (call first thing in main). Where it cannot,
+// it goes on with the ordinary heap.
+void restartWithHugePageHeap(char** argv);
+
 }  // namespace zelmor
