@@ -443,9 +443,10 @@ Canvas::Canvas(int width, int height, QColor background)
 
 namespace {
 
-// Large pictures take memory that is cheap to touch the first time.
+// Large pictures take memory that is cheap to touch the first time, or was touched
+// already by a picture before them.
 QImage freshImage(int width, int height, int reservedRows) {
-    if (reservedRows > height || std::size_t(width) * std::size_t(height) * 4 >= kLargeImageBytes)
+    if (reservedRows > height || std::size_t(width) * std::size_t(height) * 4 >= kCanvasPoolBytes)
         return newPixelImage(width, height, reservedRows);
     return QImage(width, height, QImage::Format_RGB32);
 }

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace zelmor {
 namespace {
@@ -35,6 +36,28 @@ std::unordered_map<const uchar*, Block*>& registry() {
     return *r;
 }
 
+// Memory of images that are gone, kept for the next image of about its size: a canvas
+// that is drawn afresh many times a second (the edit canvas after every edit) then
+// finds its pages already there instead of faulting them in again.
+constexpr std::size_t kKeptBytes = std::size_t{96} << 20;
+constexpr std::size_t kKeptBlocks = 8;
+struct Kept {
+    std::vector<Block*> blocks;
+    std::size_t bytes = 0;
+};
+Kept& kept() {
+    static auto* k = new Kept();  // outlives every image
+    return *k;
+}
+
+void freeBlock(Block* b) {
+    if (b->mapped)
+        munmap(b->base, b->bytes);
+    else
+        std::free(b->base);
+    delete b;
+}
+
 Block* findBlock(const uchar* bits) {
     std::lock_guard lock(registryMutex());
     const auto it = registry().find(bits);
@@ -44,18 +67,36 @@ Block* findBlock(const uchar* bits) {
 void releaseImage(void* info) {
     auto* b = static_cast<Block*>(info);
     if (b->images.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    {
-        std::lock_guard lock(registryMutex());
-        registry().erase(b->base);
+    std::lock_guard lock(registryMutex());
+    registry().erase(b->base);
+    Kept& k = kept();
+    if (k.blocks.size() < kKeptBlocks && k.bytes + b->bytes <= kKeptBytes) {
+        k.blocks.push_back(b);
+        k.bytes += b->bytes;
+        return;
     }
-    if (b->mapped)
-        munmap(b->base, b->bytes);
-    else
-        std::free(b->base);
-    delete b;
+    freeBlock(b);
+}
+
+// A kept block that holds `bytes` without wasting more than as much again.
+Block* reuseBlock(std::size_t bytes) {
+    std::lock_guard lock(registryMutex());
+    Kept& k = kept();
+    auto best = k.blocks.end();
+    for (auto it = k.blocks.begin(); it != k.blocks.end(); ++it)
+        if ((*it)->bytes >= bytes && (*it)->bytes <= 2 * bytes + kHugePage &&
+            (best == k.blocks.end() || (*it)->bytes < (*best)->bytes))
+            best = it;
+    if (best == k.blocks.end()) return nullptr;
+    Block* b = *best;
+    k.blocks.erase(best);
+    k.bytes -= b->bytes;
+    registry()[b->base] = b;
+    return b;
 }
 
 Block* newBlock(std::size_t bytes) {
+    if (Block* b = reuseBlock(bytes)) return b;
     auto* b = new Block{nullptr, 0, false, {}};
     if (bytes >= kLargeImageBytes) {
         // Over-map by one huge page, then give back what lies outside the aligned run.

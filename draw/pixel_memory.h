@@ -14,9 +14,11 @@ namespace zelmor {
 
 // From this size on an image takes huge-page memory.
 constexpr std::size_t kLargeImageBytes = std::size_t{1} << 20;
+// From this size on a canvas's pixels come from here (and are kept for reuse).
+constexpr std::size_t kCanvasPoolBytes = std::size_t{256} << 10;
 
 // An RGB32 image of width × height with room for at least `capacityRows` rows in its
-// memory. The pixels are not initialised (fresh memory reads as zero).
+// memory. The pixels are not initialised: the memory may have held another picture.
 QImage newPixelImage(int width, int height, int capacityRows = 0);
 
 // The rows the memory of `image` holds: its height for memory we did not give out.
