@@ -2,12 +2,16 @@
 
 #include "app/program.h"
 #include "app/splash.h"
+#include "draw/drawing_preparation.h"
+#include "draw/pixel_memory.h"
 #include "platform/qt_dialogs.h"
 
 int main(int argc, char** argv) {
+    zelmor::restartWithHugePageHeap(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Zelmor 2018");
     zelmor::substituteWindowsFonts();
+    zelmor::prepareDrawing();
     zelmor::installQtTranslations();
     zelmor::QtDialogs dialogs;
     zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());

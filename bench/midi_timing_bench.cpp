@@ -1,8 +1,9 @@
 // Note-on timing of a MIDI playback against its schedule: 240 notes of 16 ms, each entry
 // followed by a little event work, as on the UI thread. Our player's waits keep one
-// running schedule; the baseline, a plain loop to the device, sleeps each note's length
-// afresh, so the work between notes adds up. Reported: mean, 99th percentile and largest distance of a
-// note-on from its scheduled time, in milliseconds.
+// running schedule; the baseline is the plain way to keep one: a note-on, the same event
+// work, then a sleep until the next note's time, straight to the device. Reported: mean,
+// 99th percentile and largest distance of a note-on from its scheduled time, in
+// milliseconds; the ratio of the means is the figure.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "bench/bench_support.h"
 #include "midi/midi_player.h"
 
 namespace zelmor {
@@ -98,17 +100,18 @@ void NoteOnJitter(benchmark::State& state) {
     report(state, jitter);
 }
 
-// The plainest way to play the same notes: a note-on, the same event work, then a sleep
-// of the note's length, straight to the device.
+// The plainest way to play the same notes on time: each note-on, the same event work,
+// then a sleep until the next note's deadline on the schedule, straight to the device.
 void NoteOnJitter_Baseline(benchmark::State& state) {
     constexpr int kNotes = 240;
     std::vector<double> jitter;
     for (auto _ : state) {
         TimestampingOutput out;
+        const Clock::time_point start = Clock::now();
         for (int k = 0; k < kNotes; ++k) {
             out.shortMessage(0, 0x640090u | static_cast<std::uint32_t>(80 + k % 30) << 8);
             eventWork();
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(16) * (k + 1));
         }
         jitter.clear();
         for (int k = 0; k < kNotes; ++k)
@@ -120,10 +123,10 @@ void NoteOnJitter_Baseline(benchmark::State& state) {
     report(state, jitter);
 }
 
-BENCHMARK(NoteOnJitter)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(NoteOnJitter_Baseline)->Iterations(1)->Unit(benchmark::kMillisecond);
+ZELMOR_BENCHMARK(NoteOnJitter)->Iterations(1)->Unit(benchmark::kMillisecond);
+ZELMOR_BENCHMARK(NoteOnJitter_Baseline)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelmor
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return zelmor::bench::runBenchmarks(argc, argv); }

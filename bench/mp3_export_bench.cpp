@@ -1,8 +1,10 @@
 // The MP3 export of a rendered file against the `lame` command encoding the same file at
 // the same bit rate and mode (mono, 128 kbit/s, constant bit rate, no information frame,
 // no ReplayGain analysis): the ratio says what the codec layer and the block loop cost
-// over the encoder itself.
-#include <benchmark/benchmark.h>
+// over the encoder itself. The baseline starts `lame` itself, without a shell, and its
+// time is the whole run of the process, nothing subtracted.
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <QTemporaryDir>
 #include <cmath>
@@ -10,9 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "audio/mp3_conversion.h"
+#include "bench/bench_support.h"
 #include "tests/mono_wav.h"
+
+extern char** environ;
 
 namespace {
 
@@ -52,16 +59,26 @@ void Mp3Export(benchmark::State& state) {
 
 void Mp3Export_Baseline(benchmark::State& state) {
     Folder folder;
-    const std::string command = "lame --quiet -t --noreplaygain -m m -b 128 --cbr '" + folder.source() +
-                                "' '" + folder.target() + "'";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) state.SkipWithError("lame failed");
+    std::string source = folder.source(), target = folder.target();
+    std::string args[] = {"lame", "--quiet", "-t", "--noreplaygain", "-m", "m", "-b", "128", "--cbr"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(source.data());
+    argv.push_back(target.data());
+    argv.push_back(nullptr);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("lame failed");
+    }
     state.counters["mp3_bytes"] = static_cast<double>(std::filesystem::file_size(folder.target()));
 }
 
 }  // namespace
 
-BENCHMARK(Mp3Export)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(Mp3Export_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+ZELMOR_BENCHMARK(Mp3Export)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+ZELMOR_BENCHMARK(Mp3Export_Baseline)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return zelmor::bench::runBenchmarks(argc, argv); }

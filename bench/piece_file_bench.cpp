@@ -6,7 +6,6 @@
 //
 // OpenFresh/N opens a piece of N full lines in a new process each time: the time of the
 // open command alone, without the process start.
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -21,9 +20,10 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
+#include "model/file_io.h"
 #include "model/piece_commands.h"
 #include "model/piece_file.h"
-#include "model/file_io.h"
 
 extern char** environ;
 
@@ -197,18 +197,20 @@ int openOnce(const std::string& path) {
 
 }  // namespace
 
-BENCHMARK(SaveReopen)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SaveReopen_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SaveReopenUnflushed)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SaveReopenUnflushed_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(OpenFresh)->Arg(1)->Arg(32)->Arg(126)->Unit(benchmark::kMicrosecond)->UseManualTime();
+ZELMOR_BENCHMARK(SaveReopen)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+ZELMOR_BENCHMARK(SaveReopen_Baseline)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+ZELMOR_BENCHMARK(SaveReopenUnflushed)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+ZELMOR_BENCHMARK(SaveReopenUnflushed_Baseline)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+ZELMOR_BENCHMARK(OpenFresh)
+    ->Arg(1)
+    ->Arg(32)
+    ->Arg(126)
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strncmp(argv[1], "--open-once=", 12) == 0) return openOnce(argv[1] + 12);
     selfPath = fs::canonical("/proc/self/exe").string();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zelmor::bench::runBenchmarks(argc, argv);
 }

@@ -1,7 +1,7 @@
 // Rebuilding the whole preview of a full piece of 126 lines (each line drawn at zoom
 // scale, shrunk into its strip and tagged), against 126 fills of the zoom canvas's
 // bytes (2006 × 384 × 4) in the same run. The counter "x_baseline" of PreviewRebuild is
-// its time in units of the baseline's.
+// its time in units of the baseline's. Every line of the piece has syllables of its own.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "draw/drawing_context.h"
 #include "model/new_piece.h"
 #include "page/pages.h"
@@ -59,7 +60,7 @@ struct FullPiece : SampleRendering {
         score.LineTable.assign(kLineCapacity + 1, LineRecord{});
         for (int n = 1; n <= kLineCapacity; ++n) {
             satıratamaları(score.CurrentLine);
-            buildSampleLine(score.CurrentLine, 40 + n % 21);
+            buildSampleLine(score.CurrentLine, 40 + n % 21, n);
             renderer.settings.lineChooserValue = n;
             renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
             renderer.elemyaz2(0);
@@ -75,7 +76,7 @@ void PreviewRebuild_Baseline(benchmark::State& st) {
     st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) * kLineCapacity *
                          static_cast<std::int64_t>(kZoomBytes));
 }
-BENCHMARK(PreviewRebuild_Baseline)->Unit(benchmark::kMillisecond);
+ZELMOR_BENCHMARK(PreviewRebuild_Baseline)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void PreviewRebuild(benchmark::State& st) {
     static FullPiece piece;
@@ -89,16 +90,12 @@ void PreviewRebuild(benchmark::State& st) {
     }
     st.counters["x_baseline"] = total / static_cast<double>(st.iterations()) / baseline;
 }
-BENCHMARK(PreviewRebuild)->Unit(benchmark::kMillisecond);
+ZELMOR_BENCHMARK(PreviewRebuild)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);  // text drawing needs the font database
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zelmor::bench::runBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/bench_support.h"
 #include "draw/drawing_context.h"
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
@@ -74,19 +75,15 @@ void EditLine(benchmark::State& st) {
 
 void EditLine_Baseline(benchmark::State& st) { fillCanvasBytes(st, setup().picture1); }
 
-BENCHMARK(ZoomLine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZoomLine_Baseline)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EditLine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EditLine_Baseline)->Unit(benchmark::kMicrosecond);
+ZELMOR_BENCHMARK(ZoomLine)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+ZELMOR_BENCHMARK(ZoomLine_Baseline)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+ZELMOR_BENCHMARK(EditLine)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+ZELMOR_BENCHMARK(EditLine_Baseline)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);  // text drawing needs the font database
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zelmor::bench::runBenchmarks(argc, argv);
 }

@@ -10,8 +10,13 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <list>
 #include <numbers>
 #include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "draw/pixel_memory.h"
 
 namespace zelmor {
 
@@ -51,11 +56,26 @@ struct TextStamp {
     std::vector<Seen> seen;  // the latest few
 };
 
+struct FontEntry;
+struct TextEntry;
+// A kept text, by its font and its key in that font's table.
+struct TextUse {
+    FontEntry* font;
+    const QString* text;
+};
+using TextUses = std::list<TextUse>;
+
 // One text in one font: its advance, its shaped glyphs and its stamps.
 struct TextEntry {
     double advance;
     std::optional<QList<QGlyphRun>> runs;  // shaped once, drawn many times
     std::vector<TextStamp> stamps;         // one per pen colour it was drawn in
+    std::size_t bytes = 0;                 // what it holds, as counted in keptBytes
+    TextUses::iterator use;                // its place in the order of use
+};
+
+struct QStringHasher {
+    std::size_t operator()(const QString& s) const noexcept { return qHash(s); }
 };
 
 // A font with its metrics, made once per family, size and style: making a QFont and
@@ -64,8 +84,8 @@ struct FontEntry {
     QFont font;
     QFontMetricsF metrics;
     double ascent;
-    int height;  // N(ascent + descent)
-    QHash<QString, TextEntry> texts;
+    int height;                                                   // N(ascent + descent)
+    std::unordered_map<QString, TextEntry, QStringHasher> texts;  // entries never move
 };
 
 struct FontKey {
@@ -83,9 +103,32 @@ QHash<FontKey, FontEntry*>& fontCache() {
     return *cache;
 }
 
-// Pixels held by this thread's text stamps; past the budget they are all let go.
-thread_local std::size_t keptPixels = 0;
-constexpr std::size_t kKeptPixelsBudget = std::size_t{1} << 22;
+// Bytes held by this thread's texts, and the texts from the latest used to the least
+// recently used. Past the budget the least recently used texts are let go, so a piece
+// whose lines all carry different syllables keeps what its next drawing needs: a full
+// piece's syllables at edit, zoom and page scale take a few tens of megabytes.
+thread_local std::size_t keptBytes = 0;
+thread_local std::size_t keptBytesBudget = std::size_t{64} << 20;
+constexpr std::size_t kTextOverhead = 256;  // the entry, its key and its shaped glyphs
+
+TextUses& textUses() {
+    thread_local auto* uses = new TextUses();  // never freed, as the fonts
+    return *uses;
+}
+
+std::size_t stampBytes(const TextStamp& s) {
+    std::size_t n = s.keep.size() + s.pixels.size();
+    for (const TextStamp::Seen& seen : s.seen) n += seen.under.size() + seen.drawn.size();
+    return n * sizeof(QRgb);
+}
+
+// Counts what the entry holds now.
+void recount(TextEntry& te) {
+    std::size_t bytes = kTextOverhead;
+    for (const TextStamp& s : te.stamps) bytes += stampBytes(s);
+    keptBytes = keptBytes - te.bytes + bytes;
+    te.bytes = bytes;
+}
 
 FontEntry& fontEntry(const CanvasFont& f) {
     QHash<FontKey, FontEntry*>* cache = &fontCache();
@@ -104,7 +147,8 @@ FontEntry& fontEntry(const CanvasFont& f) {
     if (cache->size() > 256) {
         qDeleteAll(*cache);
         cache->clear();
-        keptPixels = 0;
+        textUses().clear();
+        keptBytes = 0;
     }
     const QFont font = f.toQFont();
     const QFontMetricsF metrics(font);
@@ -116,14 +160,27 @@ FontEntry& fontEntry(const CanvasFont& f) {
 }
 
 TextEntry& textEntry(FontEntry& fe, const QString& text) {
+    TextUses& uses = textUses();
     const auto it = fe.texts.find(text);
-    if (it != fe.texts.end()) return *it;
-    if (keptPixels > kKeptPixelsBudget) {
-        for (FontEntry* e : std::as_const(fontCache())) e->texts.clear();
-        keptPixels = 0;
+    if (it != fe.texts.end()) {
+        uses.splice(uses.begin(), uses, it->second.use);
+        return it->second;
     }
-    if (fe.texts.size() > 4096) fe.texts.clear();
-    return *fe.texts.insert(text, TextEntry{fe.metrics.horizontalAdvance(text), std::nullopt, {}});
+    // Only a caller that asks for a new text holds no other entry: the old ones may go.
+    while (keptBytes > keptBytesBudget && !uses.empty()) {
+        const TextUse last = uses.back();
+        uses.pop_back();
+        const auto gone = last.font->texts.find(*last.text);
+        keptBytes -= gone->second.bytes;
+        last.font->texts.erase(gone);
+    }
+    const auto at =
+        fe.texts.emplace(text, TextEntry{fe.metrics.horizontalAdvance(text), std::nullopt, {}}).first;
+    TextEntry& te = at->second;
+    uses.push_front(TextUse{&fe, &at->first});
+    te.use = uses.begin();
+    recount(te);
+    return te;
 }
 
 // The glyphs of the text laid out on one line, positioned from the line's top-left.
@@ -212,7 +269,7 @@ TextStamp& stampFor(FontEntry& fe, TextEntry& te, const QString& text, const QCo
         if (s.fore == key) return s;
     if (te.stamps.size() >= 8) te.stamps.clear();
     te.stamps.push_back(makeStamp(fe, shapedText(fe, te, text), fore));
-    keptPixels += 2 * te.stamps.back().pixels.size();
+    recount(te);
     return te.stamps.back();
 }
 
@@ -338,8 +395,8 @@ void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, 
     takeUnder(s, from, stride, seen.under);
     paintRuns(image, QPoint(x, y), fe, shapedText(fe, te, text), fore);
     takeUnder(s, reinterpret_cast<const QRgb*>(image.constBits()) + at, stride, seen.drawn);
-    keptPixels += 2 * seen.drawn.size();
     s.seen.push_back(std::move(seen));
+    recount(te);
 }
 
 }  // namespace
@@ -350,6 +407,9 @@ int measureTextWidth(const CanvasFont& font, const QString& text) {
 }
 
 int measureTextHeight(const CanvasFont& font) { return fontEntry(font).height; }
+
+std::size_t keptTextBytes() { return keptBytes; }
+std::size_t setKeptTextBudget(std::size_t bytes) { return std::exchange(keptBytesBudget, bytes); }
 
 namespace {
 
@@ -381,9 +441,21 @@ Canvas::Canvas(int width, int height, QColor background)
       unallocatedColour_(background),
       back_(background) {}
 
+namespace {
+
+// Large pictures take memory that is cheap to touch the first time, or was touched
+// already by a picture before them.
+QImage freshImage(int width, int height, int reservedRows) {
+    if (reservedRows > height || std::size_t(width) * std::size_t(height) * 4 >= kCanvasPoolBytes)
+        return newPixelImage(width, height, reservedRows);
+    return QImage(width, height, QImage::Format_RGB32);
+}
+
+}  // namespace
+
 void Canvas::allocate() const {
     if (!image_.isNull()) return;
-    image_ = QImage(width_, height_, QImage::Format_RGB32);
+    image_ = freshImage(width_, height_, reservedRows_);
     fillAll(image_, unallocatedColour_);
 }
 
@@ -412,7 +484,11 @@ void Canvas::resize(int width, int height) {
     const bool keep = width == width_ && height == height_ && !image_.isNull() && image_.isDetached();
     width_ = width;
     height_ = height;
-    if (!keep) image_ = QImage();
+    if (!keep) {
+        // Memory with room for the new height is kept too (cleared below); anything else
+        // waits for the next drawing.
+        image_ = image_.width() == width ? regrowInPlace(image_, height) : QImage();
+    }
     clear();
 }
 
@@ -440,7 +516,7 @@ void Canvas::showPicture() {
     }
     // Pixels still shared with a kept picture or a caller's copy are left to them: the
     // image takes fresh memory rather than copying what it is about to cover.
-    if (!image_.isNull() && !image_.isDetached()) image_ = QImage(width_, height_, QImage::Format_RGB32);
+    if (!image_.isNull() && !image_.isDetached()) image_ = freshImage(width_, height_, reservedRows_);
     allocate();
     fillAll(image_, back_);
     if (picture_) {

@@ -31,6 +31,7 @@
 #include <QRect>
 #include <QString>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,11 @@ struct CanvasFont {
 int measureTextWidth(const CanvasFont& font, const QString& text);
 // Height in pixels of one line of text in `font` (ascent + descent).
 int measureTextHeight(const CanvasFont& font);
+
+// What this thread keeps of the texts it drew (their stamps, in bytes), and the budget
+// past which the least recently used ones are let go.
+std::size_t keptTextBytes();
+std::size_t setKeptTextBudget(std::size_t bytes);  // returns the previous budget
 
 enum class FillStyle { Transparent, Solid };
 
@@ -82,6 +88,11 @@ class Canvas {
     void resize(int width, int height);
     // The drawing becomes this image, and the canvas takes its size.
     void adoptImage(QImage image);
+    // Memory for this many rows at the present width is taken whenever the pixels are
+    // allocated, so that a picture growing towards them grows in place. Untouched rows
+    // cost address space only.
+    void reserveRows(int rows) { reservedRows_ = rows; }
+    int reservedRows() const { return reservedRows_; }
 
     // --- Image and persistent picture -----------------------------------------------
     const QImage& image() const {
@@ -210,6 +221,7 @@ class Canvas {
     int lineWidth_ = 1;
     CanvasFont font_;
     bool fontTransparent_ = true;
+    int reservedRows_ = 0;
 };
 
 // Nearest integer, halves to even, as std::nearbyint in the default rounding mode, but

@@ -175,6 +175,7 @@ class Pages {
     int currentPage() const;
     void drawStrip(int n);
     void growPreview(int height);
+    void reservePreviewRows();
     void placeTitleLabels();
     void destroyLineHandles();
     std::string titleText(int i, bool replacePageNumber) const;

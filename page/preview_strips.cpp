@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "draw/pixel_memory.h"
 #include "page/pages.h"
 #include "page/strip_shrink.h"
 
@@ -22,25 +23,32 @@ const QColor kTagRed(255, 0, 0);
 const QColor kNumberBlue(0, 0, 255);
 
 // A new height for a canvas whose drawing stays where it is: rows beyond the old
-// height take the background colour, rows beyond the new one are cut.
+// height take the background colour, rows beyond the new one are cut. The preview and
+// the overview grow by one strip per stored line: their memory keeps room for twice
+// the rows, so a piece written line by line copies its picture a few times, not once
+// per line.
 void resizeKeepingDrawing(Canvas& canvas, int width, int height) {
-    QImage grown(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-    const QImage& old = canvas.image();
-    // Both are RGB32: the kept rows are copied as they are, the rest take the background.
-    const int rows = std::min(old.height(), grown.height());
-    const std::size_t bytes = std::size_t(std::min(old.width(), grown.width())) * 4;
-    const bool wider = grown.width() > old.width();
+    width = std::max(1, width);
+    height = std::max(1, height);
     const QRgb back = canvas.backColor().rgb();
-    for (int y = 0; y < grown.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(grown.scanLine(y));
-        if (y < rows) {
+    QImage grown = canvas.image().width() == width ? regrowInPlace(canvas.image(), height) : QImage();
+    int kept = std::min(canvas.image().height(), height);  // rows that hold the drawing
+    if (grown.isNull()) {
+        const QImage& old = canvas.image();
+        grown = newPixelImage(width, height, std::max({height, 2 * old.height(), canvas.reservedRows()}));
+        // Both are RGB32: the kept rows are copied as they are, the rest take the background.
+        const std::size_t bytes = std::size_t(std::min(old.width(), width)) * 4;
+        for (int y = 0; y < kept; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(grown.scanLine(y));
             std::memcpy(row, old.constScanLine(y), bytes);
-            if (wider) std::fill(row + old.width(), row + grown.width(), back);
-        } else {
-            std::fill(row, row + grown.width(), back);
+            if (width > old.width()) std::fill(row + old.width(), row + width, back);
         }
     }
-    canvas.adoptImage(grown);
+    for (int y = kept; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(grown.scanLine(y));
+        std::fill(row, row + width, back);
+    }
+    canvas.adoptImage(std::move(grown));
 }
 
 }  // namespace
@@ -86,8 +94,15 @@ void Pages::growPreview(int height) {
     if (previewResized) previewResized();
 }
 
+void Pages::reservePreviewRows() {
+    // A full piece's strips: the preview then grows in place as lines are stored.
+    c_.önizleme.reserveRows(kLineCapacity * std::max(PreviewStripHeight, kStripHeight));
+    c_.Picture6.reserveRows(5 * kLineCapacity + 35);
+}
+
 void Pages::satır_hazırla(int SatırNo) {
     if (!score_.pieceOpen() || SatırNo < 1 || SatırNo > kLineCapacity) return;
+    reservePreviewRows();
     c_.ZumPenceresi.clear();
     const int y0 = (SatırNo - 1) * PreviewStripHeight;
     if (c_.önizleme.height() - 1 < y0) growPreview(y0 + PreviewStripHeight);
@@ -97,6 +112,7 @@ void Pages::satır_hazırla(int SatırNo) {
 
 void Pages::sayfa_hazırla() {
     if (!score_.pieceOpen()) return;
+    reservePreviewRows();
     Canvas& p6 = c_.Picture6;
     p6.clear();
     p6.setForeColor(Qt::black);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -144,7 +145,7 @@ std::vector<ElementRecord> phrase(bool first) {
 
 }  // namespace
 
-void buildSampleLine(LineRecord& line, int count) {
+void buildSampleLine(LineRecord& line, int count, int lyricLine) {
     count = std::clamp(count, 1, 60);
     line = LineRecord{};
     line.SyllableOffset = 70;
@@ -172,8 +173,42 @@ void buildSampleLine(LineRecord& line, int count) {
         if (all[i].NaturalBefore != 0) all[i - 1].Width = static_cast<std::uint8_t>(all[i - 1].Width + 16);
     line.Count = static_cast<std::uint8_t>(count);
     for (int i = 0; i < count; ++i) line.Elements[i + 1] = all[i];
+    if (lyricLine > 0) {
+        const auto verses = sampleVerses(lyricLine);
+        line.Verses[0].assign(verses[0]);
+        line.Verses[1].assign(verses[1]);
+        return;
+    }
     line.Verses[0].assign("Hic ran la. .yık Q ol ma yan dil ler de gö nül ler ağ lar sa zı söy le");
     line.Verses[1].assign("Ey gö nül şem siz ne der sin bu gü ne ya rın der");
+}
+
+std::array<std::string, 2> sampleVerses(int lyricLine) {
+    // Syllables of Turkish shape (consonant, vowel, sometimes a closing consonant),
+    // drawn from a generator seeded by the line, in the fixed verses' pattern: "Q" stays
+    // the placeholder, "." marks the liaisons.
+    static const char* const kOnsets[] = {"b", "c", "ç", "d", "g", "h", "k", "l", "m", "n",
+                                          "p", "r", "s", "ş", "t", "v", "y", "z", "f", "ğ"};
+    static const char* const kVowels[] = {"a", "e", "ı", "i", "o", "ö", "u", "ü"};
+    static const char* const kCodas[] = {"", "", "", "n", "r", "l", "k", "m", "s", "ş", "t", "z"};
+    std::uint32_t state = 2654435761u * static_cast<std::uint32_t>(lyricLine) + 12345u;
+    auto next = [&state](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    auto syllable = [&] { return std::string(kOnsets[next(20)]) + kVowels[next(8)] + kCodas[next(12)]; };
+    const char* const patterns[2] = {"s s s. .s Q s s s s s s s s s s s s s s s s",
+                                     "s s s s s s s s s s s s s"};
+    std::array<std::string, 2> out;
+    for (int v = 0; v < 2; ++v) {
+        for (const char* c = patterns[v]; *c; ++c) {
+            if (*c == 's')
+                out[v] += syllable();
+            else
+                out[v] += *c;
+        }
+    }
+    return out;
 }
 
 SampleGlyphs loadSampleGlyphs() {

@@ -7,6 +7,8 @@
 // two verses with a placeholder and a dot liaison. For the look check and the benchmark.
 
 #include <QImage>
+#include <array>
+#include <string>
 
 #include "draw/drawing_context.h"
 #include "draw/glyph_table.h"
@@ -16,8 +18,14 @@
 namespace zelmor {
 
 // Fills `line` with up to `count` elements (1..60) of a Hicaz line in düyek; line values
-// (StartX 40, EndX 990, MaxSpacing 50, EndBar 1, SyllableOffset 70) and two verses.
-void buildSampleLine(LineRecord& line, int count);
+// (StartX 40, EndX 990, MaxSpacing 50, EndBar 1, SyllableOffset 70) and two verses. With
+// `lyricLine` 0 the verses are always the same two; with lyricLine n > 0 they are line n
+// of a long song, whose syllables differ from line to line as a real song's do (the
+// same placeholder and dot liaisons in the same places).
+void buildSampleLine(LineRecord& line, int count, int lyricLine = 0);
+
+// The two verses of line n (n > 0) of that song, syllables separated by blanks.
+std::array<std::string, 2> sampleVerses(int lyricLine);
 
 // The real symbol atlas (Format_RGB32) and its corrected glyph table, so that the sample
 // line shows the glyphs the program draws. The table is read beside the program, else

@@ -343,5 +343,28 @@ TEST(Canvas, CirclesAreFullTurnsOfTheExactWalk) {
     }
 }
 
+// The memory of a canvas that is gone is handed to the next one of about its size, as
+// the edit canvas takes new pixels after every edit: what the old one drew never shows.
+TEST(Canvas, ACanvasOnMemoryOfAGoneOneShowsOnlyItsOwnDrawing) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1003, 192}, Case{2006, 384}, Case{669, 2000}}) {
+        {
+            Canvas gone(c.width, c.height);
+            gone.filledBox(0, 0, c.width - 1, c.height - 1, Qt::black);
+        }
+        Canvas next(c.width, c.height, QColor(223, 223, 187));
+        next.clear();
+        next.pset(3, 4, Qt::red);
+        const QImage& image = next.image();
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (image.pixel(x, y) != (x == 3 && y == 4 ? 0xffff0000u : 0xffdfdfbbu)) ++wrong;
+        EXPECT_EQ(wrong, 0) << c.width << " x " << c.height;
+    }
+}
+
 }  // namespace
 }  // namespace zelmor::test

@@ -239,3 +239,38 @@ TEST(PrintedTextPixels, AreThePaintersOwnOnAnImageScaledForADenseScreen) {
 
 }  // namespace
 }  // namespace zelmor::test
+
+namespace zelmor::test {
+namespace {
+
+// A budget far below what the texts take: the least recently used go, the kept ones stay
+// within it, and a text drawn again after it went comes out as the painter's own.
+TEST(PrintedTextPixels, StayThePaintersOwnWhenOldTextsAreLetGo) {
+    const std::size_t budget = std::size_t{200} << 10;
+    const std::size_t usual = setKeptTextBudget(budget);
+    CanvasFont f;
+    f.name = QStringLiteral("DejaVu Sans");
+    f.size = 14;
+    auto word = [](int k) { return QStringLiteral("hece%1").arg(k); };
+    auto drawAndCompare = [&](int k) {
+        Canvas canvas(kWidth, kHeight);
+        canvas.setFont(f);
+        canvas.moveTo(7, 9);
+        canvas.print(word(k));
+        QImage want(kWidth, kHeight, QImage::Format_RGB32);
+        want.fill(Qt::white);
+        paintReference(want, f, word(k), Qt::black, 7, 9);
+        return firstDifference(canvas.image(), want);
+    };
+    std::size_t largest = 0;
+    for (int k = 0; k < 1500; ++k) {
+        ASSERT_EQ(drawAndCompare(k), "") << "text " << k;
+        largest = std::max(largest, keptTextBytes());
+    }
+    EXPECT_LE(largest, budget + (std::size_t{64} << 10));  // one entry past the budget at most
+    for (int k = 0; k < 1500; k += 97) EXPECT_EQ(drawAndCompare(k), "") << "text " << k << " again";
+    setKeptTextBudget(usual);
+}
+
+}  // namespace
+}  // namespace zelmor::test

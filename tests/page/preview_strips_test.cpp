@@ -110,6 +110,48 @@ TEST_F(PreviewStrips, OneStripBeyondThePreviewGrowsItAndKeepsTheOthers) {
     EXPECT_EQ(score.CurrentLine.Count, 2);
 }
 
+// Writing a piece line by line: each stored line adds a strip. The preview's memory
+// has room for them, so it grows where it is rather than being copied whole each time.
+TEST_F(PreviewStrips, LinesStoredOneByOneGrowThePreviewInPlaceKeepingEveryStrip) {
+    fill(30);
+    pages.sayfa_hazırla();
+    const uchar* memory = önizleme.image().constBits();
+    const int overviewHeight = Picture6.height();
+    for (int n = 31; n <= 45; ++n) {
+        score.line(n).Count = 1;
+        score.CurrentLine = score.line(n);
+        pages.satır_hazırla(n);
+        pages.KuşBakışı(static_cast<std::uint8_t>(n), true);
+        ASSERT_EQ(önizleme.height(), n * 120) << n;
+    }
+    EXPECT_EQ(önizleme.image().constBits(), memory);
+    EXPECT_EQ(Picture6.height(), overviewHeight + 15 * 5);
+    for (int n = 1; n <= 45; ++n) {
+        EXPECT_EQ(readLineTag(önizleme.image(), 0, (n - 1) * 120 + 41, kRed), n) << n;
+        EXPECT_TRUE(isDark(önizleme.pixel(300, (n - 1) * 120 + kMarkRow))) << n;
+        EXPECT_EQ(Picture6.pixel(n % 2 ? 28 : 38, 5 * n + 34 - 7), 0xff0000ffu) << n;
+    }
+    // Rows the strips do not cover in the grown part are the background.
+    EXPECT_EQ(önizleme.pixel(300, 44 * 120 + 20), 0xffffffffu);
+}
+
+// A copy of the preview taken before it grows (as a widget or an export holds one) is
+// a picture of its own: drawing on the grown preview never shows through it.
+TEST_F(PreviewStrips, ACopyTakenBeforeTheGrowthKeepsItsPixels) {
+    fill(30);
+    pages.sayfa_hazırla();
+    const QImage copy = önizleme.image();
+    score.line(31).Count = 1;
+    score.CurrentLine = score.line(31);
+    pages.satır_hazırla(31);
+    score.line(1).Count = 0;  // line 1 emptied and redrawn: its strip goes blank
+    score.CurrentLine = score.line(1);
+    pages.satır_hazırla(1);
+    ASSERT_FALSE(isDark(önizleme.pixel(300, kMarkRow)));
+    EXPECT_EQ(copy.height(), 3600);
+    EXPECT_TRUE(isDark(copy.pixel(300, kMarkRow)));
+}
+
 TEST_F(PreviewStrips, AStripRedrawnAloneCoversTheTopEightRowsOfTheNext) {
     fill(3);
     pages.sayfa_hazırla();

@@ -1,0 +1,219 @@
+// The first open of a session, as the user meets it: a new process per repetition starts
+// as the program does, then opens a piece of 126 lines until page 1 is composed (the
+// preview of every line, the overview, the titles and the page). FirstOpen is the time
+// of that first open; FirstOpen_Baseline is the same process opening another piece of
+// 126 lines right after, warm. The baseline is our own warm open, on purpose: the first
+// open should cost little more than any later one. The counter "x_warm" of FirstOpen is
+// the mean of first / second open within each process; "faults" counts the pages the
+// open touched first, and "prepare_ms" is what the start-up spent preparing the drawing.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/bench_support.h"
+#include "draw/drawing_preparation.h"
+#include "draw/pixel_memory.h"
+#include "model/new_piece.h"
+#include "model/piece_commands.h"
+#include "page/pages.h"
+#include "render/line_renderer.h"
+#include "render/sample_line.h"
+
+extern char** environ;
+
+using namespace zelmor;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The window's part in an open: the page with its strips and lyric blocks is composed.
+class PageHost final : public RecordingPieceHost {
+  public:
+    Pages* pages = nullptr;
+    void setMenuEnabled(const std::string&, bool) override {}
+    void unlockMenus() override {}
+    void showPageView() override {}
+    void drawPage(bool titles, bool strips) override {
+        if (strips) pages->resetHandles();
+        pages->SayfaYaz(titles, strips);
+    }
+    void prepareLyricBlock(int block) override { pages->güfte_hazırla(block); }
+    void refreshLineStrip(int line) override { pages->satır_hazırla(line); }
+};
+
+// The program's drawing state over the canvases of its sizes.
+struct Program : SampleRendering {
+    Canvas sayfa{kPageWidth, kPageHeight, kPageBackground};
+    Canvas önizleme{kPreviewWidth, 720};
+    Canvas overview{66, 656};
+    Canvas output{3 * kPageWidth, 3 * kPageHeight};
+    Canvas imprint{10, 87};
+    Pages pages{score, PageCanvases{sayfa, önizleme, overview, output, form.ZumPenceresi, imprint},
+                [this] { renderer.elemyaz4(0); }};
+    PageHost host;
+    ScriptedDialogs dialogs;
+    PieceCommands commands;
+
+    explicit Program(const std::string& folder) : commands(score, host, dialogs, folder) {
+        host.pages = &pages;
+        host.maximum = kLineCapacity;
+    }
+
+    // Opens the file (a new one is created), answering No to saving the previous piece.
+    void open(const std::string& path) {
+        dialogs.files.push_back(path);
+        dialogs.answers = {MsgAnswer::No};
+        if (!fs::exists(path)) dialogs.answers = {MsgAnswer::Ok, MsgAnswer::No};
+        commands.Mn_aç_Click();
+    }
+};
+
+// Writes a piece of 126 laid-out lines whose syllables differ from line to line; `song`
+// picks the song, so two pieces share no lines.
+void writePiece(const std::string& path, int song) {
+    Program p(fs::path(path).parent_path().string());
+    p.open(path);
+    for (int n = 1; n <= kLineCapacity; ++n) {
+        satıratamaları(p.score.CurrentLine);
+        buildSampleLine(p.score.CurrentLine, 40 + (n + song) % 21, song * kLineCapacity + n);
+        p.renderer.settings.lineChooserValue = n;
+        p.renderer.settings.maxSpacing = p.score.CurrentLine.MaxSpacing;
+        p.renderer.elemyaz2(0);
+        p.score.line(n) = p.score.CurrentLine;
+    }
+    p.score.Header.Titles[0].Text.assign("Hicaz Şarkı");
+    p.score.Header.Titles[3].Text.assign("Usulü: Düyek");
+    if (!p.commands.Mn_kaydet_Click()) std::abort();
+}
+
+// The child: starts as the program does, opens the two pieces, prints both times.
+int openTwo(const std::string& first, const std::string& second) {
+    int argc = 1;
+    char name[] = "zelmor";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    // As the program starts: its font substitutes, then the preparation.
+    QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
+    QFont::insertSubstitution("Arial", "Liberation Sans");
+    const auto started = std::chrono::steady_clock::now();
+    prepareDrawing();
+    const double prepare = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    Program p(fs::path(first).parent_path().string());
+    double took[2];
+    long faults[2];
+    const std::string paths[2] = {first, second};
+    for (int k = 0; k < 2; ++k) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        const auto start = std::chrono::steady_clock::now();
+        p.open(paths[k]);
+        took[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        getrusage(RUSAGE_SELF, &after);
+        faults[k] = after.ru_minflt - before.ru_minflt;
+        if (p.score.PieceFilePath != paths[k] || p.score.line(kLineCapacity).Count == 0) return 1;
+    }
+    std::printf("%.9f %.9f %ld %ld %.9f\n", took[0], took[1], faults[0], faults[1], prepare);
+    return 0;
+}
+
+std::string selfPath;
+
+struct Pieces {
+    QTemporaryDir dir;
+    std::string a = dir.path().toStdString() + "/Birinci.EVD";
+    std::string b = dir.path().toStdString() + "/İkinci.EVD";
+    Pieces() {
+        writePiece(a, 1);
+        writePiece(b, 2);
+    }
+};
+
+Pieces& pieces() {
+    static Pieces p;
+    return p;
+}
+
+struct ChildTimes {
+    double first = 0, second = 0, prepare = 0;
+    long firstFaults = 0, secondFaults = 0;
+};
+
+// Runs one child; false when it failed.
+bool runChild(ChildTimes& t) {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    std::string arg = "--open-two";
+    char* argv[] = {selfPath.data(), arg.data(), pieces().a.data(), pieces().b.data(), nullptr};
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, selfPath.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    char text[128] = {};
+    const ssize_t n = spawned ? ::read(fds[0], text, sizeof text - 1) : 0;
+    ::close(fds[0]);
+    int status = 0;
+    if (spawned) ::waitpid(pid, &status, 0);
+    return spawned && n > 0 && status == 0 &&
+           std::sscanf(text, "%lf %lf %ld %ld %lf", &t.first, &t.second, &t.firstFaults, &t.secondFaults,
+                       &t.prepare) == 5;
+}
+
+void FirstOpen(benchmark::State& st) {
+    double ratios = 0, faults = 0, prepare = 0;
+    for (auto _ : st) {
+        ChildTimes t;
+        if (!runChild(t)) st.SkipWithError("the child did not open the pieces");
+        st.SetIterationTime(t.first);
+        ratios += t.first / t.second;
+        faults += static_cast<double>(t.firstFaults);
+        prepare += t.prepare * 1000;
+    }
+    const auto n = static_cast<double>(st.iterations());
+    st.counters["x_warm"] = ratios / n;
+    st.counters["faults"] = faults / n;
+    st.counters["prepare_ms"] = prepare / n;
+}
+
+void FirstOpen_Baseline(benchmark::State& st) {
+    double faults = 0;
+    for (auto _ : st) {
+        ChildTimes t;
+        if (!runChild(t)) st.SkipWithError("the child did not open the pieces");
+        st.SetIterationTime(t.second);
+        faults += static_cast<double>(t.secondFaults);
+    }
+    st.counters["faults"] = faults / static_cast<double>(st.iterations());
+}
+
+}  // namespace
+
+ZELMOR_BENCHMARK(FirstOpen)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+ZELMOR_BENCHMARK(FirstOpen_Baseline)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (argc == 4 && std::strcmp(argv[1], "--open-two") == 0) {
+        restartWithHugePageHeap(argv);  // as the program starts
+        return openTwo(argv[2], argv[3]);
+    }
+    selfPath = fs::canonical("/proc/self/exe").string();
+    QGuiApplication app(argc, argv);  // the pieces are laid out with the program's fonts
+    pieces();
+    return zelmor::bench::runBenchmarks(argc, argv);
+}

@@ -1,0 +1,46 @@
+#include "draw/drawing_preparation.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <mutex>
+#include <thread>
+
+#include "draw/canvas.h"
+
+namespace zelmor {
+namespace {
+
+std::thread& preparation() {
+    static std::thread t;
+    return t;
+}
+
+}  // namespace
+
+void prepareDrawing() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The font database (the system's font list and its cache files) is shared by
+        // every thread and safe to read from any; reading it here spares the window's
+        // thread its first look. Each thread keeps its own font engines, so nothing is
+        // drawn here.
+        preparation() = std::thread([] {
+            QFontDatabase::families();
+            for (const char* family : {"MS Sans Serif", "Arial", "Times New Roman"}) {
+                CanvasFont f;
+                f.name = QString::fromLatin1(family);
+                for (double size : {8.25, 10.0, 12.0, 20.0}) {
+                    f.size = size;
+                    QFontMetricsF(f.toQFont()).horizontalAdvance(QStringLiteral("ağçöşüıİĞÇÖŞÜ"));
+                }
+            }
+        });
+        // The thread must be done before the font database goes with the application.
+        qAddPostRoutine([] {
+            if (preparation().joinable()) preparation().join();
+        });
+    });
+}
+
+}  // namespace zelmor
