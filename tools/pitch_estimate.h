@@ -47,10 +47,4 @@ FundamentalTrack trackFundamental(const float* samples, std::size_t count,
 // samples of `samples` (the phase it gains over the frame divided by the frame's length).
 std::vector<double> framePitches(const std::vector<double>& samples, double expected, std::size_t frame);
 
-// A coarse pitch per frame of `hop` samples for a voice whose pitch moves (speech):
-// the first dip of the cumulative-mean-normalised difference function below a threshold,
-// between `lowestHz` and `highestHz`; 0 for an unvoiced frame.
-std::vector<double> coarsePitch(const float* samples, std::size_t count, double lowestHz, double highestHz,
-                                std::size_t hop);
-
 }  // namespace zelmor
