@@ -306,8 +306,10 @@ class Synth {
 std::vector<float> atPitch(const std::vector<float>& played, double hz, std::size_t length,
                            std::size_t from) {
     const FundamentalTrack heard = trackFundamental(played.data(), played.size(), {hz}, hz);
-    std::vector<float> mono = readAtPitch(played, heard, {hz}, hz, length);
     constexpr std::size_t kWindow = 15215, kStep = 4410, kWindows = 12;
+    // Only the part the windows measure is read the first time.
+    std::vector<float> mono =
+        readAtPitch(played, heard, {hz}, hz, std::min(length, from + (kWindows - 1) * kStep + kWindow));
     std::vector<double> centres, factors;
     for (std::size_t w = 0; w < kWindows && from + w * kStep + kWindow <= mono.size(); ++w) {
         const auto first = mono.begin() + static_cast<std::ptrdiff_t>(from + w * kStep);
@@ -316,8 +318,8 @@ std::vector<float> atPitch(const std::vector<float>& played, double hz, std::siz
         centres.push_back(static_cast<double>(from + w * kStep + kWindow / 2));
         factors.push_back(hz / measured);
     }
-    if (centres.empty()) return mono;
-    std::vector<double> retune(mono.size());
+    if (centres.empty()) return readAtPitch(played, heard, {hz}, hz, length);
+    std::vector<double> retune(length);
     for (std::size_t j = 0, k = 0; j < retune.size(); ++j) {
         const auto x = static_cast<double>(j);
         while (k + 1 < centres.size() && centres[k + 1] <= x) ++k;
@@ -521,7 +523,7 @@ int main(int argc, char** argv) {
     }
     // One synthesizer per instrument, a few at a time.
     std::vector<std::thread> workers;
-    const unsigned parallel = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
+    const unsigned parallel = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
     std::mutex m;
     std::size_t next = 0;
     const std::size_t jobs = std::size(kVoices) + 3;
