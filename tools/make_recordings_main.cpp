@@ -42,22 +42,28 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr float kPeak = 24000.0f;
+// The fade at the end of every recording (100 ms) and of every percussion stroke (25 ms).
+constexpr std::size_t kEndFade = 4410, kStrokeFade = 1102;
 
-// The General MIDI program (0-based) standing in for each recorded instrument.
+// The General MIDI program (0-based) standing in for each recorded instrument. The
+// bowed ones sound two samples, left and right, and in some notes one of them holds a
+// partial of a second, layered sample tuned up to 20 cents apart: their mean has no
+// single pitch, so each recording keeps the side whose partials agree.
 struct Voice {
     const char* code;
     int program;
+    bool oneSide = false;
 };
 constexpr Voice kVoices[] = {
-    {"KANUN", 107},  // Koto: a plucked zither, like the kanun
-    {"UDOOO", 24},   // Nylon-string guitar: a warm plucked lute
-    {"MTNBR", 104},  // Sitar: a long-necked lute with a ringing sustain
-    {"KMNCE", 110},  // Fiddle
-    {"KEMAN", 40},   // Violin
-    {"CELLO", 41},   // Viola: the GM cello cannot be pinned to its pitch within 2 cents near 1 kHz
-    {"KLRNT", 71},   // Clarinet
-    {"CELPC", 32},   // Acoustic bass: a plucked bowed-string body
-    {"BAGLM", 25},   // Steel-string guitar: bright plucked steel strings
+    {"KANUN", 107},        // Koto: a plucked zither, like the kanun
+    {"UDOOO", 24},         // Nylon-string guitar: a warm plucked lute
+    {"MTNBR", 104},        // Sitar: a long-necked lute with a ringing sustain
+    {"KMNCE", 110, true},  // Fiddle
+    {"KEMAN", 40, true},   // Violin
+    {"CELLO", 42, true},   // Cello
+    {"KLRNT", 71},         // Clarinet
+    {"CELPC", 32},         // Acoustic bass: a plucked bowed-string body
+    {"BAGLM", 25},         // Steel-string guitar: bright plucked steel strings
 };
 
 // Percussion: GM drum keys for the kind-1 (low) and kind-2 (high) strokes of each set;
@@ -102,12 +108,123 @@ void storeNormalised(const std::vector<float>& mono, std::vector<std::int16_t>& 
         out[at + i] = static_cast<std::int16_t>(std::lrint(std::clamp(mono[i] * gain, -32767.0f, 32767.0f)));
 }
 
-// The fundamental frequency near `expected` of the sound in a Hann window of 65,536
-// samples from `from` (silence past its end).
-double partialNear(const std::vector<float>& s, std::size_t from, double expected) {
-    std::vector<double> window(65536);
-    for (std::size_t i = 0; i < window.size() && from + i < s.size(); ++i) window[i] = s[from + i];
-    return fundamentalNear(window, expected);
+// Reads a sound at any position between its samples: a Kaiser-windowed sinc of 16 taps,
+// tabled at 512 fractions and interpolated between them.
+class Interpolator {
+  public:
+    static constexpr int kTaps = 16, kPhases = 512;
+
+    Interpolator() : table_((kPhases + 1) * kTaps) {
+        const auto bessel0 = [](double x) {
+            double sum = 1, term = 1;
+            for (int k = 1; k < 30; ++k) {
+                term *= (x / (2 * k)) * (x / (2 * k));
+                sum += term;
+            }
+            return sum;
+        };
+        constexpr double kBeta = 8.0, kCutoff = 0.92;  // of the Nyquist frequency
+        for (int p = 0; p <= kPhases; ++p) {
+            const double frac = static_cast<double>(p) / kPhases;
+            double sum = 0;
+            float* row = &table_[static_cast<std::size_t>(p * kTaps)];
+            for (int k = 0; k < kTaps; ++k) {
+                const double x = static_cast<double>(k - kTaps / 2 + 1) - frac;  // taps -7..8
+                const double r = x / (kTaps / 2);
+                const double window =
+                    std::abs(r) < 1 ? bessel0(kBeta * std::sqrt(1 - r * r)) / bessel0(kBeta) : 0;
+                const double sinc = x == 0 ? 1 : std::sin(M_PI * kCutoff * x) / (M_PI * kCutoff * x);
+                row[k] = static_cast<float>(kCutoff * sinc * window);
+                sum += row[k];
+            }
+            for (int k = 0; k < kTaps; ++k) row[k] = static_cast<float>(row[k] / sum);
+        }
+    }
+
+    // The sound at position `s` (samples from its start; silence outside it).
+    float at(const std::vector<float>& x, double s) const {
+        const double whole = std::floor(s);
+        const double phase = (s - whole) * kPhases;
+        const int p = std::min(kPhases - 1, static_cast<int>(phase));
+        const auto a = static_cast<float>(phase - p);
+        const float* r0 = &table_[static_cast<std::size_t>(p * kTaps)];
+        const float* r1 = r0 + kTaps;
+        const auto first = static_cast<std::ptrdiff_t>(whole) - kTaps / 2 + 1;
+        float sum = 0;
+        if (first >= 0 && first + kTaps <= static_cast<std::ptrdiff_t>(x.size())) {
+            const float* v = x.data() + first;
+            for (int k = 0; k < kTaps; ++k) sum += v[k] * (r0[k] + a * (r1[k] - r0[k]));
+        } else {
+            for (int k = 0; k < kTaps; ++k) {
+                const std::ptrdiff_t i = first + k;
+                if (i >= 0 && i < static_cast<std::ptrdiff_t>(x.size()))
+                    sum += x[static_cast<std::size_t>(i)] * (r0[k] + a * (r1[k] - r0[k]));
+            }
+        }
+        return sum;
+    }
+
+  private:
+    std::vector<float> table_;
+};
+
+const Interpolator& interpolator() {
+    static const Interpolator table;
+    return table;
+}
+
+// The sound read along its own pitch so that its fundamental stays at `target`: where
+// it sounds sharp it is read more slowly, where flat faster, sample by sample as
+// `heard` (the fundamental measured along it) says. Where the fundamental is too weak to
+// measure, or strays more than `straying` cents from `nominal`, the last good value holds.
+// `retune`, when given, moves the target by a factor at each output sample.
+// `length` samples, or as many as the sound gives when `length` is 0.
+std::vector<float> readAtPitch(const std::vector<float>& sound, const FundamentalTrack& heard,
+                               const std::vector<double>& nominal, double target, std::size_t length,
+                               const std::vector<double>& retune = {}, double straying = 400) {
+    const std::size_t n = sound.size();
+    double loudest = 0;
+    for (double l : heard.level) loudest = std::max(loudest, l);
+    std::vector<double> hz(n, 0);
+    const double wide = std::pow(2.0, straying / 1200);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double expected = nominal.size() == n ? nominal[i] : nominal[0];
+        const double ratio = heard.hz[i] / expected;
+        if (expected > 0 && heard.level[i] > loudest * 1e-3 && ratio < wide && ratio > 1 / wide)
+            hz[i] = heard.hz[i];
+    }
+    // The first good value stands for what comes before it, the last one for what follows.
+    const auto first = std::find_if(hz.begin(), hz.end(), [](double f) { return f > 0; });
+    if (first == hz.end()) {
+        std::vector<float> same(
+            sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(length ? std::min(length, n) : n));
+        same.resize(length ? length : n, 0.0f);
+        return same;
+    }
+    std::fill(hz.begin(), first, *first);
+    for (std::size_t i = 1; i < n; ++i)
+        if (hz[i] <= 0) hz[i] = hz[i - 1];
+    const Interpolator& read = interpolator();
+    std::vector<float> out;
+    out.reserve(length ? length : n);
+    double s = 0;
+    while ((length ? out.size() < length : true) && s < static_cast<double>(n - 1)) {
+        out.push_back(read.at(sound, s));
+        const auto i = static_cast<std::size_t>(s);
+        const double f = hz[i] + (s - static_cast<double>(i)) * (hz[i + 1] - hz[i]);
+        s += (out.size() <= retune.size() ? target * retune[out.size() - 1] : target) / f;
+    }
+    if (length) out.resize(length, 0.0f);
+    return out;
+}
+
+// The last `fade` samples fall to silence along a quarter sine squared.
+void fadeEnd(std::vector<float>& sound, std::size_t fade) {
+    fade = std::min(fade, sound.size());
+    for (std::size_t k = 0; k < fade; ++k) {
+        const double g = std::sin(M_PI / 2 * static_cast<double>(k) / static_cast<double>(fade));
+        sound[sound.size() - 1 - k] *= static_cast<float>(g * g);
+    }
 }
 
 class Synth {
@@ -133,23 +250,20 @@ class Synth {
     }
 
     // One note of `program` at exactly `hz`, `length` samples, mono.
-    // `detune` (cents) corrects a soundfont sample that is not quite at its key's pitch.
-    std::vector<float> note(int program, double hz, int length, double detune = 0) {
-        // The key nearest the pitch picks the soundfont's sample; the correction only
-        // retunes that key, so it never moves the note to another sample.
-        const double nominal = 6900.0 + 1200.0 * std::log2(hz / 440.0);
-        const int key = std::clamp(static_cast<int>(std::lround(nominal / 100.0)), 0, 127);
-        const double cents = nominal + detune;
+    std::pair<std::vector<float>, std::vector<float>> note(int program, double hz, int length) {
+        // The key nearest the pitch picks the soundfont's sample and is retuned to it.
+        const double cents = 6900.0 + 1200.0 * std::log2(hz / 440.0);
+        const int key = std::clamp(static_cast<int>(std::lround(cents / 100.0)), 0, 127);
         fluid_synth_tune_notes(synth_, 0, 0, 1, &key, &cents, 1);
         fluid_synth_program_change(synth_, 0, program);
         fluid_synth_cc(synth_, 0, 1, 0);  // no modulation wheel vibrato
         fluid_synth_noteon(synth_, 0, key, 100);
         // The key is held for the whole recording: plucked voices die away by themselves
         // as the string does, bowed and blown ones sound on.
-        std::vector<float> mono = render(length);
+        auto stereo = renderStereo(length);
         fluid_synth_all_sounds_off(synth_, 0);
         render(64);
-        return mono;
+        return stereo;
     }
 
     std::vector<float> stroke(const std::vector<int>& keys, int velocity, int length) {
@@ -162,7 +276,7 @@ class Synth {
     }
 
   private:
-    std::vector<float> render(int length) {
+    std::pair<std::vector<float>, std::vector<float>> renderStereo(int length) {
         std::vector<float> left(static_cast<std::size_t>(std::max(0, length)));
         std::vector<float> right(left.size());
         for (std::size_t done = 0; done < left.size();) {
@@ -170,6 +284,10 @@ class Synth {
             fluid_synth_write_float(synth_, n, left.data() + done, 0, 1, right.data() + done, 0, 1);
             done += static_cast<std::size_t>(n);
         }
+        return {std::move(left), std::move(right)};
+    }
+    std::vector<float> render(int length) {
+        auto [left, right] = renderStereo(length);
         for (std::size_t i = 0; i < left.size(); ++i) left[i] = 0.5f * (left[i] + right[i]);
         return left;
     }
@@ -177,6 +295,44 @@ class Synth {
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
 };
+
+// A rendered note held at `hz`: `length` samples of `played` (which runs on past them)
+// read along its measured pitch, so that the soundfont's attack glides, its vibrato and a
+// sample a few cents off its key are all gone. What is left is where the partials
+// disagree (a partial beating with a layered sample of its own): the pitch the partials
+// give at the tops of their spectral peaks, over note-long windows every 0.1 s from
+// `from` (where notes start to be heard), sets a last correction that moves slowly
+// along the recording.
+std::vector<float> atPitch(const std::vector<float>& played, double hz, std::size_t length,
+                           std::size_t from) {
+    const FundamentalTrack heard = trackFundamental(played.data(), played.size(), {hz}, hz);
+    constexpr std::size_t kWindow = 15215, kStep = 4410, kWindows = 12;
+    // Only the part the windows measure is read the first time.
+    std::vector<float> mono =
+        readAtPitch(played, heard, {hz}, hz, std::min(length, from + (kWindows - 1) * kStep + kWindow));
+    std::vector<double> centres, factors;
+    for (std::size_t w = 0; w < kWindows && from + w * kStep + kWindow <= mono.size(); ++w) {
+        const auto first = mono.begin() + static_cast<std::ptrdiff_t>(from + w * kStep);
+        const double measured = fundamentalAtPeaks(std::vector<double>(first, first + kWindow), hz);
+        if (measured <= 0) continue;
+        centres.push_back(static_cast<double>(from + w * kStep + kWindow / 2));
+        factors.push_back(hz / measured);
+    }
+    if (centres.empty()) return readAtPitch(played, heard, {hz}, hz, length);
+    std::vector<double> retune(length);
+    for (std::size_t j = 0, k = 0; j < retune.size(); ++j) {
+        const auto x = static_cast<double>(j);
+        while (k + 1 < centres.size() && centres[k + 1] <= x) ++k;
+        if (x <= centres.front())
+            retune[j] = factors.front();
+        else if (k + 1 >= centres.size())
+            retune[j] = factors.back();
+        else
+            retune[j] =
+                factors[k] + (x - centres[k]) / (centres[k + 1] - centres[k]) * (factors[k + 1] - factors[k]);
+    }
+    return readAtPitch(played, heard, {hz}, hz, length, retune);
+}
 
 void makeInstrument(const std::string& soundfont, const Voice& voice, const AudioTables& tables,
                     const PitchTables& pitch, const fs::path& out) {
@@ -192,20 +348,33 @@ void makeInstrument(const std::string& soundfont, const Voice& voice, const Audi
             if (PitchToSampleNo(p) == n) nominal = PitchToSamplePitch(p);
         const double hz = static_cast<double>(pitch.KomaFrequencyTable[static_cast<std::size_t>(nominal)]) /
                           static_cast<double>(tables.TuningTable(i, n));
-        // Some soundfont samples sound a few cents off their key: each recording is
-        // measured where the mixer starts reading it and played again corrected.
-        const auto from =
-            static_cast<std::size_t>(std::max<std::int32_t>(mixingOf(voice.code).startOffset, 2000));
-        double detune = 0;
-        std::vector<float> mono = synth.note(voice.program, hz, length);
-        for (int pass = 0; pass < 3; ++pass) {
-            const double error = 1200.0 * std::log2(partialNear(mono, from, hz) / hz);
-            if (std::getenv("ZELMOR_RECORDINGS_TRACE"))
-                std::fprintf(stderr, "%s %d pass %d: %.2f cents\n", voice.code, n, pass, error);
-            if (std::fabs(error) < 0.6) break;
-            detune -= error;
-            mono = synth.note(voice.program, hz, length, detune);
+        auto [left, right] = synth.note(voice.program, hz, length + length / 16 + 4096);
+        const auto from = static_cast<std::size_t>(mixingOf(voice.code).startOffset + 1323);
+        std::vector<float> mono;
+        if (voice.oneSide) {
+            std::vector<float> a = atPitch(left, hz, static_cast<std::size_t>(length), from);
+            std::vector<float> b = atPitch(right, hz, static_cast<std::size_t>(length), from);
+            const auto eighth = [&](const std::vector<float>& x) {
+                return std::vector<double>(x.begin() + static_cast<std::ptrdiff_t>(from),
+                                           x.begin() + static_cast<std::ptrdiff_t>(from + 15215));
+            };
+            mono = partialSpread(eighth(a), hz) <= partialSpread(eighth(b), hz) ? std::move(a) : std::move(b);
+        } else {
+            for (std::size_t k = 0; k < left.size(); ++k) left[k] = 0.5f * (left[k] + right[k]);
+            mono = atPitch(left, hz, static_cast<std::size_t>(length), from);
         }
+        if (std::getenv("ZELMOR_RECORDINGS_TRACE")) {
+            // The pitch held over the part notes read, 10 ms frame by frame.
+            const std::vector<double> frames =
+                framePitches(std::vector<double>(mono.begin(), mono.end()), hz, 441);
+            double worst = 0;
+            for (std::size_t k = from / 441 + 1; k < std::min(frames.size(), (from + 31752) / 441); ++k)
+                if (std::fabs(1200 * std::log2(frames[k] / hz)) > std::fabs(worst))
+                    worst = 1200 * std::log2(frames[k] / hz);
+            std::fprintf(stderr, "%s %d: frames up to %.2f cents off\n", voice.code, n, worst);
+        }
+        // A note held longer than the recording ends with it, not with a click.
+        fadeEnd(mono, kEndFade);
         storeNormalised(mono, file, static_cast<std::size_t>(23 - n) * static_cast<std::size_t>(length));
     }
     writeRaw(out / (std::string(voice.code) + ".pcm"), file);
@@ -223,6 +392,9 @@ void makeRhythm(const std::string& soundfont, const AudioTables& tables, const f
                 const StrokeKeys& keys = kStrokeKeys[set - 1];
                 std::vector<float> mono =
                     synth.stroke(kind == 1 ? keys.low : keys.high, kStrokeVelocity[variant - 1], length);
+                // A stroke longer than its slot would be cut mid-sound: its end fades out
+                // (the onset stays where it is).
+                fadeEnd(mono, kStrokeFade);
                 // The strokes keep their relative strength: a fixed gain, not each its own peak.
                 for (std::size_t j = 0; j < mono.size(); ++j)
                     file[at + j] = static_cast<std::int16_t>(
@@ -351,7 +523,7 @@ int main(int argc, char** argv) {
     }
     // One synthesizer per instrument, a few at a time.
     std::vector<std::thread> workers;
-    const unsigned parallel = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
+    const unsigned parallel = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
     std::mutex m;
     std::size_t next = 0;
     const std::size_t jobs = std::size(kVoices) + 3;
