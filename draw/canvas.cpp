@@ -175,7 +175,7 @@ TextEntry& textEntry(FontEntry& fe, const QString& text) {
         last.font->texts.erase(gone);
     }
     const auto at =
-        fe.texts.emplace(text, TextEntry{fe.metrics.horizontalAdvance(text), std::nullopt, {}}).first;
+        fe.texts.emplace(text, TextEntry{fe.metrics.horizontalAdvance(text), std::nullopt, {}, 0, {}}).first;
     TextEntry& te = at->second;
     uses.push_front(TextUse{&fe, &at->first});
     te.use = uses.begin();
