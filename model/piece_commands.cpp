@@ -114,8 +114,8 @@ void PieceCommands::Mn_aç_Click() {
     // Everything is read and checked before the open piece is touched, so a refused
     // file leaves the piece on screen as it was.
     std::vector<std::uint8_t>& bytes = openBuffer_;
-    if (!readWholeFile(path.string(), bytes)) {
-        dialogs_.message("\"" + path.string() + "\" okunamadı.", MsgButtons::Ok, MsgIcon::Critical);
+    if (auto error = readFileAtMost(path.string(), kLargestPieceBytes, bytes)) {
+        dialogs_.message(*error + "\n\nAçık olan esere dokunulmadı.", MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
     const auto version = readFileVersion(bytes);
@@ -125,7 +125,8 @@ void PieceCommands::Mn_aç_Click() {
         ShowVersionsInCaption();
         score_.FileVersion = keep;
         dialogs_.message(
-            "açmak istediğiniz eser ZELMOR'in daha yeni bir sürümü ile yazılmış. Proğramınızı güncellemeniz gerekir.",
+            "açmak istediğiniz eser ZELMOR'in daha yeni bir sürümü ile yazılmış. Proğramınızı güncellemeniz "
+            "gerekir.",
             MsgButtons::Ok);
         // The program ends. An open piece gets the closing question first, so its
         // unsaved edits are not lost; with nothing open it ends without a question.
@@ -135,8 +136,8 @@ void PieceCommands::Mn_aç_Click() {
     }
     auto loaded = std::make_unique<PieceLayout>();
     if (auto error = readPieceLayout(bytes, *loaded)) {
-        dialogs_.message("\"" + path.filename().string() + "\" bir eser dosyası olarak açılamadı.\n\n" + *error +
-                             "\n\nAçık olan esere dokunulmadı.",
+        dialogs_.message("\"" + path.filename().string() + "\" bir eser dosyası olarak açılamadı.\n\n" +
+                             *error + "\n\nAçık olan esere dokunulmadı.",
                          MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
