@@ -46,6 +46,8 @@ std::optional<std::string> readFileAtMost(const std::string& path, std::size_t l
         return tooLargeMessage(path, static_cast<std::uint64_t>(st.st_size), limit);
     }
     into.clear();
+    // A size within the limit is the likely length: one allocation for all the pieces.
+    into.reserve(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
         // One byte past the limit is asked for, so a file that holds more than its size
         // said is caught without reading it all.
