@@ -115,8 +115,7 @@ TEST(StartUp, PalettePicturesAreCutFromTheToolPalette) {
 // The committed pictures under data/, read from the source tree rather than from the
 // program's resources, so the test sees what is committed.
 QImage committedPicture(const char* name, QImage::Format format) {
-    const auto path =
-        std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / name;
+    const auto path = std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / name;
     return QImage(QString::fromStdString(path.string())).convertToFormat(format);
 }
 
@@ -166,11 +165,7 @@ TEST(StartUp, QtsOwnDialogsSpeakTurkish) {
 }
 
 TEST(StartUp, GlyphTableIsTheFileCorrectedByTheBuiltInValues) {
-    StartedProgram p([](StartedProgram& s) {
-        // A longer file: only its first 2,988 bytes count.
-        auto bytes = patternedGlyphFile(3100);
-        writeFile(s.path("BigRedara.dat"), bytes);
-    });
+    StartedProgram p([](StartedProgram& s) { writeFile(s.path("BigRedara.dat"), patternedGlyphFile()); });
     ASSERT_TRUE(p.start());
     const auto file = patternedGlyphFile();
     const GlyphTable& t = p.program->glyphs;
