@@ -65,14 +65,11 @@ bool parseGlyphTable(std::span<const std::uint8_t> bytes, GlyphTable& table, std
 }
 
 bool readGlyphTable(const std::filesystem::path& file, GlyphTable& table, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        setError(error, "cannot open " + file.string());
+    std::vector<std::uint8_t> bytes;
+    if (auto failed = readFileAtMost(file.string(), kGlyphFileBytes, bytes)) {
+        setError(error, *failed);
         return false;
     }
-    std::vector<std::uint8_t> bytes(kGlyphFileBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), kGlyphFileBytes);
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return parseGlyphTable(bytes, table, error);
 }
 

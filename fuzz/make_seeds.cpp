@@ -1,7 +1,8 @@
 // Writes a starting corpus for each target: well-formed files of each kind, so the
 // fuzzer mutates real structure instead of searching for it from nothing.
 //   make_seeds OUTDIR   (writes OUTDIR/piece, OUTDIR/slot, OUTDIR/prefs, OUTDIR/genus,
-//                        OUTDIR/mp3, OUTDIR/line, OUTDIR/glyphs)
+//                        OUTDIR/mp3, OUTDIR/line, OUTDIR/glyphs, OUTDIR/usul)
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,22 @@ std::vector<std::uint8_t> toneMp3(const std::vector<std::uint8_t>& wav) {
     return frames;
 }
 
+// A usul table record: beats of (first length, second length, stroke variant), the time
+// signature and the name, at their offsets in the 1,684-byte record.
+std::vector<std::uint8_t> usulRecord(std::initializer_list<std::array<int, 3>> beats, int num, int den,
+                                     const std::string& name) {
+    std::vector<std::uint8_t> r(1684, 0);
+    std::size_t at = 0;
+    for (const auto& b : beats) {
+        for (int i = 0; i < 3; ++i) r[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(b[i]);
+        at += 9;
+    }
+    r[1620] = static_cast<std::uint8_t>(num);
+    r[1621] = static_cast<std::uint8_t>(den);
+    std::copy(name.begin(), name.end(), r.begin() + 1622);
+    return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +127,18 @@ int main(int argc, char** argv) {
     const fs::path shipped = fs::path(ZELMOR_ROOT) / "data" / "BigRedara.dat";
     fs::create_directories(out / "glyphs");
     fs::copy_file(shipped, out / "glyphs" / "BigRedara.dat", fs::copy_options::overwrite_existing);
+
+    // The rendered passage's length, instrument and usul number, then the table: a plain
+    // usul, and one whose beat has both lengths with the second the longer.
+    std::vector<std::uint8_t> usul{63, 0, 0};
+    const auto duyek = usulRecord({{8, 0, 1}, {16, 0, 2}, {8, 0, 3}, {0, 16, 1}, {0, 16, 2}}, 8, 8, "Duyek");
+    usul.insert(usul.end(), duyek.begin(), duyek.end());
+    write(out / "usul" / "duyek", usul);
+    std::vector<std::uint8_t> both{200, 2, 1};
+    const auto damaged = usulRecord({{1, 200, 1}, {8, 8, 2}}, 2, 4, "Bozuk");
+    both.insert(both.end(), duyek.begin(), duyek.end());
+    both.insert(both.end(), damaged.begin(), damaged.end());
+    write(out / "usul" / "both_lengths", both);
 
     write(out / "slot" / "empty", pack(LineRecord{}));
     write(out / "slot" / "line", pack(sampleLine(1)));

@@ -31,7 +31,7 @@ export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
 export QT_QPA_PLATFORM=offscreen
 # target:seed folder:longest input
 for t in piece_file:piece:40000 undo_slot:slot:40000 preferences:prefs:40000 genus:genus:40000 open_piece:piece:40000 mp3_files:mp3:65536 \
-    glyph_table:glyphs:3200 line_draw:line:10644 piece_draw:piece:40000; do
+    usul_render:usul:6800 glyph_table:glyphs:3200 line_draw:line:10644 piece_draw:piece:40000; do
     target="${t%%:*}" rest="${t#*:}"
     seeds="${rest%%:*}" maxlen="${rest##*:}"
     corpus="$BUILD/corpus/$target"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 namespace zelmor {
@@ -153,28 +154,7 @@ std::optional<std::string> writeFileReplacing(const std::string& path, std::span
 }
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& into) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    into.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < into.size()) {
-        const ssize_t n = ::read(fd, into.data() + got, into.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;  // shrank since fstat
-        got += static_cast<std::size_t>(n);
-    }
-    into.resize(got);
-    ::close(fd);
-    return true;
+    return !readFileAtMost(path, std::numeric_limits<std::size_t>::max() - 1, into);
 }
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {

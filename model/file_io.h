@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bounded_read.h"
+
 namespace zelmor {
 
 // Writes `bytes` to a new file with a unique name beside the target (created exclusively,
@@ -44,9 +46,10 @@ class ReplacingFileWriter {
     int fd_ = -1;
 };
 
-// The file's bytes in one read of its size; nothing when it cannot be opened or read.
+// The program's own files (recordings it made, files a test wrote): read whole, in
+// bounded pieces, but without a limit of a format. Files a user can put in place go
+// through readFileAtMost. Nothing when the file cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
-// The same into a buffer the caller keeps, so repeated reads reuse its memory.
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& into);
 
 // The call that flushes a file or folder to the disk (fsync by default). Tests replace it

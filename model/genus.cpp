@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "model/file_io.h"
@@ -31,25 +32,27 @@ void BuildDefaultGenera(GenusTable& table) {
 
 void BuildCesniNames(CesniNameTable& names) {
     static const char* const kNames[30] = {
-        " Çeşni yok ",       " Tiz Muhayyer de ", " Tiz Gerdaniye de ", " Tiz Acem de ",
-        " Tiz Hüseyni de ",  " Tiz Neva da ",     " Tiz Çargah da ",    " Tiz puselik de ",
-        " Muhayyer de ",     " Gerdaniye de ",    " Acem de ",          " Hüseyni de ",
-        " Neva da ",         " Çargah da ",       " Puselik de ",       " Dügah da ",
-        " Rast da ",         " Acemaşiran da ",   " Hüs.Aşiran da ",    " Yegah da ",
-        " K.Çargah da ",     " K.Puselik de ",    " K.Dügah da ",       " K.Rast da ",
-        " K.A.Aşiran da ",   " K.H.Aşiran da ",   " K.Yegah da ",       " K.K.Çargah da ",
-        " K.K.Puselik de ",  " K.K.Dügah da "};
+        " Çeşni yok ",     " Tiz Muhayyer de ", " Tiz Gerdaniye de ", " Tiz Acem de ",    " Tiz Hüseyni de ",
+        " Tiz Neva da ",   " Tiz Çargah da ",   " Tiz puselik de ",   " Muhayyer de ",    " Gerdaniye de ",
+        " Acem de ",       " Hüseyni de ",      " Neva da ",          " Çargah da ",      " Puselik de ",
+        " Dügah da ",      " Rast da ",         " Acemaşiran da ",    " Hüs.Aşiran da ",  " Yegah da ",
+        " K.Çargah da ",   " K.Puselik de ",    " K.Dügah da ",       " K.Rast da ",      " K.A.Aşiran da ",
+        " K.H.Aşiran da ", " K.Yegah da ",      " K.K.Çargah da ",    " K.K.Puselik de ", " K.K.Dügah da "};
     for (int i = 0; i < 30; ++i) names[i].assign(kNames[i]);
 }
 
 std::optional<std::string> loadGenusFile(const std::string& path, GenusTable& table, bool& found) {
-    auto bytes = readWholeFile(path);
-    found = bytes.has_value();
-    if (!bytes) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    std::error_code ec;
+    found = std::filesystem::exists(path, ec);
+    if (!found) return std::nullopt;
+    // The table is all the file can hold: a longer file is no genus table and is refused
+    // unread, naming it.
+    if (auto error = readFileAtMost(path, kGenusFileBytes, bytes)) return error;
     // The table is cleared and then filled with what the file holds: a short file leaves
-    // the rest of it empty, bytes past the table are not read.
+    // the rest of it empty.
     std::vector<std::uint8_t> record(kGenusFileBytes, 0);
-    std::copy_n(bytes->begin(), std::min(bytes->size(), record.size()), record.begin());
+    std::copy_n(bytes.begin(), bytes.size(), record.begin());
     GenusTable read;
     if (!unpack(record, read)) return std::string("\"Cinsler.dat\" okunamadı.");
     GenusTable defaults;

@@ -5,6 +5,7 @@
 
 #include "model/file_io.h"
 #include "model/packed_io.h"
+#include "model/preferences_file.h"
 
 namespace zelmor {
 namespace {
@@ -62,9 +63,9 @@ void setLinePassageDefaults(PassageRecord& p) {
 bool readPreferencesFile(const std::string& path, PreferencesRecord& out) {
     // The record is the file's first 256 bytes; what follows it belongs to no one here and
     // is kept by the writer.
-    const auto bytes = readWholeFile(path);
-    return bytes && bytes->size() >= kPreferencesBytes &&
-           unpack(std::span(bytes->data(), kPreferencesBytes), out);
+    std::vector<std::uint8_t> bytes;
+    return !readFileAtMost(path, kPreferencesFileLimit, bytes) && bytes.size() >= kPreferencesBytes &&
+           unpack(std::span(bytes.data(), kPreferencesBytes), out);
 }
 
 void sanitizePreferences(PreferencesRecord& p) {

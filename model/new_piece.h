@@ -17,7 +17,8 @@ void satıratamaları(LineRecord& line);
 // program folder when it is there. Header fields it does not name keep their values.
 void eseratamaları(Score& score, const std::string& programFolder);
 
-// Reads a preferences file; false (and `out` untouched) when absent or not 256 bytes.
+// Reads a preferences file; false (and `out` untouched) when absent, shorter than 256
+// bytes or longer than kPreferencesFileLimit.
 bool readPreferencesFile(const std::string& path, PreferencesRecord& out);
 
 // Bytes of a preferences record that lie outside their field's range take that

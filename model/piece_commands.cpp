@@ -116,8 +116,8 @@ void PieceCommands::Mn_aç_Click() {
     // Everything is read and checked before the open piece is touched, so a refused
     // file leaves the piece on screen as it was.
     std::vector<std::uint8_t>& bytes = openBuffer_;
-    if (!readWholeFile(path.string(), bytes)) {
-        dialogs_.message("\"" + path.string() + "\" okunamadı.", MsgButtons::Ok, MsgIcon::Critical);
+    if (auto error = readFileAtMost(path.string(), kLargestPieceBytes, bytes)) {
+        dialogs_.message(*error + "\n\nAçık olan esere dokunulmadı.", MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
     const auto version = readFileVersion(bytes);

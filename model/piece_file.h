@@ -15,6 +15,16 @@
 namespace zelmor {
 
 constexpr std::size_t kPieceFixedBytes = 2 + kHeaderBytes + kLineCapacity * kDirectoryEntryBytes;  // 21,925
+// Every line full: all its element slots but the template, four whole verses and three
+// expressions. Nothing the program writes or reads is longer.
+constexpr std::size_t kVersesPerLine = std::tuple_size_v<decltype(LineRecord::Verses)>;
+constexpr std::size_t kVerseBytes =
+    std::tuple_size_v<decltype(decltype(LineRecord::Verses)::value_type::bytes)>;
+constexpr std::size_t kExpressionsPerLine = std::tuple_size_v<decltype(LineRecord::Expressions)>;
+constexpr std::size_t kLargestPieceBytes =
+    kPieceFixedBytes + kLineCapacity * ((kElementSlots - 1) * kElementBytes + kVersesPerLine * kVerseBytes +
+                                        kExpressionsPerLine * kExpressionBytes);
+static_assert(kLargestPieceBytes == 1'156'555);
 
 // Builds the file's bytes from the header and LineTable into `out` (its memory reused).
 // Like the save it stands for, it trims the verses of every line with elements in

@@ -17,10 +17,8 @@ std::optional<std::string> writePreferencesFile(const std::string& path, const P
     if (exists && !std::filesystem::is_regular_file(path, ec)) return "\"" + path + "\" bir dosya değil.";
     std::vector<std::uint8_t> bytes;
     if (exists) {
-        auto old = readWholeFile(path);
         // An existing file that cannot be read would lose its tail: leave it alone.
-        if (!old) return "\"" + path + "\" okunamadı.";
-        bytes = std::move(*old);
+        if (auto error = readFileAtMost(path, kPreferencesFileLimit, bytes)) return error;
     }
     if (bytes.size() < record.size()) bytes.resize(record.size());
     std::copy(record.begin(), record.end(), bytes.begin());

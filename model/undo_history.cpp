@@ -1,6 +1,7 @@
 #include "model/undo_history.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,38 @@
 #include "model/packed_io.h"
 
 namespace zelmor {
+namespace {
+
+// The working file, never written through a link. A link at its name (symbolic, or a
+// second name of another file) is removed and the file made anew: nothing of the old
+// file is read back, since the history starts empty, and the program cannot start
+// without it, so replacing a link loses nothing where refusing would end the program.
+// O_EXCL makes sure the new file is the one this call created.
+int openOwnFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int why = errno;
+            ::close(fd);
+            errno = why;
+            return -1;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            errno = EINVAL;
+            return -1;
+        }
+        if (st.st_nlink <= 1) return fd;
+        ::close(fd);
+    } else if (errno != ELOOP) {
+        return -1;
+    }
+    if (::unlink(path.c_str()) != 0) return -1;
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+}  // namespace
 
 UndoHistory::~UndoHistory() {
     if (file_) std::fclose(file_);
@@ -19,7 +52,7 @@ std::optional<std::string> UndoHistory::open(const std::string& path) {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     // An existing file is reused with its bytes and length; a missing one is created.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = openOwnFile(path);
     if (fd >= 0) {
         file_ = ::fdopen(fd, "r+b");
         if (!file_) ::close(fd);

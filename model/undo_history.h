@@ -23,7 +23,8 @@ class UndoHistory {
     ~UndoHistory();
 
     // Opens the file, creating it when missing and keeping an existing one's bytes, and
-    // writes "a" at its 100,000th byte; the reason when it cannot be opened.
+    // writes "a" at its 100,000th byte; the reason when it cannot be opened. A link at the
+    // name is removed and a new file made in its place: the file it names stays as it is.
     std::optional<std::string> open(const std::string& path);
     // Closes and deletes the file.
     void closeAndRemove();

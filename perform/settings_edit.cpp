@@ -6,7 +6,7 @@
 namespace zelmor {
 namespace {
 
-void say(PlanContext& c, const char* text) {
+void say(PlanContext& c, const std::string& text) {
     c.dialogs.message(text, MsgButtons::Ok, MsgIcon::None, kAppTitle);
 }
 
@@ -157,6 +157,7 @@ bool reportUsulStatus(PlanContext& c, UsulFileStatus status) {
     if (status == UsulFileStatus::Missing) say(c, "usul dosyası bulunamadı");
     // A table that is there but cannot be read is reported rather than shown half.
     if (status == UsulFileStatus::Unreadable) say(c, "usul dosyası okunamadı");
+    if (status == UsulFileStatus::TooLarge) say(c, usulFileTooLargeMessage(c.programFolder));
     return status == UsulFileStatus::Ok;
 }
 

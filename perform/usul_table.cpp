@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "model/file_io.h"
+
 namespace zelmor {
 
 std::array<std::uint8_t, kUsulRecordBytes> packUsulRecord(const UsulRecord& r) {
@@ -50,10 +52,16 @@ bool present(const std::string& folder) {
     return names.contains(QString::fromLatin1(kUsulFileName), Qt::CaseSensitive);
 }
 
+void settleBeatLengths(UsulRecord& r) {
+    for (UsulBeat& b : r.Beats)
+        if (b.Length1 != 0 && b.Length2 > b.Length1) b.Length2 = b.Length1;
+}
+
 UsulFileStatus readRecords(const std::string& folder, int first, int last, std::vector<UsulRecord>& out) {
     if (!present(folder)) return UsulFileStatus::Missing;
     QFile f(QString::fromStdString(folder + "/" + kUsulFileName));
     if (!f.open(QIODevice::ReadOnly)) return UsulFileStatus::Unreadable;
+    if (static_cast<std::uint64_t>(f.size()) > kUsulFileLimit) return UsulFileStatus::TooLarge;
     std::array<std::uint8_t, kUsulRecordBytes> buffer{};
     for (int r = first; r <= last; ++r) {
         buffer.fill(0);
@@ -65,6 +73,7 @@ UsulFileStatus readRecords(const std::string& folder, int first, int last, std::
                 return UsulFileStatus::Unreadable;
         }
         out.push_back(unpackUsulRecord(buffer.data()));
+        settleBeatLengths(out.back());
     }
     return UsulFileStatus::Ok;
 }
@@ -77,6 +86,12 @@ UsulFileStatus readUsulRecord(const std::string& folder, int r, UsulRecord& out)
     const UsulFileStatus status = readRecords(folder, r, r, records);
     if (status == UsulFileStatus::Ok) out = records.front();
     return status;
+}
+
+std::string usulFileTooLargeMessage(const std::string& folder) {
+    const std::string path = folder + "/" + kUsulFileName;
+    return tooLargeMessage(path, static_cast<std::uint64_t>(QFileInfo(QString::fromStdString(path)).size()),
+                           kUsulFileLimit);
 }
 
 std::string usulListLine(int r, const UsulRecord& record) {

@@ -17,6 +17,8 @@ constexpr std::size_t kUsulRecordBytes = 1684;
 constexpr int kUsulBeats = 180;
 constexpr int kUsulListLines = 255;
 inline const char* const kUsulFileName = "usuller.usl";
+// Only records 1..255 are ever read: a longer file is no usul table.
+constexpr std::size_t kUsulFileLimit = kUsulRecordBytes * kUsulListLines;  // 429,420
 
 struct UsulBeat {
     std::uint8_t Length1 = 0;  // kind-1 stroke, in 1/64 of a whole note
@@ -39,11 +41,18 @@ struct UsulRecord {
 std::array<std::uint8_t, kUsulRecordBytes> packUsulRecord(const UsulRecord& r);
 UsulRecord unpackUsulRecord(const std::uint8_t* bytes);
 
-// How a read went: the file missing (case-sensitive name in the folder), unreadable, or read.
-enum class UsulFileStatus { Ok, Missing, Unreadable };
+// How a read went: the file missing (case-sensitive name in the folder), unreadable,
+// longer than kUsulFileLimit (refused unread), or read.
+enum class UsulFileStatus { Ok, Missing, Unreadable, TooLarge };
 
 // Record r (1..255) of the table in `folder`; an empty record beyond the end of the file.
+// A beat whose second length is longer than its first (both set) gets the first for its
+// second: the rhythm voice counts such a beat by its first length and times it by its
+// second, and a second longer than the first would run the strokes past what was counted.
 UsulFileStatus readUsulRecord(const std::string& folder, int r, UsulRecord& out);
+
+// The message for a table that is TooLarge, naming the file and its size.
+std::string usulFileTooLargeMessage(const std::string& folder);
 
 // The 255 lines of the usul list.
 UsulFileStatus readUsulList(const std::string& folder, std::vector<std::string>& lines);

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/bounded_read.h"
 #include "platform/little_endian.h"
 #include "platform/pcm_sink.h"
 
@@ -96,12 +97,11 @@ std::optional<WavSound> parseWav(std::span<const std::uint8_t> image, std::strin
 }
 
 std::optional<WavSound> readWavFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        refuse(error, "cannot open the file");
+    std::vector<std::uint8_t> bytes;
+    if (auto failed = readFileAtMost(path, static_cast<std::size_t>(kWavFileLimit), bytes)) {
+        if (error) *error = *failed;
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return parseWav(bytes, error);
 }
 

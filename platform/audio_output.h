@@ -46,6 +46,9 @@ struct WavSound {
 // image that is not RIFF/WAVE, has no "fmt " or "data" chunk, or is not 8/16-bit PCM.
 // A data chunk that claims more bytes than the image holds is cut to what is there.
 std::optional<WavSound> parseWav(std::span<const std::uint8_t> image, std::string* error = nullptr);
+// A RIFF chunk counts its bytes in 32 bits: no WAV file is longer than its 8-byte header
+// and that count. A longer file is refused unread, naming it.
+constexpr std::uint64_t kWavFileLimit = 8 + 0xFFFFFFFFull;
 std::optional<WavSound> readWavFile(const std::string& path, std::string* error = nullptr);
 
 enum class PlayerState { Closed, Stopped, Playing, Paused };

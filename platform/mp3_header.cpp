@@ -125,6 +125,7 @@ std::int32_t clsMP3Hdr::GetFileInfos() {
     const std::streamoff end = in.tellg();
     if (end < 0) return -1;
     const auto fileLength = static_cast<std::uint64_t>(end);
+    if (fileLength > kMp3FileLimit) return -1;
 
     // Every read stays inside the file: a short file or a tag size past its end leaves
     // fewer bytes to examine, never stale ones.

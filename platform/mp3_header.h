@@ -9,6 +9,11 @@
 
 namespace zelmor {
 
+// The largest MP3 file taken: the largest WAV file (8 header bytes and a 32-bit count).
+// An MP3 is decoded into a WAV of 44,100 16-bit samples a second, more bits than any
+// MPEG audio stream carries, so a longer MP3 would not fit into the WAV it becomes.
+constexpr std::uint64_t kMp3FileLimit = 8 + 0xFFFFFFFFull;
+
 class clsMP3Hdr {
   public:
     clsMP3Hdr();
@@ -17,8 +22,8 @@ class clsMP3Hdr {
     // Clears every decoded field but HeaderPosition, ID3V1 and ID3V2.
     void setFilePath(const std::string& path);
 
-    // -1 the file does not exist (or cannot be read), 0 no usable frame header in the
-    // bytes examined, 1 header decoded.
+    // -1 the file does not exist, cannot be read or is longer than kMp3FileLimit; 0 no
+    // usable frame header in the bytes examined; 1 header decoded.
     std::int32_t GetFileInfos();
 
     const std::string& filesize() const { return filesize_; }

@@ -2,6 +2,7 @@
 // are never dropped, and a piece with passages gets its bracket levels.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QPushButton>
 #include <filesystem>
@@ -89,6 +90,42 @@ TEST(PieceOpen, AFailedSaveOfThePreviousPieceStopsTheOpen) {
     EXPECT_EQ(sc.line(1).Count, 6);
     EXPECT_EQ(w.pieceNameBox(), "eser");
     EXPECT_FALSE(w.unloaded());
+}
+
+TEST(PieceOpen, AHugeFileIsRefusedByNameAndTheOpenPieceKeepsItsEdits) {
+    StartedProgram p;
+    ASSERT_TRUE(p.start());
+    p.newPiece("eski.EVD");
+    ARAYUZ& w = p.window();
+    Score& sc = p.program->score;
+    buildSampleLine(sc.line(2), 6);
+    // An edited line that was never stored.
+    w.Mn_SatırEdit_Click();
+    buildSampleLine(sc.CurrentLine, 5);
+    sc.LineChanged = true;
+    // 40 GB that take a few kilobytes on disk, with this version's word at the front.
+    const std::string huge = p.path("dev.EVD");
+    writeFile(huge, {kProgramVersion & 0xFF, kProgramVersion >> 8});
+    ASSERT_EQ(::truncate(huge.c_str(), 40ll << 30), 0);
+    const QString caption = w.windowTitle();
+    const QImage before = w.grab().toImage();
+    p.dialogs.shown.clear();
+
+    chooseFile(p, "dev.EVD", {});
+    ASSERT_EQ(p.dialogs.shown.size(), 1u);
+    EXPECT_EQ(p.dialogs.shown[0].text,
+              "\"" + huge +
+                  "\" okunmadı: dosya çok büyük (42949672960 bayt); bu türden bir dosya "
+                  "en çok 1156555 bayt olabilir.\n\nAçık olan esere dokunulmadı.");
+    EXPECT_EQ(p.dialogs.shown[0].icon, MsgIcon::Critical);
+    EXPECT_FALSE(w.unloaded());
+    EXPECT_EQ(sc.PieceFilePath, p.path("eski.EVD"));
+    EXPECT_EQ(sc.CurrentLine.Count, 5);
+    EXPECT_TRUE(sc.LineChanged);
+    EXPECT_EQ(sc.line(2).Count, 6);
+    EXPECT_EQ(w.pieceNameBox(), "eski");
+    EXPECT_EQ(w.windowTitle(), caption);
+    EXPECT_EQ(w.grab().toImage(), before);
 }
 
 TEST(PieceOpen, PassagesGetTheirBracketLevels) {

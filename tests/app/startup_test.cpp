@@ -180,11 +180,7 @@ TEST(StartUp, QtsOwnDialogsSpeakTurkish) {
 }
 
 TEST(StartUp, GlyphTableIsTheFileCorrectedByTheBuiltInValues) {
-    StartedProgram p([](StartedProgram& s) {
-        // A longer file: only its first 2,988 bytes count.
-        auto bytes = patternedGlyphFile(3100);
-        writeFile(s.path("BigRedara.dat"), bytes);
-    });
+    StartedProgram p([](StartedProgram& s) { writeFile(s.path("BigRedara.dat"), patternedGlyphFile()); });
     ASSERT_TRUE(p.start());
     const auto file = patternedGlyphFile();
     const GlyphTable& t = p.program->glyphs;

@@ -108,6 +108,17 @@ TEST_F(GlyphTableFolder, ReadsAFileFromDiskAndReportsAMissingOne) {
     EXPECT_FALSE(readGlyphTable(dir_ / "missing.dat", untouched, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(untouched, GlyphTable{});
+
+    // A file longer than the table is no glyph table: refused unread, by name.
+    auto longer = bytes;
+    longer.push_back(0);
+    std::ofstream(dir_ / "Uzun.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(longer.data()), static_cast<std::streamsize>(longer.size()));
+    EXPECT_FALSE(readGlyphTable(dir_ / "Uzun.dat", untouched, &error));
+    EXPECT_EQ(error,
+              "\"" + (dir_ / "Uzun.dat").string() +
+                  "\" okunmadı: dosya çok büyük (2989 bayt); bu türden bir dosya en çok 2988 bayt olabilir.");
+    EXPECT_EQ(untouched, GlyphTable{});
 }
 
 TEST_F(GlyphTableFolder, WriterProducesTheSameBytesTheReaderTakes) {

@@ -128,7 +128,7 @@ TEST(Genus, FileIsReadIntoTheTableAndOutOfRangeOffsetsTakeTheDefault) {
     EXPECT_EQ(again, t);
 }
 
-TEST(Genus, ShortFileFillsWhatItHoldsAndALongerOneItsFirst1800Bytes) {
+TEST(Genus, ShortFileFillsWhatItHoldsAndALongerOneIsRefusedUnread) {
     QTemporaryDir dir;
     const fs::path p = fs::path(dir.path().toStdString()) / "Cinsler.dat";
     // Entry 0 "Rast" with offsets 1..10, entry 1 "Saba" with 11..20, written byte by byte.
@@ -152,7 +152,7 @@ TEST(Genus, ShortFileFillsWhatItHoldsAndALongerOneItsFirst1800Bytes) {
     std::vector<std::uint8_t> full(1800, 0);
     std::copy(two.begin(), two.end(), full.begin());
     std::vector<std::uint8_t> longer = full;
-    longer.insert(longer.end(), 36, 'X');  // a 51st entry that is not part of the table
+    longer.insert(longer.end(), 36, 'X');  // a 51st entry: no genus table holds it
 
     struct Case {
         const char* name;
@@ -164,7 +164,7 @@ TEST(Genus, ShortFileFillsWhatItHoldsAndALongerOneItsFirst1800Bytes) {
         {"one entry and a half", std::vector<std::uint8_t>(two.begin(), two.begin() + 36 + 22), rast,
          sabaCut},
         {"two entries", two, rast, saba},
-        {"longer than the table", longer, rast, saba},
+        {"the whole table", full, rast, saba},
     };
     for (const Case& c : cases) {
         writeBytes(p, c.file);
@@ -178,6 +178,18 @@ TEST(Genus, ShortFileFillsWhatItHoldsAndALongerOneItsFirst1800Bytes) {
         EXPECT_EQ(t[2].Name.trimmed(), "") << c.name;  // not the built-in "02"
         for (int e = 2; e < 50; ++e) EXPECT_EQ(t[e], blank) << c.name << " entry " << e;
     }
+
+    writeBytes(p, longer);
+    GenusTable kept;
+    BuildDefaultGenera(kept);
+    GenusTable t = kept;
+    bool found = false;
+    const auto error = loadGenusFile(p.string(), t, found);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error,
+              "\"" + p.string() +
+                  "\" okunmadı: dosya çok büyük (1836 bayt); bu türden bir dosya en çok 1800 bayt olabilir.");
+    EXPECT_EQ(t, kept);
 }
 
 TEST(Preferences, TercihFileFeedsTheNewPieceAndFallsBackPerField) {
@@ -198,11 +210,14 @@ TEST(Preferences, TercihFileFeedsTheNewPieceAndFallsBackPerField) {
     wild[0] = 9, wild[1] = 3, wild[2] = 4, wild[3] = 0, wild[4] = 200, wild[5] = 3;
     std::vector<std::uint8_t> longer = good;
     longer.insert(longer.end(), {9, 9, 9, 9, 9, 9});
+    std::vector<std::uint8_t> tooLong = good;
+    tooLong.resize(64 * 1024 + 1, 9);
     const Case cases[] = {
         {"no file", {}, {0, 1, 0, 2, 2, 1}, -1, false},
         {"good file", good, {2, 0, 3, 1, 3, 0}, 0, true},
         {"out-of-range bytes", wild, {0, 1, 0, 2, 2, 1}, 0, true},
         {"262 bytes: the record is the first 256", longer, {2, 0, 3, 1, 3, 0}, 0, true},
+        {"more than 64 KB: no preferences file", tooLong, {0, 1, 0, 2, 2, 1}, -1, false},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;

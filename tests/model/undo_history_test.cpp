@@ -170,3 +170,50 @@ TEST(UndoHistory, AnExistingFileKeepsItsBytesAndLengthAndGetsAnAAtItsHundredThou
         }
     }
 }
+
+TEST(UndoHistory, ALinkAtTheFilesNameIsReplacedAndWhatItNamesStaysAsItWas) {
+    struct Case {
+        const char* name;
+        bool symbolic;
+        bool targetExists;
+    };
+    for (const Case c : {Case{"symbolic link", true, true}, Case{"dangling symbolic link", true, false},
+                         Case{"second name of a file", false, true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const fs::path folder = dir.path().toStdString();
+        const fs::path target = folder / "baska.dat";
+        const fs::path work = folder / "temp.001";
+        if (c.targetExists) {
+            std::FILE* f = std::fopen(target.c_str(), "wb");
+            std::fputs("dokunma", f);
+            std::fclose(f);
+        }
+        if (c.symbolic)
+            fs::create_symlink(target, work);
+        else
+            fs::create_hard_link(target, work);
+
+        UndoHistory history;
+        RecordingPieceHost host;
+        ASSERT_FALSE(history.open(work.string()).has_value());
+        LineRecord line;
+        line.Count = 1;
+        history.lineChosen();
+        history.YEDEKLE(line, host);
+
+        if (c.targetExists) {
+            EXPECT_EQ(readWholeFile(target.string()).value(),
+                      (std::vector<std::uint8_t>{'d', 'o', 'k', 'u', 'n', 'm', 'a'}));
+        } else {
+            EXPECT_FALSE(fs::exists(target));
+        }
+        EXPECT_FALSE(fs::is_symlink(work));
+        EXPECT_EQ(fs::hard_link_count(work), 1u);
+        EXPECT_EQ(fs::file_size(work), 100000u);
+        // The snapshot went into the new file and reads back.
+        LineRecord back;
+        EXPECT_TRUE(history.SATIROKUGERİ(1, back, host));
+        EXPECT_EQ(back.Count, 1);
+    }
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 
 #include "perform/marking.h"
@@ -159,6 +160,50 @@ TEST(UsulList, AMissingTableIsSaidAndNothingChanges) {
     EXPECT_FALSE(List4_Click(f.c, 1));
     EXPECT_EQ(f.passage(3).UsulNumber, 0);
     EXPECT_EQ(f.shown(), (std::vector<std::string>{"usul dosyası bulunamadı", "usul dosyası bulunamadı"}));
+}
+
+TEST(UsulList, ATableLongerThanItsRecordsIsRefusedByNameAndSize) {
+    Editing f;
+    const std::string path = f.c.programFolder + "/usuller.usl";
+    writeUsulTable(path, 3);
+    // A hole up to 40 GB: the 255 records the list reads are there, and zero.
+    std::filesystem::resize_file(path, 40ull << 30);
+    EXPECT_FALSE(fillUsulList(f.c));
+    EXPECT_FALSE(List4_Click(f.c, 1));
+    EXPECT_EQ(f.passage(3).UsulNumber, 0);
+    const std::string said = "\"" + path +
+                             "\" okunmadı: dosya çok büyük (42949672960 bayt); bu türden bir dosya en çok "
+                             "429420 bayt olabilir.";
+    EXPECT_EQ(f.shown(), (std::vector<std::string>{said, said}));
+
+    // All 255 records and not a byte more is a table.
+    std::filesystem::resize_file(path, 255 * 1684);
+    EXPECT_TRUE(fillUsulList(f.c));
+    std::filesystem::resize_file(path, 255 * 1684 + 1);
+    EXPECT_FALSE(fillUsulList(f.c));
+}
+
+TEST(UsulRecordRead, ASecondLengthLongerThanTheFirstIsCutToIt) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    // Record 2 of the table: beats of (first, second) lengths.
+    const std::pair<int, int> beats[] = {{1, 200}, {8, 8}, {8, 4}, {0, 16}, {16, 0}, {255, 255}, {3, 4}};
+    std::vector<char> bytes(2 * 1684, 0);
+    for (std::size_t b = 0; b < std::size(beats); ++b) {
+        bytes[1684 + 9 * b] = static_cast<char>(beats[b].first);
+        bytes[1684 + 9 * b + 1] = static_cast<char>(beats[b].second);
+        bytes[1684 + 9 * b + 2] = 2;
+    }
+    std::ofstream(folder + "/usuller.usl", std::ios::binary).write(bytes.data(), std::ssize(bytes));
+    UsulRecord r;
+    ASSERT_EQ(readUsulRecord(folder, 2, r), UsulFileStatus::Ok);
+    const std::pair<int, int> settled[] = {{1, 1}, {8, 8}, {8, 4}, {0, 16}, {16, 0}, {255, 255}, {3, 3}};
+    for (std::size_t b = 0; b < std::size(beats); ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(r.Beats[b].Length1, settled[b].first);
+        EXPECT_EQ(r.Beats[b].Length2, settled[b].second);
+        EXPECT_EQ(r.Beats[b].StrokeVariant, 2);
+    }
 }
 
 TEST(CesniLists, TonicThenGenus) {
