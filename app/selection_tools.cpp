@@ -196,10 +196,10 @@ void EditView::openBeamWindow() {
     const int height = 30;
     beamWindow_->setGeometry(0, 0, std::max(4, last.X - first.X + 2), height);
     // Just above the beam for up stems, just below it for down stems.
-    const int left = canvasAt.x() + first.X + (first.Stem.raw() == "d" ? 12 : 2);
+    const int left = canvasAt.x() + first.X + (stemUp(first) ? 12 : 2);
     const double headY = (first.Kind / 2.0 - 5) * 10 + 60;
-    const int top = first.Stem.raw() == "d" ? canvasAt.y() + static_cast<int>(headY - st.ayakboyu) - height
-                                            : canvasAt.y() + static_cast<int>(headY + st.ayakboyu) + 5;
+    const int top = stemUp(first) ? canvasAt.y() + static_cast<int>(headY - st.ayakboyu) - height
+                                  : canvasAt.y() + static_cast<int>(headY + st.ayakboyu) + 5;
     beamWindow_->move(left, top);
     QWidget* frame5 = w("Frame5");
     frame5->move(left + beamWindow_->width() / 2 < 350 ? left + beamWindow_->width() : left - frame5->width(),

@@ -54,7 +54,7 @@ std::vector<int> ledgerLinesAt(int p) {
 int hitNote(const LineRecord& line, double x) {
     for (int i = 1; i <= line.Count && i < kElementSlots; ++i) {
         const ElementRecord& e = line.Elements[static_cast<std::size_t>(i)];
-        if (e.Kind > 29) continue;
+        if (e.Kind > kLastNoteKind) continue;
         const int c = roundHalfEven(e.X + e.XShift + e.Width / 2.0);
         if (c - 8 < x && x < c + 8) return i;
     }
@@ -153,17 +153,17 @@ PressOutcome insertPenElement(Score& score, EditorState& st, EditHost& host, con
     if (st.PointerPosition < 0) return PressOutcome::Nothing;
     std::string stem;
     if (st.PointerPosition >= 1 && st.PointerPosition <= 14) {
-        stem = "p";
+        stem = kStemDown;
         st.PenWidth = st.notax;
     } else if (st.PointerPosition >= 15 && st.PointerPosition <= 29) {
-        stem = "d";
+        stem = kStemUp;
         if (st.PenNoteValue == 1 || st.PenNoteValue == 2 || st.PenNoteValue == 4)
             st.PenWidth = 12;
         else if (st.PenNoteValue == 8 || st.PenNoteValue == 16 || st.PenNoteValue == 32)
             st.PenWidth = 18;
     }
     const int keptNoteValue = st.PenNoteValue;
-    if (st.Pending.Kind != 0) {
+    if (st.Pending.Kind != kEmptyKind) {
         st.PointerPosition = st.Pending.Kind;
         st.PenNoteValue = st.Pending.NoteValue;
         st.PenWidth = st.Pending.Width;
@@ -220,13 +220,13 @@ PressOutcome insertPenElement(Score& score, EditorState& st, EditHost& host, con
         usePendingAccidental(st, host);
     }
     l.Count = static_cast<std::uint8_t>(l.Count + 1);
-    if (n.Kind == 40) n.SubCode = static_cast<std::uint8_t>(st.KeySignatureCode.value_or(0));
-    if (n.Kind == 42) n.SubCode = static_cast<std::uint8_t>(st.UsulCode.value_or(0));
+    if (n.Kind == kKeySignatureKind) n.SubCode = static_cast<std::uint8_t>(st.KeySignatureCode.value_or(0));
+    if (n.Kind == kUsulKind) n.SubCode = static_cast<std::uint8_t>(st.UsulCode.value_or(0));
     restorePen();
     n.X = static_cast<std::int16_t>(roundHalfEven(x));
     host.redraw();
     host.snapshot();
-    if (prefs.warningSounds && n.Kind >= 1 && n.Kind <= 29) host.playNoteTone(n.Kind);
+    if (prefs.warningSounds && isNote(n.Kind)) host.playNoteTone(n.Kind);
     return PressOutcome::Inserted;
 }
 

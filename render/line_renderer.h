@@ -136,9 +136,6 @@ class LineRenderer {
     int dotRadius_ = 2;
 };
 
-// True when the element's stem is drawn down ("p").
-inline bool stemDown(const ElementRecord& e) { return e.Stem.bytes[0] == 'p'; }
-
 // Canvas draw styles of the line-style options: 0 solid, 1 dash, 2 dot. Styled lines
 // are one pixel wide, as the system draws them; a wider pen draws them solid.
 void styledLine(Canvas& canvas, float x1, float y1, float x2, float y2, int style);
