@@ -8,7 +8,6 @@
 namespace zelmor {
 namespace {
 
-bool isNote(const ElementRecord& e) { return e.Kind >= 1 && e.Kind <= 29; }
 bool in(double v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // The slur layer of the layer boxes under the slur cell's arc, 0 elsewhere.

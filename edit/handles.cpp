@@ -9,8 +9,6 @@
 namespace zelmor {
 namespace {
 
-bool isNote(const ElementRecord& e) { return e.Kind >= 1 && e.Kind <= 29; }
-
 // A 16-bit field after adding a pixel amount: rounded halves to even, held in range.
 void addTo(std::int16_t& field, double amount) {
     const double v = std::nearbyint(double(field) + amount);

@@ -10,15 +10,14 @@
 #include "edit/element_slots.h"
 #include "edit/key_codes.h"
 #include "edit/spans.h"
+#include "model/rounding.h"
 
 namespace zelmor {
 
 namespace {
 
-bool isNote(const ElementRecord& e) { return e.Kind >= 1 && e.Kind <= 29; }
 std::string stemFor(int position) { return position <= kMiddleLinePosition ? kStemDown : kStemUp; }
 void setStem(ElementRecord& e, const std::string& s) { e.Stem.assignRaw(s); }
-std::int16_t roundHalfEven(double v) { return static_cast<std::int16_t>(std::nearbyint(v)); }
 
 struct Keys {
     Score& score;

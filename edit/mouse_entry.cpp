@@ -8,12 +8,11 @@
 #include "edit/handles.h"
 #include "edit/ornament_dialogs.h"
 #include "edit/text_dialogs.h"
+#include "model/rounding.h"
 
 namespace zelmor {
 
 namespace {
-
-int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 // Paints the accidental strip plain again and forgets the pending accidental.
 void usePendingAccidental(EditorState& st, EditHost& host) {
@@ -25,7 +24,7 @@ void usePendingAccidental(EditorState& st, EditHost& host) {
 }  // namespace
 
 int pointerPositionAt(double y) {
-    const int p = static_cast<int>(std::trunc(roundHalfEven(y + 2) / 5.0)) - 2;
+    const int p = static_cast<int>(std::trunc(static_cast<int>(roundHalfEven(y + 2)) / 5.0)) - 2;
     return std::clamp(p, 1, 29);
 }
 
@@ -55,7 +54,7 @@ int hitNote(const LineRecord& line, double x) {
     for (int i = 1; i <= line.Count && i < kElementSlots; ++i) {
         const ElementRecord& e = line.Elements[static_cast<std::size_t>(i)];
         if (e.Kind > kLastNoteKind) continue;
-        const int c = roundHalfEven(e.X + e.XShift + e.Width / 2.0);
+        const int c = static_cast<int>(roundHalfEven(e.X + e.XShift + e.Width / 2.0));
         if (c - 8 < x && x < c + 8) return i;
     }
     return 0;
@@ -94,8 +93,8 @@ void Option1_Click(Score& score, EditorState& st, EditHost& host, EditMode mode)
 PointerFeedback Picture1_MouseMove(EditorState& st, const MousePreferences& prefs, int buttons, double x,
                                    double y) {
     PointerFeedback f;
-    st.iconx = roundHalfEven(x);
-    st.icony = roundHalfEven(y);
+    st.iconx = static_cast<int>(roundHalfEven(x));
+    st.icony = static_cast<int>(roundHalfEven(y));
     f.x = st.iconx;
     // A pending placement shows its image at the pointer and nothing else.
     if (st.takıgezdir) {

@@ -3,7 +3,6 @@
 namespace zelmor {
 
 namespace {
-bool isNote(const ElementRecord& e) { return e.Kind >= 1 && e.Kind <= 29; }
 bool timed(const ElementRecord& e) { return e.Kind >= kFirstNoteKind && e.Kind <= kRestKind; }
 }  // namespace
 

@@ -132,6 +132,7 @@ constexpr int kDashedBar3Kind = 50;
 constexpr int kDashedBar4Kind = 51;
 
 constexpr bool isNote(int kind) { return kind >= kFirstNoteKind && kind <= kLastNoteKind; }
+constexpr bool isNote(const ElementRecord& e) { return isNote(e.Kind); }
 
 // Kinds that close a measure and give the key signature's accidentals back.
 constexpr bool isBarLine(int kind) {

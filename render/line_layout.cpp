@@ -4,12 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "model/rounding.h"
+
 namespace zelmor {
 
 namespace {
-
-// Half to even, the rounding of every fractional value converted to an integer.
-long long roundHalfEven(double v) { return static_cast<long long>(std::nearbyint(v)); }
 
 bool isSpacer(int kind) { return kind == kMarkerKind || kind == kSpacerKind; }
 

@@ -4,21 +4,14 @@
 #include <cmath>
 
 #include "model/fixed_text.h"
+#include "model/rounding.h"
 #include "render/draw_primitives.h"
 
 namespace zelmor {
 
 namespace {
 
-// A damaged file's floats can lie far outside any canvas (or be NaN): they saturate well
-// inside int's range, so later sums cannot overflow either.
-int N(double v) {
-    constexpr double kLimit = 1 << 28;
-    const double r = std::nearbyint(v);
-    if (!(r > -kLimit)) return -static_cast<int>(kLimit);
-    if (r > kLimit) return static_cast<int>(kLimit);
-    return static_cast<int>(r);
-}
+constexpr auto N = roundSaturated;
 
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);

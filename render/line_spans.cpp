@@ -6,13 +6,14 @@
 #include <cmath>
 
 #include "model/fixed_text.h"
+#include "model/rounding.h"
 #include "render/line_renderer.h"
 
 namespace zelmor {
 
 namespace {
 
-int N(double v) { return static_cast<int>(std::nearbyint(v)); }
+constexpr auto N = roundSaturated;
 
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
