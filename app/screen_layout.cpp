@@ -296,11 +296,8 @@ void ARAYUZ::createControls() {
 void ARAYUZ::EkranYerleşimi() {
     DrawingState& st = canvases_.state;
     // 1. Units.
-    st.hatve = 10;
-    st.notax = 12;
-    st.ThirdUnit = static_cast<std::int16_t>(roundHalfEven(st.hatve / 3.0));
-    st.StaffOriginY = 6 * st.hatve;
-    st.KeySigStep = st.hatve;
+    st.setScale(kEditLineScale);
+    st.KeySigStep = st.hatve;  // until the first line drawing sets its own
 
     // 2. Page area from the printable A4 area at 15 twips per pixel.
     const float pageTwipsW = 10566.4f, pageTwipsH = 15087.6f;

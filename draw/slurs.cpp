@@ -40,7 +40,7 @@ CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, i
     if (ilkperde == sonperde) yson = y1;
     const float y2 = yson;
     const int hatve = ctx.state.hatve;
-    const bool edit = hatve == 10;
+    const bool edit = hatve == kEditLineScale.hatve;
     plan.lineWidth = edit ? 1 : 3;
     const float D = static_cast<float>(edit ? 25 * hatve : 2 * 25 * hatve);
     const float T = edit ? 1.0f : 2.0f;
@@ -208,7 +208,7 @@ void elipsçiz(DrawingContext& ctx, float& xilk, float& xson, std::int16_t& ilks
 
 void YayKoordinatYaz(DrawingContext& ctx, std::int16_t X, std::int16_t Y, std::int16_t ilkses,
                      std::int16_t sonses, std::int16_t Katman) {
-    if (ctx.state.hatve == 20) return;
+    if (ctx.state.hatve == kZoomLineScale.hatve) return;
     auto& el = ctx.score.CurrentLine.Elements;
     auto at = [&](int i) -> ElementRecord& { return el[static_cast<std::size_t>(i)]; };
     if (Katman >= 1 && Katman <= 4) {

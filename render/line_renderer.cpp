@@ -20,52 +20,6 @@ std::int16_t s16(long long v) { return clampToInt16(v); }
 
 }  // namespace
 
-const LineScale LineRenderer::kEditScale{
-    .zoom = false,
-    .hatve = 10,
-    .factor = 1,
-    .notaxNormal = 12,
-    .notaxSmall = 6,
-    .thirdNormal = 3,
-    .thirdSmall = 2,
-    .dotRadiusNormal = 2,
-    .dotRadiusSmall = 1,
-    .headLiftNormal = 52,
-    .headLiftSmall = 26,
-    .staccatoRadius = 2,
-    .strokeLift = 30,
-    .strokeCap = 64,
-    .beamThicknessNormal = 4,
-    .beamThicknessSmall = 2,
-    .beamLevelStep = 8,
-    .firstTipRaiseNormal = 3,
-    .firstTipRaiseSmall = 1,
-    .repeatDotRadius = 2,
-};
-
-const LineScale LineRenderer::kZoomScale{
-    .zoom = true,
-    .hatve = 20,
-    .factor = 2,
-    .notaxNormal = 24,
-    .notaxSmall = 12,
-    .thirdNormal = 6,
-    .thirdSmall = 3,
-    .dotRadiusNormal = 4,
-    .dotRadiusSmall = 2,
-    .headLiftNormal = 104,
-    .headLiftSmall = 52,
-    .staccatoRadius = 3,
-    .strokeLift = 60,
-    .strokeCap = 128,
-    .beamThicknessNormal = 9,
-    .beamThicknessSmall = 5,
-    .beamLevelStep = 16,
-    .firstTipRaiseNormal = 6,
-    .firstTipRaiseSmall = 2,
-    .repeatDotRadius = 4,
-};
-
 LineRenderer::LineRenderer(DrawingContext& ctx)
     : ctx_(ctx),
       score_(ctx.score),
@@ -122,13 +76,8 @@ void LineRenderer::draw(const LineScale& sc, std::int16_t seçilen) {
     LineRecord& ln = line();
 
     // Set-up of the scale's drawing state.
-    state_.hatve = static_cast<std::uint8_t>(sc.hatve);
-    state_.notax = static_cast<std::int16_t>(sc.notaxNormal);
-    state_.ThirdUnit = static_cast<std::int16_t>(N(sc.hatve / 3.0));
-    state_.StaffOriginY = 6 * sc.hatve;
-    state_.KeySigStep = static_cast<std::int16_t>(N(sc.hatve * 1.3));
+    state_.setScale(sc);
     state_.CanvasWidth = s16(N(c.scaleWidth()));
-    if (sc.zoom) state_.ZoomSymbolSize = 60;
     c.setFontTransparent(true);
     prim_.temizle();
     if (!sc.zoom && hideSelectionTools) hideSelectionTools();
