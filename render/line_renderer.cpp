@@ -38,13 +38,7 @@ void LineRenderer::elemyaz4(std::int16_t seçilen) { draw(kZoomScale, seçilen);
 int LineRenderer::fontSize(int font) const { return score_.Header.Fonts[font - 1].FontSize; }
 
 CanvasFont LineRenderer::headerFont(int font, double sizeFactor) const {
-    const FontRecord& f = score_.Header.Fonts[font - 1];
-    CanvasFont cf;
-    cf.name = QString::fromStdString(f.FontName.trimmed());
-    cf.size = f.FontSize * sizeFactor;
-    cf.bold = f.FontBold != 0;
-    cf.italic = f.FontItalic != 0;
-    return cf;
+    return canvasFont(score_.Header.Fonts[font - 1], sizeFactor);
 }
 
 int LineRenderer::noteY(const LineScale& sc, const ElementRecord& e) const {
