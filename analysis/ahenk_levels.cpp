@@ -10,7 +10,6 @@ namespace zelmor {
 
 namespace {
 
-constexpr int kKeySignatureKind = 40;
 enum : int { Sol = 1, Fa, Mi, Re, Do, Si, La };
 
 struct Spelling {

@@ -15,7 +15,7 @@ PitchCensus takePitchCensus(const Score& score) {
         const int count = std::min<int>(line.Count, kElementSlots - 1);
         for (int e = 1; e <= count; ++e) {
             const ElementRecord& el = line.Elements[static_cast<std::size_t>(e)];
-            if (el.Kind >= 1 && el.Kind <= 30) {
+            if (el.Kind >= kFirstNoteKind && el.Kind <= kEditorElementKind) {
                 const int p = el.PitchIndex;
                 if (p >= kCensusIndexes) continue;
                 if (p == 0 && el.Kind <= 29) ++c.NotesWithoutPitch;

@@ -15,11 +15,10 @@
 #include "app/main_window.h"
 #include "app/page_view.h"
 #include "app/program.h"
+#include "model/rounding.h"
 
 namespace zelmor {
 namespace {
-
-int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 template <class T>
 T* make(QWidget* parent, const QString& name, QRect g) {
@@ -76,7 +75,7 @@ void paint(QWidget* w, std::optional<QColor> back, std::optional<QColor> text) {
 }  // namespace
 
 int editCanvasLeft(int windowWidth, int listWidth, int canvasWidth) {
-    return roundHalfEven((windowWidth - (listWidth + canvasWidth)) / 2.0);
+    return static_cast<int>(roundHalfEven((windowWidth - (listWidth + canvasWidth)) / 2.0));
 }
 
 void ARAYUZ::createControls() {
@@ -304,21 +303,18 @@ void ARAYUZ::createControls() {
 void ARAYUZ::EkranYerleşimi() {
     DrawingState& st = canvases_.state;
     // 1. Units.
-    st.hatve = 10;
-    st.notax = 12;
-    st.ThirdUnit = static_cast<std::int16_t>(roundHalfEven(st.hatve / 3.0));
-    st.StaffOriginY = 6 * st.hatve;
-    st.KeySigStep = st.hatve;
+    st.setScale(kEditLineScale);
+    st.KeySigStep = st.hatve;  // until the first line drawing sets its own
 
     // 2. Page area from the printable A4 area at 15 twips per pixel.
     const float pageTwipsW = 10566.4f, pageTwipsH = 15087.6f;
-    const int W = roundHalfEven(pageTwipsW / 15.0f);
-    const int H = roundHalfEven(pageTwipsH / 15.0f);
+    const int W = static_cast<int>(roundHalfEven(pageTwipsW / 15.0f));
+    const int H = static_cast<int>(roundHalfEven(pageTwipsH / 15.0f));
     const float previewFactor = 0.95f;
-    const int previewW = roundHalfEven(previewFactor * W);       // 669
-    const int zoomW = roundHalfEven(previewFactor * W * 3);      // 2006
-    const int editW = roundHalfEven(previewFactor * W * 3 / 2);  // 1003
-    const int editH = roundHalfEven(384 / 2.0);                  // 192
+    const int previewW = static_cast<int>(roundHalfEven(previewFactor * W));       // 669
+    const int zoomW = static_cast<int>(roundHalfEven(previewFactor * W * 3));      // 2006
+    const int editW = static_cast<int>(roundHalfEven(previewFactor * W * 3 / 2));  // 1003
+    const int editH = static_cast<int>(roundHalfEven(384 / 2.0));                  // 192
 
     // 3. Page, output page and preview.
     auto* sayfa = static_cast<PictureBox*>(w("sayfa"));
@@ -384,24 +380,27 @@ void ARAYUZ::EkranYerleşimi() {
     hf.setPointSize(9);
     hat->setFont(hf);
 
-    sayfa->move(roundHalfEven((V - sayfa->width()) / 2.0), 39);
+    sayfa->move(static_cast<int>(roundHalfEven((V - sayfa->width()) / 2.0)), 39);
     w("Frame2")->setGeometry(sayfa->x(), -9, sayfa->width(), w("Frame2")->height());
     w("Frame12")->setGeometry(sayfa->x(), 699, sayfa->width(), w("Frame12")->height());
     w(QString::fromUtf8("SayfaSürgüsü"))->setGeometry(sayfa->x() + sayfa->width() + 5, 255, 16, 140);
     QWidget* cer1 = w(QString::fromUtf8("çer_sayfa1"));
     QWidget* ortak = w(QString::fromUtf8("çer_ortak"));
     QWidget* baski = w(QString::fromUtf8("Çer_Baskı"));
-    cer1->move(roundHalfEven((sayfa->x() - cer1->width()) / 2.0), 100);
-    ortak->move(roundHalfEven((sayfa->x() - ortak->width()) / 2.0), cer1->y() + cer1->height() + 10);
-    baski->move(roundHalfEven((sayfa->x() - baski->width()) / 2.0), ortak->y() + ortak->height() + 10);
+    cer1->move(static_cast<int>(roundHalfEven((sayfa->x() - cer1->width()) / 2.0)), 100);
+    ortak->move(static_cast<int>(roundHalfEven((sayfa->x() - ortak->width()) / 2.0)),
+                cer1->y() + cer1->height() + 10);
+    baski->move(static_cast<int>(roundHalfEven((sayfa->x() - baski->width()) / 2.0)),
+                ortak->y() + ortak->height() + 10);
     QWidget* p6 = w("Picture6");
-    p6->setGeometry(roundHalfEven(S - ((S - sayfa->width()) / 2.0 + 70) / 2.0), 39, 70, p6->height());
+    p6->setGeometry(static_cast<int>(roundHalfEven(S - ((S - sayfa->width()) / 2.0 + 70) / 2.0)), 39, 70,
+                    p6->height());
     canvases_.Picture6 = Canvas(66, p6->height() - 4);
     static_cast<PictureBox*>(p6)->setImage(&canvases_.Picture6.image());
 
-    onizleme->move(roundHalfEven((V - onizleme->width()) / 2.0), 0);
+    onizleme->move(static_cast<int>(roundHalfEven((V - onizleme->width()) / 2.0)), 0);
     QWidget* icra = w(QString::fromUtf8("çer_icra"));
-    icra->move(roundHalfEven((onizleme->x() - icra->width()) / 2.0), 34);
+    icra->move(static_cast<int>(roundHalfEven((onizleme->x() - icra->width()) / 2.0)), 34);
     QWidget* dinle = w(QString::fromUtf8("Çer_PlanıDinle"));
     dinle->move(icra->x(), icra->y() + icra->height() + 10);
     QWidget* pasajlar = w(QString::fromUtf8("Çer_pasajlar"));
@@ -410,7 +409,8 @@ void ARAYUZ::EkranYerleşimi() {
     w(QString::fromUtf8("icraSürgüsü"))->setGeometry(pasajlar->x(), pasajlarDesignBottom + 60, 16, 140);
     picture1->placeChild(w("Image2"), picture1->drawingWidth() - 16, 0);
     QWidget* f13 = w("Frame13");
-    f13->move(roundHalfEven((screen.width() - f13->width()) / 2.0), roundHalfEven(screen.height() / 3.0));
+    f13->move(static_cast<int>(roundHalfEven((screen.width() - f13->width()) / 2.0)),
+              static_cast<int>(roundHalfEven(screen.height() / 3.0)));
     w("Frame14")->move(pasajlar->x() - 64, 200);
     w("Frame11")->move(900, 500);
     w("List5")->setGeometry(600, 220, 130, 300);

@@ -194,7 +194,7 @@ void EditView::openBeamWindow() {
     beamWindow_->setGeometry(0, 0, std::max(4, last.X - first.X + 2), height);
     // Just above the higher beam end for up stems, just below the lower one for down
     // stems, so that a sloping beam never runs under the window.
-    const bool up = first.Stem.raw() == "d";
+    const bool up = stemUp(first);
     const int left = canvasAt.x() + first.X + (up ? 12 : 2);
     const int top = up ? canvasAt.y() + static_cast<int>(std::min(st.BeamEndYFirst, st.BeamEndYLast)) - height
                        : canvasAt.y() + static_cast<int>(std::max(st.BeamEndYFirst, st.BeamEndYLast)) + 5;

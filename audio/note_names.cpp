@@ -29,14 +29,14 @@ void copySlot(NoteNameImage& image, const std::vector<std::uint8_t>& recording, 
 void addNoteName(NoteNameImage& image, const std::vector<std::uint8_t>& recording, NoteNameStyle style,
                  const PlaybackNoteEntry& entry) {
     const int kind = entry.Kind;
-    if (kind < 1 || kind > 31) return;
+    if (kind < kFirstNoteKind || kind > kRestKind) return;
     if (style == NoteNameStyle::Solfej) {
-        if (kind <= 30)
+        if (kind <= kEditorElementKind)
             copySlot(image, recording, static_cast<std::int64_t>(kind - 1) * 400000, 54004, image.o);
         image.o += static_cast<std::int64_t>(entry.DurationTicks) * 1400;
         return;
     }
-    if (kind >= 30) return;
+    if (kind >= kEditorElementKind) return;
     copySlot(image, recording, static_cast<std::int64_t>((kind - 1) % 7) * 40000, 40004, image.o);
     image.o += 30000;
     const int a = entry.AccidentalKoma;

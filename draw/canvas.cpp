@@ -401,6 +401,15 @@ void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, 
 
 }  // namespace
 
+CanvasFont canvasFont(const FontRecord& record, double sizeFactor) {
+    CanvasFont cf;
+    cf.name = QString::fromStdString(record.FontName.trimmed());
+    cf.size = record.FontSize * sizeFactor;
+    cf.bold = record.FontBold != 0;
+    cf.italic = record.FontItalic != 0;
+    return cf;
+}
+
 int measureTextWidth(const CanvasFont& font, const QString& text) {
     if (text.isEmpty()) return 0;
     return roundPixel(textEntry(fontEntry(font), text).advance);

@@ -35,6 +35,8 @@
 #include <optional>
 #include <vector>
 
+#include "model/records.h"
+
 namespace zelmor {
 
 // The font a canvas prints with; measureTextWidth uses the same description.
@@ -47,6 +49,9 @@ struct CanvasFont {
     QFont toQFont() const;  // pixel size = N(size × 4 / 3), no hinting differences
     bool operator==(const CanvasFont&) const = default;
 };
+
+// A piece font record's face, its size scaled by `sizeFactor`.
+CanvasFont canvasFont(const FontRecord& record, double sizeFactor = 1.0);
 
 // Width in pixels of `text` printed in `font`, rounded (the self-sizing measuring
 // label BoyTesbitEtiketi of the main window).

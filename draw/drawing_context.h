@@ -41,8 +41,8 @@ struct DrawingContext {
     std::array<ExpressionHandleLabel, 3>* İfadeEtiketi = nullptr;
 
     // The canvas that hatve selects: the edit canvas at 10, the zoom canvas otherwise.
-    Canvas& lineCanvas() { return state.hatve == 10 ? Picture1 : form.ZumPenceresi; }
-    bool editScale() const { return state.hatve == 10; }
+    Canvas& lineCanvas() { return state.editScale() ? Picture1 : form.ZumPenceresi; }
+    bool editScale() const { return state.editScale(); }
     // The element CurrentElementIndex of CurrentLine; none for an index outside the line.
     ElementRecord* currentElement() {
         const int i = state.CurrentElementIndex;

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "draw/line_scale.h"
+#include "model/rounding.h"
+
 namespace zelmor {
 
 struct DrawingState {
@@ -26,16 +29,17 @@ struct DrawingState {
     // The ornament glyph that follows the mouse while an ornament is placed.
     std::int16_t GezenTakı = 0;
 
-    // The edit-scale settings (elemyaz2).
-    void setEditScale(int canvasWidth) {
-        hatve = 10, ThirdUnit = 3, StaffOriginY = 60, KeySigStep = 13;
-        CanvasWidth = static_cast<std::int16_t>(canvasWidth);
+    // The units of a scale, as each line drawing sets them before it draws.
+    void setScale(const LineScale& sc) {
+        hatve = static_cast<std::uint8_t>(sc.hatve);
+        notax = static_cast<std::int16_t>(sc.notaxNormal);
+        ThirdUnit = static_cast<std::int16_t>(roundHalfEven(sc.hatve / 3.0));
+        StaffOriginY = 6 * sc.hatve;
+        KeySigStep = static_cast<std::int16_t>(roundHalfEven(sc.hatve * 1.3));
+        if (sc.zoom) ZoomSymbolSize = 60;
     }
-    // The zoom-scale settings (elemyaz4).
-    void setZoomScale(int canvasWidth) {
-        ZoomSymbolSize = 60, hatve = 20, ThirdUnit = 7, StaffOriginY = 120, KeySigStep = 26;
-        CanvasWidth = static_cast<std::int16_t>(canvasWidth);
-    }
+    // hatve chooses the target canvas of every primitive that serves both scales.
+    bool editScale() const { return hatve == kEditLineScale.hatve; }
 };
 
 }  // namespace zelmor

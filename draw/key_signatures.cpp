@@ -140,13 +140,13 @@ void donan(DrawingContext& ctx, int dsira, std::string_view dnota, std::int16_t 
     const int h = st.hatve;
     if (const auto f = classStep(dnota))
         st.ElementDrawY = static_cast<std::int16_t>(roundPixel(st.StaffOriginY + *f * h / 2.0));
-    if (h != 10 && h != 20) return;
+    if (h != kEditLineScale.hatve && h != kZoomLineScale.hatve) return;
     Canvas& c = ctx.lineCanvas();
     // The staff's symbol size, not whatever the canvas holds now: an accidental in
     // parentheses earlier on the line leaves the canvas at its small bracket size.
-    const int staffFontSize = h == 10 ? 30 : st.ZoomSymbolSize;
+    const int staffFontSize = h == kEditLineScale.hatve ? 30 : st.ZoomSymbolSize;
     c.CurrentX = static_cast<float>((dsira - 1) * st.KeySigStep + st.ElementDrawX);
-    c.CurrentY = static_cast<float>(st.ElementDrawY - staffFontSize + (h == 10 ? 1 : 3));
+    c.CurrentY = static_cast<float>(st.ElementDrawY - staffFontSize + (h == kEditLineScale.hatve ? 1 : 3));
     const int glyph = fixedKeyAccidentalGlyph(dariza);
     if (glyph == 0) return;
     if (dariza == 8) c.CurrentX -= 0.75f * h;

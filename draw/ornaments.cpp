@@ -32,9 +32,6 @@ constexpr OrnamentScale kZoom{
     false, 60, 30, 10, 20, 2, 10, 5,  104, 53, 52, 2, {24, 25, 4, 45}, {16, 80, -4, 60},
     20,    10, 2,  2,  30, 9, 20, 24, 28};
 
-bool isNote(const ElementRecord& e) { return e.Kind >= 1 && e.Kind <= 29; }
-bool stemIsP(const ElementRecord& e) { return e.Stem.raw() == "p"; }
-
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 bool fullSizeCode(int c) { return inRange(c, 1, 799) || inRange(c, 801, 899) || inRange(c, 900, 999); }
 bool halfSizeCode(int c) { return inRange(c, 1001, 1199) || inRange(c, 2001, 2199); }
@@ -89,7 +86,7 @@ void ornament(DrawingContext& ctx, const OrnamentScale& sc) {
     if (fullSizeCode(c)) st.Beden = static_cast<std::int16_t>(sc.full);
     if (half) st.Beden = static_cast<std::int16_t>(sc.half);
 
-    const OrnamentGlyph g = decodeOrnament(c, stemIsP(*e));
+    const OrnamentGlyph g = decodeOrnament(c, stemDown(*e));
     if (!g.listed) {
         if (sc.edit) {
             ctx.messageBox("hata *");

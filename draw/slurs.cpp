@@ -31,8 +31,6 @@ QColor layerColour(int layer, const std::string& style) {
     }
 }
 
-bool stemIsP(const ElementRecord& e) { return e.Stem.raw() == "p"; }
-
 }  // namespace
 
 CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, int sonses, float y1,
@@ -42,7 +40,7 @@ CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, i
     if (ilkperde == sonperde) yson = y1;
     const float y2 = yson;
     const int hatve = ctx.state.hatve;
-    const bool edit = hatve == 10;
+    const bool edit = hatve == kEditLineScale.hatve;
     plan.lineWidth = edit ? 1 : 3;
     const float D = static_cast<float>(edit ? 25 * hatve : 2 * 25 * hatve);
     const float T = edit ? 1.0f : 2.0f;
@@ -55,7 +53,7 @@ CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, i
     const bool firstNote = ilkperde < 31, lastNote = sonperde < 31;
     const int ref = firstNote ? ilkses : (lastNote ? sonses : 0);
     if (!validIndex(ref)) return plan;
-    const bool above = stemIsP(ctx.score.CurrentLine.Elements[static_cast<std::size_t>(ref)]);
+    const bool above = stemDown(ctx.score.CurrentLine.Elements[static_cast<std::size_t>(ref)]);
     plan.above = above;
 
     const float f = std::fabs(y1 - y2) / D + 0.5f;
@@ -210,7 +208,7 @@ void elipsçiz(DrawingContext& ctx, float& xilk, float& xson, std::int16_t& ilks
 
 void YayKoordinatYaz(DrawingContext& ctx, std::int16_t X, std::int16_t Y, std::int16_t ilkses,
                      std::int16_t sonses, std::int16_t Katman) {
-    if (ctx.state.hatve == 20) return;
+    if (ctx.state.hatve == kZoomLineScale.hatve) return;
     auto& el = ctx.score.CurrentLine.Elements;
     auto at = [&](int i) -> ElementRecord& { return el[static_cast<std::size_t>(i)]; };
     if (Katman >= 1 && Katman <= 4) {
@@ -263,7 +261,7 @@ void TekYayCiz(DrawingContext& ctx, std::int16_t ilkEleman, std::int16_t SonElem
             break;
     }
     auto yOf = [](const ElementRecord& e) {
-        return static_cast<float>(stemIsP(e) ? 5 * e.Kind : 5 * e.Kind + 20);
+        return static_cast<float>(stemDown(e) ? 5 * e.Kind : 5 * e.Kind + 20);
     };
     float y1 = yOf(first), y2 = yOf(last);
     std::uint8_t k1 = first.Kind, k2 = last.Kind;
@@ -279,7 +277,7 @@ float artışmiktarı(DrawingContext& ctx, std::int16_t ilkses, std::int16_t son
     const int h = ctx.state.hatve;
     auto yOf = [&](const ElementRecord& e) {
         const int y = roundPixel(h / 2.0 * e.Kind + ctx.state.StaffOriginY - 3.5 * h);
-        return stemIsP(e) ? y - 5 : y + 5;
+        return stemDown(e) ? y - 5 : y + 5;
     };
     const float f = static_cast<float>(std::abs(yOf(first) - yOf(last))) / 300.0f + 0.5f;
     float x1 = static_cast<float>(first.X + first.XShift + ctx.state.notax);

@@ -7,7 +7,7 @@ namespace zelmor {
 void Temizle(DrawingContext& ctx) {
     DrawingState& st = ctx.state;
     const int h = st.hatve;
-    const bool edit = h == 10;
+    const bool edit = h == kEditLineScale.hatve;
     const int S = st.StaffOriginY;
     const int W = st.CanvasWidth;
     Canvas& c = ctx.lineCanvas();
@@ -24,7 +24,7 @@ void Temizle(DrawingContext& ctx) {
         st.Beden = 30;
         c.CurrentY = static_cast<float>(S - 1.75 * c.fontSize() + 3 * h);
         FontBasSatır(ctx, 65, 0);
-    } else if (h == 20) {
+    } else if (h == kZoomLineScale.hatve) {
         c.setFontSize(60);
         c.CurrentX = 5;
         st.Beden = 60;
@@ -56,7 +56,7 @@ void Temizle(DrawingContext& ctx) {
             st.ElementDrawX = static_cast<std::int16_t>(x0);
             c.setFillStyle(FillStyle::Solid);
             if (endBar == 5) {
-                const float radius = edit ? 2.0f : (h == 20 ? 4.0f : 0.0f);
+                const float radius = edit ? 2.0f : (h == kZoomLineScale.hatve ? 4.0f : 0.0f);
                 c.circle(x0, S + 1.5f * h, radius, c.foreColor());
                 c.circle(x0, S + 2.5f * h, radius, c.foreColor());
             }

@@ -113,7 +113,7 @@ void usul(DrawingContext& ctx) {
     DrawingState& st = ctx.state;
     const std::int16_t code = e.SubCode;
     const int h = st.hatve;
-    const int k = h == 10 ? 1 : 2;
+    const int k = h == kEditLineScale.hatve ? 1 : 2;
     Canvas& c = ctx.lineCanvas();
     FontRecord& record = ctx.score.Header.Fonts[5];
     const double S = static_cast<double>(record.FontSize) * k;
@@ -132,7 +132,7 @@ void usul(DrawingContext& ctx) {
     c.print(numerator);
     c.moveTo(xD, yD);
     c.print(denominator);
-    if (h == 10) {
+    if (h == kEditLineScale.hatve) {
         FontRecord& syllables = ctx.score.Header.Fonts[2];
         c.setFont(fontFromRecord(syllables, syllables.FontSize));
     }

@@ -18,13 +18,11 @@ double headY(const LineRecord& line, int i, const BeamGeometry& geo) {
     return (line.Elements[static_cast<std::size_t>(i)].Kind / 2.0 - 5) * geo.hatve + geo.staffOriginY;
 }
 
-bool stemsUp(const ElementRecord& e) { return e.Stem.raw() == "d"; }
-
 // The beam line and the stem lengths of the group. `rounded` keeps the ends on whole
 // pixels and lengthens up stems by 3, as a new group does; a flip keeps them real.
 void layBeamLine(LineRecord& line, int first, int last, const BeamGeometry& geo, bool rounded, double& yF,
                  double& yL) {
-    const bool up = stemsUp(at(line, first));
+    const bool up = stemUp(at(line, first));
     const double a = geo.ayakboyu;
     auto r = [&](double v) { return rounded ? rnd(v) : v; };
     yF = r(headY(line, first, geo) + (up ? -a : a));
@@ -75,10 +73,11 @@ void markGroup(LineRecord& line, int first, int last) {
 }
 
 bool validate(LineRecord& line, int first, int last, EditHost& host) {
-    if (at(line, first).Kind > 30) return host.warn("gurubun ilk elemanı nota değil !"), false;
-    if (at(line, last).Kind > 30) return host.warn("gurubun son elemanı nota değil !"), false;
+    if (at(line, first).Kind > kEditorElementKind)
+        return host.warn("gurubun ilk elemanı nota değil !"), false;
+    if (at(line, last).Kind > kEditorElementKind) return host.warn("gurubun son elemanı nota değil !"), false;
     for (int i = first + 1; i < last; ++i)
-        if (at(line, i).Kind > 30) return host.warn("arada nota olmayan eleman var !"), false;
+        if (at(line, i).Kind > kEditorElementKind) return host.warn("arada nota olmayan eleman var !"), false;
     if (at(line, first).BeamMarker != 0)
         return host.warn("gurubun ilk notası başka bir gurup altında  !"), false;
     if (at(line, last).BeamMarker != 0)
@@ -115,7 +114,7 @@ bool CreateBeamGroup(LineRecord& line, EditorState& st, int first, int last, int
     int sum = 0;
     for (int i = first; i <= last; ++i) sum += at(line, i).Kind;
     const int avg = static_cast<int>(rnd(static_cast<double>(sum) / (last - first + 1)));
-    for (int i = first; i <= last; ++i) at(line, i).Stem.assignRaw(avg <= 14 ? "p" : "d");
+    for (int i = first; i <= last; ++i) setStemDown(at(line, i), avg <= kMiddleLinePosition);
 
     host.redraw();
     for (int i = first; i <= last; ++i) {
@@ -155,7 +154,7 @@ void gurup_çevir(LineRecord& line, int e, const BeamGeometry& geo) {
         const int c = at(line, i).CrescendoMarker;
         if (c == 1 || c == 3) kresendoiptal(line, i);
     }
-    for (int i = first; i <= last; ++i) at(line, i).Stem.assignRaw(stemsUp(at(line, i)) ? "p" : "d");
+    for (int i = first; i <= last; ++i) setStemDown(at(line, i), stemUp(at(line, i)));
     double yF = 0, yL = 0;
     layBeamLine(line, first, last, geo, false, yF, yL);
 }

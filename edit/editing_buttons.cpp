@@ -108,7 +108,7 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             }
             const ElementRecord& a = el(line, f);
             const ElementRecord& b = el(line, l);
-            if (a.Kind != 36 && b.Kind != 36 && a.Stem.raw() != b.Stem.raw()) {
+            if (a.Kind != kSpacerKind && b.Kind != kSpacerKind && a.Stem.raw() != b.Stem.raw()) {
                 host.warn("ilk ve son notaların ayak yönlerini düzenleyin veya parçalı liezon uygulayın");
                 if (ctx.hideToolbar) ctx.hideToolbar();
                 return result;

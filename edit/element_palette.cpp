@@ -8,7 +8,6 @@
 namespace zelmor {
 namespace {
 
-bool isNote(const ElementRecord& e) { return e.Kind >= 1 && e.Kind <= 29; }
 bool in(double v, int lo, int hi) { return v >= lo && v <= hi; }
 
 // The slur layer of the layer boxes under the slur cell's arc, 0 elsewhere.
@@ -27,11 +26,11 @@ void flipStem(LineRecord& line, int s, EditHost& host) {
         gurup_çevir(line, s);
         return;
     }
-    if (e.Stem.raw() == "p") {
-        e.Stem.assignRaw("d");
+    if (stemDown(e)) {
+        setStemDown(e, false);
         e.Width = e.NoteValue > 4 ? 18 : 12;
-    } else if (e.Stem.raw() == "d") {
-        e.Stem.assignRaw("p");
+    } else if (stemUp(e)) {
+        setStemDown(e, true);
         e.Width = 12;
     } else {
         host.warn("çevrilemez");
@@ -80,7 +79,7 @@ void bottomRow(Score& score, EditorState& st, EditHost& host, Dialogs& dialogs, 
         if (note && e.Puadork <= 1) e.Puadork = e.Puadork ? 0 : 1;
     } else if (in(x, 34, 49)) {
         if (!note) return;
-        const bool down = e.Stem.raw() == "p";
+        const bool down = stemDown(e);
         if (e.Dot == 1) {
             e.Dot = 0;
             if (down) e.XShift = static_cast<std::int16_t>(e.XShift + 6);

@@ -9,9 +9,6 @@
 namespace zelmor {
 namespace {
 
-bool isNote(const ElementRecord& e) { return e.Kind >= 1 && e.Kind <= 29; }
-bool stemP(const ElementRecord& e) { return e.Stem.bytes[0] == 'p'; }
-
 // A 16-bit field after adding a pixel amount: rounded halves to even, held in range.
 void addTo(std::int16_t& field, double amount) {
     const double v = std::nearbyint(double(field) + amount);
@@ -82,12 +79,12 @@ void placeHandles(HandleState& s, HandleMode mode, const LineRecord& line, int s
                 } else {
                     HandleBox& b = put(HandleArray::OrtaEtiketi, index, x, 77);
                     b.border = true;
-                    b.visible = e.Kind != 36;
+                    b.visible = e.Kind != kSpacerKind;
                 }
                 break;
             case HandleMode::AyakBoyu:
                 if (e.BeamMarker == SpanFirst || e.BeamMarker == SpanLast) {
-                    if (stemP(e))
+                    if (stemDown(e))
                         put(HandleArray::OrtaEtiketi, index + 1, x - 3, 5 * e.Kind + 7 + e.StemAdjust);
                     else
                         put(HandleArray::OrtaEtiketi, index + 1, x + 9, 5 * e.Kind + 7 - e.StemAdjust);
@@ -120,7 +117,7 @@ void placeHandles(HandleState& s, HandleMode mode, const LineRecord& line, int s
                 }
                 break;
             case HandleMode::BosEleman:
-                if (e.Kind == 36)
+                if (e.Kind == kSpacerKind)
                     put(HandleArray::BoslukEtiketi, index, e.X - 4 + e.Width / 2.0, e.Width - 6);
                 break;
             case HandleMode::YayBombe: {
@@ -223,7 +220,7 @@ void moveMarkHandle(HandleState& s, HandleEnvironment& env, int index, float x, 
             break;
         case 1:
             h->top += dy;
-            addTo(e.StemAdjust, stemP(e) ? dy : -dy);
+            addTo(e.StemAdjust, stemDown(e) ? dy : -dy);
             break;
         case 2:
             h->left += dx;
@@ -261,7 +258,7 @@ void moveCurveHandle(HandleState& s, HandleEnvironment& env, int index, float y)
     const float step = artışmiktarı(env.ctx, s.HandleStartElement, s.HandleElement);
     float& c = curvatureOf(last, k);
     const double dy = y - s.DragStartY;
-    const bool p = stemP(last);
+    const bool p = stemDown(last);
     if (dy < 0) {
         const float next = p ? c + step : c - step;
         if (p ? next < 0.99f : next > 0.05f) {
@@ -355,12 +352,12 @@ bool nudgeHandle(HandleState& s, HandleEnvironment& env, int key) {
             }
             case 1:
                 if (up) {
-                    if (!stemP(e))
+                    if (!stemDown(e))
                         add(e.StemAdjust, 1), move(0, -1);
                     else if (e.StemAdjust > 20)
                         add(e.StemAdjust, -1), move(0, -1);
                 } else if (down) {
-                    if (stemP(e))
+                    if (stemDown(e))
                         add(e.StemAdjust, 1), move(0, 1);
                     else if (e.StemAdjust > 20)
                         add(e.StemAdjust, -1), move(0, 1);
@@ -395,7 +392,7 @@ bool nudgeHandle(HandleState& s, HandleEnvironment& env, int key) {
     if (s.HandleLabel == HandleArray::YayEtiketi && kind >= 1 && kind <= 7) {
         float& c = curvatureOf(e, kind);
         const float step = artışmiktarı(env.ctx, s.HandleStartElement, s.HandleElement);
-        const bool p = stemP(e);
+        const bool p = stemDown(e);
         if (down) {
             if (p && c - step > 0.05f)
                 c = c - step;

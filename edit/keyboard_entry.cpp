@@ -10,15 +10,14 @@
 #include "edit/element_slots.h"
 #include "edit/key_codes.h"
 #include "edit/spans.h"
+#include "model/rounding.h"
 
 namespace zelmor {
 
 namespace {
 
-bool isNote(const ElementRecord& e) { return e.Kind >= 1 && e.Kind <= 29; }
-std::string stemFor(int position) { return position <= 14 ? "p" : "d"; }
+std::string stemFor(int position) { return position <= kMiddleLinePosition ? kStemDown : kStemUp; }
 void setStem(ElementRecord& e, const std::string& s) { e.Stem.assignRaw(s); }
-std::int16_t roundHalfEven(double v) { return static_cast<std::int16_t>(std::nearbyint(v)); }
 
 struct Keys {
     Score& score;
@@ -132,7 +131,7 @@ struct Keys {
             if (endsAt(l.Marker)) return;
         if (e.OrnamentCode >= 1) return;
         s();
-        e.Kind = 31;
+        e.Kind = kRestKind;
         then("HRFS");
     }
 
@@ -161,7 +160,7 @@ struct Keys {
                 if (!cursor || !isNote(E(c()))) return;
                 {
                     ElementRecord& e = E(c());
-                    const bool down = e.Stem.raw() == "p";
+                    const bool down = stemDown(e);
                     if (e.Dot == 1) {
                         e.Dot = 0;
                         if (down) e.XShift = static_cast<std::int16_t>(e.XShift + 6);
@@ -198,7 +197,7 @@ struct Keys {
                 return;
             case vk::Home:
                 if (line().Count >= 2) {
-                    st.SelectedElement = E(1).Kind == 40 ? 2 : 1;
+                    st.SelectedElement = E(1).Kind == kKeySignatureKind ? 2 : 1;
                     then("HRF");
                 }
                 return;
@@ -221,17 +220,17 @@ struct Keys {
                 rest();
                 return;
             case vk::K:
-                if (!cursor || E(c()).Kind > 32 || E(c()).NoteValue >= 64) return;
+                if (!cursor || E(c()).Kind > kRepeatMeasureKind || E(c()).NoteValue >= 64) return;
                 E(c()).NoteValue = static_cast<std::uint8_t>(E(c()).NoteValue * 2);
                 then("sHRSF");
                 return;
             case vk::U:
-                if (!cursor || E(c()).Kind > 32 || E(c()).NoteValue <= 1) return;
+                if (!cursor || E(c()).Kind > kRepeatMeasureKind || E(c()).NoteValue <= 1) return;
                 E(c()).NoteValue = static_cast<std::uint8_t>(roundHalfEven(E(c()).NoteValue / 2.0));
                 then("sHRSF");
                 return;
             case vk::P:
-                if (!cursor || E(c()).Kind > 32) return;
+                if (!cursor || E(c()).Kind > kRepeatMeasureKind) return;
                 {
                     ElementRecord& e = E(c());
                     const int t = e.Pizzicato + e.Puadork;
@@ -306,7 +305,7 @@ struct Keys {
                 then("sHRSF");
                 return;
             case vk::S:
-                if (!cursor || E(c()).Kind > 31) return;
+                if (!cursor || E(c()).Kind > kRestKind) return;
                 s();
                 saziptal(line(), st.secim);
                 then("sHRSF");
@@ -409,7 +408,7 @@ void appendBarLine(Score& score, EditorState& st, EditHost& host) {
     }
     l.Count = static_cast<std::uint8_t>(l.Count + 1);
     ElementRecord& e = l.Elements[l.Count];
-    e.Kind = static_cast<std::uint8_t>(st.SpaceBarKind == 0 ? 43 : st.SpaceBarKind);
+    e.Kind = static_cast<std::uint8_t>(st.SpaceBarKind == 0 ? kBarLineKind : st.SpaceBarKind);
     e.Width = 5;
     e.Redraw = 1;
     host.redraw();
@@ -524,7 +523,8 @@ void Picture1_KeyDown(Score& score, EditorState& st, EditHost& host, const Keybo
         const int c = st.SelectedElement;
         auto& el = score.CurrentLine.Elements;
         auto notNote = [&](int i) {
-            return el[static_cast<std::size_t>(i)].Kind > 30 && el[static_cast<std::size_t>(i)].Kind != 36;
+            return el[static_cast<std::size_t>(i)].Kind > kEditorElementKind &&
+                   el[static_cast<std::size_t>(i)].Kind != kSpacerKind;
         };
         if (n > c) {
             host.warn("solda yeterli nota yok !");

@@ -8,12 +8,11 @@
 #include "edit/handles.h"
 #include "edit/ornament_dialogs.h"
 #include "edit/text_dialogs.h"
+#include "model/rounding.h"
 
 namespace zelmor {
 
 namespace {
-
-int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 // Paints the accidental strip plain again and forgets the pending accidental.
 void usePendingAccidental(EditorState& st, EditHost& host) {
@@ -25,7 +24,7 @@ void usePendingAccidental(EditorState& st, EditHost& host) {
 }  // namespace
 
 int pointerPositionAt(double y) {
-    const int p = static_cast<int>(std::trunc(roundHalfEven(y + 2) / 5.0)) - 2;
+    const int p = static_cast<int>(std::trunc(static_cast<int>(roundHalfEven(y + 2)) / 5.0)) - 2;
     return std::clamp(p, 1, 29);
 }
 
@@ -54,8 +53,8 @@ std::vector<int> ledgerLinesAt(int p) {
 int hitNote(const LineRecord& line, double x) {
     for (int i = 1; i <= line.Count && i < kElementSlots; ++i) {
         const ElementRecord& e = line.Elements[static_cast<std::size_t>(i)];
-        if (e.Kind > 29) continue;
-        const int c = roundHalfEven(e.X + e.XShift + e.Width / 2.0);
+        if (e.Kind > kLastNoteKind) continue;
+        const int c = static_cast<int>(roundHalfEven(e.X + e.XShift + e.Width / 2.0));
         if (c - 8 < x && x < c + 8) return i;
     }
     return 0;
@@ -94,8 +93,8 @@ void Option1_Click(Score& score, EditorState& st, EditHost& host, EditMode mode)
 PointerFeedback Picture1_MouseMove(EditorState& st, const MousePreferences& prefs, int buttons, double x,
                                    double y) {
     PointerFeedback f;
-    st.iconx = roundHalfEven(x);
-    st.icony = roundHalfEven(y);
+    st.iconx = static_cast<int>(roundHalfEven(x));
+    st.icony = static_cast<int>(roundHalfEven(y));
     f.x = st.iconx;
     // A pending placement shows its image at the pointer and nothing else.
     if (st.takıgezdir) {
@@ -153,17 +152,17 @@ PressOutcome insertPenElement(Score& score, EditorState& st, EditHost& host, con
     if (st.PointerPosition < 0) return PressOutcome::Nothing;
     std::string stem;
     if (st.PointerPosition >= 1 && st.PointerPosition <= 14) {
-        stem = "p";
+        stem = kStemDown;
         st.PenWidth = st.notax;
     } else if (st.PointerPosition >= 15 && st.PointerPosition <= 29) {
-        stem = "d";
+        stem = kStemUp;
         if (st.PenNoteValue == 1 || st.PenNoteValue == 2 || st.PenNoteValue == 4)
             st.PenWidth = 12;
         else if (st.PenNoteValue == 8 || st.PenNoteValue == 16 || st.PenNoteValue == 32)
             st.PenWidth = 18;
     }
     const int keptNoteValue = st.PenNoteValue;
-    if (st.Pending.Kind != 0) {
+    if (st.Pending.Kind != kEmptyKind) {
         st.PointerPosition = st.Pending.Kind;
         st.PenNoteValue = st.Pending.NoteValue;
         st.PenWidth = st.Pending.Width;
@@ -220,13 +219,13 @@ PressOutcome insertPenElement(Score& score, EditorState& st, EditHost& host, con
         usePendingAccidental(st, host);
     }
     l.Count = static_cast<std::uint8_t>(l.Count + 1);
-    if (n.Kind == 40) n.SubCode = static_cast<std::uint8_t>(st.KeySignatureCode.value_or(0));
-    if (n.Kind == 42) n.SubCode = static_cast<std::uint8_t>(st.UsulCode.value_or(0));
+    if (n.Kind == kKeySignatureKind) n.SubCode = static_cast<std::uint8_t>(st.KeySignatureCode.value_or(0));
+    if (n.Kind == kUsulKind) n.SubCode = static_cast<std::uint8_t>(st.UsulCode.value_or(0));
     restorePen();
     n.X = static_cast<std::int16_t>(roundHalfEven(x));
     host.redraw();
     host.snapshot();
-    if (prefs.warningSounds && n.Kind >= 1 && n.Kind <= 29) host.playNoteTone(n.Kind);
+    if (prefs.warningSounds && isNote(n.Kind)) host.playNoteTone(n.Kind);
     return PressOutcome::Inserted;
 }
 

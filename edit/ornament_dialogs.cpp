@@ -212,7 +212,7 @@ bool placeOrnament(LineRecord& line, int e, int code, double x, double y, int st
     auto r = [](double v) { return static_cast<std::int16_t>(std::nearbyint(v)); };
     const double xe = el->X + el->XShift;
     el->OrnamentCode = static_cast<std::int16_t>(code);
-    if (el->Kind >= 1 && el->Kind <= 29) {
+    if (isNote(el->Kind)) {
         // The step counts from the note head; the two codes whose glyphs hang from
         // their corner are measured from there.
         const double head = 5.0 * el->Kind + 10;

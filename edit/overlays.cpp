@@ -37,7 +37,7 @@ void drawMicrotoneMarks(Canvas& c, const LineRecord& line) {
 void drawChannels(Canvas& c, const LineRecord& line) {
     for (int i = 1; i <= lastIndex(line); ++i) {
         const ElementRecord& e = el(line, i);
-        if (e.Kind < 32) printAt(c, xOf(e), 160, std::to_string(e.Channel).c_str());
+        if (e.Kind < kRepeatMeasureKind) printAt(c, xOf(e), 160, std::to_string(e.Channel).c_str());
     }
 }
 
@@ -68,7 +68,7 @@ void drawMelodicDirection(Canvas& c, const LineRecord& line) {
     c.setFontItalic(false);
     for (int i = 1; i <= lastIndex(line); ++i) {
         const ElementRecord& e = el(line, i);
-        if (e.Kind >= 1 && e.Kind <= 29) printAt(c, xOf(e), 170, melodicDirection(line, i).c_str());
+        if (isNote(e.Kind)) printAt(c, xOf(e), 170, melodicDirection(line, i).c_str());
     }
 }
 

@@ -200,8 +200,8 @@ void lowerRowChoice(Score& score, EditorState& st, EditHost& host, int button, c
     e.Kind = static_cast<std::uint8_t>(s.kind);
     e.NoteValue = static_cast<std::uint8_t>(s.noteValue);
     e.Width = static_cast<std::uint8_t>(s.width);
-    if (s.kind == 40) e.SubCode = static_cast<std::uint8_t>(st.KeySignatureCode.value_or(0));
-    if (s.kind == 42) e.SubCode = static_cast<std::uint8_t>(st.UsulCode.value_or(0));
+    if (s.kind == kKeySignatureKind) e.SubCode = static_cast<std::uint8_t>(st.KeySignatureCode.value_or(0));
+    if (s.kind == kUsulKind) e.SubCode = static_cast<std::uint8_t>(st.UsulCode.value_or(0));
     st.SelectedElement = static_cast<std::int16_t>(std::min<int>(st.SelectedElement + 1, l.Count));
     e.Redraw = 1;
     host.redraw();
@@ -251,7 +251,7 @@ void Picture2_MouseDown(Score& score, EditorState& st, EditHost& host, int strip
     if (strip == 0) {
         const auto s = restsRow(x, y);
         if (!s) return;
-        if (s->kind == 40) {
+        if (s->kind == kKeySignatureKind) {
             if (!st.KeySignatureCode) {
                 host.message("bir makam seçin");
                 return;
@@ -261,7 +261,7 @@ void Picture2_MouseDown(Score& score, EditorState& st, EditHost& host, int strip
                 return;
             }
         }
-        if (s->kind == 42 && !st.UsulCode) {
+        if (s->kind == kUsulKind && !st.UsulCode) {
             host.message("bir usul seçin");
             return;
         }

@@ -3,8 +3,7 @@
 namespace zelmor {
 
 namespace {
-bool isNote(const ElementRecord& e) { return e.Kind >= 1 && e.Kind <= 29; }
-bool timed(const ElementRecord& e) { return e.Kind >= 1 && e.Kind <= 31; }
+bool timed(const ElementRecord& e) { return e.Kind >= kFirstNoteKind && e.Kind <= kRestKind; }
 }  // namespace
 
 bool stepStaffPosition(ElementRecord& e, int delta, EditHost& host) {
@@ -106,25 +105,25 @@ bool düzelt(Score& score, EditorState& st, EditHost& host, QuickButton button) 
             changed = true;
             break;
         case QuickButton::Flip:
-            if (e.Kind >= 30 || e.BeamMarker != 0) break;
-            if (e.Stem.raw() != "p") {
-                e.Stem.assignRaw("p");
+            if (e.Kind >= kEditorElementKind || e.BeamMarker != 0) break;
+            if (!stemDown(e)) {
+                setStemDown(e, true);
                 e.Width = 12;
             } else {
-                e.Stem.assignRaw("d");
+                setStemDown(e, false);
                 e.Width = e.NoteValue < 8 ? 12 : 18;
             }
             changed = true;
             break;
         case QuickButton::Shorter:
-            if (e.Kind >= 33 || e.BeamMarker != 0 || e.NoteValue == 32) break;
+            if (e.Kind > kRepeatMeasureKind || e.BeamMarker != 0 || e.NoteValue == 32) break;
             changed = makeShorter(e, host);
-            if (changed && e.Stem.raw() == "d" && e.NoteValue > 4) e.Width = 18;
+            if (changed && stemUp(e) && e.NoteValue > 4) e.Width = 18;
             break;
         case QuickButton::Longer:
             if (e.Kind >= 26 || e.BeamMarker != 0 || e.NoteValue == 1) break;
             changed = makeLonger(e, host);
-            if (changed && e.Stem.raw() == "d" && e.NoteValue < 8) e.Width = 12;
+            if (changed && stemUp(e) && e.NoteValue < 8) e.Width = 12;
             break;
     }
     if (!changed) return false;

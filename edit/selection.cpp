@@ -84,7 +84,7 @@ RightRelease rightRelease(Score& score, EditorState& st, EditHost& host, int shi
 int rangeHit(const LineRecord& line, double x, SpanKind kind, int from) {
     for (int i = std::max(from, 1); i <= line.Count; ++i) {
         ElementRecord e = at(line, i);
-        if (e.Kind > 29 || spanMarker(e, kind) != 0) continue;
+        if (e.Kind > kLastNoteKind || spanMarker(e, kind) != 0) continue;
         const double c = rnd(e.X + e.XShift + e.Width / 2.0);
         if (c - 8 < x && x < c + 8) return i;
     }
@@ -143,8 +143,8 @@ PalettePlace placePalette(const LineRecord& line, int element, int hatve, int st
 int eksenfarkı(const LineRecord& line, int i, int hatve) {
     // Two bar-line kinds are drawn off their centre.
     const int kind = at(line, i).Kind;
-    if (kind == 33) return static_cast<int>(rnd(hatve * 0.25));
-    if (kind == 34) return static_cast<int>(rnd(hatve * 1.25));
+    if (kind == kRepeatStartKind) return static_cast<int>(rnd(hatve * 0.25));
+    if (kind == kRepeatEndKind) return static_cast<int>(rnd(hatve * 1.25));
     return static_cast<int>(rnd(at(line, i).Width / 2.0));
 }
 

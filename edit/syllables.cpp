@@ -27,11 +27,11 @@ void linkSyllablesAutomatically(LineRecord& line) {
     for (int i = 1; i <= count; ++i) line.Elements[static_cast<std::size_t>(i)].SyllableLinked = 0;
     for (int i = 1; i <= count; ++i) {
         ElementRecord& e = line.Elements[static_cast<std::size_t>(i)];
-        if (e.Kind < 30) e.SyllableLinked = 1;
+        if (e.Kind < kEditorElementKind) e.SyllableLinked = 1;
         bool insideSlur = false;
         for (const SlurLayer& s : e.Slur) insideSlur |= s.Marker == SpanInside || s.Marker == SpanLast;
         const bool laterTripletNote = e.Triplet.Marker == SpanInside || e.Triplet.Marker == SpanLast;
-        if (insideSlur || laterTripletNote || e.SazMarker != 0 || e.Kind == 36) e.SyllableLinked = 0;
+        if (insideSlur || laterTripletNote || e.SazMarker != 0 || e.Kind == kSpacerKind) e.SyllableLinked = 0;
         if (e.SlurContinuation.Marker == 1) {
             // The notes up to the end of a tie from the previous line continue its syllable.
             for (int j = 1; j <= i; ++j) line.Elements[static_cast<std::size_t>(j)].SyllableLinked = 0;

@@ -11,7 +11,6 @@ namespace zelmor {
 
 namespace {
 
-constexpr int kUsulKind = 42;
 constexpr int kLargestCheckedUsul = 27;
 constexpr int kContinuedLineEndBar = 6;  // the line's last measure goes on in the next line
 

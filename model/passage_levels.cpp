@@ -50,7 +50,7 @@ void DonanımGir(Score& score) {
         }
         line.Elements[1] = line.Elements[0];
         line.PassageMarks[1] = line.PassageMarks[0];
-        line.Elements[1].Kind = 40;
+        line.Elements[1].Kind = kKeySignatureKind;
         line.Elements[1].SubCode = 49;
         line.Elements[1].Width = 10;
         ++line.Count;
@@ -76,7 +76,7 @@ void DonanımTakas(Score& score) {
     for (int n = 1; n <= kLineCapacity; ++n) {
         LineRecord& line = score.line(n);
         if (line.Count < 1) continue;
-        line.Elements[1].Kind = 40;
+        line.Elements[1].Kind = kKeySignatureKind;
         line.Elements[1].SubCode = 49;
         line.Elements[1].Width = score.Header.UserKey.Width;
     }

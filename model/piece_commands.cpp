@@ -64,6 +64,17 @@ void PieceCommands::prepareNewTable() {
     host_.showPageView();
 }
 
+bool PieceCommands::replacePiece(const std::string& filePath) {
+    host_.setBusyCursor(true);
+    if (!askToSavePrevious()) {
+        host_.setBusyCursor(false);
+        return false;
+    }
+    prepareNewTable();
+    score_.PieceFilePath = filePath;
+    return true;
+}
+
 void PieceCommands::finishOpen() {
     host_.setFrame3Enabled(true);
     host_.unlockMenus();
@@ -91,13 +102,7 @@ void PieceCommands::Mn_aç_Click() {
         if (dialogs_.message(trimBlanks(name) + "  adıyla  yeni bir dosya açılacaktır.", MsgButtons::OkCancel,
                              MsgIcon::None, "yeni eser dosyası açma onayı") != MsgAnswer::Ok)
             return;
-        host_.setBusyCursor(true);
-        if (!askToSavePrevious()) {
-            host_.setBusyCursor(false);
-            return;
-        }
-        prepareNewTable();
-        score_.PieceFilePath = path.string();
+        if (!replacePiece(path.string())) return;
         eseratamaları(score_, programFolder_);
         satıratamaları(score_.CurrentLine);
         if (score_.LineTable.size() != kLineCapacity + 1) LineRows(kLineCapacity + 1).swap(score_.LineTable);
@@ -144,13 +149,7 @@ void PieceCommands::Mn_aç_Click() {
         return;
     }
 
-    host_.setBusyCursor(true);
-    if (!askToSavePrevious()) {
-        host_.setBusyCursor(false);
-        return;
-    }
-    prepareNewTable();
-    score_.PieceFilePath = path.string();
+    if (!replacePiece(path.string())) return;
     score_.FileVersion = loaded->FileVersion;
     ShowVersionsInCaption();
     score_.Header = loaded->Header;

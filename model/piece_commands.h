@@ -47,6 +47,9 @@ class PieceCommands {
     // for a save and it failed: the open must not go on.
     bool askToSavePrevious();
     void prepareNewTable();
+    // The busy cursor, the question above, then the cleared table for `filePath`. False,
+    // with the cursor back, when the open must not go on.
+    bool replacePiece(const std::string& filePath);
     void finishOpen();
 
     Score& score_;

@@ -18,8 +18,6 @@ const double kKomaRatio = std::pow(2.0, 1.0 / 53.0);
 constexpr std::uint32_t kLowestKomaBits = 0x42949A6F;     // 74.30162811 Hz
 constexpr std::uint32_t kLowestStaffBits = 0x42A4FE51;    // 82.497 Hz
 
-constexpr int kKeySignatureKind = 40;
-
 using PositionAccidentals = std::array<int, kStaffPositions + 1>;  // [p], p = 1..29
 
 void setClass(PositionAccidentals& acc, NoteClass c, int first, int last, int komas) {
@@ -195,7 +193,7 @@ void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialo
             }
             if (e.Dot == 1) ticks = static_cast<int>(std::nearbyint(ticks * 1.5));
             e.DurationTicks = static_cast<std::uint8_t>(ticks);  // at most 192
-        } else if (kind != 0) {
+        } else if (kind != kEmptyKind) {
             e.DurationTicks = 0;
         }
     }

@@ -17,16 +17,6 @@ constexpr int kStaffPositions = 29;  // positions 1 (highest) .. 29 (lowest)
 constexpr int kStaffSteps = 14;      // StaffFrequencyTable: -14 .. +14 komas
 constexpr int kPitchSteps = 8;       // PitchTable: -8 .. +8 komas
 constexpr int kNaturalSign = 15;     // AccidentalKoma of a natural sign
-constexpr int kRestKind = 31;
-
-// A note's kind is its staff position.
-constexpr bool isNote(int kind) { return kind >= 1 && kind <= kStaffPositions; }
-
-// Kinds that close a measure and give the key signature's accidentals back.
-constexpr bool isBarLine(int kind) {
-    return kind == 33 || kind == 34 || kind == 37 || kind == 38 || kind == 39 || kind == 41 ||
-           (kind >= 43 && kind <= 51);
-}
 
 // Built once at start-up, in the order the member functions are listed, and read
 // only afterwards.

@@ -102,6 +102,52 @@ struct ElementRecord {
     bool operator==(const ElementRecord&) const = default;
 };
 
+// ElementRecord::Kind. A note's kind is its staff position, 1 (highest) .. 29 (lowest).
+constexpr int kEmptyKind = 0;
+constexpr int kFirstNoteKind = 1;
+constexpr int kLastNoteKind = 29;
+constexpr int kMiddleLinePosition = 14;  // the staff's middle line
+constexpr int kEditorElementKind = 30;   // a non-note element of the editor
+constexpr int kRestKind = 31;
+constexpr int kRepeatMeasureKind = 32;
+constexpr int kRepeatStartKind = 33;
+constexpr int kRepeatEndKind = 34;
+constexpr int kMarkerKind = 35;        // "#", shown at edit scale only
+constexpr int kSpacerKind = 36;        // "$", the empty element, shown at edit scale only
+constexpr int kKeySignatureKind = 40;  // code in SubCode
+constexpr int kRepeatBothKind = 41;
+constexpr int kUsulKind = 42;  // code in SubCode
+// Bar lines by their stroke, each in four weights (hairline first).
+constexpr int kHairBarLineKind = 37;
+constexpr int kBarLineKind = 43;  // the plain bar line
+constexpr int kBarLine3Kind = 44;
+constexpr int kBarLine4Kind = 45;
+constexpr int kHairDoubleBarKind = 38;
+constexpr int kDoubleBarKind = 46;
+constexpr int kDoubleBar3Kind = 47;
+constexpr int kDoubleBar4Kind = 48;
+constexpr int kHairDashedBarKind = 39;
+constexpr int kDashedBarKind = 49;
+constexpr int kDashedBar3Kind = 50;
+constexpr int kDashedBar4Kind = 51;
+
+constexpr bool isNote(int kind) { return kind >= kFirstNoteKind && kind <= kLastNoteKind; }
+constexpr bool isNote(const ElementRecord& e) { return isNote(e.Kind); }
+
+// Kinds that close a measure and give the key signature's accidentals back.
+constexpr bool isBarLine(int kind) {
+    return kind == kRepeatStartKind || kind == kRepeatEndKind || kind == kHairBarLineKind ||
+           kind == kHairDoubleBarKind || kind == kHairDashedBarKind || kind == kRepeatBothKind ||
+           (kind >= kBarLineKind && kind <= kDashedBar4Kind);
+}
+
+// ElementRecord::Stem: "p" the stem down, "d" up; a blank or unset Stem is neither.
+constexpr char kStemDown[] = "p";
+constexpr char kStemUp[] = "d";
+inline bool stemDown(const ElementRecord& e) { return e.Stem.bytes[0] == 'p'; }
+inline bool stemUp(const ElementRecord& e) { return e.Stem.bytes[0] == 'd'; }
+inline void setStemDown(ElementRecord& e, bool down) { e.Stem.assignRaw(down ? kStemDown : kStemUp); }
+
 using PassageMarkLevels = std::array<std::uint8_t, 24>;
 
 struct FontRecord {

@@ -7,12 +7,11 @@
 #include <cmath>
 #include <vector>
 
+#include "model/rounding.h"
 #include "page/pages.h"
 
 namespace zelmor {
 namespace {
-
-int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 CanvasFont outputFont(const FontRecord& f) {
     CanvasFont cf;
@@ -66,11 +65,13 @@ std::string exportFileName(const std::string& pieceName, int page, const std::st
     return name + "_" + std::to_string(page) + extension;
 }
 
-int Pages::outputLineWidth() const { return roundHalfEven(editCanvasWidth * 7.0 / 3.0); }
+int Pages::outputLineWidth() const { return static_cast<int>(roundHalfEven(editCanvasWidth * 7.0 / 3.0)); }
 
-int Pages::outputLineHeight() const { return roundHalfEven(editCanvasHeight * 7.0 / 3.0); }
+int Pages::outputLineHeight() const { return static_cast<int>(roundHalfEven(editCanvasHeight * 7.0 / 3.0)); }
 
-int Pages::scaledHeight(int height) const { return roundHalfEven(static_cast<float>(height) * PrintScale); }
+int Pages::scaledHeight(int height) const {
+    return static_cast<int>(roundHalfEven(static_cast<float>(height) * PrintScale));
+}
 
 int Pages::imprintOffset() const {
     if (PrintScale == 0.9f) return 104;

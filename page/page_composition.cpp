@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/rounding.h"
 #include "page/pages.h"
 
 namespace zelmor {
 namespace {
-
-int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 CanvasFont fontOf(const FontRecord& f, double sizeFactor = 1.0) {
     CanvasFont cf;
@@ -90,7 +89,7 @@ void Pages::placeTitleLabels() {
         label.top = pr.TitlePositions[k].Y;
         const TitleRecord& t = header().Titles[k];
         const int W = measureTextWidth(fontOf(t.Font), QString::fromStdString(titleText(i, false)));
-        const int V = roundHalfEven(W / 2.0);
+        const int V = static_cast<int>(roundHalfEven(W / 2.0));
         if (i <= 3)
             label.left = (inner - V) / 2.0;
         else if (i <= 6)
@@ -104,7 +103,7 @@ void Pages::placeTitleLabels() {
 
 void Pages::notayaz() {
     const int h = PreviewStripHeight;
-    const int w = roundHalfEven(editCanvasWidth * 2.0 / 3.0);
+    const int w = static_cast<int>(roundHalfEven(editCanvasWidth * 2.0 / 3.0));
     Canvas& sheet = c_.sayfa;
     sheet.setBackColor(kPageBackground);
     sheet.clear();
@@ -141,9 +140,10 @@ void Pages::başlıkyaz() {
     const int count = currentPage() == 1 ? 9 : 3;
     for (int i = 1; i <= count; ++i) {
         const HandleLabel& label = BaşlıkEtiketi1[static_cast<std::size_t>(i - 1)];
-        c_.sayfa.andBlit(BaşlıkPenceresi.image(),
-                         QRect(0, kTitleRowHeight * (i - 1), kTitleBandWidth / 2, kTitleRowHeight),
-                         QPoint(roundHalfEven(label.left), roundHalfEven(label.top)));
+        c_.sayfa.andBlit(
+            BaşlıkPenceresi.image(),
+            QRect(0, kTitleRowHeight * (i - 1), kTitleBandWidth / 2, kTitleRowHeight),
+            QPoint(static_cast<int>(roundHalfEven(label.left)), static_cast<int>(roundHalfEven(label.top))));
     }
 }
 
@@ -163,7 +163,8 @@ void Pages::güfte_hazırla(int i) {
         GüftePenceresi.moveTo(0, static_cast<float>(r * lineHeight));
         GüftePenceresi.print(lines[r]);
     }
-    const int hw = std::max(1, roundHalfEven(width / 2.0)), hh = std::max(1, roundHalfEven(height / 2.0));
+    const int hw = std::max(1, static_cast<int>(roundHalfEven(width / 2.0))),
+              hh = std::max(1, static_cast<int>(roundHalfEven(height / 2.0)));
     Canvas& half = GüfteÖnPenceresi[k];
     half = Canvas(hw, hh);
     const QImage shrunk =
@@ -178,7 +179,9 @@ void Pages::güfteyaz(int i) {
     const auto k = static_cast<std::size_t>(i - 1);
     const HandleLabel& label = GüfteEtiketi[k];
     const QImage& block = GüfteÖnPenceresi[k].image();
-    c_.sayfa.andBlit(block, block.rect(), QPoint(roundHalfEven(label.left), roundHalfEven(label.top)));
+    c_.sayfa.andBlit(
+        block, block.rect(),
+        QPoint(static_cast<int>(roundHalfEven(label.left)), static_cast<int>(roundHalfEven(label.top))));
 }
 
 }  // namespace zelmor

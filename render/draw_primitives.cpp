@@ -31,8 +31,8 @@ void DrawPrimitives::donanim() { zelmor::donanim(ctx_); }
 void DrawPrimitives::usul() { zelmor::usul(ctx_); }
 
 void DrawPrimitives::signatureWidth(int kind) {
-    if (kind == 40) ComputeKeySignatureWidth(ctx_);
-    if (kind == 42) usuleni(ctx_);
+    if (kind == kKeySignatureKind) ComputeKeySignatureWidth(ctx_);
+    if (kind == kUsulKind) usuleni(ctx_);
 }
 
 void DrawPrimitives::takitak() {

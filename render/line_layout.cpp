@@ -4,14 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "model/rounding.h"
+
 namespace zelmor {
 
 namespace {
 
-// Half to even, the rounding of every fractional value converted to an integer.
-long long roundHalfEven(double v) { return static_cast<long long>(std::nearbyint(v)); }
-
-bool isSpacer(int kind) { return kind == 35 || kind == 36; }
+bool isSpacer(int kind) { return kind == kMarkerKind || kind == kSpacerKind; }
 
 }  // namespace
 
@@ -67,7 +66,8 @@ LineLayoutResult adresle4(LineRecord& line, int bas, int son, const LineLayoutIn
     for (int i = 1; i <= count; ++i) {
         setIndex(i);
         ElementRecord& e = line.Elements[i];
-        if ((e.Kind == 40 || e.Kind == 42) && inputs.signatureWidth) inputs.signatureWidth(line, i);
+        if ((e.Kind == kKeySignatureKind || e.Kind == kUsulKind) && inputs.signatureWidth)
+            inputs.signatureWidth(line, i);
         if (isSpacer(e.Kind)) {
             avail -= e.Width;
         } else {

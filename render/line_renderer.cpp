@@ -4,21 +4,14 @@
 #include <cmath>
 
 #include "model/fixed_text.h"
+#include "model/rounding.h"
 #include "render/draw_primitives.h"
 
 namespace zelmor {
 
 namespace {
 
-// A damaged file's floats can lie far outside any canvas (or be NaN): they saturate well
-// inside int's range, so later sums cannot overflow either.
-int N(double v) {
-    constexpr double kLimit = 1 << 28;
-    const double r = std::nearbyint(v);
-    if (!(r > -kLimit)) return -static_cast<int>(kLimit);
-    if (r > kLimit) return static_cast<int>(kLimit);
-    return static_cast<int>(r);
-}
+constexpr auto N = roundSaturated;
 
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
@@ -26,52 +19,6 @@ const QColor kRed(255, 0, 0);
 std::int16_t s16(long long v) { return clampToInt16(v); }
 
 }  // namespace
-
-const LineScale LineRenderer::kEditScale{
-    .zoom = false,
-    .hatve = 10,
-    .factor = 1,
-    .notaxNormal = 12,
-    .notaxSmall = 6,
-    .thirdNormal = 3,
-    .thirdSmall = 2,
-    .dotRadiusNormal = 2,
-    .dotRadiusSmall = 1,
-    .headLiftNormal = 52,
-    .headLiftSmall = 26,
-    .staccatoRadius = 2,
-    .strokeLift = 30,
-    .strokeCap = 64,
-    .beamThicknessNormal = 4,
-    .beamThicknessSmall = 2,
-    .beamLevelStep = 8,
-    .firstTipRaiseNormal = 3,
-    .firstTipRaiseSmall = 1,
-    .repeatDotRadius = 2,
-};
-
-const LineScale LineRenderer::kZoomScale{
-    .zoom = true,
-    .hatve = 20,
-    .factor = 2,
-    .notaxNormal = 24,
-    .notaxSmall = 12,
-    .thirdNormal = 6,
-    .thirdSmall = 3,
-    .dotRadiusNormal = 4,
-    .dotRadiusSmall = 2,
-    .headLiftNormal = 104,
-    .headLiftSmall = 52,
-    .staccatoRadius = 3,
-    .strokeLift = 60,
-    .strokeCap = 128,
-    .beamThicknessNormal = 9,
-    .beamThicknessSmall = 5,
-    .beamLevelStep = 16,
-    .firstTipRaiseNormal = 6,
-    .firstTipRaiseSmall = 2,
-    .repeatDotRadius = 4,
-};
 
 LineRenderer::LineRenderer(DrawingContext& ctx)
     : ctx_(ctx),
@@ -91,13 +38,7 @@ void LineRenderer::elemyaz4(std::int16_t seçilen) { draw(kZoomScale, seçilen);
 int LineRenderer::fontSize(int font) const { return score_.Header.Fonts[font - 1].FontSize; }
 
 CanvasFont LineRenderer::headerFont(int font, double sizeFactor) const {
-    const FontRecord& f = score_.Header.Fonts[font - 1];
-    CanvasFont cf;
-    cf.name = QString::fromStdString(f.FontName.trimmed());
-    cf.size = f.FontSize * sizeFactor;
-    cf.bold = f.FontBold != 0;
-    cf.italic = f.FontItalic != 0;
-    return cf;
+    return canvasFont(score_.Header.Fonts[font - 1], sizeFactor);
 }
 
 int LineRenderer::noteY(const LineScale& sc, const ElementRecord& e) const {
@@ -129,13 +70,8 @@ void LineRenderer::draw(const LineScale& sc, std::int16_t seçilen) {
     LineRecord& ln = line();
 
     // Set-up of the scale's drawing state.
-    state_.hatve = static_cast<std::uint8_t>(sc.hatve);
-    state_.notax = static_cast<std::int16_t>(sc.notaxNormal);
-    state_.ThirdUnit = static_cast<std::int16_t>(N(sc.hatve / 3.0));
-    state_.StaffOriginY = 6 * sc.hatve;
-    state_.KeySigStep = static_cast<std::int16_t>(N(sc.hatve * 1.3));
+    state_.setScale(sc);
     state_.CanvasWidth = s16(N(c.scaleWidth()));
-    if (sc.zoom) state_.ZoomSymbolSize = 60;
     c.setFontTransparent(true);
     prim_.temizle();
     if (!sc.zoom && hideSelectionTools) hideSelectionTools();
@@ -226,7 +162,7 @@ void LineRenderer::drawElement(const LineScale& sc, int i, std::int16_t seçilen
     dotRadius_ = small ? sc.dotRadiusSmall : sc.dotRadiusNormal;
     line().DotGap = static_cast<std::int16_t>(small ? 3 : 5);
 
-    if (e.Kind < 30) {
+    if (e.Kind < kEditorElementKind) {
         // E2/E3: a note. At zoom scale a changed note is drawn red, and so is what follows
         // without a colour of its own up to the next note.
         if (sc.zoom) c.setForeColor(e.Redraw == 1 ? kRed : kBlack);
@@ -526,7 +462,7 @@ void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e) {
     const bool mark = !sc.zoom && e.Redraw == 1;
     const float restY = static_cast<float>(S - 1.75 * F + 2 * h);
     switch (e.Kind) {
-        case 31: {
+        case kRestKind: {
             int code = 0;
             float y = restY;
             switch (e.NoteValue) {
@@ -559,15 +495,15 @@ void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e) {
             }
             return;
         }
-        case 32:
+        case kRepeatMeasureKind:
             c.moveTo(x, restY);
             prim_.glyph(87, sc.zoom ? 0 : e.Redraw);
             return;
-        case 40:
+        case kKeySignatureKind:
             prim_.donanim();
             if (mark) prim_.renkMarkala(N(e.Width / 2.0), 0);
             return;
-        case 42:
+        case kUsulKind:
             prim_.usul();
             if (sc.zoom) {
                 const FontRecord& f1 = score_.Header.Fonts[0];
@@ -579,24 +515,24 @@ void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e) {
                 if (mark) prim_.renkMarkala(N(e.Width / 2.0), e.X);
             }
             return;
-        case 33:
-        case 34:
-        case 35:
-        case 36:
-        case 37:
-        case 38:
-        case 39:
-        case 41:
-        case 43:
-        case 44:
-        case 45:
-        case 46:
-        case 47:
-        case 48:
-        case 49:
-        case 50:
-        case 51:
-            if (sc.zoom && (e.Kind == 35 || e.Kind == 36)) return;  // edit-only markers
+        case kRepeatStartKind:
+        case kRepeatEndKind:
+        case kMarkerKind:
+        case kSpacerKind:
+        case kHairBarLineKind:
+        case kHairDoubleBarKind:
+        case kHairDashedBarKind:
+        case kRepeatBothKind:
+        case kBarLineKind:
+        case kBarLine3Kind:
+        case kBarLine4Kind:
+        case kDoubleBarKind:
+        case kDoubleBar3Kind:
+        case kDoubleBar4Kind:
+        case kDashedBarKind:
+        case kDashedBar3Kind:
+        case kDashedBar4Kind:
+            if (sc.zoom && (e.Kind == kMarkerKind || e.Kind == kSpacerKind)) return;  // edit-only markers
             barLine(sc, e);
             if (mark) prim_.renkMarkala(N(e.Width / 2.0), 0);
             return;
@@ -622,55 +558,55 @@ void LineRenderer::barLine(const LineScale& sc, const ElementRecord& e) {
     // bars are not scaled at all. The repeat signs have their own numbers at each scale.
     const int in = sc.zoom ? 0 : 2;
     switch (e.Kind) {
-        case 37:
+        case kHairBarLineKind:
             bar(x + in, x + in);
             break;
-        case 43:
+        case kBarLineKind:
             bar(x + in, x + in + 1);
             break;
-        case 44:
+        case kBarLine3Kind:
             bar(x + in, x + in + 2);
             break;
-        case 45:
+        case kBarLine4Kind:
             bar(x + in, x + in + 3);
             break;
-        case 39:
+        case kHairDashedBarKind:
             dashed(x + in, x + in);
             break;
-        case 49:
+        case kDashedBarKind:
             dashed(x + in, x + in + 1);
             break;
-        case 50:
+        case kDashedBar3Kind:
             dashed(x + in, x + in + 2);
             break;
-        case 51:
+        case kDashedBar4Kind:
             dashed(x + in, x + in + 3);
             break;
-        case 38:
+        case kHairDoubleBarKind:
             bar(x, x), bar(x + 3, x + 3);
             break;
-        case 46:
+        case kDoubleBarKind:
             bar(x, x + 1), bar(x + 4, x + 5);
             break;
-        case 47:
+        case kDoubleBar3Kind:
             bar(x, x + 2), bar(x + 6, x + 8);
             break;
-        case 48:
+        case kDoubleBar4Kind:
             bar(x, x + 3), bar(x + 7, x + 10);
             break;
-        case 33:
+        case kRepeatStartKind:
             if (sc.zoom)
                 bar(x, x + h / 2), bar(x + h - 4, x + h - 1), dots(N(1.5 * h));
             else
                 bar(x, x + 3), bar(x + h - 3, x + h - 3), dots(13);
             break;
-        case 34:
+        case kRepeatEndKind:
             if (sc.zoom)
                 dots(0), bar(x + h / 2, x + h / 2 + 3), bar(x + h, x + N(1.5 * h));
             else
                 dots(0), bar(x + 6, x + 6), bar(x + 10, x + 13);
             break;
-        case 41:
+        case kRepeatBothKind:
             if (sc.zoom)
                 dots(0), bar(x + h / 2, x + h / 2 + 3), bar(x + h, x + N(1.5 * h)),
                     bar(x + 2 * h - 3, x + 2 * h);
@@ -679,10 +615,10 @@ void LineRenderer::barLine(const LineScale& sc, const ElementRecord& e) {
             dots(N(2.5 * h));
             break;
         // The spacer markers show at edit scale only (nonNote skips them at zoom scale).
-        case 35:
+        case kMarkerKind:
             c.filledBox(x, 3, x + e.Width, 11, QColor(255, 0, 255));
             break;
-        case 36:
+        case kSpacerKind:
             c.filledBox(x - 5 + e.Width / 2.0f, 3, x + 2 + e.Width / 2.0f, 11, QColor(0, 255, 0));
             break;
         default:

@@ -18,6 +18,7 @@
 
 #include "draw/canvas.h"
 #include "draw/drawing_context.h"
+#include "draw/line_scale.h"
 #include "model/score.h"
 #include "render/line_layout.h"
 #include "render/line_primitives.h"
@@ -37,27 +38,10 @@ struct LineRenderSettings {
     QColor placeholderLineColour = QColor(255, 224, 192);
 };
 
-// The values in which the two scales differ (see LineRenderer::kEditScale / kZoomScale).
-struct LineScale {
-    bool zoom;
-    int hatve;
-    int factor;  // stored edit-scale lengths are multiplied by it
-    int notaxNormal, notaxSmall;
-    int thirdNormal, thirdSmall;
-    int dotRadiusNormal, dotRadiusSmall;
-    int headLiftNormal, headLiftSmall;  // pen y above the note's y for a note glyph
-    int staccatoRadius;
-    int strokeLift, strokeCap;  // bow and plectrum marks: base lift for stems up, cap
-    int beamThicknessNormal, beamThicknessSmall;
-    int beamLevelStep;  // secondary beam step for stems up (negated for stems down)
-    int firstTipRaiseNormal, firstTipRaiseSmall;
-    int repeatDotRadius;
-};
-
 class LineRenderer {
   public:
-    static const LineScale kEditScale;
-    static const LineScale kZoomScale;
+    static constexpr const LineScale& kEditScale = kEditLineScale;
+    static constexpr const LineScale& kZoomScale = kZoomLineScale;
 
     // Draws with the primitives of draw/ on the context's edit canvas Picture1 and zoom
     // canvas ZumPenceresi. The context must outlive the renderer.
@@ -138,9 +122,6 @@ class LineRenderer {
     GroupState group_;
     int dotRadius_ = 2;
 };
-
-// True when the element's stem is drawn down ("p").
-inline bool stemDown(const ElementRecord& e) { return e.Stem.bytes[0] == 'p'; }
 
 // Canvas draw styles of the line-style options: 0 solid, 1 dash, 2 dot. Styled lines
 // are one pixel wide, as the system draws them; a wider pen draws them solid.

@@ -6,13 +6,14 @@
 #include <cmath>
 
 #include "model/fixed_text.h"
+#include "model/rounding.h"
 #include "render/line_renderer.h"
 
 namespace zelmor {
 
 namespace {
 
-int N(double v) { return static_cast<int>(std::nearbyint(v)); }
+constexpr auto N = roundSaturated;
 
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
@@ -329,8 +330,8 @@ void LineRenderer::slurs(const LineScale& sc, std::int16_t seçilen) {
                 float sx = x1, sy = y1;
                 float ex = static_cast<float>(drawX(e, sc.factor));
                 float ey = static_cast<float>(tieY(sc, e));
-                if (firstKind == 36) sx -= notax / 2, sy = static_cast<float>(8 * sc.hatve);
-                if (e.Kind == 36) ex += notax / 2, ey = static_cast<float>(8 * sc.hatve);
+                if (firstKind == kSpacerKind) sx -= notax / 2, sy = static_cast<float>(8 * sc.hatve);
+                if (e.Kind == kSpacerKind) ex += notax / 2, ey = static_cast<float>(8 * sc.hatve);
                 const bool coloured = seçilen != 0 && (seçilen == first || seçilen == i);
                 prim_.elipsciz(sx, ex, first, i, sy, ey, firstKind, e.Kind, k, e.Slur[k - 1].Curvature,
                                coloured);
@@ -375,7 +376,7 @@ void LineRenderer::triplets(const LineScale& sc, std::int16_t seçilen) {
             // The figure stands at the handle point the edit drawing records.
             const int hx = ln.Elements[i].Triplet.Handle, hy = ln.Elements[i + 2].Triplet.Handle;
             if (sc.zoom) {
-                const bool middleUp = ln.Elements[i + 1].Stem.bytes[0] == 'd';
+                const bool middleUp = stemUp(ln.Elements[i + 1]);
                 c.moveTo(2.0f * hx - 4, 2.0f * (middleUp ? hy - 2 : hy - 21));
             } else {
                 c.moveTo(hx - 4.0f, hy - 10.0f);

@@ -18,8 +18,8 @@ ElementRecord note(int position, int value, int komas = 0) {
     e.Kind = static_cast<std::uint8_t>(position);
     e.NoteValue = static_cast<std::uint8_t>(value);
     e.NoteSize = 30;
-    const bool down = position <= 14;
-    e.Stem.assignRaw(down ? "p" : "d");
+    const bool down = position <= kMiddleLinePosition;
+    setStemDown(e, down);
     e.Width = static_cast<std::uint8_t>(down || value <= 4 ? 12 : 18);
     e.AccidentalKoma = static_cast<std::int16_t>(komas);
     return e;
@@ -64,7 +64,7 @@ std::vector<ElementRecord> phrase(bool first) {
     v.push_back(note(14, 8, -4));
     v.push_back(note(13, 8, 4));
     v.push_back(note(12, 8));
-    beam(v, g, 4, "d", 38, 31, {0, 0, 0});
+    beam(v, g, 4, kStemUp, 38, 31, {0, 0, 0});
     if (first) v[g].SlurContinuation = SlurLayer{1, 0.3f, 0};
     for (std::size_t k = g; k < g + 4; ++k) v[k].SyllableLinked = 1;
     ElementRecord q = note(11, 4);
@@ -82,7 +82,7 @@ std::vector<ElementRecord> phrase(bool first) {
     v.push_back(note(13, 16, 4));
     v.push_back(note(14, 16, -4));
     v.push_back(note(13, 16, 4));
-    beam(v, g, 4, "p", 40, 35, {3, 3, 3});
+    beam(v, g, 4, kStemDown, 40, 35, {3, 3, 3});
     v[g].Slur[0].Marker = 1;
     v[g].SyllableLinked = 1;
     v[g + 2].SyllableLineMarker = 3;
@@ -90,7 +90,7 @@ std::vector<ElementRecord> phrase(bool first) {
     v.push_back(note(15, 8));
     v.push_back(note(14, 8, -4));
     v.push_back(note(13, 8, 4));
-    beam(v, t, 3, "d", 36, 30, {0, 0});
+    beam(v, t, 3, kStemUp, 36, 30, {0, 0});
     for (std::size_t k = 0; k < 3; ++k) v[t + k].Triplet.Marker = static_cast<std::uint8_t>(k + 1);
     v[t + 2].Triplet.Curve = 0.3f;
     v[t].SyllableLinked = 1;
@@ -133,7 +133,7 @@ std::vector<ElementRecord> phrase(bool first) {
     v.push_back(note(11, 32));
     v.push_back(note(12, 32));
     v.push_back(note(13, 16, 4));
-    beam(v, g, 4, "p", 38, 36, {5, 6, 4});
+    beam(v, g, 4, kStemDown, 38, 36, {5, 6, 4});
     v[g].SazMarker = 1;
     v.push_back(symbol(31, 12, 8));
     ElementRecord last = note(16, 8);
@@ -162,7 +162,7 @@ void buildSampleLine(LineRecord& line, int count, int lyricLine) {
     // The last note of the line goes on into the next line with a tie. A span that the
     // cut leaves without its last element is simply not drawn.
     for (int i = count - 1; i >= 0; --i) {
-        if (all[i].Kind < 30) {
+        if (all[i].Kind < kEditorElementKind) {
             all[i].SlurContinuation = SlurLayer{2, 0.3f, 0};
             break;
         }

@@ -57,7 +57,7 @@ void expectStaff(const QImage& img) {
     }
 }
 
-bool isNote(const ElementRecord& e) { return e.Kind >= 1 && e.Kind < 30 && e.NoteValue > 0; }
+bool isNoteWithValue(const ElementRecord& e) { return e.Kind >= 1 && e.Kind < 30 && e.NoteValue > 0; }
 
 // A started program with the real atlas index, a new piece and its first line in the
 // editor.
@@ -132,7 +132,7 @@ void expectSampleLine(Editor& t, bool chosen) {
     for (int i = 1; i <= l.Count; ++i) {
         const ElementRecord& e = l.Elements[i];
         EXPECT_EQ(e.X, t.score().line(1).Elements[i].X) << i;
-        if (!isNote(e)) continue;
+        if (!isNoteWithValue(e)) continue;
         ++notes;
         const int y = 5 * e.Kind + 10;
         EXPECT_GE(ink(img, QRect(e.X + e.XShift, y - 4, 12, 9)), 20) << "head of element " << i;

@@ -114,8 +114,8 @@ struct DrawFixture : ::testing::Test {
         scratch, atlas.image, atlas.table, &dialogs, [this](const std::string& w) { warnings.push_back(w); },
         &labels};
 
-    void editScale() { state.setEditScale(1003); }
-    void zoomScale() { state.setZoomScale(2006); }
+    void editScale() { state.setScale(kEditLineScale), state.CanvasWidth = 1003; }
+    void zoomScale() { state.setScale(kZoomLineScale), state.CanvasWidth = 2006; }
     ElementRecord& element(int i) { return score.CurrentLine.Elements[static_cast<std::size_t>(i)]; }
     std::vector<std::string> messages() const {
         std::vector<std::string> out;

@@ -87,10 +87,8 @@ struct SampleImage : DrawFixture {
 
     void drawLine(DrawingContext& c, bool zoom) {
         const int k = zoom ? 2 : 1;
-        if (zoom)
-            state.setZoomScale(2006);
-        else
-            state.setEditScale(1003);
+        state.setScale(zoom ? kZoomLineScale : kEditLineScale);
+        state.CanvasWidth = static_cast<std::int16_t>(zoom ? 2006 : 1003);
         Canvas& cv = c.lineCanvas();
         Temizle(c);
         LineRecord& line = score.CurrentLine;

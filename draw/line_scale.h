@@ -1,0 +1,73 @@
+#pragma once
+
+// The two scales at which a line is drawn, in one place for the renderers, the window's
+// start-up units and the drawing primitives that tell the scales apart.
+
+namespace zelmor {
+
+// The values in which the two scales of a line drawing differ.
+struct LineScale {
+    bool zoom;
+    int hatve;
+    int factor;  // stored edit-scale lengths are multiplied by it
+    int notaxNormal, notaxSmall;
+    int thirdNormal, thirdSmall;
+    int dotRadiusNormal, dotRadiusSmall;
+    int headLiftNormal, headLiftSmall;  // pen y above the note's y for a note glyph
+    int staccatoRadius;
+    int strokeLift, strokeCap;  // bow and plectrum marks: base lift for stems up, cap
+    int beamThicknessNormal, beamThicknessSmall;
+    int beamLevelStep;  // secondary beam step for stems up (negated for stems down)
+    int firstTipRaiseNormal, firstTipRaiseSmall;
+    int repeatDotRadius;
+};
+
+// The edit canvas Picture1.
+inline constexpr LineScale kEditLineScale{
+    .zoom = false,
+    .hatve = 10,
+    .factor = 1,
+    .notaxNormal = 12,
+    .notaxSmall = 6,
+    .thirdNormal = 3,
+    .thirdSmall = 2,
+    .dotRadiusNormal = 2,
+    .dotRadiusSmall = 1,
+    .headLiftNormal = 52,
+    .headLiftSmall = 26,
+    .staccatoRadius = 2,
+    .strokeLift = 30,
+    .strokeCap = 64,
+    .beamThicknessNormal = 4,
+    .beamThicknessSmall = 2,
+    .beamLevelStep = 8,
+    .firstTipRaiseNormal = 3,
+    .firstTipRaiseSmall = 1,
+    .repeatDotRadius = 2,
+};
+
+// The zoom canvas ZumPenceresi.
+inline constexpr LineScale kZoomLineScale{
+    .zoom = true,
+    .hatve = 20,
+    .factor = 2,
+    .notaxNormal = 24,
+    .notaxSmall = 12,
+    .thirdNormal = 6,
+    .thirdSmall = 3,
+    .dotRadiusNormal = 4,
+    .dotRadiusSmall = 2,
+    .headLiftNormal = 104,
+    .headLiftSmall = 52,
+    .staccatoRadius = 3,
+    .strokeLift = 60,
+    .strokeCap = 128,
+    .beamThicknessNormal = 9,
+    .beamThicknessSmall = 5,
+    .beamLevelStep = 16,
+    .firstTipRaiseNormal = 6,
+    .firstTipRaiseSmall = 2,
+    .repeatDotRadius = 4,
+};
+
+}  // namespace zelmor
