@@ -181,7 +181,8 @@ TEST_F(RhythmFileTest, TheDamagedUsulAndAcceleratingPassageRenderToTheEnd) {
     EXPECT_TRUE(dialogs.shown.empty());
     const float in = samplesPerTick(40, 4), out = samplesPerTick(240, 4);
     ASSERT_EQ(static_cast<std::int64_t>(s.size()), std::lround((in + out) / 2.0 * 3000));
-    // Every beat's strokes start on the grid, the last of them inside the passage.
+    // Every beat's strokes start on the grid, the last of them inside the passage. The
+    // table's reader cuts the damaged beat's second length to its first: it lasts 2 ticks.
     TimeGrid g{in, static_cast<float>((static_cast<double>(out) - in) / 2999)};
     std::int64_t T = 0;
     int heard = 0;
@@ -190,7 +191,7 @@ TEST_F(RhythmFileTest, TheDamagedUsulAndAcceleratingPassageRenderToTheEnd) {
         ASSERT_LE(at, static_cast<std::int64_t>(s.size()));
         EXPECT_NE(s[static_cast<std::size_t>(at - 1)], 0) << "tick " << T;
         ++heard;
-        T += heard % 2 ? 400 : 8;
+        T += heard % 2 ? 2 : 8;
     }
     EXPECT_GE(heard, 14);
 }
