@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgtest-dev libbenchmark-dev
     libasound2-dev librtmidi-dev libmp3lame-dev libmpg123-dev libfluidsynth-dev fluid-soundfont-gm espeak-ng
     sox lilypond-fonts fonts-dejavu-core fonts-liberation2 xvfb xauth qt6-translations-l10n lame
-    poppler-utils libx11-dev)
+    poppler-utils libx11-dev clang-format)
 
 # Only the sound-server test needs these.
 SOUND_TEST_PACKAGES=(pulseaudio pulseaudio-utils libasound2-plugins)

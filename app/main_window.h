@@ -231,8 +231,8 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     PerformancePlanView* plan_ = nullptr;  // child object
     PageView* pageView_ = nullptr;
     EditTools* editTools_ = nullptr;  // child object
-    EditView* editView_ = nullptr;  // child object
-    SoundView* sound_ = nullptr;           // child object
+    EditView* editView_ = nullptr;    // child object
+    SoundView* sound_ = nullptr;      // child object
 
     int vscroll1Max_ = 0;
     // The row that a drawing's layout writes its X values into, while a neighbour line is

@@ -218,7 +218,7 @@ bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
             // The digits of the main keyboard; the keypad's have codes of their own.
             const int code = (k->modifiers() & Qt::KeypadModifier) ? 0 : k->key();
             önizleme_KeyDown(c, code);
-                    return true;
+            return true;
         }
         if (e->type() == QEvent::FocusOut && c.plan.PlanViewActive) {
             // A pop-up menu or a message box over the window leaves the highlight in place.

@@ -8,8 +8,8 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
-#include "model/file_io.h"
 #include "audio/tuning.h"
+#include "model/file_io.h"
 
 namespace zelmor {
 

@@ -59,7 +59,6 @@ bool writeAll(QSaveFile& file, const std::vector<std::uint8_t>& bytes) {
            static_cast<qint64>(bytes.size());
 }
 
-
 }  // namespace
 
 std::vector<std::uint8_t> waveFormatBuffer(const AcmDriverTree& tree, const AcmFormatIndex& index) {

@@ -1,10 +1,10 @@
 #include "audio/note_names.h"
 
-#include "model/file_io.h"
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+
+#include "model/file_io.h"
 
 namespace zelmor {
 

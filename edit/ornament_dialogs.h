@@ -81,7 +81,6 @@ inline constexpr std::array<const char*, 7> kDegreeNames{"Gerdaniye", "Acem",   
                                                          "Çargah",    "Puselik", "Dügah"};
 constexpr int kKeyPreviewWidth = 215, kKeyPreviewHeight = 260;
 
-
 struct UserKeyDialogModel {
     std::array<std::int16_t, 8> AccidentalKomas{};  // degrees 1..7
 

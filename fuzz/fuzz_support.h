@@ -4,11 +4,12 @@
 // one would grow for the whole run), dialogs that let the measure check run to its end,
 // and a scratch folder per process.
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "model/piece_host.h"
 #include "platform/dialogs.h"
@@ -16,7 +17,7 @@
 namespace zelmor::fuzz {
 
 class QuietHost final : public RecordingPieceHost {
-public:
+  public:
     QuietHost() { maximum = 126; }
     void setMenuEnabled(const std::string&, bool) override {}
     void unlockMenus() override {}
@@ -31,13 +32,16 @@ public:
 // Answers "Ignore" where it is offered so every measure is checked, OK elsewhere, and
 // cancels every file or input dialog.
 class IgnoringDialogs final : public Dialogs {
-public:
+  public:
     MsgAnswer message(const std::string&, MsgButtons buttons, MsgIcon, const std::string&) override {
         switch (buttons) {
-            case MsgButtons::AbortRetryIgnore: return MsgAnswer::Ignore;
+            case MsgButtons::AbortRetryIgnore:
+                return MsgAnswer::Ignore;
             case MsgButtons::YesNo:
-            case MsgButtons::YesNoCancel: return MsgAnswer::No;
-            default: return MsgAnswer::Ok;
+            case MsgButtons::YesNoCancel:
+                return MsgAnswer::No;
+            default:
+                return MsgAnswer::Ok;
         }
     }
     std::optional<std::string> inputBox(const std::string&, const std::string&, const std::string&) override {

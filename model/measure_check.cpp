@@ -16,23 +16,38 @@ constexpr int kContinuedLineEndBar = 6;  // the line's last measure goes on in t
 
 bool isCounted(int kind) { return isNote(kind) || kind == kRestKind; }
 
-int quotient(int whole, int value) { return static_cast<int>(std::nearbyint(static_cast<double>(whole) / value)); }
+int quotient(int whole, int value) {
+    return static_cast<int>(std::nearbyint(static_cast<double>(whole) / value));
+}
 
 std::string noteValueWords(int d, int measure, int sum) {
     switch (d) {
-        case 2: return "bir adet 64 lük";
-        case 4: return "bir adet 32 lik";
-        case 6: return "üç adet 64 lük";
-        case 8: return "bir adet 16 lık";
-        case 12: return "üç adet 32 lik";
-        case 16: return "bir adet 8 lik";
-        case 24: return "üç adet 16 lık";
-        case 32: return "bir adet 4 lük";
-        case 48: return "üç adet 8 lik";
-        case 64: return "bir adet 2 lik";
-        case 96: return "üç adet 4 lük";
-        case 128: return "bir adet birlik";
-        default: return std::to_string(std::abs(measure)) + "  " + std::to_string(std::abs(sum));
+        case 2:
+            return "bir adet 64 lük";
+        case 4:
+            return "bir adet 32 lik";
+        case 6:
+            return "üç adet 64 lük";
+        case 8:
+            return "bir adet 16 lık";
+        case 12:
+            return "üç adet 32 lik";
+        case 16:
+            return "bir adet 8 lik";
+        case 24:
+            return "üç adet 16 lık";
+        case 32:
+            return "bir adet 4 lük";
+        case 48:
+            return "üç adet 8 lik";
+        case 64:
+            return "bir adet 2 lik";
+        case 96:
+            return "üç adet 4 lük";
+        case 128:
+            return "bir adet birlik";
+        default:
+            return std::to_string(std::abs(measure)) + "  " + std::to_string(std::abs(sum));
     }
 }
 
@@ -65,8 +80,8 @@ Outcome closeMeasure(int measure, int& sum, const std::string& prefix, Dialogs& 
 }  // namespace
 
 int mezürzam(int code) {
-    static const int lengths[] = {32,  64,  48,  96,  64,  128, 80,  96,  192, 384, 112, 224, 128, 256,
-                                  72,  144, 288, 80,  160, 320, 176, 192, 384, 768, 208, 416, 224, 240};
+    static const int lengths[] = {32, 64,  48,  96, 64,  128, 80,  96,  192, 384, 112, 224, 128, 256,
+                                  72, 144, 288, 80, 160, 320, 176, 192, 384, 768, 208, 416, 224, 240};
     return code >= 0 && code <= kLargestCheckedUsul ? lengths[code] : 0;
 }
 

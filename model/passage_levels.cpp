@@ -31,10 +31,12 @@ void AssignPassageLevels(Score& score, Dialogs& dialogs) {
         // A passage pointing outside the lines has no level to take; it is skipped
         // rather than written over someone else's memory.
         if (inTable(pr.StartLine, pr.StartElement) &&
-            !takeLowestFree(score.line(pr.StartLine).PassageMarks[pr.StartElement], static_cast<std::uint8_t>(p)))
+            !takeLowestFree(score.line(pr.StartLine).PassageMarks[pr.StartElement],
+                            static_cast<std::uint8_t>(p)))
             dialogs.message("Bas kademelerinde yer yok.", MsgButtons::Ok);
         if (inTable(pr.EndLine, pr.EndElement) &&
-            !takeLowestFree(score.line(pr.EndLine).PassageMarks[pr.EndElement], static_cast<std::uint8_t>(128 + p)))
+            !takeLowestFree(score.line(pr.EndLine).PassageMarks[pr.EndElement],
+                            static_cast<std::uint8_t>(128 + p)))
             dialogs.message("Bit kademelerinde yer yok.", MsgButtons::Ok);
     }
 }

@@ -9,7 +9,7 @@
 namespace zelmor {
 
 class PieceHost {
-public:
+  public:
     virtual ~PieceHost() = default;
 
     // Line chooser VScroll1: its value is the line in CurrentLine, its maximum is 0
@@ -20,13 +20,13 @@ public:
 
     // Menus by object name ("Mn_düzen", "Mn_icra", "Mn_dosya", "Mn_kaydet", "Mn_farklı").
     virtual void setMenuEnabled(const std::string& name, bool enabled) = 0;
-    virtual void unlockMenus() = 0;    // MenükilitAç
-    virtual void showPageView() = 0;   // ekransayfaiçin
+    virtual void unlockMenus() = 0;   // MenükilitAç
+    virtual void showPageView() = 0;  // ekransayfaiçin
     virtual void setCaption(const std::string& caption) = 0;
     virtual std::string pieceNameBox() const = 0;  // Text4
     virtual void setPieceNameBox(const std::string& text) = 0;
     virtual void setFrame3Enabled(bool enabled) = 0;
-    virtual void setPreviousPageEnabled(bool enabled) = 0;  // but_öncekisayfa
+    virtual void setPreviousPageEnabled(bool enabled) = 0;   // but_öncekisayfa
     virtual void setPageLabel(const std::string& text) = 0;  // sayfa_no_etiketi
     virtual void setBusyCursor(bool busy) = 0;
     virtual void closeMainWindow() = 0;
@@ -40,8 +40,8 @@ public:
     virtual void setLineSliders(int startX, int endX, int maxSpacing, int syllableOffset) = 0;
     virtual void setUndoButtons(bool undoEnabled, bool redoEnabled) = 0;  // Command26(0), (1)
     virtual void hideUnsavedLineButton() = 0;                             // Command12
-    virtual void resetDrawingState() = 0;  // StaffOriginY = 60, hatve = 10
-    virtual void focusEditCanvas() = 0;    // Picture1
+    virtual void resetDrawingState() = 0;                                 // StaffOriginY = 60, hatve = 10
+    virtual void focusEditCanvas() = 0;                                   // Picture1
     // Two tones played together for `frames` frames (PlayTwoToneBeep).
     virtual void playTwoToneBeep(double f1, double f2, int frames) = 0;
     // True when a font of that family can be used for drawing.
@@ -50,7 +50,7 @@ public:
 
 // Remembers what was asked of the window; the font list decides fontAvailable.
 class RecordingPieceHost : public PieceHost {
-public:
+  public:
     int maximum = 0;
     int value = 1;
     std::string caption;

@@ -15,8 +15,8 @@ const double kKomaRatio = std::pow(2.0, 1.0 / 53.0);
 
 // The lowest koma index (229) and the lowest staff position (29, la) are the anchors
 // the tables grow from, as exact single-precision values.
-constexpr std::uint32_t kLowestKomaBits = 0x42949A6F;     // 74.30162811 Hz
-constexpr std::uint32_t kLowestStaffBits = 0x42A4FE51;    // 82.497 Hz
+constexpr std::uint32_t kLowestKomaBits = 0x42949A6F;   // 74.30162811 Hz
+constexpr std::uint32_t kLowestStaffBits = 0x42A4FE51;  // 82.497 Hz
 
 using PositionAccidentals = std::array<int, kStaffPositions + 1>;  // [p], p = 1..29
 
@@ -70,8 +70,8 @@ void PitchTables::BuildStaffFrequencyTable() {
     for (int p = 22; p >= 1; --p) natural(p) = 2 * natural(p + 7);
     for (int p = 1; p <= 25; ++p)
         for (int j = -kStaffSteps; j <= kStaffSteps; ++j)
-            StaffFrequencyTable[p][j + kStaffSteps] = static_cast<float>(
-                std::pow(static_cast<double>(r), j) * static_cast<double>(natural(p)));
+            StaffFrequencyTable[p][j + kStaffSteps] =
+                static_cast<float>(std::pow(static_cast<double>(r), j) * static_cast<double>(natural(p)));
 }
 
 void PitchTables::BuildStaffKomaTable() {
@@ -89,7 +89,8 @@ void PitchTables::BuildKomaFrequencyTable() {
     // rounding accumulates exactly as the recordings were tuned to it.
     KomaFrequencyTable[229] = std::bit_cast<float>(kLowestKomaBits);
     for (int i = 228; i >= 0; --i)
-        KomaFrequencyTable[i] = static_cast<float>(kKomaRatio * static_cast<double>(KomaFrequencyTable[i + 1]));
+        KomaFrequencyTable[i] =
+            static_cast<float>(kKomaRatio * static_cast<double>(KomaFrequencyTable[i + 1]));
 }
 
 PitchTables PitchTables::built() {
@@ -178,7 +179,8 @@ void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialo
                     // Shares of two notes of the value, over the members the line really has.
                     const int v = surebul(line, i, dialogs);
                     const int* shares = nullptr;
-                    static const int eighth[] = {11, 10, 11}, sixteenth[] = {5, 6, 5}, thirtySecond[] = {3, 2, 3};
+                    static const int eighth[] = {11, 10, 11}, sixteenth[] = {5, 6, 5},
+                                     thirtySecond[] = {3, 2, 3};
                     if (v == 8) shares = eighth;
                     if (v == 16) shares = sixteenth;
                     if (v == 32) shares = thirtySecond;

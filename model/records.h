@@ -182,7 +182,7 @@ struct LineRecord {
     std::int16_t MaxSpacing = 0;
     std::int16_t EndX = 0;
     std::uint8_t EndBar = 0;
-    std::array<FixedText<100>, 4> Verses{};          // verse k is Verses[k - 1]
+    std::array<FixedText<100>, 4> Verses{};         // verse k is Verses[k - 1]
     std::array<ExpressionRecord, 3> Expressions{};  // slot s is Expressions[s - 1]
     bool operator==(const LineRecord&) const = default;
 };
@@ -333,12 +333,20 @@ struct LineDirectoryEntry {
 };
 
 // Field lists, in file order. One list serves the reader, the writer and the size.
-template <class V> void visitFields(V& v, SlurLayer& r) { v(r.Marker), v(r.Curvature), v(r.Handle); }
-template <class V> void visitFields(V& v, VoltaMark& r) { v(r.Marker), v(r.Geometry), v(r.Label); }
-template <class V> void visitFields(V& v, TripletMark& r) {
+template <class V>
+void visitFields(V& v, SlurLayer& r) {
+    v(r.Marker), v(r.Curvature), v(r.Handle);
+}
+template <class V>
+void visitFields(V& v, VoltaMark& r) {
+    v(r.Marker), v(r.Geometry), v(r.Label);
+}
+template <class V>
+void visitFields(V& v, TripletMark& r) {
     v(r.Marker), v(r.Reserved1), v(r.Reserved2), v(r.Reserved4), v(r.Curve), v(r.Handle);
 }
-template <class V> void visitFields(V& v, ElementRecord& r) {
+template <class V>
+void visitFields(V& v, ElementRecord& r) {
     v(r.Kind), v(r.Width), v(r.NoteValue), v(r.AccidentalKoma), v(r.Reserved5), v(r.KomaVariant);
     v(r.AccidentalShift), v(r.NaturalBefore), v(r.AccidentalInParens), v(r.X), v(r.XShift), v(r.Stem);
     v(r.SubCode), v(r.Channel), v(r.TransposedKoma), v(r.StemMark), v(r.Reserved25);
@@ -351,44 +359,68 @@ template <class V> void visitFields(V& v, ElementRecord& r) {
     v(r.SignAboveOffsetX), v(r.SignAboveOffsetY), v(r.SlurContinuation), v(r.PitchIndex);
     v(r.DurationTicks);
 }
-template <class V> void visitFields(V& v, FontRecord& r) {
+template <class V>
+void visitFields(V& v, FontRecord& r) {
     v(r.FontName), v(r.FontSize), v(r.FontBold), v(r.FontItalic);
 }
-template <class V> void visitFields(V& v, ExpressionRecord& r) {
+template <class V>
+void visitFields(V& v, ExpressionRecord& r) {
     v(r.X), v(r.Y), v(r.Text), v(r.Font), v(r.Placement), v(r.Opaque);
 }
-template <class V> void visitFields(V& v, LineRecord& r) {
+template <class V>
+void visitFields(V& v, LineRecord& r) {
     v(r.SyllableOffset), v(r.Elements), v(r.PassageMarks), v(r.Count), v(r.GroupUnit), v(r.SpacingStep);
     v(r.DotGap), v(r.StartX), v(r.MaxSpacing), v(r.EndX), v(r.EndBar), v(r.Verses), v(r.Expressions);
 }
-template <class V> void visitFields(V& v, TitleRecord& r) { v(r.Font), v(r.Text); }
-template <class V> void visitFields(V& v, LyricBlockRecord& r) { v(r.Reserved), v(r.Page), v(r.Text); }
-template <class V> void visitFields(V& v, PointXY& r) { v(r.X), v(r.Y); }
-template <class V> void visitFields(V& v, PageRecord& r) {
+template <class V>
+void visitFields(V& v, TitleRecord& r) {
+    v(r.Font), v(r.Text);
+}
+template <class V>
+void visitFields(V& v, LyricBlockRecord& r) {
+    v(r.Reserved), v(r.Page), v(r.Text);
+}
+template <class V>
+void visitFields(V& v, PointXY& r) {
+    v(r.X), v(r.Y);
+}
+template <class V>
+void visitFields(V& v, PageRecord& r) {
     v(r.TopY), v(r.FirstLine), v(r.Reserved), v(r.TitlePositions), v(r.LineSpacing);
 }
-template <class V> void visitFields(V& v, UserKeySignature& r) {
+template <class V>
+void visitFields(V& v, UserKeySignature& r) {
     v(r.Defined), v(r.Komas), v(r.XOffsets), v(r.Width);
 }
-template <class V> void visitFields(V& v, GenusChoice& r) { v(r.Genus), v(r.Tonic), v(r.Reserved); }
-template <class V> void visitFields(V& v, LineStyleOptions& r) { v(r.Dolap), v(r.Saz), v(r.Syllable); }
-template <class V> void visitFields(V& v, PassageRecord& r) {
+template <class V>
+void visitFields(V& v, GenusChoice& r) {
+    v(r.Genus), v(r.Tonic), v(r.Reserved);
+}
+template <class V>
+void visitFields(V& v, LineStyleOptions& r) {
+    v(r.Dolap), v(r.Saz), v(r.Syllable);
+}
+template <class V>
+void visitFields(V& v, PassageRecord& r) {
     v(r.Name), v(r.FirstNote), v(r.LastNote), v(r.StartLine), v(r.EndLine), v(r.StartElement);
     v(r.EndElement), v(r.UnitNote), v(r.TempoIn), v(r.TempoOut), v(r.TempoMode), v(r.Voice), v(r.Rhythm);
     v(r.Volume), v(r.RhythmVolume), v(r.UsulNumber), v(r.Transpose), v(r.Channels);
 }
-template <class V> void visitFields(V& v, PieceHeader& r) {
+template <class V>
+void visitFields(V& v, PieceHeader& r) {
     v(r.Reserved0), v(r.Reserved16), v(r.Passages), v(r.PassageCount), v(r.Pages), v(r.Titles);
     v(r.LyricBlocks), v(r.LyricBlockPositions), v(r.UserKey), v(r.Reserved11596), v(r.LineStyles);
     v(r.Fonts), v(r.LinePassage), v(r.PassageGenus), v(r.TieWidthScreen), v(r.TieWidthPrint);
     v(r.LyricPlacement), v(r.TripletOption), v(r.ReturnToNormalMode), v(r.MouseLedgerLines);
     v(r.WarningSounds), v(r.Reserved12400), v(r.LineGapTable), v(r.Reserved13465);
 }
-template <class V> void visitFields(V& v, PreferencesRecord& r) {
+template <class V>
+void visitFields(V& v, PreferencesRecord& r) {
     v(r.LineStyles), v(r.TieWidthScreen), v(r.TieWidthPrint), v(r.LyricPlacement), v(r.TripletOption);
     v(r.ReturnToNormalMode), v(r.MouseLedgerLines), v(r.WarningSounds), v(r.Reserved14), v(r.Reserved214);
 }
-template <class V> void visitFields(V& v, LineDirectoryEntry& r) {
+template <class V>
+void visitFields(V& v, LineDirectoryEntry& r) {
     v(r.Count), v(r.FirstElement);
     for (int k = 0; k < 4; ++k) v(r.VerseLength[k]), v(r.VerseOffset[k]);
     v(r.ExpressionMask), v(r.FirstExpression), v(r.SyllableOffset), v(r.CountByte), v(r.GroupUnit);

@@ -24,7 +24,7 @@ struct FileDialogRequest {
 };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual MsgAnswer message(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
                               MsgIcon icon = MsgIcon::None, const std::string& title = kAppTitle) = 0;
@@ -38,7 +38,7 @@ public:
 // Answers from a queue and records what was shown. An empty queue answers the
 // first button (OK, Yes, Abort) and cancels dialogs.
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     struct Shown {
         std::string text;
         MsgButtons buttons;

@@ -238,7 +238,8 @@ QImage buildToolPalette(const QImage& atlas, const GlyphTable& table) {
     const int accRight[13] = {22, 41, 60, 80, 98, 117, 135, 154, 173, 192, 212, 230, 249};
     for (int i = 0; i < 13; ++i) {
         const QRect r = cell1(accLeft[i], 0, accRight[i] - accLeft[i] + 1, 36);
-        putInk(p, glyphInk(atlas, table, kAccidentalCodes[static_cast<std::size_t>(i)], r.width() - 2, 34), r);
+        putInk(p, glyphInk(atlas, table, kAccidentalCodes[static_cast<std::size_t>(i)], r.width() - 2, 34),
+               r);
     }
     p.setPen(QPen(kGrey, 1));
     for (int i = 1; i < 13; ++i)

@@ -14,7 +14,8 @@ namespace zelmor::tools {
 
 // The thirteen accidental glyphs from the flattest to the sharpest, the order in which the
 // atlas, the pen palette and the staff sample lay them out.
-constexpr std::array<int, 13> kAccidentalCodes{114, 101, 119, 126, 125, 113, 122, 97, 127, 128, 115, 123, 124};
+constexpr std::array<int, 13> kAccidentalCodes{114, 101, 119, 126, 125, 113, 122,
+                                               97,  127, 128, 115, 123, 124};
 
 struct AtlasFonts {
     QString musicFont;  // an Emmentaler OTF file

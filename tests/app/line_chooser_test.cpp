@@ -20,8 +20,7 @@ namespace {
 std::vector<std::uint8_t> realGlyphFile() {
     const auto beside =
         std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "BigRedara.dat";
-    const auto inSources =
-        std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / "BigRedara.dat";
+    const auto inSources = std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / "BigRedara.dat";
     return readFile((std::filesystem::exists(beside) ? beside : inSources).string());
 }
 

@@ -27,8 +27,7 @@ constexpr int kStaffTop = 60, kStaffStep = 10;  // edit scale: StaffOriginY 60, 
 std::vector<std::uint8_t> realGlyphFile() {
     const auto beside =
         std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "BigRedara.dat";
-    const auto inSources =
-        std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / "BigRedara.dat";
+    const auto inSources = std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / "BigRedara.dat";
     return readFile((std::filesystem::exists(beside) ? beside : inSources).string());
 }
 

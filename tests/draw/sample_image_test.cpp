@@ -4,6 +4,7 @@
 #include <QDir>
 #include <filesystem>
 
+#include "data/resources.h"
 #include "draw/beams.h"
 #include "draw/glyph_blits.h"
 #include "draw/key_signatures.h"
@@ -11,7 +12,6 @@
 #include "draw/slurs.h"
 #include "draw/staff_frame.h"
 #include "draw/usul_signatures.h"
-#include "data/resources.h"
 #include "draw_fixture.h"
 
 namespace zelmor::test {

@@ -358,8 +358,8 @@ TEST(RecordingOutput, KeepsImagesAndCalls) {
     p.pause();
     p.resume();
     out.stopAndClose("pivo");
-    EXPECT_EQ(out.calls, (std::vector<std::string>{"#0 openSound", "#0 play", "#0 pause", "#0 resume", "#0 stop",
-                                                   "#0 close"}));
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"#0 openSound", "#0 play", "#0 pause", "#0 resume",
+                                                   "#0 stop", "#0 close"}));
 }
 
 }  // namespace
