@@ -121,7 +121,8 @@ std::int64_t tremoloFrom(std::int64_t previous, int m, const InstrumentMixing& h
 }
 }  // namespace
 
-std::int64_t tremoloNoteEnd(const TimeGrid& grid, std::int64_t tick, int ticks, const InstrumentMixing& how) {
+std::int64_t tremoloNoteEnd(const TimeGrid& grid, std::int64_t tick, int ticks,
+                            const InstrumentMixing& /*how*/) {
     const double span = ticks * static_cast<double>(grid.SamplesPerTick) * 1.3;
     std::int64_t reach = grid.position(tick);
     for (int m = 0; 8 * m < ticks; ++m)

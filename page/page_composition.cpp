@@ -12,15 +12,6 @@
 namespace zelmor {
 namespace {
 
-CanvasFont fontOf(const FontRecord& f, double sizeFactor = 1.0) {
-    CanvasFont cf;
-    cf.name = QString::fromStdString(f.FontName.trimmed());
-    cf.size = f.FontSize * sizeFactor;
-    cf.bold = f.FontBold != 0;
-    cf.italic = f.FontItalic != 0;
-    return cf;
-}
-
 // The lines of a lyric block's text, split at every carriage return and line feed.
 QStringList blockLines(const LyricBlockRecord& block) {
     return QString::fromStdString(block.Text.trimmed()).split(QStringLiteral("\r\n"));
@@ -88,7 +79,7 @@ void Pages::placeTitleLabels() {
         HandleLabel& label = BaşlıkEtiketi1[k];
         label.top = pr.TitlePositions[k].Y;
         const TitleRecord& t = header().Titles[k];
-        const int W = measureTextWidth(fontOf(t.Font), QString::fromStdString(titleText(i, false)));
+        const int W = measureTextWidth(canvasFont(t.Font), QString::fromStdString(titleText(i, false)));
         const int V = static_cast<int>(roundHalfEven(W / 2.0));
         if (i <= 3)
             label.left = (inner - V) / 2.0;
@@ -126,7 +117,7 @@ void Pages::Başlık_Hazırla() {
     band.clear();
     band.setForeColor(Qt::black);
     for (int i = 1; i <= 9; ++i) {
-        band.setFont(fontOf(header().Titles[static_cast<std::size_t>(i - 1)].Font));
+        band.setFont(canvasFont(header().Titles[static_cast<std::size_t>(i - 1)].Font));
         band.moveTo(0, static_cast<float>(60 * (i - 1)));
         band.print(QString::fromStdString(titleText(i, true)));
     }
@@ -150,7 +141,7 @@ void Pages::başlıkyaz() {
 void Pages::güfte_hazırla(int i) {
     if (i < 1 || i > 6) return;
     const auto k = static_cast<std::size_t>(i - 1);
-    const CanvasFont font = fontOf(header().Fonts[1]);
+    const CanvasFont font = canvasFont(header().Fonts[1]);
     const QStringList lines = blockLines(header().LyricBlocks[k]);
     int width = 0;
     for (const QString& line : lines) width = std::max(width, measureTextWidth(font, line));
