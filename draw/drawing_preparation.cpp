@@ -11,9 +11,19 @@
 namespace zelmor {
 namespace {
 
+// A program ended without leaving its event loop (the display gone) destroys this
+// without the application's post routines: it must not end the process as a running
+// std::thread would.
+struct Preparation {
+    std::thread thread;
+    ~Preparation() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 std::thread& preparation() {
-    static std::thread t;
-    return t;
+    static Preparation p;
+    return p.thread;
 }
 
 }  // namespace

@@ -173,7 +173,12 @@ void restartWithHugePageHeap(char** argv) {
     const std::string value =
         tunables && *tunables ? std::string(tunables) + ":glibc.malloc.hugetlb=1" : "glibc.malloc.hugetlb=1";
     setenv("GLIBC_TUNABLES", value.c_str(), 1);
-    execv("/proc/self/exe", argv);
+    // By the file's own path, so the process keeps the program's name (not "exe").
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return;
+    self[n] = '\0';
+    execv(self, argv);
 }
 
 }  // namespace zelmor
