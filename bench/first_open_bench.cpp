@@ -24,6 +24,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/sample_pages.h"
 #include "draw/drawing_preparation.h"
 #include "draw/pixel_memory.h"
 #include "model/new_piece.h"
@@ -55,19 +56,13 @@ class PageHost final : public RecordingPieceHost {
 };
 
 // The program's drawing state over the canvases of its sizes.
-struct Program : SampleRendering {
-    Canvas sayfa{kPageWidth, kPageHeight, kPageBackground};
-    Canvas önizleme{kPreviewWidth, 720};
-    Canvas overview{66, 656};
-    Canvas output{3 * kPageWidth, 3 * kPageHeight};
-    Canvas imprint{10, 87};
-    Pages pages{score, PageCanvases{sayfa, önizleme, overview, output, form.ZumPenceresi, imprint},
-                [this] { renderer.elemyaz4(0); }};
+struct Program : SampleRendering, SamplePages {
     PageHost host;
     ScriptedDialogs dialogs;
     PieceCommands commands;
 
-    explicit Program(const std::string& folder) : commands(score, host, dialogs, folder) {
+    explicit Program(const std::string& folder)
+        : SamplePages(static_cast<SampleRendering&>(*this)), commands(score, host, dialogs, folder) {
         host.pages = &pages;
         host.maximum = kLineCapacity;
     }

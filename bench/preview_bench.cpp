@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/sample_pages.h"
 #include "draw/drawing_context.h"
 #include "model/new_piece.h"
 #include "page/pages.h"
@@ -46,16 +47,8 @@ double baselineSeconds() {
     return t[t.size() / 2];
 }
 
-struct FullPiece : SampleRendering {
-    Canvas sayfa{kPageWidth, kPageHeight, kPageBackground};
-    Canvas önizleme{kPreviewWidth, 720};
-    Canvas overview{66, 656};
-    Canvas output{3 * kPageWidth, 3 * kPageHeight};
-    Canvas imprint{10, 87};
-    Pages pages{score, PageCanvases{sayfa, önizleme, overview, output, form.ZumPenceresi, imprint},
-                [this] { renderer.elemyaz4(0); }};
-
-    FullPiece() {
+struct FullPiece : SampleRendering, SamplePages {
+    FullPiece() : SamplePages(static_cast<SampleRendering&>(*this)) {
         eseratamaları(score, "/nonexistent-program-folder");
         score.LineTable.assign(kLineCapacity + 1, LineRecord{});
         for (int n = 1; n <= kLineCapacity; ++n) {

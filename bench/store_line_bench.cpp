@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bench/bench_support.h"
+#include "bench/sample_pages.h"
 #include "model/new_piece.h"
 #include "model/piece_commands.h"
 #include "model/pitch.h"
@@ -36,22 +37,15 @@ class StripHost final : public RecordingPieceHost {
     void refreshLineStrip(int line) override { pages->satır_hazırla(line); }
 };
 
-struct StorePiece : SampleRendering {
+struct StorePiece : SampleRendering, SamplePages {
     QTemporaryDir dir;
-    Canvas sayfa{kPageWidth, kPageHeight, kPageBackground};
-    Canvas önizleme{kPreviewWidth, 720};
-    Canvas overview{66, 656};
-    Canvas output{3 * kPageWidth, 3 * kPageHeight};
-    Canvas imprint{10, 87};
-    Pages pages{score, PageCanvases{sayfa, önizleme, overview, output, form.ZumPenceresi, imprint},
-                [this] { renderer.elemyaz4(0); }};
     StripHost host;
     ScriptedDialogs dialogs;
     PieceCommands commands{score, host, dialogs, dir.path().toStdString()};
     PitchTables tables = PitchTables::built();
     LineRecord newLine;
 
-    StorePiece() {
+    StorePiece() : SamplePages(static_cast<SampleRendering&>(*this)) {
         host.pages = &pages;
         host.maximum = kLineCapacity;
         commands.derivePitchAndDuration = [this](Score& s, int n) { ses(s, n, tables, dialogs); };

@@ -1,0 +1,24 @@
+#pragma once
+
+// The page-side canvases at the program's sizes, composing pages from a sample
+// renderer's score and zoom form: what the preview, store and first-open benches share.
+
+#include "page/pages.h"
+#include "render/sample_line.h"
+
+namespace zelmor {
+
+struct SamplePages {
+    Canvas sayfa{kPageWidth, kPageHeight, kPageBackground};
+    Canvas önizleme{kPreviewWidth, 720};
+    Canvas overview{66, 656};
+    Canvas output{3 * kPageWidth, 3 * kPageHeight};
+    Canvas imprint{10, 87};
+    Pages pages;
+
+    explicit SamplePages(SampleRendering& r)
+        : pages{r.score, PageCanvases{sayfa, önizleme, overview, output, r.form.ZumPenceresi, imprint},
+                [&r] { r.renderer.elemyaz4(0); }} {}
+};
+
+}  // namespace zelmor
