@@ -17,6 +17,7 @@
 #include "model/preferences_file.h"
 #include "platform/audio_output.h"
 #include "platform/mp3_header.h"
+#include "tests/model/piece_bench.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;
@@ -111,19 +112,7 @@ void fillEveryLine(Score& score) {
     }
 }
 
-struct Bench {
-    QTemporaryDir dir;
-    Score score;
-    RecordingPieceHost host;
-    ScriptedDialogs dialogs;
-    PieceCommands commands{score, host, dialogs, dir.path().toStdString()};
-    fs::path path(const std::string& name) const { return fs::path(dir.path().toStdString()) / name; }
-    void open(const fs::path& p, std::initializer_list<MsgAnswer> answers = {}) {
-        dialogs.files.push_back(p.string());
-        for (auto a : answers) dialogs.answers.push_back(a);
-        commands.Mn_aç_Click();
-    }
-};
+using Bench = zelmor::testing::PieceBench;
 
 TEST(OutsideFileLimits, TheFullestPieceOpensAndALargerFileLeavesTheOpenPieceAsItWas) {
     Bench t;

@@ -10,25 +10,14 @@
 #include <fstream>
 
 #include "model/piece_file.h"
+#include "tests/model/piece_bench.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Bench {
-    QTemporaryDir dir;
-    Score score;
-    RecordingPieceHost host;
-    ScriptedDialogs dialogs;
-    PieceCommands commands{score, host, dialogs, dir.path().toStdString()};
-
-    fs::path path(const std::string& name) const { return fs::path(dir.path().toStdString()) / name; }
-    void open(const fs::path& p, std::initializer_list<MsgAnswer> answers = {}) {
-        dialogs.files.push_back(p.string());
-        for (auto a : answers) dialogs.answers.push_back(a);
-        commands.Mn_aç_Click();
-    }
+struct Bench : zelmor::testing::PieceBench {
     // A piece whose file can never be written, not even by root: its folder is a file.
     void openUnwritablePiece() {
         std::ofstream(path("dosya")) << "x";

@@ -11,6 +11,7 @@
 #include "model/new_piece.h"
 #include "model/piece_commands.h"
 #include "model/pitch.h"
+#include "tests/model/piece_bench.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;
@@ -112,25 +113,7 @@ void writeBytes(const fs::path& p, const Bytes& b) {
 }
 Bytes readBytes(const fs::path& p) { return readWholeFile(p.string()).value_or(Bytes{}); }
 
-struct Bench {
-    QTemporaryDir dir;
-    Score score;
-    RecordingPieceHost host;
-    ScriptedDialogs dialogs;
-    PieceCommands commands{score, host, dialogs, dir.path().toStdString()};
-
-    fs::path path(const std::string& name) const { return fs::path(dir.path().toStdString()) / name; }
-
-    void open(const fs::path& p, std::initializer_list<MsgAnswer> answers = {}) {
-        dialogs.files.push_back(p.string());
-        for (auto a : answers) dialogs.answers.push_back(a);
-        commands.Mn_aç_Click();
-    }
-    void createNew(const std::string& name) {
-        open(path(name), {MsgAnswer::Ok});
-        dialogs.shown.clear();
-    }
-};
+using Bench = zelmor::testing::PieceBench;
 
 }  // namespace
 
