@@ -14,7 +14,9 @@ InstanceLock::~InstanceLock() { release(); }
 InstanceLock::State InstanceLock::acquire(const std::string& folder) {
     release();
     const std::string path = folder + "/" + kFileName;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A link planted at the name is not followed: the lock would create or lock a file
+    // elsewhere, so the program runs without the guard instead.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         error_ = std::strerror(errno);
         return State::Unavailable;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace zelmor {
@@ -98,6 +99,38 @@ TEST(InstanceLock, UnwritableFolderIsUnavailable) {
     EXPECT_EQ(lock.acquire("/nonexistent/folder/for/zelmor"), InstanceLock::State::Unavailable);
     EXPECT_FALSE(lock.held());
     EXPECT_FALSE(lock.error().empty());
+}
+
+TEST(InstanceLock, ALinkAtTheLockNameIsNotFollowed) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string lockName = folder + "/" + InstanceLock::kFileName;
+    struct Case {
+        const char* what;
+        bool targetExists;
+    } cases[] = {{"dangling link", false}, {"link to a file", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = folder + "/elsewhere";
+        std::remove(target.c_str());
+        std::remove(lockName.c_str());
+        if (c.targetExists) {
+            QFile f(QString::fromStdString(target));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+        ASSERT_EQ(::symlink(target.c_str(), lockName.c_str()), 0);
+        InstanceLock lock;
+        EXPECT_EQ(lock.acquire(folder), InstanceLock::State::Unavailable);
+        EXPECT_FALSE(lock.held());
+        EXPECT_FALSE(lock.error().empty());
+        QFile f(QString::fromStdString(target));
+        EXPECT_EQ(f.exists(), c.targetExists);
+        if (c.targetExists) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("kept"));
+        }
+    }
 }
 
 }  // namespace
