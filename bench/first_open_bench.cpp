@@ -4,7 +4,8 @@
 // of that first open; FirstOpen_Baseline is the same process opening another piece of
 // 126 lines right after, warm. The baseline is our own warm open, on purpose: the first
 // open should cost little more than any later one. The counter "x_warm" of FirstOpen is
-// the mean of first / second open within each process; "faults" counts the pages the
+// the mean of first / second open within each process, "cpu_x_warm" the same of their
+// processor times (a loaded machine stretches the real times); "faults" counts the pages the
 // open touched first, and "prepare_ms" is what the start-up spent preparing the drawing.
 
 #include <fcntl.h>
@@ -94,6 +95,10 @@ void writePiece(const std::string& path, int song) {
     if (!p.commands.Mn_kaydet_Click()) std::abort();
 }
 
+double seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
 // The child: starts as the program does, opens the two pieces, prints both times.
 int openTwo(const std::string& first, const std::string& second) {
     int argc = 1;
@@ -107,7 +112,7 @@ int openTwo(const std::string& first, const std::string& second) {
     prepareDrawing();
     const double prepare = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     Program p(fs::path(first).parent_path().string());
-    double took[2];
+    double took[2], cpu[2];
     long faults[2];
     const std::string paths[2] = {first, second};
     for (int k = 0; k < 2; ++k) {
@@ -118,9 +123,12 @@ int openTwo(const std::string& first, const std::string& second) {
         took[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         getrusage(RUSAGE_SELF, &after);
         faults[k] = after.ru_minflt - before.ru_minflt;
+        cpu[k] = seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) -
+                 seconds(before.ru_stime);
         if (p.score.PieceFilePath != paths[k] || p.score.line(kLineCapacity).Count == 0) return 1;
     }
-    std::printf("%.9f %.9f %ld %ld %.9f\n", took[0], took[1], faults[0], faults[1], prepare);
+    std::printf("%.9f %.9f %ld %ld %.9f %.9f %.9f\n", took[0], took[1], faults[0], faults[1], prepare, cpu[0],
+                cpu[1]);
     return 0;
 }
 
@@ -142,7 +150,7 @@ Pieces& pieces() {
 }
 
 struct ChildTimes {
-    double first = 0, second = 0, prepare = 0;
+    double first = 0, second = 0, prepare = 0, firstCpu = 0, secondCpu = 0;
     long firstFaults = 0, secondFaults = 0;
 };
 
@@ -165,22 +173,24 @@ bool runChild(ChildTimes& t) {
     int status = 0;
     if (spawned) ::waitpid(pid, &status, 0);
     return spawned && n > 0 && status == 0 &&
-           std::sscanf(text, "%lf %lf %ld %ld %lf", &t.first, &t.second, &t.firstFaults, &t.secondFaults,
-                       &t.prepare) == 5;
+           std::sscanf(text, "%lf %lf %ld %ld %lf %lf %lf", &t.first, &t.second, &t.firstFaults,
+                       &t.secondFaults, &t.prepare, &t.firstCpu, &t.secondCpu) == 7;
 }
 
 void FirstOpen(benchmark::State& st) {
-    double ratios = 0, faults = 0, prepare = 0;
+    double ratios = 0, cpuRatios = 0, faults = 0, prepare = 0;
     for (auto _ : st) {
         ChildTimes t;
         if (!runChild(t)) st.SkipWithError("the child did not open the pieces");
         st.SetIterationTime(t.first);
         ratios += t.first / t.second;
+        cpuRatios += t.firstCpu / t.secondCpu;
         faults += static_cast<double>(t.firstFaults);
         prepare += t.prepare * 1000;
     }
     const auto n = static_cast<double>(st.iterations());
     st.counters["x_warm"] = ratios / n;
+    st.counters["cpu_x_warm"] = cpuRatios / n;
     st.counters["faults"] = faults / n;
     st.counters["prepare_ms"] = prepare / n;
 }
