@@ -4,6 +4,7 @@
 #include "app/splash.h"
 #include "draw/drawing_preparation.h"
 #include "draw/pixel_memory.h"
+#include "page/pages.h"
 #include "platform/qt_dialogs.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Zelmor 2018");
     zelmor::substituteWindowsFonts();
-    zelmor::prepareDrawing();
+    zelmor::prepareDrawing(zelmor::picturesOfAFullPiece(), zelmor::kHeapOfAFullPiece);
     zelmor::installQtTranslations();
     zelmor::QtDialogs dialogs;
     zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());

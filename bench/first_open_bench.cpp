@@ -6,7 +6,9 @@
 // open should cost little more than any later one. The counter "x_warm" of FirstOpen is
 // the mean of first / second open within each process, "cpu_x_warm" the same of their
 // processor times (a loaded machine stretches the real times); "faults" counts the pages the
-// open touched first, and "prepare_ms" is what the start-up spent preparing the drawing.
+// open touched first, and "prepare_ms" is how long the start-up's preparation of the
+// drawing ran on its thread (the child opens once it is done: a user cannot choose a
+// file before the window is there).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -109,7 +111,9 @@ int openTwo(const std::string& first, const std::string& second) {
     QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
     QFont::insertSubstitution("Arial", "Liberation Sans");
     const auto started = std::chrono::steady_clock::now();
-    prepareDrawing();
+    prepareDrawing(picturesOfAFullPiece(), kHeapOfAFullPiece);
+    // The window is on the screen and the user chooses a file well after this is done.
+    waitForDrawingPreparation();
     const double prepare = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     Program p(fs::path(first).parent_path().string());
     double took[2], cpu[2];

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "draw/canvas.h"
+#include "draw/pixel_memory.h"
 
 namespace zelmor {
 namespace {
@@ -28,14 +29,15 @@ std::thread& preparation() {
 
 }  // namespace
 
-void prepareDrawing() {
+void prepareDrawing(std::vector<QSize> pictures, std::size_t heapBytes) {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [&pictures, heapBytes] {
+        std::vector<void*> heap = takeHeapAhead(heapBytes);
         // The font database (the system's font list and its cache files) is shared by
         // every thread and safe to read from any; reading it here spares the window's
         // thread its first look. Each thread keeps its own font engines, so nothing is
         // drawn here.
-        preparation() = std::thread([] {
+        preparation() = std::thread([pictures = std::move(pictures), heap = std::move(heap)] {
             QFontDatabase::families();
             for (const char* family : {"MS Sans Serif", "Arial", "Times New Roman"}) {
                 CanvasFont f;
@@ -45,12 +47,18 @@ void prepareDrawing() {
                     QFontMetricsF(f.toQFont()).horizontalAdvance(QStringLiteral("ağçöşüıİĞÇÖŞÜ"));
                 }
             }
+            for (const QSize& size : pictures) keepPixelMemoryReady(size.width(), size.height());
+            touchAndFreeHeapAhead(heap);
         });
         // The thread must be done before the font database goes with the application.
         qAddPostRoutine([] {
             if (preparation().joinable()) preparation().join();
         });
     });
+}
+
+void waitForDrawingPreparation() {
+    if (preparation().joinable()) preparation().join();
 }
 
 }  // namespace zelmor

@@ -3,8 +3,18 @@
 // Work the first drawing would otherwise do while the user waits for a piece to open,
 // started once at start-up (with the application object made) on a thread of its own.
 
+#include <QSize>
+#include <cstddef>
+#include <vector>
+
 namespace zelmor {
 
-void prepareDrawing();
+// `pictures`: the sizes (width × rows of memory) of the large pictures the first piece
+// opened draws, whose memory is made ready on that thread; `heapBytes`: how much the
+// window's thread's heap is grown ahead, the same way.
+void prepareDrawing(std::vector<QSize> pictures = {}, std::size_t heapBytes = 0);
+
+// Waits until the preparation started by prepareDrawing is done (at once when none runs).
+void waitForDrawingPreparation();
 
 }  // namespace zelmor

@@ -1,5 +1,6 @@
 #include "draw/pixel_memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@ namespace zelmor {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHeapBlock = std::size_t{8} << 20;  // taken ahead in blocks of this size
 
 // One piece of pixel memory, shared by the images made over it.
 struct Block {
@@ -144,6 +146,18 @@ QImage newPixelImage(int width, int height, int capacityRows) {
     return imageOver(b, width, height);
 }
 
+void keepPixelMemoryReady(int width, int rows) {
+    if (width < 1 || rows < 1) return;
+    Block* b = newBlock(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 4);
+    if (!b) return;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    volatile uchar* bytes = b->base;
+    for (std::size_t i = 0; i < b->bytes; i += page) bytes[i] = 0;
+    // Given back as a gone picture's memory is: kept while there is room for it.
+    b->images.fetch_add(1, std::memory_order_relaxed);
+    releaseImage(b);
+}
+
 int pixelCapacityRows(const QImage& image) {
     if (image.isNull()) return 0;
     const Block* b = findBlock(image.constBits());
@@ -160,6 +174,26 @@ QImage regrowInPlace(const QImage& image, int height) {
         static_cast<std::size_t>(height) * static_cast<std::size_t>(image.bytesPerLine()) > b->bytes)
         return {};
     return imageOver(b, image.width(), height);
+}
+
+std::vector<void*> takeHeapAhead(std::size_t bytes) {
+    // Blocks under the mapping threshold come from the heap itself, and freed memory
+    // at its top is kept rather than handed back to the system.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(4 * kHeapBlock));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes + 4 * kHeapBlock));
+    std::vector<void*> blocks;
+    for (std::size_t taken = 0; taken < bytes; taken += kHeapBlock)
+        if (void* p = std::malloc(kHeapBlock)) blocks.push_back(p);
+    return blocks;
+}
+
+void touchAndFreeHeapAhead(const std::vector<void*>& blocks) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (void* p : blocks) {
+        volatile char* bytes = static_cast<char*>(p);
+        for (std::size_t i = 0; i < kHeapBlock; i += page) bytes[i] = 0;
+    }
+    for (void* p : blocks) std::free(p);
 }
 
 void restartWithHugePageHeap(char** argv) {

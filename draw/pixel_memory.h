@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <cstddef>
+#include <vector>
 
 namespace zelmor {
 
@@ -28,6 +29,20 @@ int pixelCapacityRows(const QImage& image);
 // out here, holds that many rows, and no other image shares it; a null image otherwise.
 // Rows past the old height hold whatever the memory held.
 QImage regrowInPlace(const QImage& image, int height);
+
+// Makes the memory of a picture of width × rows, touches every page of it, and keeps
+// it for the next picture of about its size: the kernel's clearing of fresh pages is
+// then paid where this runs (a thread at start-up), not while that picture is first
+// drawn and the user waits.
+void keepPixelMemoryReady(int width, int rows);
+
+// The first piece opened grows the window's thread's heap by tens of megabytes (text
+// stamps, strips), each fresh page cleared by the kernel as it is first touched. Taken
+// on that thread at start-up (untouched, so at once), `bytes` of heap are touched and
+// given back by touchAndFreeHeapAhead on another thread; the heap then keeps them, so
+// the open finds its pages already there.
+std::vector<void*> takeHeapAhead(std::size_t bytes);
+void touchAndFreeHeapAhead(const std::vector<void*>& blocks);
 
 // The C library's heap in huge pages too: it holds the text stamps, glyph caches and
 // the other small pieces the first drawing of a piece keeps, tens of megabytes touched

@@ -35,6 +35,16 @@ constexpr int kTitleBandWidth = 1500, kTitleBandHeight = 540;
 constexpr int kTitleRowHeight = 30;  // one title row of the halved band
 constexpr int kLineHandleLeft = 687, kAreaHandleLeft = 696;
 
+// The rows of memory the preview keeps: a strip for every line of a full piece.
+int previewCapacityRows(int stripSpacing);
+
+// The large pictures (width × rows of memory) that opening a piece of every line draws
+// afresh: the preview, the zoomed line its strips are drawn from, the title band and
+// its half, and the page.
+std::vector<QSize> picturesOfAFullPiece();
+// What opening such a piece adds to the heap, with room: about 38 MB was measured.
+constexpr std::size_t kHeapOfAFullPiece = std::size_t{48} << 20;
+
 // The canvases of the main window and of the drawing form that the pages use.
 struct PageCanvases {
     Canvas& sayfa;                // the page, 704 × 1006

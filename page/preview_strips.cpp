@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "draw/drawing_form.h"
 #include "draw/pixel_memory.h"
 #include "page/pages.h"
 #include "page/strip_shrink.h"
@@ -89,6 +90,16 @@ void Pages::drawStrip(int n) {
     writeLineTag(preview, y0, n);
 }
 
+int previewCapacityRows(int stripSpacing) { return kLineCapacity * std::max(stripSpacing, kStripHeight); }
+
+std::vector<QSize> picturesOfAFullPiece() {
+    return {{kPreviewWidth, previewCapacityRows(kStripSpacing)},
+            {kZoomCanvasWidth, kZoomCanvasHeight},
+            {kTitleBandWidth, kTitleBandHeight},
+            {kTitleBandWidth / 2, kTitleBandHeight / 2},
+            {kPageWidth, kPageHeight}};
+}
+
 void Pages::growPreview(int height) {
     resizeKeepingDrawing(c_.önizleme, c_.önizleme.width(), height);
     if (previewResized) previewResized();
@@ -96,7 +107,7 @@ void Pages::growPreview(int height) {
 
 void Pages::reservePreviewRows() {
     // A full piece's strips: the preview then grows in place as lines are stored.
-    c_.önizleme.reserveRows(kLineCapacity * std::max(PreviewStripHeight, kStripHeight));
+    c_.önizleme.reserveRows(previewCapacityRows(PreviewStripHeight));
     c_.Picture6.reserveRows(5 * kLineCapacity + 35);
 }
 
