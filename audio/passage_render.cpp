@@ -37,22 +37,28 @@ constexpr std::int64_t kRenderBlock = 1 << 17;
 // with a huge page: touching it the first time costs one fault instead of hundreds.
 class BlockBuffers {
   public:
-    explicit BlockBuffers(std::size_t buffers) {
+    // `samples`: the length of each buffer, a block or a shorter passage whole.
+    BlockBuffers(std::size_t buffers, std::int64_t samples) : samples_(samples) {
         constexpr std::size_t kHuge = 2u << 20;
-        bytes_ = (buffers * kRenderBlock * sizeof(std::int16_t) + kHuge - 1) / kHuge * kHuge;
+        const std::size_t bytes = buffers * static_cast<std::size_t>(samples) * sizeof(std::int16_t);
+        // Blocks of a long passage in huge pages; a short passage's few kilobytes as they are.
+        const std::size_t align = bytes >= kHuge / 2 ? kHuge : 64;
+        bytes_ = (bytes + align - 1) / align * align;
         void* p = nullptr;
-        if (::posix_memalign(&p, kHuge, bytes_) != 0) throw std::bad_alloc();
-        ::madvise(p, bytes_, MADV_HUGEPAGE);
+        if (::posix_memalign(&p, align, bytes_) != 0) throw std::bad_alloc();
+        if (align == kHuge) ::madvise(p, bytes_, MADV_HUGEPAGE);
         data_ = static_cast<std::int16_t*>(p);
     }
     ~BlockBuffers() { std::free(data_); }
     BlockBuffers(const BlockBuffers&) = delete;
     BlockBuffers& operator=(const BlockBuffers&) = delete;
-    std::int16_t* buffer(std::size_t i) const { return data_ + i * kRenderBlock; }
+    std::int16_t* buffer(std::size_t i) const { return data_ + i * static_cast<std::size_t>(samples_); }
+    std::int64_t samples() const { return samples_; }
 
   private:
     std::int16_t* data_ = nullptr;
     std::size_t bytes_ = 0;
+    std::int64_t samples_ = 0;
 };
 
 }  // namespace
@@ -310,14 +316,16 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
             c_.dialogs.message("Bu bölümde hiçbir saz seçilmemiş");
             continue;
         }
-        // Buffers: one per voice, the rhythm's, and the mix.
-        if (!blocks) blocks.emplace(6);
+        // Buffers: one per voice, the rhythm's, and the mix; a passage shorter than a block
+        // is mixed whole, in no more memory than it needs.
+        const std::int64_t blockSamples = std::min(kRenderBlock, n);
+        if (!blocks || blocks->samples() < blockSamples) blocks.emplace(6, blockSamples);
         std::int16_t* const mixed = blocks->buffer(5);
         std::int16_t* const strokes = blocks->buffer(4);
         std::vector<const std::int16_t*> present;
         for (std::size_t i = 0; i < voices.size(); ++i) present.push_back(blocks->buffer(i));
-        for (std::int64_t first = 1; first <= n; first += kRenderBlock) {
-            const std::int64_t count = std::min(kRenderBlock, n - first + 1);
+        for (std::int64_t first = 1; first <= n; first += blockSamples) {
+            const std::int64_t count = std::min(blockSamples, n - first + 1);
             const auto size = static_cast<std::size_t>(count);
             for (std::size_t i = 0; i < voices.size(); ++i) {
                 std::fill_n(blocks->buffer(i), size, 0);
