@@ -103,6 +103,7 @@ TEST(SungNames, EverySyllableIsHeldAtItsStaffPositionsPitch) {
     ASSERT_EQ(recording.size(), 29u * 400000 + 54004);
     const PitchTables pitch = PitchTables::built();
     std::vector<double> errors, glides;
+    double worstWindow = 0;
     for (int p = 1; p <= 30; ++p) {
         // A whole note: the syllable is heard as far as the renderer ever copies it.
         PlaybackNoteEntry entry;
@@ -134,6 +135,12 @@ TEST(SungNames, EverySyllableIsHeldAtItsStaffPositionsPitch) {
         EXPECT_LE(std::abs(whole), 2.0) << "position " << p << " at " << hz << " Hz: " << whole << " cents";
         EXPECT_LE(std::abs(last - first), 2.0)
             << "position " << p << " glides from " << first << " to " << last << " cents";
+        // Nor does it wander on the way: every 60 ms of it, every 30 ms, is in tune.
+        for (std::size_t at = from; at + 2 * kSettle <= to; at += kSettle) {
+            const double c = centsOff(s, at, at + 2 * kSettle, hz);
+            if (!(std::abs(c) <= worstWindow)) worstWindow = std::abs(c);
+            EXPECT_LE(std::abs(c), 2.0) << "position " << p << " at sample " << at << ": " << c << " cents";
+        }
         // Sung, not spoken: the vowel sounds on until the syllable fades at the end of
         // what a note takes of it, and the fade leaves no click.
         EXPECT_LT(voiced.from, static_cast<std::size_t>(0.25 * kRate)) << "position " << p;
@@ -143,11 +150,12 @@ TEST(SungNames, EverySyllableIsHeldAtItsStaffPositionsPitch) {
         EXPECT_LE(rms(s, kSyllable - kFrame, kSyllable), 0.05 * voicedLevel)
             << "position " << p << " cut off";
     }
-    char figures[160];
-    std::snprintf(figures, sizeof figures,
-                  "off by max %.2f, median %.2f cents; glide max %.2f, median %.2f cents",
-                  errors.empty() ? 0 : *std::max_element(errors.begin(), errors.end()), median(errors),
-                  glides.empty() ? 0 : *std::max_element(glides.begin(), glides.end()), median(glides));
+    char figures[200];
+    std::snprintf(
+        figures, sizeof figures,
+        "off by max %.2f, median %.2f cents; glide max %.2f, median %.2f cents; worst 60 ms %.2f cents",
+        errors.empty() ? 0 : *std::max_element(errors.begin(), errors.end()), median(errors),
+        glides.empty() ? 0 : *std::max_element(glides.begin(), glides.end()), median(glides), worstWindow);
     RecordProperty("figures", figures);
     std::printf("%s\n", figures);
 }
