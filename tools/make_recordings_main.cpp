@@ -8,7 +8,8 @@
 //                bank assumes for it (its nominal koma frequency / tuning factor);
 //   RITIM.pcm    the 18 percussion strokes at their fixed positions and lengths;
 //   BONA.pcm     spoken note names, accidental words and numbers (espeak-ng, Turkish);
-//   SOLFEJ.pcm   the syllables sung at each staff position's pitch (espeak-ng and sox).
+//   SOLFEJ.pcm   the syllables sung at each staff position's pitch (espeak-ng and sox),
+//                each held at it exactly, its vowel sustained to a fade at its end.
 //
 // Instruments and strokes come from the General MIDI soundfont FluidR3_GM through
 // libfluidsynth with reverb and chorus off; every note is tuned with a one-key tuning to
@@ -173,6 +174,26 @@ const Interpolator& interpolator() {
     return table;
 }
 
+// The sound read at a rate that moves its fundamental from `hz` (one value per sample of
+// the sound) to `target` (times `retune` at each output sample, where given): `length`
+// samples, or as many as the sound gives when `length` is 0.
+std::vector<float> readAlong(const std::vector<float>& sound, const std::vector<double>& hz, double target,
+                             std::size_t length, const std::vector<double>& retune = {}) {
+    const std::size_t n = sound.size();
+    const Interpolator& read = interpolator();
+    std::vector<float> out;
+    out.reserve(length ? length : n);
+    double s = 0;
+    while ((length ? out.size() < length : true) && s < static_cast<double>(n - 1)) {
+        out.push_back(read.at(sound, s));
+        const auto i = static_cast<std::size_t>(s);
+        const double f = hz[i] + (s - static_cast<double>(i)) * (hz[i + 1] - hz[i]);
+        s += (out.size() <= retune.size() ? target * retune[out.size() - 1] : target) / f;
+    }
+    if (length) out.resize(length, 0.0f);
+    return out;
+}
+
 // The sound read along its own pitch so that its fundamental stays at `target`: where
 // it sounds sharp it is read more slowly, where flat faster, sample by sample as
 // `heard` (the fundamental measured along it) says. Where the fundamental is too weak to
@@ -204,18 +225,7 @@ std::vector<float> readAtPitch(const std::vector<float>& sound, const Fundamenta
     std::fill(hz.begin(), first, *first);
     for (std::size_t i = 1; i < n; ++i)
         if (hz[i] <= 0) hz[i] = hz[i - 1];
-    const Interpolator& read = interpolator();
-    std::vector<float> out;
-    out.reserve(length ? length : n);
-    double s = 0;
-    while ((length ? out.size() < length : true) && s < static_cast<double>(n - 1)) {
-        out.push_back(read.at(sound, s));
-        const auto i = static_cast<std::size_t>(s);
-        const double f = hz[i] + (s - static_cast<double>(i)) * (hz[i + 1] - hz[i]);
-        s += (out.size() <= retune.size() ? target * retune[out.size() - 1] : target) / f;
-    }
-    if (length) out.resize(length, 0.0f);
-    return out;
+    return readAlong(sound, hz, target, length, retune);
 }
 
 // The last `fade` samples fall to silence along a quarter sine squared.
@@ -412,11 +422,12 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 // Says `text` with espeak-ng's Turkish voice, through sox into 44,100 Hz mono samples,
 // leading silence cut; `soxEffects` are applied after that.
 std::vector<std::int16_t> speak(const fs::path& scratch, const std::string& name, const std::string& text,
-                                const std::string& voice, const std::string& soxEffects) {
+                                const std::string& voice, const std::string& soxEffects,
+                                const std::string& espeakOptions = "-s 140") {
     const fs::path wav = scratch / (name + ".wav");
     const fs::path raw = scratch / (name + ".raw");
-    const std::string cmd = "espeak-ng -v " + voice + " -s 140 -w " + quoted(wav.string()) + " " +
-                            quoted(text) + " && sox " + quoted(wav.string()) +
+    const std::string cmd = "espeak-ng -v " + voice + " " + espeakOptions + " -w " + quoted(wav.string()) +
+                            " " + quoted(text) + " && sox " + quoted(wav.string()) +
                             " -r 44100 -c 1 -b 16 -e signed-integer -L -t raw " + quoted(raw.string()) +
                             " silence 1 0.005 0.5% " + soxEffects + " 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) fail("espeak-ng or sox failed: " + cmd);
@@ -442,21 +453,6 @@ void place(std::vector<std::int16_t>& file, std::size_t at, const std::vector<st
     }
 }
 
-// The fundamental of a voiced sound by autocorrelation over 60..1000 Hz, or 0.
-double fundamental(const std::vector<std::int16_t>& s) {
-    if (s.size() < 8192) return 0;
-    const std::size_t from = s.size() / 4, len = 4096;
-    double best = 0;
-    int bestLag = 0;
-    for (int lag = kRate / 1000; lag <= kRate / 60; ++lag) {
-        double c = 0;
-        for (std::size_t i = from; i < from + len; ++i)
-            c += double(s[i]) * s[i + static_cast<std::size_t>(lag)];
-        if (c > best) best = c, bestLag = lag;
-    }
-    return bestLag ? static_cast<double>(kRate) / bestLag : 0;
-}
-
 void makeBona(const fs::path& scratch, const fs::path& out) {
     std::vector<std::int16_t> file(1160004 / 2 + 1);
     for (int m = 0; m <= 6; ++m) {
@@ -474,22 +470,215 @@ void makeBona(const fs::path& scratch, const fs::path& out) {
     writeRaw(out / "BONA.pcm", file);
 }
 
+// --- Sung names ---------------------------------------------------------------------------
+
+// What 10 ms frames of a sound say about its voice: how loud each is and, where it is
+// periodic, its fundamental.
+struct VoiceFrames {
+    static constexpr std::size_t kFrame = 441;
+    std::vector<double> level, periodicity, hz;
+
+    explicit VoiceFrames(const std::vector<float>& s) {
+        constexpr std::size_t kShortest = kRate / 1000, kLongest = kRate / 45;
+        for (std::size_t at = 0; at + kFrame + kLongest + 1 < s.size(); at += kFrame) {
+            double e = 0;
+            for (std::size_t i = at; i < at + kFrame; ++i) e += double(s[i]) * s[i];
+            level.push_back(std::sqrt(e / kFrame));
+            // Normalised autocorrelation: the first lag that comes close to the best one
+            // is the period (its multiples correlate as well), refined by a parabola.
+            std::vector<double> c(kLongest + 2, 0);
+            for (std::size_t lag = kShortest - 1; lag <= kLongest + 1; ++lag) {
+                double xy = 0, yy = 0;
+                for (std::size_t i = at; i < at + kFrame; ++i) {
+                    xy += double(s[i]) * s[i + lag];
+                    yy += double(s[i + lag]) * s[i + lag];
+                }
+                c[lag] = e > 0 && yy > 0 ? xy / std::sqrt(e * yy) : 0;
+            }
+            double best = 0;
+            for (std::size_t lag = kShortest; lag <= kLongest; ++lag) best = std::max(best, c[lag]);
+            std::size_t period = 0;
+            for (std::size_t lag = kShortest; lag <= kLongest && period == 0; ++lag)
+                if (c[lag] >= 0.9 * best && c[lag] >= c[lag - 1] && c[lag] >= c[lag + 1]) period = lag;
+            periodicity.push_back(best);
+            if (period == 0) {
+                hz.push_back(0);
+                continue;
+            }
+            const double l = c[period - 1], m = c[period], r = c[period + 1];
+            const double den = l - 2 * m + r;
+            hz.push_back(kRate / (static_cast<double>(period) + (den < 0 ? 0.5 * (l - r) / den : 0)));
+        }
+    }
+    std::size_t size() const { return level.size(); }
+    bool voiced(std::size_t k, double loudest) const {
+        return k < size() && level[k] >= 0.1 * loudest && periodicity[k] >= 0.8 && hz[k] > 0;
+    }
+    double loudest() const { return level.empty() ? 0 : *std::max_element(level.begin(), level.end()); }
+    // The voiced part in samples: from the first of three voiced frames in a row to the
+    // end of the last voiced frame; empty when there is none.
+    std::pair<std::size_t, std::size_t> voicedPart() const {
+        const double top = loudest();
+        std::size_t k = 0;
+        while (k < size() && !(voiced(k, top) && voiced(k + 1, top) && voiced(k + 2, top))) ++k;
+        if (k >= size()) return {0, 0};
+        std::size_t last = k;
+        for (std::size_t j = k; j < size(); ++j)
+            if (voiced(j, top)) last = j;
+        return {k * kFrame, (last + 1) * kFrame};
+    }
+    // The median fundamental of the voiced frames, or 0.
+    double medianHz() const {
+        const double top = loudest();
+        std::vector<double> v;
+        for (std::size_t k = 0; k < size(); ++k)
+            if (voiced(k, top)) v.push_back(hz[k]);
+        if (v.empty()) return 0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+};
+
+std::vector<float> toFloat(const std::vector<std::int16_t>& s) { return {s.begin(), s.end()}; }
+
+// The singers: espeak-ng's Turkish voice as a man and as a woman, each speaking on one
+// pitch (range 0) that the pitch setting (0..99) raises.
+constexpr const char* kSingers[] = {"tr", "tr+f5"};
+
+std::string monotone(const std::string& text, int pitchSetting) {
+    return "<speak><prosody range=\"0\" pitch=\"" + std::to_string(pitchSetting) + "\">" + text +
+           "</prosody></speak>";
+}
+
+// Where a singer's pitch setting puts the voice.
+struct Reach {
+    const char* singer;
+    int setting;
+    double hz;
+};
+
+std::vector<Reach> singersReach(const fs::path& scratch) {
+    std::vector<Reach> reach;
+    for (const char* singer : kSingers) {
+        double below = 0;
+        for (int setting = 0; setting <= 99; setting += 3) {
+            const std::vector<float> probe =
+                toFloat(speak(scratch, "reach", monotone("lao", setting), singer, "", "-m -s 140"));
+            const double hz = VoiceFrames(probe).medianHz();
+            // A higher setting sounds a little higher: a reading out of that line is
+            // the measure mistaking a partial for the fundamental.
+            if (hz <= below || (below > 0 && hz > 1.2 * below)) continue;
+            reach.push_back({singer, setting, hz});
+            below = hz;
+        }
+    }
+    return reach;
+}
+
+// Sings `syllable` at `target` Hz for `length` samples. The synthesizer does most of the
+// work: the singer and pitch setting nearest the target speak it on one pitch, and sox
+// moves it by a fixed interval where no setting reaches. Its voiced part is then read
+// along its measured fundamental so that it holds the target exactly (the unvoiced onset
+// is read as it is), and the last vowel is held from its loudest point on by
+// overlapping grains of itself, each shifted by whole periods so that they add up in
+// phase, until the syllable fades out at its end.
+std::vector<float> sing(const fs::path& scratch, const std::vector<Reach>& reach, const std::string& name,
+                        const std::string& syllable, double target, std::size_t length) {
+    const Reach* nearest = &reach.front();
+    for (const Reach& r : reach)
+        if (std::fabs(std::log(r.hz / target)) < std::fabs(std::log(nearest->hz / target))) nearest = &r;
+    const double shift = 1200.0 * std::log2(target / nearest->hz);
+    std::string effects;
+    if (std::fabs(shift) > 50) {
+        char pitch[32];
+        std::snprintf(pitch, sizeof pitch, "pitch %.1f", shift);
+        effects = pitch;
+    }
+    const std::vector<float> spoken = toFloat(
+        speak(scratch, name, monotone(syllable, nearest->setting), nearest->singer, effects, "-m -s 140"));
+    const VoiceFrames frames(spoken);
+    const auto [from, to] = frames.voicedPart();
+    const double heardHz = frames.medianHz();
+    if (to <= from || heardHz <= 0) fail("no voice in the syllable " + syllable);
+
+    // The fundamental from the voiced part on; before it the sound is read as it is. The
+    // synthetic voice jitters from period to period, so the track follows it over one
+    // period (its smoothing spans two periods of twice the pitch) rather than four.
+    const FundamentalTrack heard = trackFundamental(spoken.data(), spoken.size(), {heardHz}, 2 * heardHz);
+    double loudest = 0;
+    for (std::size_t i = from; i < to; ++i) loudest = std::max(loudest, heard.level[i]);
+    std::vector<double> hz(spoken.size(), target);
+    const double wide = std::pow(2.0, 400.0 / 1200);
+    double last = heardHz;
+    for (std::size_t i = from; i < spoken.size(); ++i) {
+        const double ratio = heard.hz[i] / heardHz;
+        if (i < to && heard.level[i] > loudest * 1e-2 && ratio < wide && ratio > 1 / wide) last = heard.hz[i];
+        hz[i] = last;
+    }
+    const std::vector<float> flat = readAlong(spoken, hz, target, 0);
+
+    // The last vowel's loudest point: the loudest frame of the second half of the
+    // voiced part, which ends where the reading moved it.
+    const VoiceFrames flatFrames(flat);
+    const auto [flatFrom, flatTo] = flatFrames.voicedPart();
+    constexpr std::size_t F = VoiceFrames::kFrame;
+    std::size_t peak = (flatFrom + flatTo) / 2 / F;
+    for (std::size_t k = peak; k < flatTo / F && k < flatFrames.size(); ++k)
+        if (flatFrames.level[k] > flatFrames.level[peak]) peak = k;
+    const std::size_t hold = peak * F + F / 2;
+
+    // Grains of 40 ms (at least six periods) every half grain, taken from up to half a
+    // grain before the hold point and brought to its level.
+    const double period = kRate / target;
+    const auto half = std::max<std::size_t>(882, static_cast<std::size_t>(std::lround(3 * period)));
+    const std::size_t wander = half;
+    const auto levelAround = [&](double centre) {
+        double e = 0;
+        const auto first = static_cast<std::ptrdiff_t>(centre) - static_cast<std::ptrdiff_t>(half);
+        for (std::ptrdiff_t i = first; i < first + static_cast<std::ptrdiff_t>(2 * half); ++i)
+            if (i >= 0 && i < static_cast<std::ptrdiff_t>(flat.size()))
+                e += double(flat[static_cast<std::size_t>(i)]) * flat[static_cast<std::size_t>(i)];
+        return std::sqrt(e / (2 * half));
+    };
+    const double holdLevel = levelAround(static_cast<double>(hold));
+    std::vector<float> out(length, 0.0f);
+    for (std::size_t i = 0; i < std::min(hold, length); ++i) out[i] = i < flat.size() ? flat[i] : 0.0f;
+    const Interpolator& read = interpolator();
+    for (std::size_t j = 0;; ++j) {
+        const double centre = static_cast<double>(hold + j * half);
+        if (centre - half >= static_cast<double>(length)) break;
+        // The source wanders back and forth before the hold point, so no single grain
+        // repeats as a buzz.
+        const double source = static_cast<double>(hold) - wander * 0.5 * (1 - std::cos(M_PI * j / 3.0));
+        const double delay = std::round((centre - source) / period) * period;
+        const double sourceLevel = levelAround(centre - delay);
+        const double gain = sourceLevel > 0 ? holdLevel / sourceLevel : 0;
+        for (std::size_t i = j == 0 ? hold : hold + (j - 1) * half; i < hold + (j + 1) * half && i < length;
+             ++i) {
+            const double u = (static_cast<double>(i) - centre) / half;  // -1..1
+            const double w = 0.5 + 0.5 * std::cos(M_PI * u);
+            out[i] += static_cast<float>(gain * w * read.at(flat, static_cast<double>(i) - delay));
+        }
+    }
+    fadeEnd(out, kEndFade);
+    return out;
+}
+
 void makeSolfej(const fs::path& scratch, const PitchTables& pitch, const fs::path& out) {
-    // 30 segments of 200,000 samples (the last one only as long as its used part).
-    std::vector<std::int16_t> file(29 * 200000 + 27002);
-    const std::vector<std::int16_t> probe = speak(scratch, "probe", "laaa", "tr", "");
-    const double base = fundamental(probe) > 0 ? fundamental(probe) : 110.0;
+    // 30 segments of 200,000 samples (the last one only as long as its used part); a
+    // note uses the first 27,002 samples of its segment.
+    constexpr std::size_t kSegment = 200000, kUsed = 27002;
+    std::vector<std::int16_t> file(29 * kSegment + kUsed);
+    const std::vector<Reach> reach = singersReach(scratch);
+    if (reach.empty()) fail("espeak-ng gave no voiced sound");
     for (int p = 1; p <= 29; ++p) {
         // Sung in the voice's own range, as a singer takes the high positions an octave
         // or two down: the pitch class is the staff position's.
         double hz = pitch.KomaFrequencyTable[static_cast<std::size_t>(pitch.pitchIndex(p, 0))];
         while (hz > 392.0) hz /= 2;
-        const double cents = 1200.0 * std::log2(hz / base);
         const std::string syllable = std::string(noteClassName(noteClassOfPosition(p))) + "o";
-        char effects[64];
-        std::snprintf(effects, sizeof effects, "pitch %.1f", cents);
-        place(file, static_cast<std::size_t>(p - 1) * 200000,
-              speak(scratch, "sung" + std::to_string(p), syllable, "tr", effects), 27002);
+        const std::vector<float> sung = sing(scratch, reach, "sung" + std::to_string(p), syllable, hz, kUsed);
+        storeNormalised(sung, file, static_cast<std::size_t>(p - 1) * kSegment);
     }
     // Segment 30 (the timed element without pitch) stays silent.
     writeRaw(out / "SOLFEJ.pcm", file);
