@@ -1,8 +1,8 @@
 #pragma once
 
 // The element palette: two rows of nine operations on element secim beside an
-// ornament column. The right click and the keyboard editor press the same cells, so
-// this is the one implementation of these per-element operations.
+// ornament column. The right click presses the cells and the keyboard editor calls the
+// same operations by name, so this is the one implementation of them.
 
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
