@@ -31,6 +31,156 @@ QColor layerColour(int layer, const std::string& style) {
     }
 }
 
+// The pen of a curve at the context's scale (the output scale draws three times larger).
+struct CurvePen {
+    int lineWidth;
+    float rise;    // the height difference between the ends that moves the crest to the far end
+    float top;     // how near the canvas's top a crest may come
+    float bottom;  // how far down a trough may reach
+    float step;    // the distance of the thickening arcs
+    int tieWidth;  // 1: the arc alone; 2 and 3: one and two thickening arcs
+};
+
+CurvePen curvePen(const DrawingContext& ctx) {
+    const int hatve = ctx.state.hatve;
+    const bool edit = hatve == kEditLineScale.hatve;
+    return {edit ? 1 : 3,       static_cast<float>(edit ? 25 * hatve : 2 * 25 * hatve),
+            edit ? 1.0f : 2.0f, static_cast<float>(edit ? 18 * hatve : 2 * 18 * hatve),
+            edit ? 1.0f : 3.0f, edit ? ctx.score.TieWidth1x : ctx.score.TieWidth3x};
+}
+
+// A crest above the top (or a trough below the bottom) is lowered (raised) to it; the
+// curvature follows the height.
+void keepInsideCanvas(const CurvePen& pen, bool above, float cy, float r, float& h, float& c) {
+    if (above) {
+        if (static_cast<float>(cy - h) < pen.top) {
+            h = cy - pen.top;
+            c = h / r;
+        }
+    } else if (static_cast<float>(h + cy) > pen.bottom) {
+        h = pen.bottom - cy;
+        c = h / r;
+    }
+}
+
+float radiusOf(float c, float r) { return c <= 1 ? r : c * r; }
+
+// The arc, then for a wider tie setting the same arc one pen step higher and lower.
+void addThickened(const CurvePen& pen, std::vector<ArcCall>& arcs, const ArcCall& arc, float height,
+                  float halfWidth) {
+    arcs.push_back(arc);
+    ArcCall extra = arc;
+    extra.aspect = (height + pen.step) / halfWidth;
+    if (pen.tieWidth > 1) arcs.push_back(extra);
+    extra.aspect = (height - pen.step) / halfWidth;
+    if (pen.tieWidth > 2) arcs.push_back(extra);
+}
+
+// Ends at one height: one half ellipse over (or under) the middle. False when it has no size.
+bool planLevelCurve(CurvePlan& plan, const CurvePen& pen, float x1, float x2, float y1, float c, float& hx,
+                    float& hy) {
+    plan.caseName = 'L';
+    const float xm = (x1 + x2) / 2;
+    const float r = x2 - xm;
+    if (!(r > 0)) return false;
+    float h = c * r;
+    keepInsideCanvas(pen, plan.above, y1, r, h, c);
+    const float R = radiusOf(c, r);
+    std::vector<ArcCall> arcs;
+    if (plan.above) {
+        addThickened(pen, arcs, {xm, y1, R, 0.0001f, 3.1416f, c}, h, r);
+        hx = x1 + r, hy = y1 - h;
+    } else {
+        addThickened(pen, arcs, {xm, y1, R, 3.1416f, 6.28f, c}, h, r);
+        hx = x1 + r, hy = y1 + h;
+    }
+    if (!usableArc(arcs[0])) return false;
+    plan.arcs.push_back(arcs[0]);
+    plan.handleAfter = 1;
+    for (std::size_t i = 1; i < arcs.size(); ++i)
+        if (usableArc(arcs[i])) plan.arcs.push_back(arcs[i]);
+    return true;
+}
+
+// Ends at two heights: two quarter ellipses meeting at a crest, which moves towards the
+// higher end as the heights part, or at a trough, which moves towards the lower end.
+// Cases A (rising, above), B (rising, below), D (falling, above) and E (falling, below).
+// False when an arc has no size.
+bool planSlopedCurve(CurvePlan& plan, const CurvePen& pen, float x1, float x2, float y1, float y2, float c,
+                     float& hx, float& hy) {
+    const bool above = plan.above;
+    const float f = std::fabs(y1 - y2) / pen.rise + 0.5f;
+    const float dy = y2 - y1;
+    float xm, cy1, cy2;  // crest or trough x; centre y of the first and second arc
+    float a1s, a1e, a2s, a2e;
+    float r, r2;
+    bool aspectIsHOverR = false;
+    if (dy < 0 && above) {
+        plan.caseName = 'A';
+        xm = x1 + (x2 - x1) * f;
+        r = x2 - xm, r2 = xm - x1, cy1 = y2, cy2 = y1;
+        a1s = 0.0001f, a1e = 1.5708f, a2s = 1.5708f, a2e = 3.1416f;
+        aspectIsHOverR = true;
+    } else if (dy < 0) {
+        plan.caseName = 'B';
+        xm = x1 + (x2 - x1) * (1 - f);
+        r = xm - x1, r2 = x2 - xm, cy1 = y1, cy2 = y2;
+        a1s = 3.1416f, a1e = 4.7124f, a2s = 4.7124f, a2e = 6.220368f;
+    } else if (above) {
+        plan.caseName = 'D';
+        xm = x2 - (x2 - x1) * f;
+        r = xm - x1, r2 = x2 - xm, cy1 = y1, cy2 = y2;
+        a1s = 1.5708f, a1e = 3.1416f, a2s = 0.001f, a2e = 1.5708f;
+    } else {
+        plan.caseName = 'E';
+        xm = x2 - (x2 - x1) * (1 - f);
+        r = x2 - xm, r2 = xm - x1, cy1 = y2, cy2 = y1;
+        a1s = 4.7124f, a1e = 6.220368f, a2s = 3.1416f, a2e = 4.7124f;
+    }
+    // A crest or trough beyond an end gives an arc without size: no curve.
+    if (!(r > 0) || !(r2 > 0)) return false;
+    float h = c * r;
+    keepInsideCanvas(pen, above, cy1, r, h, c);
+    const float R = radiusOf(c, r);
+    std::vector<ArcCall> first, second;
+    addThickened(pen, first, {xm, cy1, R, a1s, a1e, aspectIsHOverR ? h / r : c}, h, r);
+
+    const float h2 = std::fabs(y1 - y2) + R * c;
+    const float k2 = h2 / r2;
+    const float R2 = k2 <= 1 ? r2 : k2 * r2;
+    if (k2 > 1) {
+        // A second arc taller than wide is thickened by its radius, not its height.
+        const float t = pen.step;
+        second.push_back({xm, cy2, R2, a2s, a2e, k2});
+        if (pen.tieWidth > 1) second.push_back({xm, cy2, R2 - t, a2s, a2e, (R2 - t) / r2});
+        if (pen.tieWidth > 2) second.push_back({xm, cy2, R2 + t, a2s, a2e, (R2 + t) / r2});
+    } else {
+        addThickened(pen, second, {xm, cy2, R2, a2s, a2e, k2}, h2, r2);
+    }
+    switch (plan.caseName) {
+        case 'A':
+            hx = xm, hy = y1 - h2;
+            break;
+        case 'B':
+            hx = x1 + r, hy = y1 + h;
+            break;
+        case 'D':
+            hx = x1 + r, hy = y1 - h;
+            break;
+        default:
+            hx = x1 + r2, hy = y2 + h;
+            break;
+    }
+    if (!usableArc(first[0]) || !usableArc(second[0])) return false;
+    for (const ArcCall& a : first)
+        if (usableArc(a)) plan.arcs.push_back(a);
+    plan.arcs.push_back(second[0]);
+    plan.handleAfter = plan.arcs.size();
+    for (std::size_t i = 1; i < second.size(); ++i)
+        if (usableArc(second[i])) plan.arcs.push_back(second[i]);
+    return true;
+}
+
 }  // namespace
 
 CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, int sonses, float y1,
@@ -39,145 +189,20 @@ CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, i
     CurvePlan plan;
     if (ilkperde == sonperde) yson = y1;
     const float y2 = yson;
-    const int hatve = ctx.state.hatve;
-    const bool edit = hatve == kEditLineScale.hatve;
-    plan.lineWidth = edit ? 1 : 3;
-    const float D = static_cast<float>(edit ? 25 * hatve : 2 * 25 * hatve);
-    const float T = edit ? 1.0f : 2.0f;
-    const float B = static_cast<float>(edit ? 18 * hatve : 2 * 18 * hatve);
-    const float t = edit ? 1.0f : 3.0f;
-    const int w = edit ? ctx.score.TieWidth1x : ctx.score.TieWidth3x;
+    const CurvePen pen = curvePen(ctx);
+    plan.lineWidth = pen.lineWidth;
     plan.colour = layerColour(Katman, renkdurumu);
 
     // The direction follows the stem of an end that is a note, or of the blank template.
     const bool firstNote = ilkperde < 31, lastNote = sonperde < 31;
     const int ref = firstNote ? ilkses : (lastNote ? sonses : 0);
     if (!validIndex(ref)) return plan;
-    const bool above = stemDown(ctx.score.CurrentLine.Elements[static_cast<std::size_t>(ref)]);
-    plan.above = above;
+    plan.above = stemDown(ctx.score.CurrentLine.Elements[static_cast<std::size_t>(ref)]);
 
-    const float f = std::fabs(y1 - y2) / D + 0.5f;
-    const float dy = y2 - y1;
-
-    auto crestLimit = [&](float cy, float r, float& h, float& cc) {
-        if (static_cast<float>(cy - h) < T) {
-            h = cy - T;
-            cc = h / r;
-        }
-    };
-    auto troughLimit = [&](float cy, float r, float& h, float& cc) {
-        if (static_cast<float>(h + cy) > B) {
-            h = B - cy;
-            cc = h / r;
-        }
-    };
-    auto radiusOf = [](float cc, float r) { return cc <= 1 ? r : cc * r; };
-    // The arc, then for a wider tie setting the same arc one pen step higher and lower.
-    auto withThickening = [&](std::vector<ArcCall>& arcs, const ArcCall& arc, float height, float halfWidth) {
-        arcs.push_back(arc);
-        ArcCall extra = arc;
-        extra.aspect = (height + t) / halfWidth;
-        if (w > 1) arcs.push_back(extra);
-        extra.aspect = (height - t) / halfWidth;
-        if (w > 2) arcs.push_back(extra);
-    };
-
-    std::vector<ArcCall> first, second;
     float hx = 0, hy = 0;
-    float h = 0, r = 0;
-    if (dy == 0) {
-        plan.caseName = 'L';
-        const float xm = (x1 + x2) / 2;
-        r = x2 - xm;
-        if (!(r > 0)) return plan;
-        h = c * r;
-        if (above)
-            crestLimit(y1, r, h, c);
-        else
-            troughLimit(y1, r, h, c);
-        const float R = radiusOf(c, r);
-        if (above) {
-            withThickening(first, {xm, y1, R, 0.0001f, 3.1416f, c}, h, r);
-            hx = x1 + r, hy = y1 - h;
-        } else {
-            withThickening(first, {xm, y1, R, 3.1416f, 6.28f, c}, h, r);
-            hx = x1 + r, hy = y1 + h;
-        }
-        if (!usableArc(first[0])) return plan;
-        plan.arcs.push_back(first[0]);
-        plan.handleAfter = 1;
-        for (std::size_t i = 1; i < first.size(); ++i)
-            if (usableArc(first[i])) plan.arcs.push_back(first[i]);
-    } else {
-        float xm, cy1, cy2;  // crest or trough x; centre y of the first and second arc
-        float a1s, a1e, a2s, a2e;
-        float r2;
-        bool aspectIsHOverR = false;
-        if (dy < 0 && above) {  // A
-            plan.caseName = 'A';
-            xm = x1 + (x2 - x1) * f;
-            r = x2 - xm, r2 = xm - x1, cy1 = y2, cy2 = y1;
-            a1s = 0.0001f, a1e = 1.5708f, a2s = 1.5708f, a2e = 3.1416f;
-            aspectIsHOverR = true;
-        } else if (dy < 0) {  // B
-            plan.caseName = 'B';
-            xm = x1 + (x2 - x1) * (1 - f);
-            r = xm - x1, r2 = x2 - xm, cy1 = y1, cy2 = y2;
-            a1s = 3.1416f, a1e = 4.7124f, a2s = 4.7124f, a2e = 6.220368f;
-        } else if (above) {  // D
-            plan.caseName = 'D';
-            xm = x2 - (x2 - x1) * f;
-            r = xm - x1, r2 = x2 - xm, cy1 = y1, cy2 = y2;
-            a1s = 1.5708f, a1e = 3.1416f, a2s = 0.001f, a2e = 1.5708f;
-        } else {  // E
-            plan.caseName = 'E';
-            xm = x2 - (x2 - x1) * (1 - f);
-            r = x2 - xm, r2 = xm - x1, cy1 = y2, cy2 = y1;
-            a1s = 4.7124f, a1e = 6.220368f, a2s = 3.1416f, a2e = 4.7124f;
-        }
-        // A crest or trough beyond an end gives an arc without size: no curve.
-        if (!(r > 0) || !(r2 > 0)) return plan;
-        h = c * r;
-        if (above)
-            crestLimit(cy1, r, h, c);
-        else
-            troughLimit(cy1, r, h, c);
-        const float R = radiusOf(c, r);
-        withThickening(first, {xm, cy1, R, a1s, a1e, aspectIsHOverR ? h / r : c}, h, r);
-
-        const float h2 = std::fabs(y1 - y2) + R * c;
-        const float k2 = h2 / r2;
-        const float R2 = k2 <= 1 ? r2 : k2 * r2;
-        if (k2 > 1) {
-            second.push_back({xm, cy2, R2, a2s, a2e, k2});
-            if (w > 1) second.push_back({xm, cy2, R2 - t, a2s, a2e, (R2 - t) / r2});
-            if (w > 2) second.push_back({xm, cy2, R2 + t, a2s, a2e, (R2 + t) / r2});
-        } else {
-            withThickening(second, {xm, cy2, R2, a2s, a2e, k2}, h2, r2);
-        }
-        switch (plan.caseName) {
-            case 'A':
-                hx = xm, hy = y1 - h2;
-                break;
-            case 'B':
-                hx = x1 + r, hy = y1 + h;
-                break;
-            case 'D':
-                hx = x1 + r, hy = y1 - h;
-                break;
-            default:
-                hx = x1 + r2, hy = y2 + h;
-                break;
-        }
-        if (!usableArc(first[0]) || !usableArc(second[0])) return plan;
-        for (const ArcCall& a : first)
-            if (usableArc(a)) plan.arcs.push_back(a);
-        plan.arcs.push_back(second[0]);
-        plan.handleAfter = plan.arcs.size();
-        for (std::size_t i = 1; i < second.size(); ++i)
-            if (usableArc(second[i])) plan.arcs.push_back(second[i]);
-    }
-    if (!usable(hx) || !usable(hy)) return plan;
+    const bool planned = y2 - y1 == 0 ? planLevelCurve(plan, pen, x1, x2, y1, c, hx, hy)
+                                      : planSlopedCurve(plan, pen, x1, x2, y1, y2, c, hx, hy);
+    if (!planned || !usable(hx) || !usable(hy)) return plan;
     plan.handleX = hx, plan.handleY = hy;
     plan.valid = true;
     return plan;

@@ -20,23 +20,6 @@ int slurLayerAt(double x, double y) {
     return 0;
 }
 
-void flipStem(LineRecord& line, int s, EditHost& host) {
-    ElementRecord& e = line.Elements[static_cast<std::size_t>(s)];
-    if (e.BeamMarker > 0) {
-        gurup_çevir(line, s);
-        return;
-    }
-    if (stemDown(e)) {
-        setStemDown(e, false);
-        e.Width = e.NoteValue > 4 ? 18 : 12;
-    } else if (stemUp(e)) {
-        setStemDown(e, true);
-        e.Width = 12;
-    } else {
-        host.warn("çevrilemez");
-    }
-}
-
 void topRow(LineRecord& line, EditorState& st, EditHost& /*host*/, int s, double x, double y) {
     ElementRecord& e = line.Elements[static_cast<std::size_t>(s)];
     if (in(x, 0, 15)) {
@@ -50,13 +33,7 @@ void topRow(LineRecord& line, EditorState& st, EditHost& /*host*/, int s, double
     } else if (in(x, 34, 66)) {
         if (isNote(e)) yayiptal(line, s, slurLayerAt(x, y));
     } else if (in(x, 68, 83)) {
-        if (!isNote(e)) return;
-        if (e.SignAbove == 1) {
-            e.SignAbove = 0;
-            e.SignAboveOffsetX = 0;
-        } else if (e.SignAbove == 0) {
-            e.SignAbove = 1;
-        }
+        toggleSignAbove(e);
     } else if (in(x, 85, 100)) {
         if (isNote(e) && e.BeamMarker != 0) bagiptal(line, s);
     } else if (in(x, 102, 117)) {
@@ -105,39 +82,13 @@ void bottomRow(Score& score, EditorState& st, EditHost& host, Dialogs& dialogs, 
             e.Pizzicato = 1;
         }
     } else if (in(x, 85, 100)) {
-        if (!note) return;
-        int m = e.StemMark;
-        if (y <= 24) {
-            if (m == 0 || m == 11 || m == 12)
-                m = 1;
-            else if (m == 1)
-                m = 2;
-            else if (m == 2)
-                m = 0;
-        } else {
-            if (m == 0 || m == 1 || m == 2)
-                m = 11;
-            else if (m == 11)
-                m = 12;
-            else if (m == 12)
-                m = 0;
-        }
-        e.StemMark = static_cast<std::uint8_t>(m);
+        cycleStemMark(e, y <= 24);
     } else if (in(x, 102, 117)) {
         makeTriplet(score, st, host, dialogs, s);
     } else if (in(x, 119, 134)) {
         if (note) hececiziptal(line, s);
     } else if (in(x, 135, 152)) {
-        if (!note) return;
-        SlurLayer& c = e.SlurContinuation;
-        if (c.Marker != 0) {
-            c.Marker = 0;
-            c.Handle = 0;
-            c.Curvature = 0;
-        } else {
-            c.Marker = e.X > 510 ? 2 : 1;
-            c.Curvature = 0.2333f;
-        }
+        toggleSlurContinuation(e);
     }
 }
 
@@ -159,11 +110,78 @@ PaletteOutcome Picture4_MouseDown(Score& score, EditorState& st, EditHost& host,
         else
             bottomRow(score, st, host, dialogs, s, x, y);
     }
+    finishPaletteOperation(st, host);
+    return PaletteOutcome::Done;
+}
+
+void finishPaletteOperation(EditorState& st, EditHost& host) {
     host.redraw();
     st.secim = 0;
     host.snapshot();
     host.focusCanvas();
-    return PaletteOutcome::Done;
+}
+
+void flipStem(LineRecord& line, int s, EditHost& host) {
+    ElementRecord& e = line.Elements[static_cast<std::size_t>(s)];
+    if (e.BeamMarker > 0) {
+        gurup_çevir(line, s);
+        return;
+    }
+    if (stemDown(e)) {
+        setStemDown(e, false);
+        e.Width = e.NoteValue > 4 ? 18 : 12;
+    } else if (stemUp(e)) {
+        setStemDown(e, true);
+        e.Width = 12;
+    } else {
+        host.warn("çevrilemez");
+    }
+}
+
+void toggleSignAbove(ElementRecord& e) {
+    if (!isNote(e)) return;
+    if (e.SignAbove == 1) {
+        e.SignAbove = 0;
+        e.SignAboveOffsetX = 0;
+    } else if (e.SignAbove == 0) {
+        e.SignAbove = 1;
+    }
+}
+
+void cycleStemMark(ElementRecord& e, bool above) {
+    if (!isNote(e)) return;
+    int m = e.StemMark;
+    if (above) {
+        if (m == 0 || m == 11 || m == 12)
+            m = 1;
+        else if (m == 1)
+            m = 2;
+        else if (m == 2)
+            m = 0;
+    } else {
+        if (m == 0 || m == 1 || m == 2)
+            m = 11;
+        else if (m == 11)
+            m = 12;
+        else if (m == 12)
+            m = 0;
+    }
+    e.StemMark = static_cast<std::uint8_t>(m);
+}
+
+void toggleSlurContinuation(ElementRecord& e) {
+    if (!isNote(e)) return;
+    SlurLayer& c = e.SlurContinuation;
+    if (c.Marker != 0) {
+        c.Marker = 0;
+        c.Handle = 0;
+        c.Curvature = 0;
+    } else {
+        // A note near the line's right end carries its slur on to the next line; any
+        // other note takes one in from the line before.
+        c.Marker = e.X > 510 ? 2 : 1;
+        c.Curvature = 0.2333f;
+    }
 }
 
 void makeTriplet(Score& score, EditorState& st, EditHost& host, Dialogs& dialogs, int s) {

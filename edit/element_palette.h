@@ -1,8 +1,8 @@
 #pragma once
 
 // The element palette: two rows of nine operations on element secim beside an
-// ornament column. The right click and the keyboard editor press the same cells, so
-// this is the one implementation of these per-element operations.
+// ornament column. The right click presses the cells and the keyboard editor calls the
+// same operations by name, so this is the one implementation of them.
 
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
@@ -26,7 +26,20 @@ enum class PaletteOutcome {
 PaletteOutcome Picture4_MouseDown(Score& score, EditorState& st, EditHost& host, Dialogs& dialogs, double x,
                                   double y);
 
-// The triplet ending at element s (the palette's bottom-row seventh cell).
+// The palette's follow-up to every operation: redraw, release secim, snapshot, focus.
+void finishPaletteOperation(EditorState& st, EditHost& host);
+
+// The cells' operations on element s of the line, which the letter keys reach too.
+// Bottom row, first cell: the stem turned over (a beamed note turns its whole group).
+void flipStem(LineRecord& line, int s, EditHost& host);
+// Top row, fifth cell: the sign above a note on or off.
+void toggleSignAbove(ElementRecord& e);
+// Bottom row, sixth cell: the bow mark over a note, cycled 1, 2, none from the cell's
+// upper half and 11, 12, none from its lower half.
+void cycleStemMark(ElementRecord& e, bool above);
+// Bottom row, last cell: a slur carried over the line's end, on or off.
+void toggleSlurContinuation(ElementRecord& e);
+// Bottom row, seventh cell: the triplet ending at element s.
 void makeTriplet(Score& score, EditorState& st, EditHost& host, Dialogs& dialogs, int s);
 
 }  // namespace zelmor

@@ -67,49 +67,131 @@ struct Keys {
         }
     }
 
-    void pitch(bool up, int shift) {
+    // Up and Down: one staff position (no shift), the whole beam group (shift 1) or an
+    // octave (shift 2).
+    void stepPitch(bool up, int shift) {
+        if (!hasCursor()) return;
+        const bool moved = shift == 0   ? stepNote(E(c()), up)
+                           : shift == 1 ? stepBeamGroup(up)
+                           : shift == 2 ? stepOctave(E(c()), up)
+                                        : false;
+        if (moved) then("HRSF");
+    }
+
+    static bool stepNote(ElementRecord& e, bool up) {
+        if (up ? !(e.Kind >= 2 && e.Kind <= 29) : !(e.Kind >= 1 && e.Kind <= 28)) return false;
+        e.Kind = static_cast<std::uint8_t>(e.Kind + (up ? -1 : 1));
+        if (e.BeamMarker == 0) setStem(e, stemFor(e.Kind));
+        return true;
+    }
+
+    bool stepBeamGroup(bool up) {
+        const ElementRecord& e = E(c());
+        if (e.BeamMarker == 0) return false;
+        int first = c(), last = c();
+        if (e.BeamMarker != SpanLast) {
+            last = 0;
+            for (int j = c() + 1; j <= line().Count; ++j)
+                if (E(j).BeamMarker == SpanLast) {
+                    last = j;
+                    break;
+                }
+        }
+        if (e.BeamMarker != SpanFirst) {
+            first = 0;
+            for (int j = c() - 1; j >= 1; --j)
+                if (E(j).BeamMarker == SpanFirst) {
+                    first = j;
+                    break;
+                }
+        }
+        if (first == 0 || last == 0) return false;  // a broken group is left alone
+        for (int j = first; j <= last; ++j) {
+            // Only notes move; a group holding anything else is not stepped at all.
+            if (!isNote(E(j))) return false;
+            if (up ? E(j).Kind < 2 : E(j).Kind > 28) return false;
+        }
+        for (int j = first; j <= last; ++j) E(j).Kind = static_cast<std::uint8_t>(E(j).Kind + (up ? -1 : 1));
+        return true;
+    }
+
+    static bool stepOctave(ElementRecord& e, bool up) {
+        if (!isNote(e) || e.BeamMarker != 0) return false;
+        if (up ? e.Kind < 8 : e.Kind > 22) return false;
+        e.Kind = static_cast<std::uint8_t>(e.Kind + (up ? -7 : 7));
+        setStem(e, stemFor(e.Kind));
+        return true;
+    }
+
+    // Left, Right, Home and End move the cursor along the line.
+    void moveCursor(int key) {
+        switch (key) {
+            case vk::Left:
+                if (c() <= 1) return;
+                --st.SelectedElement;
+                then("HRF");
+                caption();
+                return;
+            case vk::Right:
+                if (c() >= line().Count) return;
+                ++st.SelectedElement;
+                then("HRF");
+                caption();
+                return;
+            case vk::End:
+                if (line().Count < 2) return;
+                st.SelectedElement = line().Count;
+                then("HRF");
+                return;
+            case vk::Home:
+                if (line().Count < 2) return;
+                st.SelectedElement = E(1).Kind == kKeySignatureKind ? 2 : 1;
+                then("HRF");
+                return;
+        }
+    }
+
+    // B, D and N step the accidental through its cycle; no undo step.
+    void cycleAccidental(int key) {
+        if (!hasCursor()) return;
+        std::int16_t& k = E(c()).AccidentalKoma;
+        k = static_cast<std::int16_t>(key == vk::B   ? flatCycle(k)
+                                      : key == vk::D ? sharpCycle(k)
+                                                     : naturalToggle(k));
+        then("sHRF");
+    }
+
+    // The dot toggles; K doubles the note value (longer), U halves it (shorter).
+    void changeDuration(int key) {
         if (!hasCursor()) return;
         ElementRecord& e = E(c());
-        if (shift == 0) {
-            if (up ? !(e.Kind >= 2 && e.Kind <= 29) : !(e.Kind >= 1 && e.Kind <= 28)) return;
-            e.Kind = static_cast<std::uint8_t>(e.Kind + (up ? -1 : 1));
-            if (e.BeamMarker == 0) setStem(e, stemFor(e.Kind));
-        } else if (shift == 1) {
-            if (e.BeamMarker == 0) return;
-            int first = c(), last = c();
-            if (e.BeamMarker != SpanLast) {
-                last = 0;
-                for (int j = c() + 1; j <= line().Count; ++j)
-                    if (E(j).BeamMarker == SpanLast) {
-                        last = j;
-                        break;
-                    }
-            }
-            if (e.BeamMarker != SpanFirst) {
-                first = 0;
-                for (int j = c() - 1; j >= 1; --j)
-                    if (E(j).BeamMarker == SpanFirst) {
-                        first = j;
-                        break;
-                    }
-            }
-            if (first == 0 || last == 0) return;  // a broken group is left alone
-            for (int j = first; j <= last; ++j) {
-                // Only notes move; a group holding anything else is not stepped at all.
-                if (!isNote(E(j))) return;
-                if (up ? E(j).Kind < 2 : E(j).Kind > 28) return;
-            }
-            for (int j = first; j <= last; ++j)
-                E(j).Kind = static_cast<std::uint8_t>(E(j).Kind + (up ? -1 : 1));
-        } else if (shift == 2) {
-            if (!isNote(e) || e.BeamMarker != 0) return;
-            if (up ? e.Kind < 8 : e.Kind > 22) return;
-            e.Kind = static_cast<std::uint8_t>(e.Kind + (up ? -7 : 7));
-            setStem(e, stemFor(e.Kind));
-        } else {
+        if (key == vk::Period || key == vk::Decimal) {
+            if (!isNote(e)) return;
+            toggleDot(e);
+            then("SHRF");
             return;
         }
-        then("HRSF");
+        if (e.Kind > kRepeatMeasureKind) return;
+        if (key == vk::K) {
+            if (e.NoteValue >= 64) return;
+            e.NoteValue = static_cast<std::uint8_t>(e.NoteValue * 2);
+        } else {
+            if (e.NoteValue <= 1) return;
+            e.NoteValue = static_cast<std::uint8_t>(roundHalfEven(e.NoteValue / 2.0));
+        }
+        then("sHRSF");
+    }
+
+    // A stem-down note's head sits left of its stem, so the dot shifts it back and forth.
+    static void toggleDot(ElementRecord& e) {
+        const bool down = stemDown(e);
+        if (e.Dot == 1) {
+            e.Dot = 0;
+            if (down) e.XShift = static_cast<std::int16_t>(e.XShift + 6);
+        } else {
+            e.Dot = 1;
+            if (down) e.XShift = static_cast<std::int16_t>(e.XShift - 6);
+        }
     }
 
     void rest() {
@@ -140,179 +222,97 @@ struct Keys {
         s();
         const int was = c();
         deleteElement(line(), st.secim);
-        // The palette's own follow-up: redraw, release the element, snapshot, focus.
-        host.redraw();
-        st.secim = 0;
-        host.snapshot();
-        host.focusCanvas();
+        finishPaletteOperation(st, host);
         if (was > line().Count) st.SelectedElement = static_cast<std::int16_t>(was - 1);
         then("HRSF");
     }
 
-    void table(int key, int shift) {
-        const bool cursor = hasCursor();
-        switch (key) {
-            case vk::Space:
-                appendBarLine(score, st, host);
-                return;
-            case vk::Period:
-            case vk::Decimal:
-                if (!cursor || !isNote(E(c()))) return;
-                {
-                    ElementRecord& e = E(c());
-                    const bool down = stemDown(e);
-                    if (e.Dot == 1) {
-                        e.Dot = 0;
-                        if (down) e.XShift = static_cast<std::int16_t>(e.XShift + 6);
-                    } else {
-                        e.Dot = 1;
-                        if (down) e.XShift = static_cast<std::int16_t>(e.XShift - 6);
-                    }
-                }
-                then("SHRF");
-                return;
-            case vk::Up:
-            case vk::Down:
-                pitch(key == vk::Up, shift);
-                return;
-            case vk::Left:
-                if (c() > 1) {
-                    --st.SelectedElement;
-                    then("HRF");
-                    caption();
-                }
-                return;
-            case vk::Right:
-                if (c() < line().Count) {
-                    ++st.SelectedElement;
-                    then("HRF");
-                    caption();
-                }
-                return;
-            case vk::End:
-                if (line().Count >= 2) {
-                    st.SelectedElement = line().Count;
-                    then("HRF");
-                }
-                return;
-            case vk::Home:
-                if (line().Count >= 2) {
-                    st.SelectedElement = E(1).Kind == kKeySignatureKind ? 2 : 1;
-                    then("HRF");
-                }
-                return;
-            case vk::B:
-            case vk::D:
-            case vk::N:
-                if (!cursor) return;
-                {
-                    std::int16_t& k = E(c()).AccidentalKoma;
-                    k = static_cast<std::int16_t>(key == vk::B   ? flatCycle(k)
-                                                  : key == vk::D ? sharpCycle(k)
-                                                                 : naturalToggle(k));
-                }
-                then("sHRF");
-                return;
-            case vk::Delete:
-                deleteAtCursor();
-                return;
-            case vk::E:
-                rest();
-                return;
-            case vk::K:
-                if (!cursor || E(c()).Kind > kRepeatMeasureKind || E(c()).NoteValue >= 64) return;
-                E(c()).NoteValue = static_cast<std::uint8_t>(E(c()).NoteValue * 2);
-                then("sHRSF");
-                return;
-            case vk::U:
-                if (!cursor || E(c()).Kind > kRepeatMeasureKind || E(c()).NoteValue <= 1) return;
-                E(c()).NoteValue = static_cast<std::uint8_t>(roundHalfEven(E(c()).NoteValue / 2.0));
-                then("sHRSF");
-                return;
-            case vk::P:
-                if (!cursor || E(c()).Kind > kRepeatMeasureKind) return;
-                {
-                    ElementRecord& e = E(c());
-                    const int t = e.Pizzicato + e.Puadork;
-                    if (t == 0) {
-                        e.Puadork = 1;
-                    } else if (t == 1 && e.Puadork == 1) {
-                        e.Puadork = 0;
-                        e.Pizzicato = 1;
-                    } else if (t == 1 && e.Pizzicato == 1) {
-                        e.Puadork = 0;
-                        e.Pizzicato = 0;
-                    }
-                }
-                then("sHRSF");
-                return;
-            case vk::H:
-                if (!cursor || !isNote(E(c()))) return;
-                {
-                    ElementRecord& e = E(c());
-                    if (e.SyllableLinked == 1) {
-                        e.SyllableLinked = 0;
-                        e.SyllableShift = 0;
-                        if (e.SyllableLineMarker == SpanFirst) {
-                            st.secim = st.SelectedElement;
-                            hececiziptal(line(), st.secim);
-                        }
-                    } else {
-                        e.SyllableLinked = 1;
-                    }
-                }
-                then("HRSF");
-                return;
-            case vk::A:
-            case vk::M:
-            case vk::T:
-            case vk::Y:
-            case vk::C: {
-                if (!cursor || !isNote(E(c()))) return;
-                struct Cell {
-                    int key;
-                    double x, y;
-                    const char* then;
-                };
-                static constexpr Cell kCells[] = {{vk::A, 92, 20, "sHR"},
-                                                  {vk::M, 92, 28, "sHR"},
-                                                  {vk::T, 75, 10, "sHRF"},
-                                                  {vk::Y, 138, 20, "sHRF"},
-                                                  {vk::C, 10, 20, "sHRF"}};
-                for (const Cell& cell : kCells)
-                    if (cell.key == key) {
-                        s();
-                        ScriptedDialogs none;
-                        Picture4_MouseDown(score, st, host, ctx.dialogs ? *ctx.dialogs : none, cell.x,
-                                           cell.y);
-                        then(cell.then);
-                    }
-                return;
+    // P steps puadork → pizzicato → neither.
+    void cyclePuadorkAndPizzicato() {
+        if (!hasCursor() || E(c()).Kind > kRepeatMeasureKind) return;
+        ElementRecord& e = E(c());
+        const int t = e.Pizzicato + e.Puadork;
+        if (t == 0) {
+            e.Puadork = 1;
+        } else if (t == 1 && e.Puadork == 1) {
+            e.Puadork = 0;
+            e.Pizzicato = 1;
+        } else if (t == 1 && e.Pizzicato == 1) {
+            e.Puadork = 0;
+            e.Pizzicato = 0;
+        }
+        then("sHRSF");
+    }
+
+    // H links the note to a syllable or unlinks it; unlinking the start of a syllable
+    // line cancels that line.
+    void toggleSyllableLink() {
+        if (!hasCursor() || !isNote(E(c()))) return;
+        ElementRecord& e = E(c());
+        if (e.SyllableLinked == 1) {
+            e.SyllableLinked = 0;
+            e.SyllableShift = 0;
+            if (e.SyllableLineMarker == SpanFirst) {
+                st.secim = st.SelectedElement;
+                hececiziptal(line(), st.secim);
             }
+        } else {
+            e.SyllableLinked = 1;
+        }
+        then("HRSF");
+    }
+
+    // A, M, T, Y and C run their palette cell's operation on the note, with the palette's
+    // own follow-up before the key's.
+    void paletteLetter(int key) {
+        if (!hasCursor() || !isNote(E(c()))) return;
+        s();
+        ElementRecord& e = E(c());
+        const char* follow = "sHRF";
+        switch (key) {
+            case vk::A:
+                cycleStemMark(e, true);
+                follow = "sHR";
+                break;
+            case vk::M:
+                cycleStemMark(e, false);
+                follow = "sHR";
+                break;
+            case vk::T:
+                toggleSignAbove(e);
+                break;
+            case vk::Y:
+                toggleSlurContinuation(e);
+                break;
+            case vk::C:
+                flipStem(line(), c(), host);
+                break;
+        }
+        finishPaletteOperation(st, host);
+        then(follow);
+    }
+
+    // L cancels the note's slurs on every layer where it is an end, O its volta, S its
+    // saz mark and G its beam group.
+    void cancelSpan(int key) {
+        if (!hasCursor()) return;
+        if (key == vk::S ? E(c()).Kind > kRestKind : !isNote(E(c()))) return;
+        if (key == vk::G && E(c()).BeamMarker == 0) return;
+        s();
+        switch (key) {
             case vk::L:
-                if (!cursor || !isNote(E(c()))) return;
-                s();
                 for (int k = 1; k <= 4; ++k) {
                     const int m = E(c()).Slur[static_cast<std::size_t>(k - 1)].Marker;
                     if (m == SpanFirst || m == SpanLast) yayiptal(line(), st.secim, k);
                 }
-                then("sHRSF");
-                return;
+                break;
             case vk::O:
-                if (!cursor || !isNote(E(c()))) return;
-                s();
                 dolapiptal(line(), st.secim);
-                then("sHRSF");
-                return;
+                break;
             case vk::S:
-                if (!cursor || E(c()).Kind > kRestKind) return;
-                s();
                 saziptal(line(), st.secim);
-                then("sHRSF");
-                return;
+                break;
             case vk::G:
-                if (!cursor || !isNote(E(c())) || E(c()).BeamMarker == 0) return;
-                s();
                 bagiptal(line(), st.secim);
                 // The palette's own follow-up before the key's.
                 host.redraw();
@@ -320,44 +320,90 @@ struct Keys {
                 st.secim = 0;
                 then("sHRFS");
                 return;
+        }
+        then("sHRSF");
+    }
+
+    // Keypad + and - step how the beams join the next note; / splits the group after the
+    // note and * joins two groups there.
+    void editBeamJoin(int key) {
+        if (!hasCursor()) return;
+        if (key == vk::Add || key == vk::Subtract) {
+            if (!isNote(E(c())) || E(c()).BeamMarker == SpanLast) return;
+            const int code = E(c()).BeamJoinCode;
+            if (key == vk::Add) {
+                const int next = code + 3;
+                E(c()).BeamJoinCode =
+                    static_cast<std::uint8_t>(next == 12 ? 0 : (next > 9 ? next - 9 : next));
+            } else if (code <= 8) {
+                // Within a level: equal ends → stub right → stub left → equal ends.
+                static constexpr int kNext[9] = {2, 0, 1, 5, 3, 4, 8, 6, 7};
+                E(c()).BeamJoinCode = static_cast<std::uint8_t>(kNext[code]);
+            }
+            then("sHRSF");
+            return;
+        }
+        if (c() >= line().Count) return;
+        ElementRecord &here = E(c()), &next = E(c() + 1);
+        if (key == vk::Divide) {
+            if (here.BeamMarker != SpanInside || next.BeamMarker != SpanInside) return;
+            here.BeamMarker = SpanLast;
+            next.BeamMarker = SpanFirst;
+        } else {
+            if (here.BeamMarker != SpanLast || next.BeamMarker != SpanFirst) return;
+            here.BeamMarker = next.BeamMarker = SpanInside;
+        }
+        here.StemAdjust = next.StemAdjust = roundHalfEven(st.ayakboyu);
+        here.BeamJoinCode = 0;
+        then("sRSF");
+    }
+
+    // The table of keys, by family.
+    void table(int key, int shift) {
+        switch (key) {
+            case vk::Space:
+                return appendBarLine(score, st, host);
+            case vk::Up:
+            case vk::Down:
+                return stepPitch(key == vk::Up, shift);
+            case vk::Left:
+            case vk::Right:
+            case vk::Home:
+            case vk::End:
+                return moveCursor(key);
+            case vk::B:
+            case vk::D:
+            case vk::N:
+                return cycleAccidental(key);
+            case vk::Period:
+            case vk::Decimal:
+            case vk::K:
+            case vk::U:
+                return changeDuration(key);
+            case vk::E:
+                return rest();
+            case vk::Delete:
+                return deleteAtCursor();
+            case vk::P:
+                return cyclePuadorkAndPizzicato();
+            case vk::H:
+                return toggleSyllableLink();
+            case vk::A:
+            case vk::M:
+            case vk::T:
+            case vk::Y:
+            case vk::C:
+                return paletteLetter(key);
+            case vk::L:
+            case vk::O:
+            case vk::S:
+            case vk::G:
+                return cancelSpan(key);
             case vk::Add:
-                if (!cursor || !isNote(E(c())) || E(c()).BeamMarker == SpanLast) return;
-                {
-                    const int code = E(c()).BeamJoinCode + 3;
-                    E(c()).BeamJoinCode =
-                        static_cast<std::uint8_t>(code == 12 ? 0 : (code > 9 ? code - 9 : code));
-                }
-                then("sHRSF");
-                return;
             case vk::Subtract:
-                if (!cursor || !isNote(E(c())) || E(c()).BeamMarker == SpanLast) return;
-                {
-                    const int code = E(c()).BeamJoinCode;
-                    if (code <= 8) {
-                        // Within a level: equal ends → stub right → stub left → equal ends.
-                        static constexpr int kNext[9] = {2, 0, 1, 5, 3, 4, 8, 6, 7};
-                        E(c()).BeamJoinCode = static_cast<std::uint8_t>(kNext[code]);
-                    }
-                }
-                then("sHRSF");
-                return;
             case vk::Divide:
-                if (!cursor || c() >= line().Count) return;
-                if (E(c()).BeamMarker != SpanInside || E(c() + 1).BeamMarker != SpanInside) return;
-                E(c()).BeamMarker = SpanLast;
-                E(c() + 1).BeamMarker = SpanFirst;
-                E(c()).StemAdjust = E(c() + 1).StemAdjust = roundHalfEven(st.ayakboyu);
-                E(c()).BeamJoinCode = 0;
-                then("sRSF");
-                return;
             case vk::Multiply:
-                if (!cursor || c() >= line().Count) return;
-                if (E(c()).BeamMarker != SpanLast || E(c() + 1).BeamMarker != SpanFirst) return;
-                E(c()).BeamMarker = E(c() + 1).BeamMarker = SpanInside;
-                E(c()).StemAdjust = E(c() + 1).StemAdjust = roundHalfEven(st.ayakboyu);
-                E(c()).BeamJoinCode = 0;
-                then("sRSF");
-                return;
+                return editBeamJoin(key);
             default:
                 if (key >= vk::Numpad1 && key <= vk::Numpad7 && shift == 0)
                     writeKeypadNote(score, st, host, key - vk::Numpad0);
@@ -474,75 +520,90 @@ void writeKeypadNote(Score& score, EditorState& st, EditHost& host, int digit) {
     host.focusCanvas();
 }
 
+namespace {
+
+// In the span modes the keys only say which mode is on.
+bool refusedInSpanMode(const EditorState& st, EditHost& host) {
+    switch (st.mode) {
+        case EditMode::Normal:
+            return false;
+        case EditMode::Crescendo:
+            host.message("Kreşendo modundasınız.");
+            return true;
+        case EditMode::SyllableLine:
+            host.message("Hece modundasınız.");
+            return true;
+        case EditMode::Volta:
+            host.message("Dolap modundasınız.");
+            return true;
+    }
+    return false;
+}
+
+// Digit 1 makes a triplet ending at the cursor; digits 2..9 beam that many notes ending there.
+void groupNotesEndingAtCursor(Score& score, EditorState& st, EditHost& host, const KeyboardContext& ctx,
+                              int count) {
+    const int c = st.SelectedElement;
+    if (count > c) {
+        host.warn("Solda yeterli nota yok !");
+        return;
+    }
+    if (count == 1) {
+        st.secim = static_cast<std::int16_t>(c);
+        ScriptedDialogs refuse;
+        if (c <= score.CurrentLine.Count)
+            makeTriplet(score, st, host, ctx.dialogs ? *ctx.dialogs : refuse, c);
+        finishPaletteOperation(st, host);
+        if (c >= 1 && c <= score.CurrentLine.Count)
+            score.CurrentLine.Elements[static_cast<std::size_t>(c)].Redraw = 1;
+        host.redraw();
+        host.snapshot();
+        host.focusCanvas();
+        return;
+    }
+    st.BeamRangeLast = static_cast<std::int16_t>(c);
+    st.BeamRangeFirst = static_cast<std::int16_t>(c - (count - 1));
+    CreateBeamGroup(score.CurrentLine, st, st.BeamRangeFirst, st.BeamRangeLast, count <= 4 ? 0 : -1, host,
+                    editBeamGeometry(st));
+}
+
+// F2..F12 slur the 2..12 notes ending at the cursor.
+void slurNotesEndingAtCursor(Score& score, EditorState& st, EditHost& host, int count) {
+    const int c = st.SelectedElement;
+    auto& el = score.CurrentLine.Elements;
+    auto notNote = [&](int i) {
+        return el[static_cast<std::size_t>(i)].Kind > kEditorElementKind &&
+               el[static_cast<std::size_t>(i)].Kind != kSpacerKind;
+    };
+    if (count > c) {
+        host.warn("solda yeterli nota yok !");
+    } else if (notNote(c)) {
+        host.warn("Son eleman bir nota değil !");
+    } else if (notNote(c - (count - 1))) {
+        host.warn("ilk eleman bir nota değil !");
+    } else {
+        st.SelectionLast = static_cast<std::int16_t>(c);
+        st.SelectionFirst = static_cast<std::int16_t>(c - (count - 1));
+        Command22_Click(score, st, host, ToolbarContext{}, ToolbarSlur);
+        el[static_cast<std::size_t>(c)].Redraw = 1;
+        host.redraw();
+        host.snapshot();
+        host.focusCanvas();
+    }
+}
+
+}  // namespace
+
 void Picture1_KeyDown(Score& score, EditorState& st, EditHost& host, const KeyboardContext& ctx, int keyCode,
                       int shift) {
     if (!ctx.locks.numLockOn()) host.message("NumLOCK tuşunu etkin hale getirin.");
     score.LineChanged = true;
     host.showReminder();
-    switch (st.mode) {
-        case EditMode::Normal:
-            break;
-        case EditMode::Crescendo:
-            host.message("Kreşendo modundasınız.");
-            return;
-        case EditMode::SyllableLine:
-            host.message("Hece modundasınız.");
-            return;
-        case EditMode::Volta:
-            host.message("Dolap modundasınız.");
-            return;
-    }
-    if (keyCode >= vk::Digit1 && keyCode <= vk::Digit9) {
-        const int d = keyCode - vk::Digit1 + 1;
-        const int c = st.SelectedElement;
-        if (d > c) {
-            host.warn("Solda yeterli nota yok !");
-            return;
-        }
-        if (d == 1) {
-            st.secim = static_cast<std::int16_t>(c);
-            ScriptedDialogs refuse;
-            Picture4_MouseDown(score, st, host, ctx.dialogs ? *ctx.dialogs : refuse, 110, 25);
-            if (c >= 1 && c <= score.CurrentLine.Count)
-                score.CurrentLine.Elements[static_cast<std::size_t>(c)].Redraw = 1;
-            host.redraw();
-            host.snapshot();
-            host.focusCanvas();
-            return;
-        }
-        if (d >= 2) {
-            st.BeamRangeLast = static_cast<std::int16_t>(c);
-            st.BeamRangeFirst = static_cast<std::int16_t>(c - (d - 1));
-            CreateBeamGroup(score.CurrentLine, st, st.BeamRangeFirst, st.BeamRangeLast, d <= 4 ? 0 : -1, host,
-                            editBeamGeometry(st));
-        }
-        return;
-    }
-    if (keyCode >= vk::F2 && keyCode <= vk::F12) {
-        const int n = keyCode - vk::F2 + 2;
-        const int c = st.SelectedElement;
-        auto& el = score.CurrentLine.Elements;
-        auto notNote = [&](int i) {
-            return el[static_cast<std::size_t>(i)].Kind > kEditorElementKind &&
-                   el[static_cast<std::size_t>(i)].Kind != kSpacerKind;
-        };
-        if (n > c) {
-            host.warn("solda yeterli nota yok !");
-        } else if (notNote(c)) {
-            host.warn("Son eleman bir nota değil !");
-        } else if (notNote(c - (n - 1))) {
-            host.warn("ilk eleman bir nota değil !");
-        } else {
-            st.SelectionLast = static_cast<std::int16_t>(c);
-            st.SelectionFirst = static_cast<std::int16_t>(c - (n - 1));
-            Command22_Click(score, st, host, ToolbarContext{}, ToolbarSlur);
-            el[static_cast<std::size_t>(c)].Redraw = 1;
-            host.redraw();
-            host.snapshot();
-            host.focusCanvas();
-        }
-        return;
-    }
+    if (refusedInSpanMode(st, host)) return;
+    if (keyCode >= vk::Digit1 && keyCode <= vk::Digit9)
+        return groupNotesEndingAtCursor(score, st, host, ctx, keyCode - vk::Digit1 + 1);
+    if (keyCode >= vk::F2 && keyCode <= vk::F12)
+        return slurNotesEndingAtCursor(score, st, host, keyCode - vk::F2 + 2);
     if (st.handles.HandleModeActive) {
         if (st.handles.HandleIndex == 0) return;
         if (host.nudgeHandle(keyCode, shift)) return;

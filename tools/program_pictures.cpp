@@ -73,13 +73,11 @@ void smallNote(QPainter& p, int x, int y, bool filled = true) {
     p.setBrush(Qt::NoBrush);
 }
 
-}  // namespace
+QRect topCell(int col) { return QRect(col * 17, 0, 16, 16); }
+QRect bottomCell(int col) { return QRect(col * 17, 17, 16, 16); }
 
-QImage buildElementPalette() {
-    QImage img(169, 33, QImage::Format_RGB32);
-    img.fill(kYellow);
-    QPainter p(&img);
-    // Blue grid: columns of 16 pixels with one-pixel lines between them.
+// Blue grid: columns of 16 pixels with one-pixel lines between them.
+void drawElementPaletteGrid(QPainter& p) {
     p.setPen(QPen(kBlue, 1));
     for (int x : {16, 33, 50, 67, 84, 101, 118, 135, 152}) {
         if (x == 50)
@@ -88,12 +86,13 @@ QImage buildElementPalette() {
             p.drawLine(x, 0, x, 32);
     }
     p.drawLine(0, 16, 152, 16);
-    auto top = [](int col) { return QRect(col * 17, 0, 16, 16); };
-    auto bottom = [](int col) { return QRect(col * 17, 17, 16, 16); };
-    const QFont small = pixelFont(9, true);
-    p.setFont(small);
+}
 
-    // Top row.
+// The top row: delete the element; cancel its accidental, a slur layer, its beam group,
+// hairpin, saz mark and volta; the sign above the note.
+void drawElementPaletteTopRow(QPainter& p) {
+    const auto top = topCell;
+    p.setFont(pixelFont(9, true));
     smallNote(p, top(0).x() + 4, 11);
     crossOut(p, top(0));
     p.setPen(QPen(kBlack, 1));  // accidental: a flat
@@ -126,8 +125,12 @@ QImage buildElementPalette() {
     p.drawLine(top(8).x() + 2, 4, top(8).x() + 14, 4);
     p.drawText(QRect(top(8).x() + 4, 5, 8, 9), Qt::AlignCenter, QStringLiteral("1"));
     crossOut(p, top(8));
+}
 
-    // Bottom row.
+// The bottom row: stem flip, puadork, dot, syllable link, pizzicato, bow marks, triplet,
+// syllable line cancel, slur carried over the line's end.
+void drawElementPaletteBottomRow(QPainter& p) {
+    const auto bottom = bottomCell;
     p.setPen(QPen(kBlack, 1));  // up-and-down arrow
     {
         const int cx = bottom(0).x() + 8;
@@ -173,32 +176,34 @@ QImage buildElementPalette() {
     smallNote(p, bottom(8).x() + 2, 29);  // note with a slur running off
     p.setPen(QPen(kBlack, 1));
     p.drawArc(QRect(bottom(8).x() + 6, 21, 16, 10), 90 * 16, 90 * 16);
-    // The ornament column with TAKI written downwards.
+}
+
+// The ornament column with TAKI written downwards.
+void drawOrnamentColumn(QPainter& p) {
     p.setFont(pixelFont(7, true));
     const QString word = QStringLiteral("TAKI");
     for (int i = 0; i < word.size(); ++i)
         p.drawText(QRect(153, 1 + i * 8, 16, 8), Qt::AlignCenter, word.mid(i, 1));
+}
+
+}  // namespace
+
+QImage buildElementPalette() {
+    QImage img(169, 33, QImage::Format_RGB32);
+    img.fill(kYellow);
+    QPainter p(&img);
+    drawElementPaletteGrid(p);
+    drawElementPaletteTopRow(p);
+    drawElementPaletteBottomRow(p);
+    drawOrnamentColumn(p);
     return img;
 }
 
-QImage buildToolPalette(const QImage& atlas, const GlyphTable& table) {
-    QImage img(484, 319, QImage::Format_RGB32);
-    img.fill(kSilver);
-    QPainter p(&img);
-    // Top: a title band and a copy of the element palette.
-    p.setPen(kNavy);
-    p.setFont(pixelFont(12, true));
-    p.drawText(QRect(190, 4, 280, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Zelmor - araç paleti"));
-    p.drawImage(QPoint(1, 1), buildElementPalette());
+namespace {
 
-    // Strip 0 at (1, 168): note values on top, rests and signatures below.
-    const QPoint s0(1, 168), s1(1, 244);
+// Strip 0: note values on top, rests and signatures below.
+void drawNoteStrip(QPainter& p, const QImage& atlas, const GlyphTable& table, QPoint s0) {
     auto cell0 = [&](int x, int y, int w, int h) { return QRect(s0.x() + x, s0.y() + y, w, h); };
-    auto cell1 = [&](int x, int y, int w, int h) { return QRect(s1.x() + x, s1.y() + y, w, h); };
-    p.fillRect(QRect(s0, QSize(250, 70)), kWhite);
-    p.fillRect(QRect(s1, QSize(250, 70)), kWhite);
-
     const int noteCodes[6] = {168, 166, 164, 162, 160, 228};  // 32nd .. whole, stems up
     const int restCodes[6] = {78, 77, 76, 75, 74, 74};
     for (int i = 0; i < 6; ++i) {
@@ -232,8 +237,11 @@ QImage buildToolPalette(const QImage& atlas, const GlyphTable& table) {
         p.drawLine(s0.x() + x - 1, s0.y() + 37, s0.x() + x - 1, s0.y() + 69);
     p.drawLine(s0.x(), s0.y() + 36, s0.x() + 249, s0.y() + 36);
     p.drawRect(QRect(s0.x() - 1, s0.y() - 1, 251, 71));
+}
 
-    // Strip 1 at (1, 244): the thirteen accidentals on top, bar lines and signs below.
+// Strip 1, top: the thirteen accidentals.
+void drawAccidentalRow(QPainter& p, const QImage& atlas, const GlyphTable& table, QPoint s1) {
+    auto cell1 = [&](int x, int y, int w, int h) { return QRect(s1.x() + x, s1.y() + y, w, h); };
     const int accLeft[13] = {1, 23, 42, 61, 81, 99, 118, 136, 155, 174, 193, 213, 231};
     const int accRight[13] = {22, 41, 60, 80, 98, 117, 135, 154, 173, 192, 212, 230, 249};
     for (int i = 0; i < 13; ++i) {
@@ -245,7 +253,11 @@ QImage buildToolPalette(const QImage& atlas, const GlyphTable& table) {
     for (int i = 1; i < 13; ++i)
         p.drawLine(s1.x() + accLeft[i] - 1, s1.y(), s1.x() + accLeft[i] - 1, s1.y() + 36);
     p.drawLine(s1.x(), s1.y() + 36, s1.x() + 249, s1.y() + 36);
+}
 
+// Strip 1, bottom: repeat signs, the two text marks and the bar lines.
+void drawBarLineRow(QPainter& p, QPoint s1) {
+    auto cell1 = [&](int x, int y, int w, int h) { return QRect(s1.x() + x, s1.y() + y, w, h); };
     p.setPen(QPen(kBlack, 1));
     auto repeatDots = [&](int x, int y) {
         p.fillRect(QRect(x, y + 10, 3, 3), kBlack);
@@ -293,6 +305,28 @@ QImage buildToolPalette(const QImage& atlas, const GlyphTable& table) {
         for (int band = 1; band < 4; ++band) p.drawPoint(s1.x() + x1, ly + band * 8);
     }
     p.drawRect(QRect(s1.x() - 1, s1.y() - 1, 251, 71));
+}
+
+}  // namespace
+
+QImage buildToolPalette(const QImage& atlas, const GlyphTable& table) {
+    QImage img(484, 319, QImage::Format_RGB32);
+    img.fill(kSilver);
+    QPainter p(&img);
+    // Top: a title band and a copy of the element palette.
+    p.setPen(kNavy);
+    p.setFont(pixelFont(12, true));
+    p.drawText(QRect(190, 4, 280, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Zelmor - araç paleti"));
+    p.drawImage(QPoint(1, 1), buildElementPalette());
+
+    // Two strips, at (1, 168) and (1, 244).
+    const QPoint s0(1, 168), s1(1, 244);
+    p.fillRect(QRect(s0, QSize(250, 70)), kWhite);
+    p.fillRect(QRect(s1, QSize(250, 70)), kWhite);
+    drawNoteStrip(p, atlas, table, s0);
+    drawAccidentalRow(p, atlas, table, s1);
+    drawBarLineRow(p, s1);
     return img;
 }
 

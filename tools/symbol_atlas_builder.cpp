@@ -616,199 +616,173 @@ void sharpenInk(QImage& img, const QRect& r) {
     }
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------------------
+// The items of the bands
 
-AtlasFonts findAtlasFonts() {
-    AtlasFonts f;
-    const QStringList musicDirs =
-        QDir(QStringLiteral("/usr/share/lilypond")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& v : musicDirs) {
-        const QString file = QStringLiteral("/usr/share/lilypond/%1/fonts/otf/emmentaler-20.otf").arg(v);
-        if (QFileInfo::exists(file)) f.musicFont = file;
+void addNoteItems(const Artist& art, const SizeParams& s, std::vector<Item>& items) {
+    for (int code = 160; code <= 171; ++code) {
+        const int value = 2 << ((code - 160) / 2);
+        const bool up = (code % 2) == 0;
+        items.push_back({code, s.size, [=, &art] { return art.note(value, up, s); }, Align::AsIs});
     }
-    for (const char* candidate : {"/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf",
-                                  "/usr/share/fonts/truetype/liberation/LiberationSerif-BoldItalic.ttf",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSerif-BoldItalic.ttf"}) {
-        if (QFileInfo::exists(QString::fromLatin1(candidate))) {
-            f.textFont = QString::fromLatin1(candidate);
-            break;
-        }
-    }
-    return f;
 }
 
-BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
-    BuiltAtlas out;
-    OutlineFont music, text;
-    if (!music.load(fonts.musicFont)) {
-        out.error = QStringLiteral("cannot load the music font '%1'").arg(fonts.musicFont);
-        return out;
+Item restItem(const Artist& art, int code, const SizeParams& s, int width = 0, int fixedX = -1) {
+    Item it{code, s.size, nullptr, Align::Center, width, 0, fixedX};
+    if (code == 74)
+        it.art = [=] { return Artist::restBar(s); }, it.align = Align::AsIs;
+    else {
+        const int value = code == 75 ? 4 : code == 76 ? 8 : code == 77 ? 16 : code == 78 ? 32 : 64;
+        it.art = [=, &art] { return art.rest(value, s); };
     }
-    if (!text.load(fonts.textFont)) {
-        out.error = QStringLiteral("cannot load the text font '%1'").arg(fonts.textFont);
-        return out;
-    }
-    if (!music.has(emm::BlackHead) || !music.has(emm::SharpTwoStemsThreeBars)) {
-        out.error =
-            QStringLiteral("'%1' is not an Emmentaler font with the makam accidentals").arg(fonts.musicFont);
-        return out;
-    }
-    const Artist art(music, text);
-    AtlasLayout layout;
+    if (code != 74) it.margin = s.size == GlyphSize::Large ? 0.5 : 0.4;
+    if (width == 0 && code == 74)
+        it.width = s.size == GlyphSize::Large ? 26 : s.size == GlyphSize::Medium ? 13 : 7;
+    return it;
+}
 
-    auto noteItems = [&](const SizeParams& s, std::vector<Item>& items) {
-        for (int code = 160; code <= 171; ++code) {
-            const int value = 2 << ((code - 160) / 2);
-            const bool up = (code % 2) == 0;
-            items.push_back({code, s.size, [=, &art] { return art.note(value, up, s); }, Align::AsIs});
-        }
-    };
-    auto restItem = [&](int code, const SizeParams& s, int width = 0, int fixedX = -1) {
-        Item it{code, s.size, nullptr, Align::Center, width, 0, fixedX};
-        if (code == 74)
-            it.art = [=] { return Artist::restBar(s); }, it.align = Align::AsIs;
-        else {
-            const int value = code == 75 ? 4 : code == 76 ? 8 : code == 77 ? 16 : code == 78 ? 32 : 64;
-            it.art = [=, &art] { return art.rest(value, s); };
-        }
-        if (code != 74) it.margin = s.size == GlyphSize::Large ? 0.5 : 0.4;
-        if (width == 0 && code == 74)
-            it.width = s.size == GlyphSize::Large ? 26 : s.size == GlyphSize::Medium ? 13 : 7;
-        return it;
-    };
-    auto accentItem = [&](const SizeParams& s, int width, int fixedX) {
-        const double u = s.sp / 250.0;
-        const double y = s.size == GlyphSize::Large ? 94 : s.size == GlyphSize::Medium ? 48 : 23.5;
-        return Item{202, s.size, [=, &art] { return art.symbol(emm::Accent, u, y); }, Align::Center, width,
-                    0,   fixedX};
-    };
-    auto signItems = [&](const SizeParams& s, std::vector<Item>& items, bool withAccent) {
-        const double u = s.sp / 250.0;
-        const bool L = s.size == GlyphSize::Large, M = s.size == GlyphSize::Medium;
-        items.push_back({100, s.size, [=, &art] { return art.dcText(s); }, Align::Left, 0, 1});
-        items.push_back({107, s.size,
-                         [=, &art] {
-                             return art.symbol(emm::FermataDown, u, L ? 85 : M ? 43.5 : 21);
-                         },
-                         Align::Center, L ? 53 : 0, 0});
-        items.push_back({110, s.size,
-                         [=, &art] {
-                             return art.symbol(emm::Coda, u, L ? 72 : M ? 37 : 18);
-                         },
-                         Align::Center, 0, 0});
-        items.push_back({116, s.size,
-                         [=, &art] {
-                             return art.symbol(emm::Trill, u, L ? 108 : M ? 55 : 27);
-                         },
-                         Align::Center, 0, 0});
-        items.push_back({117, s.size,
-                         [=, &art] {
-                             return art.symbol(emm::FermataUp, u, L ? 110 : M ? 56 : 27.5);
-                         },
-                         Align::Center, L ? 53 : 0, 0});
-        items.push_back({121, s.size,
-                         [=, &art] {
-                             return art.symbol(emm::Segno, u, L ? 74 : M ? 38 : 18.5);
-                         },
-                         Align::Center, 0, 0});
-        if (withAccent) items.push_back(accentItem(s, 0, -1));
-        items.push_back({65, s.size, [=, &art] { return art.clef(s); }, Align::Left, 0, 1});
-    };
-    auto repeatItem = [&](const SizeParams& s, int width, int fixedX) {
-        return Item{87, s.size, [=] { return Artist::repeatMeasure(s, width); }, Align::AsIs, width,
-                    0,  fixedX};
-    };
-    auto graceItem = [&](int code, const SizeParams& s, int fixedX, int fixedY) {
-        const int w = s.size == GlyphSize::Medium ? 36 : 18;
-        const int h = s.size == GlyphSize::Medium ? 155 : 106;
-        Item it{code, s.size, [=, &art] { return art.gracePair(code, s); }, Align::AsIs, w, 0, fixedX,
-                h,    fixedY};
-        return it;
-    };
-    auto accidentalWidth = [](int code, GlyphSize size) {
-        static const std::map<int, std::array<int, 3>> widths{
-            {114, {24, 11, 0}}, {101, {19, 8, 0}}, {119, {24, 11, 0}}, {126, {21, 11, 0}}, {125, {21, 11, 0}},
-            {113, {19, 8, 0}},  {122, {16, 8, 0}}, {97, {22, 10, 0}},  {127, {22, 10, 0}}, {128, {22, 10, 0}},
-            {115, {19, 10, 0}}, {123, {19, 9, 0}}, {124, {19, 11, 0}}};
-        const auto& w = widths.at(code);
-        return size == GlyphSize::Large ? w[0] : size == GlyphSize::Medium ? w[1] : w[2];
-    };
-    // An accidental keeps a clear gap before the note head: its cell keeps its width (the
-    // renderers place the cell's left edge) and the sign, where it would reach into the
-    // gap, is drawn smaller about the note line instead of squeezed.
-    auto accidentalItems = [&](const SizeParams& s, std::vector<Item>& items) {
-        const double gap = s.size == GlyphSize::Large ? 3 : s.size == GlyphSize::Medium ? 2 : 0;
-        for (int code : kAccidentalCodes) {
-            const int width = accidentalWidth(code, s.size);
-            auto draw = [=, &art] {
-                QPainterPath p = art.accidental(code, s);
-                const double room = width - gap, w = p.boundingRect().width();
-                if (width > 0 && w > room) p = transformed(p, room / w, room / w, 0, s.accY * (1 - room / w));
-                return p;
-            };
-            items.push_back({code, s.size, draw, Align::Right, width, gap});
-        }
-    };
+Item accentItem(const Artist& art, const SizeParams& s, int width, int fixedX) {
+    const double u = s.sp / 250.0;
+    const double y = s.size == GlyphSize::Large ? 94 : s.size == GlyphSize::Medium ? 48 : 23.5;
+    return Item{202, s.size, [=, &art] { return art.symbol(emm::Accent, u, y); }, Align::Center, width,
+                0,   fixedX};
+}
 
-    // Band 1: large notes and rests, the plain grace-note pairs at medium size.
-    {
-        RowLayout row{1, 210, 1, 733};
-        std::vector<Item> items;
-        items.push_back({228, GlyphSize::Large, [&] { return art.wholeNote(kLarge); }, Align::AsIs});
-        items.push_back(
-            {229, GlyphSize::Large, [&] { return art.head(emm::BlackHead, kLarge); }, Align::AsIs});
-        noteItems(kLarge, items);
-        items.push_back(restItem(74, kLarge));
-        items.push_back(restItem(75, kLarge, 22, 481));
-        items.push_back(restItem(76, kLarge, 23, 504));
-        items.push_back(restItem(79, kLarge));
-        items.push_back(graceItem(206, kMedium, 569, 1));
-        items.push_back(graceItem(205, kMedium, 606, 1));
-        items.push_back(graceItem(204, kMedium, 643, 1));
-        items.push_back(graceItem(203, kMedium, 680, 1));
-        layout.placeRow(row, items);
+void addSignItems(const Artist& art, const SizeParams& s, std::vector<Item>& items, bool withAccent) {
+    const double u = s.sp / 250.0;
+    const bool L = s.size == GlyphSize::Large, M = s.size == GlyphSize::Medium;
+    items.push_back({100, s.size, [=, &art] { return art.dcText(s); }, Align::Left, 0, 1});
+    items.push_back({107, s.size,
+                     [=, &art] {
+                         return art.symbol(emm::FermataDown, u, L ? 85 : M ? 43.5 : 21);
+                     },
+                     Align::Center, L ? 53 : 0, 0});
+    items.push_back({110, s.size,
+                     [=, &art] {
+                         return art.symbol(emm::Coda, u, L ? 72 : M ? 37 : 18);
+                     },
+                     Align::Center, 0, 0});
+    items.push_back({116, s.size,
+                     [=, &art] {
+                         return art.symbol(emm::Trill, u, L ? 108 : M ? 55 : 27);
+                     },
+                     Align::Center, 0, 0});
+    items.push_back({117, s.size,
+                     [=, &art] {
+                         return art.symbol(emm::FermataUp, u, L ? 110 : M ? 56 : 27.5);
+                     },
+                     Align::Center, L ? 53 : 0, 0});
+    items.push_back({121, s.size,
+                     [=, &art] {
+                         return art.symbol(emm::Segno, u, L ? 74 : M ? 38 : 18.5);
+                     },
+                     Align::Center, 0, 0});
+    if (withAccent) items.push_back(accentItem(art, s, 0, -1));
+    items.push_back({65, s.size, [=, &art] { return art.clef(s); }, Align::Left, 0, 1});
+}
+
+Item repeatItem(const SizeParams& s, int width, int fixedX) {
+    return Item{87, s.size, [=] { return Artist::repeatMeasure(s, width); }, Align::AsIs, width, 0, fixedX};
+}
+
+Item graceItem(const Artist& art, int code, const SizeParams& s, int fixedX, int fixedY) {
+    const int w = s.size == GlyphSize::Medium ? 36 : 18;
+    const int h = s.size == GlyphSize::Medium ? 155 : 106;
+    Item it{code, s.size, [=, &art] { return art.gracePair(code, s); }, Align::AsIs, w, 0, fixedX, h, fixedY};
+    return it;
+}
+
+int accidentalWidth(int code, GlyphSize size) {
+    static const std::map<int, std::array<int, 3>> widths{
+        {114, {24, 11, 0}}, {101, {19, 8, 0}}, {119, {24, 11, 0}}, {126, {21, 11, 0}}, {125, {21, 11, 0}},
+        {113, {19, 8, 0}},  {122, {16, 8, 0}}, {97, {22, 10, 0}},  {127, {22, 10, 0}}, {128, {22, 10, 0}},
+        {115, {19, 10, 0}}, {123, {19, 9, 0}}, {124, {19, 11, 0}}};
+    const auto& w = widths.at(code);
+    return size == GlyphSize::Large ? w[0] : size == GlyphSize::Medium ? w[1] : w[2];
+}
+
+// An accidental keeps a clear gap before the note head: its cell keeps its width (the
+// renderers place the cell's left edge) and the sign, where it would reach into the
+// gap, is drawn smaller about the note line instead of squeezed.
+void addAccidentalItems(const Artist& art, const SizeParams& s, std::vector<Item>& items) {
+    const double gap = s.size == GlyphSize::Large ? 3 : s.size == GlyphSize::Medium ? 2 : 0;
+    for (int code : kAccidentalCodes) {
+        const int width = accidentalWidth(code, s.size);
+        auto draw = [=, &art] {
+            QPainterPath p = art.accidental(code, s);
+            const double room = width - gap, w = p.boundingRect().width();
+            if (width > 0 && w > room) p = transformed(p, room / w, room / w, 0, s.accY * (1 - room / w));
+            return p;
+        };
+        items.push_back({code, s.size, draw, Align::Right, width, gap});
     }
-    // Band 2: large signs and clef, the repeat-measure sign, two rests, the slashed pairs.
-    {
-        RowLayout row{212, 158, 1, 733};
-        std::vector<Item> items;
-        signItems(kLarge, items, true);
-        items.push_back(repeatItem(kLarge, 42, 454));
-        items.push_back(restItem(78, kLarge, 34, 497));
-        items.push_back(restItem(77, kLarge, 28, 532));
-        items.push_back(graceItem(209, kMedium, 569, 212));
-        items.push_back(graceItem(210, kMedium, 606, 212));
-        items.push_back(graceItem(207, kMedium, 643, 212));
-        items.push_back(graceItem(208, kMedium, 680, 212));
-        layout.placeRow(row, items);
-    }
-    // Band 3: everything at medium size in one row, then the grace-note pairs at small size.
-    {
-        RowLayout row{371, 106, 1, 733};
-        std::vector<Item> items;
-        items.push_back(accentItem(kMedium, 13, 1));
-        items.push_back({229, GlyphSize::Medium, [&] { return art.head(emm::BlackHead, kMedium); },
-                         Align::AsIs, 12, 0, 15});
-        noteItems(kMedium, items);
-        items.push_back(restItem(74, kMedium));
-        items.push_back(restItem(75, kMedium, 11, 247));
-        items.push_back(restItem(76, kMedium, 11));
-        items.push_back(restItem(77, kMedium, 14, 271));
-        items.push_back(restItem(78, kMedium, 17, 286));
-        items.push_back(restItem(79, kMedium));
-        items.push_back({228, GlyphSize::Medium, [&] { return art.wholeNote(kMedium); }, Align::AsIs});
-        signItems(kMedium, items, false);
-        items.push_back(repeatItem(kMedium, 21, 558));
-        const int smallGrace[8] = {206, 205, 204, 203, 209, 210, 207, 208};
-        for (int i = 0; i < 8; ++i) items.push_back(graceItem(smallGrace[i], kSmall, 580 + 19 * i, 371));
-        layout.placeRow(row, items);
-    }
-    // Band 4: large accidentals; a row of small glyphs above the medium accidentals; the oval.
+}
+
+// ---------------------------------------------------------------------------------------
+// The bands of the atlas, top to bottom, and the column of dynamics at the right
+
+// Band 1: large notes and rests, the plain grace-note pairs at medium size.
+void placeLargeNotes(const Artist& art, AtlasLayout& layout) {
+    RowLayout row{1, 210, 1, 733};
+    std::vector<Item> items;
+    items.push_back({228, GlyphSize::Large, [&] { return art.wholeNote(kLarge); }, Align::AsIs});
+    items.push_back({229, GlyphSize::Large, [&] { return art.head(emm::BlackHead, kLarge); }, Align::AsIs});
+    addNoteItems(art, kLarge, items);
+    items.push_back(restItem(art, 74, kLarge));
+    items.push_back(restItem(art, 75, kLarge, 22, 481));
+    items.push_back(restItem(art, 76, kLarge, 23, 504));
+    items.push_back(restItem(art, 79, kLarge));
+    items.push_back(graceItem(art, 206, kMedium, 569, 1));
+    items.push_back(graceItem(art, 205, kMedium, 606, 1));
+    items.push_back(graceItem(art, 204, kMedium, 643, 1));
+    items.push_back(graceItem(art, 203, kMedium, 680, 1));
+    layout.placeRow(row, items);
+}
+
+// Band 2: large signs and clef, the repeat-measure sign, two rests, the slashed pairs.
+void placeLargeSigns(const Artist& art, AtlasLayout& layout) {
+    RowLayout row{212, 158, 1, 733};
+    std::vector<Item> items;
+    addSignItems(art, kLarge, items, true);
+    items.push_back(repeatItem(kLarge, 42, 454));
+    items.push_back(restItem(art, 78, kLarge, 34, 497));
+    items.push_back(restItem(art, 77, kLarge, 28, 532));
+    items.push_back(graceItem(art, 209, kMedium, 569, 212));
+    items.push_back(graceItem(art, 210, kMedium, 606, 212));
+    items.push_back(graceItem(art, 207, kMedium, 643, 212));
+    items.push_back(graceItem(art, 208, kMedium, 680, 212));
+    layout.placeRow(row, items);
+}
+
+// Band 3: everything at medium size in one row, then the grace-note pairs at small size.
+void placeMediumGlyphs(const Artist& art, AtlasLayout& layout) {
+    RowLayout row{371, 106, 1, 733};
+    std::vector<Item> items;
+    items.push_back(accentItem(art, kMedium, 13, 1));
+    items.push_back(
+        {229, GlyphSize::Medium, [&] { return art.head(emm::BlackHead, kMedium); }, Align::AsIs, 12, 0, 15});
+    addNoteItems(art, kMedium, items);
+    items.push_back(restItem(art, 74, kMedium));
+    items.push_back(restItem(art, 75, kMedium, 11, 247));
+    items.push_back(restItem(art, 76, kMedium, 11));
+    items.push_back(restItem(art, 77, kMedium, 14, 271));
+    items.push_back(restItem(art, 78, kMedium, 17, 286));
+    items.push_back(restItem(art, 79, kMedium));
+    items.push_back({228, GlyphSize::Medium, [&] { return art.wholeNote(kMedium); }, Align::AsIs});
+    addSignItems(art, kMedium, items, false);
+    items.push_back(repeatItem(kMedium, 21, 558));
+    const int smallGrace[8] = {206, 205, 204, 203, 209, 210, 207, 208};
+    for (int i = 0; i < 8; ++i) items.push_back(graceItem(art, smallGrace[i], kSmall, 580 + 19 * i, 371));
+    layout.placeRow(row, items);
+}
+
+// Band 4: large accidentals; a row of small glyphs above the medium accidentals; the oval.
+void placeAccidentalsAndSmallGlyphs(const Artist& art, AtlasLayout& layout) {
     int afterLargeAccidentals = 0;
     {
         RowLayout row{481, 95, 1, 420};
         std::vector<Item> items;
-        accidentalItems(kLarge, items);
+        addAccidentalItems(art, kLarge, items);
         layout.placeRow(row, items);
         afterLargeAccidentals = row.x;
     }
@@ -819,23 +793,26 @@ BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
         items.push_back({228, GlyphSize::Small, [&] { return art.wholeNote(kSmall); }, Align::AsIs});
         items.push_back(
             {229, GlyphSize::Small, [&] { return art.head(emm::BlackHead, kSmall); }, Align::AsIs});
-        noteItems(kSmall, items);
-        for (int code = 74; code <= 79; ++code) items.push_back(restItem(code, kSmall));
-        signItems(kSmall, items, true);
+        addNoteItems(art, kSmall, items);
+        for (int code = 74; code <= 79; ++code) items.push_back(restItem(art, code, kSmall));
+        addSignItems(art, kSmall, items, true);
         items.push_back(repeatItem(kSmall, 11, -1));
-        accidentalItems(kSmall, items);
+        addAccidentalItems(art, kSmall, items);
         layout.placeRow(row, items);
     }
     {
         RowLayout row{532, 44, afterLargeAccidentals, 853, {ovalColumns}};
         std::vector<Item> items;
-        accidentalItems(kMedium, items);
+        addAccidentalItems(art, kMedium, items);
         layout.placeRow(row, items);
     }
     layout.add(227, GlyphSize::Large, QRect(425, 531, 31, 26), art.ovalNote(kLarge, 30.6));
     layout.add(227, GlyphSize::Medium, QRect(425, 558, 16, 26), art.ovalNote(kMedium, 15.3));
-    // Right column: dynamics, large at x 735 and medium at x 815, one every 40 pixels; the
-    // small ones in a column of their own left of them.
+}
+
+// Right column: dynamics, large at x 735 and medium at x 815, one every 40 pixels; the
+// small ones in a column of their own left of them.
+void placeDynamics(const Artist& art, AtlasLayout& layout) {
     for (int code = 211; code <= 222; ++code) {
         const int k = code - 211;
         Item large{code,
@@ -861,26 +838,26 @@ BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
         RowLayout smallRow{1 + 17 * k, 16, 717, 732};
         layout.placeRow(smallRow, {small});
     }
+}
 
-    if (!layout.errors().isEmpty()) {
-        out.error = layout.errors().join(QLatin1Char('\n'));
-        return out;
-    }
+// ---------------------------------------------------------------------------------------
+// Painting, indexing and checking
 
-    // Paint: white, the ink of every cell clipped to its rectangle, then the red frames.
+// White, the ink of every cell clipped to its rectangle, then the red frames.
+QImage paintAtlas(const std::vector<PlacedCell>& cells) {
     QImage img(kSymbolAtlasWidth, kSymbolAtlasHeight, QImage::Format_RGB32);
     img.fill(Qt::white);
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing, true);
-        for (const PlacedCell& c : layout.cells()) {
+        for (const PlacedCell& c : cells) {
             p.save();
             p.setClipRect(c.rect);
             p.fillPath(c.art, Qt::black);
             p.restore();
         }
     }
-    for (const PlacedCell& c : layout.cells()) {
+    for (const PlacedCell& c : cells) {
         sharpenInk(img, c.rect);
         // A black head's middle row is its longest chord; smoothing can leave a neighbour row
         // a shade darker, so the middle row takes the darkest of the three, which keeps the
@@ -902,17 +879,21 @@ BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(QColor(255, 0, 0), 1));
         p.setBrush(Qt::NoBrush);
-        for (const PlacedCell& c : layout.cells())
+        for (const PlacedCell& c : cells)
             p.drawRect(QRect(c.rect.x() - 1, c.rect.y() - 1, c.rect.width() + 1, c.rect.height() + 1));
     }
+    return img;
+}
 
-    // The index, with fallbacks for the sizes that no blit uses.
+using CellRects = std::map<std::pair<int, int>, QRect>;  // (code, size) → rectangle
+
+// The index, with fallbacks for the sizes that no blit uses.
+GlyphTable indexAtlas(const std::vector<PlacedCell>& cells, CellRects& rects, std::set<int>& codes,
+                      QString& error) {
     GlyphTable table;
-    std::set<int> codes;
-    std::map<std::pair<int, int>, QRect> rects;
-    for (const PlacedCell& c : layout.cells()) {
+    for (const PlacedCell& c : cells) {
         if (rects.count({c.code, static_cast<int>(c.size)}))
-            out.error +=
+            error +=
                 QStringLiteral("glyph %1 size %2 placed twice\n").arg(c.code).arg(static_cast<int>(c.size));
         rects[{c.code, static_cast<int>(c.size)}] = c.rect;
         setRect(table.forCode(c.code), c.size, c.rect);
@@ -921,33 +902,90 @@ BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
     for (int code = 203; code <= 210; ++code)
         setRect(table.forCode(code), GlyphSize::Large, rects.at({code, static_cast<int>(GlyphSize::Medium)}));
     setRect(table.forCode(227), GlyphSize::Small, rects.at({228, static_cast<int>(GlyphSize::Small)}));
+    return table;
+}
 
-    // Checks: the built-in values hold, no rectangle holds red or leaves the atlas, the
-    // medium black head sits at its fixed place.
+// The built-in values hold, no rectangle holds red or leaves the atlas, the medium black
+// head sits at its fixed place.
+void checkAtlas(const GlyphTable& table, const QImage& img, const std::vector<PlacedCell>& cells,
+                const CellRects& rects, QString& error) {
     if (!glyphCorrectionsHold(table)) {
         GlyphTable corrected = table;
         applyGlyphCorrections(corrected);
         for (int i = 0; i < kGlyphEntryCount; ++i)
             if (!(corrected[i] == table[i]))
-                out.error +=
-                    QStringLiteral("entry of glyph %1 disagrees with the built-in values\n").arg(i + 65);
+                error += QStringLiteral("entry of glyph %1 disagrees with the built-in values\n").arg(i + 65);
     }
     const QRect bounds(0, 0, kSymbolAtlasWidth, kSymbolAtlasHeight);
-    for (const PlacedCell& c : layout.cells()) {
-        if (!bounds.contains(c.rect)) out.error += QStringLiteral("glyph %1 leaves the atlas\n").arg(c.code);
+    for (const PlacedCell& c : cells) {
+        if (!bounds.contains(c.rect)) error += QStringLiteral("glyph %1 leaves the atlas\n").arg(c.code);
         for (int y = c.rect.top(); y <= c.rect.bottom(); ++y)
             for (int x = c.rect.left(); x <= c.rect.right(); ++x)
                 if (bounds.contains(x, y) && img.pixel(x, y) == qRgb(255, 0, 0)) {
-                    out.error +=
-                        QStringLiteral("red inside glyph %1 at (%2, %3)\n").arg(c.code).arg(x).arg(y);
+                    error += QStringLiteral("red inside glyph %1 at (%2, %3)\n").arg(c.code).arg(x).arg(y);
                     y = c.rect.bottom() + 1;
                     break;
                 }
     }
     const QRect head229 = rects.at({229, static_cast<int>(GlyphSize::Medium)});
     if (!head229.contains(kMediumBlackHeadRect))
-        out.error += QStringLiteral("the medium black head does not hold the fixed 12 x 12 rectangle\n");
+        error += QStringLiteral("the medium black head does not hold the fixed 12 x 12 rectangle\n");
+}
 
+// The error of loading the two fonts, empty when both are usable.
+QString loadFonts(const AtlasFonts& fonts, OutlineFont& music, OutlineFont& text) {
+    if (!music.load(fonts.musicFont))
+        return QStringLiteral("cannot load the music font '%1'").arg(fonts.musicFont);
+    if (!text.load(fonts.textFont))
+        return QStringLiteral("cannot load the text font '%1'").arg(fonts.textFont);
+    if (!music.has(emm::BlackHead) || !music.has(emm::SharpTwoStemsThreeBars))
+        return QStringLiteral("'%1' is not an Emmentaler font with the makam accidentals")
+            .arg(fonts.musicFont);
+    return {};
+}
+
+}  // namespace
+
+AtlasFonts findAtlasFonts() {
+    AtlasFonts f;
+    const QStringList musicDirs =
+        QDir(QStringLiteral("/usr/share/lilypond")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& v : musicDirs) {
+        const QString file = QStringLiteral("/usr/share/lilypond/%1/fonts/otf/emmentaler-20.otf").arg(v);
+        if (QFileInfo::exists(file)) f.musicFont = file;
+    }
+    for (const char* candidate : {"/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf",
+                                  "/usr/share/fonts/truetype/liberation/LiberationSerif-BoldItalic.ttf",
+                                  "/usr/share/fonts/truetype/dejavu/DejaVuSerif-BoldItalic.ttf"}) {
+        if (QFileInfo::exists(QString::fromLatin1(candidate))) {
+            f.textFont = QString::fromLatin1(candidate);
+            break;
+        }
+    }
+    return f;
+}
+
+BuiltAtlas buildSymbolAtlas(const AtlasFonts& fonts) {
+    BuiltAtlas out;
+    OutlineFont music, text;
+    out.error = loadFonts(fonts, music, text);
+    if (!out.error.isEmpty()) return out;
+    const Artist art(music, text);
+    AtlasLayout layout;
+    placeLargeNotes(art, layout);
+    placeLargeSigns(art, layout);
+    placeMediumGlyphs(art, layout);
+    placeAccidentalsAndSmallGlyphs(art, layout);
+    placeDynamics(art, layout);
+    if (!layout.errors().isEmpty()) {
+        out.error = layout.errors().join(QLatin1Char('\n'));
+        return out;
+    }
+    const QImage img = paintAtlas(layout.cells());
+    CellRects rects;
+    std::set<int> codes;
+    const GlyphTable table = indexAtlas(layout.cells(), rects, codes, out.error);
+    checkAtlas(table, img, layout.cells(), rects, out.error);
     out.image = img;
     out.table = table;
     out.drawnCodes.assign(codes.begin(), codes.end());

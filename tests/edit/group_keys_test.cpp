@@ -174,6 +174,49 @@ TEST_F(GroupKeys, LetterKeysPressTheirPaletteCells) {
     EXPECT_EQ(host.snapshots, 5);  // the palette's own, one each
 }
 
+TEST_F(GroupKeys, LetterKeysCycleTheirMarksAndLeaveOtherElementsAlone) {
+    struct Case {
+        int key;
+        int (*field)(const ElementRecord&);
+        int values[3];      // after each of three presses
+        const char* calls;  // per press: the palette's follow-up, then the key's
+    };
+    static const Case cases[] = {
+        {vk::A, [](const ElementRecord& e) { return int{e.StemMark}; }, {1, 2, 0}, "RSFR"},
+        {vk::M, [](const ElementRecord& e) { return int{e.StemMark}; }, {11, 12, 0}, "RSFR"},
+        {vk::T, [](const ElementRecord& e) { return int{e.SignAbove}; }, {1, 0, 1}, "RSFRF"},
+        {vk::Y, [](const ElementRecord& e) { return int{e.SlurContinuation.Marker}; }, {1, 0, 1}, "RSFRF"},
+        {vk::C,
+         [](const ElementRecord& e) { return e.Width * (stemDown(e) ? -1 : 1); },
+         {18, -12, 18},
+         "RSFRF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        line() = LineRecord{};
+        host = RecordingEditHost{};
+        add(note(10, 16));
+        add(bar());
+        st.SelectedElement = 1;
+        std::string calls;
+        for (int expected : c.values) {
+            key(c.key);
+            EXPECT_EQ(c.field(E(1)), expected);
+            EXPECT_EQ(st.secim, 1);
+            calls += c.calls;
+        }
+        std::string seen;
+        for (const std::string& call : host.calls) seen += call;
+        EXPECT_EQ(seen, calls);
+
+        host = RecordingEditHost{};
+        st.SelectedElement = 2;
+        key(c.key);
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_TRUE(host.warnings.empty());
+    }
+}
+
 }  // namespace
 }  // namespace zelmor::testing
 
