@@ -48,7 +48,7 @@ UndoHistory::~UndoHistory() {
     if (file_) std::fclose(file_);
 }
 
-std::optional<std::string> UndoHistory::open(const std::string& path) {
+Result<void> UndoHistory::open(const std::string& path) {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     // An existing file is reused with its bytes and length; a missing one is created.
@@ -57,7 +57,7 @@ std::optional<std::string> UndoHistory::open(const std::string& path) {
         file_ = ::fdopen(fd, "r+b");
         if (!file_) ::close(fd);
     }
-    if (!file_) return "\"" + path + "\" oluşturulamadı: " + std::strerror(errno);
+    if (!file_) return Failure{"\"" + path + "\" oluşturulamadı: " + std::strerror(errno)};
     path_ = path;
     // An "a" at the 100,000th byte makes the file at least that long, which covers slots 1
     // to 8 only: slots 9 and 10 grow a fresh file on their first write, and reading either
@@ -67,12 +67,12 @@ std::optional<std::string> UndoHistory::open(const std::string& path) {
         std::fclose(file_);
         file_ = nullptr;
         std::remove(path.c_str());
-        return "\"" + path + "\" oluşturulamadı: " + why;
+        return Failure{"\"" + path + "\" oluşturulamadı: " + why};
     }
     UndoSlot = 0;
     UndoCount = 0;
     RedoCount = 0;
-    return std::nullopt;
+    return {};
 }
 
 void UndoHistory::closeAndRemove() {
