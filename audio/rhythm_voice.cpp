@@ -123,8 +123,9 @@ RhythmVoice::RhythmVoice(const std::string& programFolder, const std::string& rh
         missingShown = true;
         return;
     }
-    UsulRecord usul;
-    if (readUsulRecord(programFolder, usulNumber, usul) != UsulFileStatus::Ok) {
+    const auto usul = readUsulRecord(programFolder, usulNumber);
+    if (!usul.ok()) {
+        // Whatever kept the table from being read, the rendering names it this one way.
         if (!missingShown) dialogs.message("usuller.usl dosyası bulunamadı modül");
         missingShown = true;
         return;
@@ -132,7 +133,7 @@ RhythmVoice::RhythmVoice(const std::string& programFolder, const std::string& rh
     set_ = percussionSet(rhythmCode);
     if (set_ == 0) return;
     strokes_.emplace(tables, programFolder + "/" + kRhythmFileName);
-    events_ = buildRhythmEvents(usul, passageTicks);
+    events_ = buildRhythmEvents(usul.value(), passageTicks);
     std::int64_t T = 0;
     for (const UsulBeat& e : events_) {
         starts_.push_back(grid.position(T));
