@@ -48,7 +48,10 @@ class BlockBuffers {
     ~BlockBuffers() { std::free(data_); }
     BlockBuffers(const BlockBuffers&) = delete;
     BlockBuffers& operator=(const BlockBuffers&) = delete;
-    std::int16_t* buffer(std::size_t i) const { return data_ + i * kRenderBlock; }
+    std::int16_t* buffer(std::size_t i) const {
+        ZELMOR_ASSERT((i + 1) * kRenderBlock * sizeof(std::int16_t) <= bytes_);
+        return data_ + i * kRenderBlock;
+    }
 
   private:
     std::int16_t* data_ = nullptr;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "audio/note_bank.h"
+#include "model/debug_assert.h"
 
 namespace zelmor {
 
@@ -61,6 +62,8 @@ void mixStroke(const MixWindow& w, const Stroke& st, std::int64_t start, int len
     const std::int64_t b = std::min({start + jMax - 1, w.last, w.end});
     const bool cut = allowed < n;
     const std::int64_t rampFrom = cut ? jMax - kStrokeCutRamp + 1 : jMax + 1;
+    // The positions stay in the window, the stroke samples in the stroke.
+    ZELMOR_ASSERT(a > b || (a >= w.first && b <= w.last && a - start + 1 >= 1 && b - start + 1 <= n));
     for (std::int64_t k = a; k <= b; ++k) {
         const std::int64_t j = k - start + 1;
         double v = st[static_cast<std::size_t>(j)];

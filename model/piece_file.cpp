@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "model/debug_assert.h"
 #include "model/packed_io.h"
 
 namespace zelmor {
@@ -218,6 +219,11 @@ void readPieceLines(std::span<const std::uint8_t> bytes, const PieceLayout& layo
         set(line.EndX, d.EndX);
         set(line.EndBar, d.EndBar);
         if (d.Count < 1) continue;
+        // readPieceLayout has checked every block of the line against the file.
+        ZELMOR_ASSERT(d.Count <= kElementSlots - 1 && d.FirstElement >= 0 &&
+                      layout.ElementStart +
+                              (static_cast<std::size_t>(d.FirstElement) + d.Count) * kElementBytes <=
+                          layout.TextStart);
         PackedReader er(bytes);
         er.seek(layout.ElementStart + static_cast<std::size_t>(d.FirstElement) * kElementBytes);
         for (int j = 1; j <= d.Count; ++j) er(line.Elements[j]);
@@ -226,12 +232,20 @@ void readPieceLines(std::span<const std::uint8_t> bytes, const PieceLayout& layo
                 line.Verses[k].assign("");
                 continue;
             }
+            ZELMOR_ASSERT(d.VerseOffset[k] >= 0 && d.VerseLength[k] <= 100 &&
+                          layout.TextStart + static_cast<std::size_t>(d.VerseOffset[k]) + d.VerseLength[k] <=
+                              layout.ExpressionStart);
             const auto* p = bytes.data() + layout.TextStart + d.VerseOffset[k];
             line.Verses[k].assignRaw(std::string_view(reinterpret_cast<const char*>(p), d.VerseLength[k]));
         }
         PackedReader xr(bytes);
         xr.seek(layout.ExpressionStart + static_cast<std::size_t>(d.FirstExpression) * kExpressionBytes);
         const Slots slots = slotsOf(d.ExpressionMask);
+        ZELMOR_ASSERT(slots.count == 0 ||
+                      (d.FirstExpression >= 0 &&
+                       layout.ExpressionStart + (static_cast<std::size_t>(d.FirstExpression) + slots.count) *
+                                                    kExpressionBytes <=
+                           bytes.size()));
         for (int i = 0; i < slots.count; ++i) xr(line.Expressions[slots.slot[i]]);
     }
 }

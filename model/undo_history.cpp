@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "model/debug_assert.h"
 #include "model/packed_io.h"
 
 namespace zelmor {
@@ -90,6 +91,7 @@ void UndoHistory::lineChosen() {
 
 void UndoHistory::YEDEKLE(const LineRecord& line, PieceHost& host) {
     UndoSlot = UndoSlot + 1 > kSlots ? 1 : UndoSlot + 1;
+    ZELMOR_ASSERT(UndoSlot >= 1 && UndoSlot <= kSlots);
     if (file_) {
         const auto bytes = pack(line);
         std::fseek(file_, kSlotBytes * UndoSlot, SEEK_SET);
@@ -118,12 +120,15 @@ void UndoHistory::Command26_Click(int index, LineRecord& line, PieceHost& host) 
     if (index == 0) {
         if (UndoCount < 1) return;
         UndoSlot = UndoSlot == 1 ? kSlots : UndoSlot - 1;
+        // Only a snapshot counts an undo step, and every snapshot leaves a slot of the ring.
+        ZELMOR_ASSERT(UndoSlot >= 1 && UndoSlot <= kSlots);
         SATIROKUGERİ(UndoSlot, line, host);
         --UndoCount;
         ++RedoCount;
     } else {
         if (RedoCount < 1) return;
         UndoSlot = UndoSlot + 1 > kSlots ? 1 : UndoSlot + 1;
+        ZELMOR_ASSERT(UndoSlot >= 1 && UndoSlot <= kSlots);
         SATIROKUGERİ(UndoSlot, line, host);
         ++UndoCount;
         --RedoCount;
