@@ -154,15 +154,15 @@ QString genusNameText(const GenusEntry& genus) {
     return QString::fromStdString(genus.Name.str()).replace(QChar(0), QChar(' '));
 }
 
-std::optional<std::string> reloadGenusTable(const std::string& path, bool present, GenusTable& table) {
+Result<void> reloadGenusTable(const std::string& path, bool present, GenusTable& table) {
     if (!present) {
         BuildDefaultGenera(table);
-        return std::nullopt;
+        return {};
     }
-    bool found = false;
-    if (auto error = loadGenusFile(path, table, found)) return error;
-    if (!found) return "\"Cinsler.dat\" açılamadı.";
-    return std::nullopt;
+    const auto loaded = loadGenusFile(path, table);
+    if (!loaded.ok()) return Failure{loaded.error()};
+    if (!loaded.value()) return Failure{"\"Cinsler.dat\" açılamadı."};
+    return {};
 }
 
 }  // namespace zelmor

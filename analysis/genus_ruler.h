@@ -57,6 +57,6 @@ QString genusNameText(const GenusEntry& genus);
 // "Vazgeç": the table as the genus file at `path` holds it when `present`, else the
 // built-in genera. A file that cannot be read or is damaged leaves the table as it was
 // and gives the reason.
-std::optional<std::string> reloadGenusTable(const std::string& path, bool present, GenusTable& table);
+Result<void> reloadGenusTable(const std::string& path, bool present, GenusTable& table);
 
 }  // namespace zelmor

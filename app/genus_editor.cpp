@@ -195,17 +195,18 @@ void GenusEditor::But_CinsTamam_Click() {
     renameGenus(program_.genera[static_cast<std::size_t>(chosen)], text1_->text());
     refillList(chosen);
     // The program folder, where start-up reads the file back.
-    if (auto error = saveGenusFile(program_.pathOf(kGenusFile), program_.genera))
-        program_.dialogs.message("Çeşniler kaydedilemedi.\n\n" + *error, MsgButtons::Ok, MsgIcon::Exclamation,
-                                 kAppTitle);
+    if (auto saved = saveGenusFile(program_.pathOf(kGenusFile), program_.genera); !saved.ok())
+        program_.dialogs.message("Çeşniler kaydedilemedi.\n\n" + saved.error(), MsgButtons::Ok,
+                                 MsgIcon::Exclamation, kAppTitle);
 }
 
 void GenusEditor::But_CinsVazgec_Click() {
     const int chosen = selectedGenus();
     if (chosen < 0) return;
     const bool present = folderHoldsExactly(program_.programFolder, kGenusFile);
-    if (auto error = reloadGenusTable(program_.pathOf(kGenusFile), present, program_.genera))
-        program_.dialogs.message(*error + "\n\nÇeşniler olduğu gibi kaldı.", MsgButtons::Ok,
+    if (auto reloaded = reloadGenusTable(program_.pathOf(kGenusFile), present, program_.genera);
+        !reloaded.ok())
+        program_.dialogs.message(reloaded.error() + "\n\nÇeşniler olduğu gibi kaldı.", MsgButtons::Ok,
                                  MsgIcon::Exclamation, kAppTitle);
     refillList(chosen);
 }

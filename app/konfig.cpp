@@ -254,9 +254,9 @@ void Konfig::Check5_Click() {
 void Konfig::CmdKaydet_Click() {
     Score& sc = program_.score;
     preferencesFromHeader(sc.Header, sc.Preferences);
-    if (auto error = writePreferencesFile(program_.pathOf("Tercih.dat"), sc.Preferences)) {
+    if (auto written = writePreferencesFile(program_.pathOf("Tercih.dat"), sc.Preferences); !written.ok()) {
         // The dialog stays open: the user's defaults were not kept.
-        program_.dialogs.message("Tercihleriniz kaydedilemedi.\n\n" + *error, MsgButtons::Ok,
+        program_.dialogs.message("Tercihleriniz kaydedilemedi.\n\n" + written.error(), MsgButtons::Ok,
                                  MsgIcon::Exclamation, kAppTitle);
         return;
     }

@@ -159,8 +159,8 @@ bool ARAYUZ::Form_Load() {
 
     // 16. The undo file. A folder where it cannot be made ends the start with the reason.
     const std::string undoPath = program_.pathOf("temp.001");
-    if (auto error = program_.undo.open(undoPath))
-        return endStart("Zelmor çalışma dosyasını oluşturamadı:\n\n" + undoPath + "\n\n" + *error +
+    if (auto opened = program_.undo.open(undoPath); !opened.ok())
+        return endStart("Zelmor çalışma dosyasını oluşturamadı:\n\n" + undoPath + "\n\n" + opened.error() +
                             "\n\nProğram klasörüne yazma izniniz olmalıdır. Proğram kapanacak.",
                         MsgIcon::Critical);
 
@@ -182,9 +182,8 @@ bool ARAYUZ::Form_Load() {
     // 22. The symbol atlas index, under its exact name.
     if (!folderHoldsExactly(program_.programFolder, "BigRedara.dat"))
         return endStart(" BigRedara  dosyası bulunamadı.");
-    std::string glyphError;
-    if (!readGlyphTable(program_.pathOf("BigRedara.dat"), program_.glyphs, &glyphError))
-        return endStart(" BigRedara  dosyası okunamadı.\n\n" + glyphError);
+    if (auto read = readGlyphTable(program_.pathOf("BigRedara.dat"), program_.glyphs); !read.ok())
+        return endStart(" BigRedara  dosyası okunamadı.\n\n" + read.error());
     applyGlyphCorrections(program_.glyphs);
     program_.glyphTableBuilt = true;
 
@@ -210,12 +209,12 @@ bool ARAYUZ::Form_Load() {
     // 29, 30. Genera and çeşni names.
     bool genusLoaded = false;
     if (folderHoldsExactly(program_.programFolder, "Cinsler.dat")) {
-        bool found = false;
-        if (auto error = loadGenusFile(program_.pathOf("Cinsler.dat"), program_.genera, found))
-            program_.dialogs.message(*error + "\n\nYerleşik cinsler kullanılacak.", MsgButtons::Ok,
+        const auto loaded = loadGenusFile(program_.pathOf("Cinsler.dat"), program_.genera);
+        if (!loaded.ok())
+            program_.dialogs.message(loaded.error() + "\n\nYerleşik cinsler kullanılacak.", MsgButtons::Ok,
                                      MsgIcon::Exclamation, kAppTitle);
         else
-            genusLoaded = found;
+            genusLoaded = loaded.value();
     }
     if (!genusLoaded) BuildDefaultGenera(program_.genera);
     BuildCesniNames(program_.cesniNames);

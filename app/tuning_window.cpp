@@ -139,7 +139,7 @@ void FormWav::Command2_Click(int index) {
     if (audition->resampleFailed)
         program_.dialogs.message(" Bir hata oluştu, yürütme kesilecek.", MsgButtons::Ok, MsgIcon::None, "");
     stopSound();
-    if (writeFileReplacing(TuningWavPath, audition->wav)) return;  // not written: nothing to play
+    if (!writeFileReplacing(TuningWavPath, audition->wav).ok()) return;  // not written: nothing to play
     SoundPlayer& player = program_.services.audioOutput().player(kAuditionAlias);
     if (player.open(TuningWavPath)) player.play();
 }

@@ -86,6 +86,8 @@ void mixPlainNote(const MixWindow& w, const std::int16_t* note, std::int64_t not
         std::max<std::int64_t>(0, std::min(sustainEnd - k0 + 1, noteCount - how.startOffset + 1));
     const std::int64_t from = std::max(k0, w.first), to = std::min(k0 + count - 1, w.last);
     if (from <= to) {
+        ZELMOR_ASSERT(from >= w.first && to <= w.last && how.startOffset >= 1 &&
+                      how.startOffset + (to - k0) <= noteCount);
         // One plain loop the compiler widens.
         std::int16_t* out = &w.at(from);
         const std::int16_t* in = note + how.startOffset + (from - k0);
@@ -145,6 +147,7 @@ void mixTremoloNote(const MixWindow& w, const std::int16_t* note, std::int64_t n
         const std::int64_t start = grid.position(tick + 8 * m);
         const std::int64_t a = std::max({start, w.first, std::int64_t{1}});
         const std::int64_t b = std::min({start + (lastSrc - from), w.end, w.last});
+        ZELMOR_ASSERT(a > b || (from + (a - start) >= 1 && from + (b - start) <= noteCount));
         for (std::int64_t k = a; k <= b; ++k) w.at(k) = halfMix(w.at(k), note[from + (k - start)]);
     }
 }

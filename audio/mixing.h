@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/debug_assert.h"
+
 namespace zelmor {
 
 inline constexpr int kSampleRate = 44100;
@@ -69,7 +71,10 @@ using MixSamples = std::vector<std::int16_t>;
 struct MixWindow {
     std::int16_t* data = nullptr;
     std::int64_t first = 1, last = 0, end = 0;
-    std::int16_t& at(std::int64_t k) const { return data[k - first]; }
+    std::int16_t& at(std::int64_t k) const {
+        ZELMOR_ASSERT(k >= first && k <= last);
+        return data[k - first];
+    }
 };
 // The whole of a 1-based buffer.
 inline MixWindow wholeWindow(MixSamples& mix) {

@@ -79,14 +79,13 @@ void renderNoteNames(SoundContext& c, NoteNameStyle style, const std::string& pi
     c.host.renderingStarted();
     // The player lets go of the file before it is replaced.
     c.host.stopAndClosePlayer();
-    std::string refusal;
-    const auto path = renderedFilePath(c.programFolder, pieceName, &refusal);
-    if (!path) {
-        c.dialogs.message(refusal);
+    const auto path = renderedFilePath(c.programFolder, pieceName);
+    if (!path.ok()) {
+        c.dialogs.message(path.error());
         c.host.renderingFinished();
         return;
     }
-    c.AudioTempPath = *path;
+    c.AudioTempPath = path.value();
     NoteNameImage image;
     for (int p : passages) {
         PassageRecord& rec = c.score.Header.Passages[static_cast<std::size_t>(p - 1)];
@@ -106,8 +105,8 @@ void renderNoteNames(SoundContext& c, NoteNameStyle style, const std::string& pi
     std::vector<std::int16_t> samples(image.bytes.size() / 2);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(image.bytes[2 * i] | (image.bytes[2 * i + 1] << 8));
-    if (!out.begin(*path) || !out.append(samples.data(), samples.size()) ||
-        !out.finish(static_cast<std::int64_t>(samples.size())))
+    if (!out.begin(path.value()).ok() || !out.append(samples.data(), samples.size()).ok() ||
+        !out.finish(static_cast<std::int64_t>(samples.size())).ok())
         c.dialogs.message("Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin..");
     c.host.renderingFinished();
 }

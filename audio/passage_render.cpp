@@ -52,7 +52,10 @@ class BlockBuffers {
     ~BlockBuffers() { std::free(data_); }
     BlockBuffers(const BlockBuffers&) = delete;
     BlockBuffers& operator=(const BlockBuffers&) = delete;
-    std::int16_t* buffer(std::size_t i) const { return data_ + i * static_cast<std::size_t>(samples_); }
+    std::int16_t* buffer(std::size_t i) const {
+        ZELMOR_ASSERT((i + 1) * static_cast<std::size_t>(samples_) * sizeof(std::int16_t) <= bytes_);
+        return data_ + i * static_cast<std::size_t>(samples_);
+    }
     std::int64_t samples() const { return samples_; }
 
   private:
@@ -63,8 +66,7 @@ class BlockBuffers {
 
 }  // namespace
 
-std::optional<std::string> renderedFilePath(const std::string& programFolder, const std::string& pieceName,
-                                            std::string* refusal) {
+Result<std::string> renderedFilePath(const std::string& programFolder, const std::string& pieceName) {
     // The files the program keeps beside itself, which a rendering must never replace.
     static const char* const kOwnFiles[] = {"akortludata.dat", "bigredara.dat", "cinsler.dat", "tercih.dat",
                                             "akord.dat"};
@@ -72,43 +74,39 @@ std::optional<std::string> renderedFilePath(const std::string& programFolder, co
     bool bad = pieceName.find('/') != std::string::npos || pieceName.find('\\') != std::string::npos ||
                pieceName.find("..") != std::string::npos || pieceName.find('\0') != std::string::npos;
     for (const char* own : kOwnFiles) bad = bad || lower(file) == own;
-    if (bad) {
-        if (refusal) *refusal = "\"" + pieceName + "\" ses dosyasına ad olamaz; eserin adını değiştirin.";
-        return std::nullopt;
-    }
+    if (bad) return Failure{"\"" + pieceName + "\" ses dosyasına ad olamaz; eserin adını değiştirin."};
     return programFolder + "/" + file;
 }
 
-bool RenderedFileWriter::begin(const std::string& path) {
+Result<void> RenderedFileWriter::begin(const std::string& path) {
     written_ = 0;
-    if (file_.begin(path)) return false;
+    if (auto begun = file_.begin(path); !begun.ok()) return begun;
     static const std::uint8_t kBlank[kWavHeaderBytes] = {};
     return file_.writeAt(0, kBlank, kWavHeaderBytes);
 }
 
-bool RenderedFileWriter::append(const std::int16_t* samples, std::size_t count) {
-    if (!file_.isOpen()) return false;
+Result<void> RenderedFileWriter::append(const std::int16_t* samples, std::size_t count) {
     bytes_.resize(count * 2);
     for (std::size_t i = 0; i < count; ++i) {
         const auto u = static_cast<std::uint16_t>(samples[i]);
         bytes_[2 * i] = static_cast<std::uint8_t>(u);
         bytes_[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
     }
-    if (!file_.writeAt(static_cast<std::uint64_t>(kWavHeaderBytes + written_ * 2), bytes_.data(),
-                       bytes_.size()))
-        return false;
+    if (auto written = file_.writeAt(static_cast<std::uint64_t>(kWavHeaderBytes + written_ * 2),
+                                     bytes_.data(), bytes_.size());
+        !written.ok())
+        return written;
     written_ += static_cast<std::int64_t>(count);
-    return true;
+    return {};
 }
 
-bool RenderedFileWriter::finish(std::int64_t samples) {
-    if (!file_.isOpen()) return false;
+Result<void> RenderedFileWriter::finish(std::int64_t samples) {
     const auto header = BuildWavHeader(samples);
-    if (!file_.writeAt(0, header.data(), header.size())) {
+    if (auto written = file_.writeAt(0, header.data(), header.size()); !written.ok()) {
         file_.abandon();
-        return false;
+        return written;
     }
-    return !file_.finish();
+    return file_.finish();
 }
 
 std::vector<int> SoundRenderer::tickedPassages() const {
@@ -126,13 +124,12 @@ std::string SoundRenderer::playedCode(const std::string& code) const {
 }
 
 bool SoundRenderer::formPath(const std::string& pieceName) {
-    std::string refusal;
-    const auto path = renderedFilePath(c_.programFolder, pieceName, &refusal);
-    if (!path) {
-        c_.dialogs.message(refusal);
+    auto path = renderedFilePath(c_.programFolder, pieceName);
+    if (!path.ok()) {
+        c_.dialogs.message(path.error());
         return false;
     }
-    c_.AudioTempPath = *path;
+    c_.AudioTempPath = std::move(path).value();
     return true;
 }
 
@@ -272,7 +269,7 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
         return false;
     }
     RenderedFileWriter out;
-    if (!out.begin(c_.AudioTempPath)) {
+    if (!out.begin(c_.AudioTempPath).ok()) {
         c_.dialogs.message(kNoFile);
         c_.host.progressFinished();
         return false;
@@ -340,7 +337,7 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
                 rhythm->mix({strokes, first, first + count - 1, n});
                 crossfadeRhythm(mixed, strokes, size, rec.RhythmVolume);
             }
-            if (!out.append(mixed, size)) {
+            if (!out.append(mixed, size).ok()) {
                 c_.dialogs.message(kNoFile);
                 c_.host.progressFinished();
                 return false;
@@ -351,7 +348,7 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
     }
     c_.host.progressFinished();
     if (RenderedSampleCount != 0) {
-        if (out.finish(RenderedSampleCount)) return true;
+        if (out.finish(RenderedSampleCount).ok()) return true;
         c_.dialogs.message(kNoFile);
         return false;
     }
@@ -374,7 +371,7 @@ bool SoundRenderer::RenderCurrentLineToWav(const std::string& pieceName) {
     c_.host.stopAndClosePlayer();
     if (!formPath(pieceName)) return false;
     RenderedFileWriter out;
-    if (!out.begin(c_.AudioTempPath)) {
+    if (!out.begin(c_.AudioTempPath).ok()) {
         c_.dialogs.message("Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin.");
         return false;
     }
@@ -392,12 +389,12 @@ bool SoundRenderer::RenderCurrentLineToWav(const std::string& pieceName) {
         std::nearbyint(static_cast<double>(grid.SamplesPerTick) * static_cast<double>(PassageTicks)));
     sizeMixBuffer(n);
     MixCurrentLine();
-    if (n > 0 && !out.append(MixBuffer.data() + 1, static_cast<std::size_t>(n))) {
+    if (n > 0 && !out.append(MixBuffer.data() + 1, static_cast<std::size_t>(n)).ok()) {
         c_.dialogs.message("Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin.");
         return false;
     }
     RenderedSampleCount = std::max<std::int64_t>(n, 0);
-    if (!out.finish(RenderedSampleCount)) {
+    if (!out.finish(RenderedSampleCount).ok()) {
         RenderedSampleCount = 0;
         c_.dialogs.message("Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin.");
         return false;

@@ -13,6 +13,7 @@
 #include "audio/mixing.h"
 #include "audio/note_bank.h"
 #include "model/file_io.h"
+#include "model/result.h"
 
 namespace zelmor {
 
@@ -35,11 +36,10 @@ class RenderHost {
     virtual void pressStop() = 0;
 };
 
-// The rendered file of a piece name, or nothing when the name cannot be a file name in
-// the program folder (a path separator, "..", empty of letters, or one of the
-// program's own files), with the message to show.
-std::optional<std::string> renderedFilePath(const std::string& programFolder, const std::string& pieceName,
-                                            std::string* refusal = nullptr);
+// The rendered file of a piece name, or the message to show when the name cannot be a
+// file name in the program folder (a path separator, "..", empty of letters, or one of
+// the program's own files).
+Result<std::string> renderedFilePath(const std::string& programFolder, const std::string& pieceName);
 
 struct SoundContext {
     Score& score;
@@ -57,14 +57,15 @@ struct SoundContext {
 // A rendered file being written: samples from byte 44, then the header. It goes into a
 // unique temporary file beside the path (never through a link planted there) and
 // replaces the file of the path only when it is complete and on the disk.
+// Each step gives the reason (naming the file) when it fails.
 class RenderedFileWriter {
   public:
-    // False when the folder does not take a new file.
-    bool begin(const std::string& path);
-    bool append(const std::int16_t* samples, std::size_t count);
-    // Writes the header for `samples` samples and puts the file in place; false (and the
-    // old file untouched) when it cannot.
-    bool finish(std::int64_t samples);
+    // Fails when the folder does not take a new file.
+    Result<void> begin(const std::string& path);
+    Result<void> append(const std::int16_t* samples, std::size_t count);
+    // Writes the header for `samples` samples and puts the file in place; the old file
+    // stays untouched when it cannot.
+    Result<void> finish(std::int64_t samples);
     // Drops the file being written.
     void abandon() { file_.abandon(); }
 

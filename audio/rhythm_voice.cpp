@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "audio/note_bank.h"
+#include "model/debug_assert.h"
 
 namespace zelmor {
 
@@ -61,6 +62,8 @@ void mixStroke(const MixWindow& w, const Stroke& st, std::int64_t start, int len
     const std::int64_t b = std::min({start + jMax - 1, w.last, w.end});
     const bool cut = allowed < n;
     const std::int64_t rampFrom = cut ? jMax - kStrokeCutRamp + 1 : jMax + 1;
+    // The positions stay in the window, the stroke samples in the stroke.
+    ZELMOR_ASSERT(a > b || (a >= w.first && b <= w.last && a - start + 1 >= 1 && b - start + 1 <= n));
     for (std::int64_t k = a; k <= b; ++k) {
         const std::int64_t j = k - start + 1;
         double v = st[static_cast<std::size_t>(j)];
@@ -123,8 +126,9 @@ RhythmVoice::RhythmVoice(const std::string& programFolder, const std::string& rh
         missingShown = true;
         return;
     }
-    UsulRecord usul;
-    if (readUsulRecord(programFolder, usulNumber, usul) != UsulFileStatus::Ok) {
+    const auto usul = readUsulRecord(programFolder, usulNumber);
+    if (!usul.ok()) {
+        // Whatever kept the table from being read, the rendering names it this one way.
         if (!missingShown) dialogs.message("usuller.usl dosyası bulunamadı modül");
         missingShown = true;
         return;
@@ -132,7 +136,7 @@ RhythmVoice::RhythmVoice(const std::string& programFolder, const std::string& rh
     set_ = percussionSet(rhythmCode);
     if (set_ == 0) return;
     strokes_.emplace(tables, programFolder + "/" + kRhythmFileName);
-    events_ = buildRhythmEvents(usul, passageTicks);
+    events_ = buildRhythmEvents(usul.value(), passageTicks);
     std::int64_t T = 0;
     for (const UsulBeat& e : events_) {
         starts_.push_back(grid.position(T));

@@ -167,8 +167,8 @@ void RenderPassage_Baseline(benchmark::State& state) {
     fluid_settings_setint(settings, "synth.chorus.active", 0);
     fluid_synth_t* synth = new_fluid_synth(settings);
     fluid_synth_sfload(synth, "/usr/share/sounds/sf2/FluidR3_GM.sf2", 1);
-    UsulRecord usul;
-    readUsulRecord(m.folder.string(), kUsul, usul);
+    const auto read = readUsulRecord(m.folder.string(), kUsul);
+    const UsulRecord usul = read.ok() ? read.value() : UsulRecord{};
     const PassageRecord& r = m.score.Header.Passages[0];
     const double spt = samplesPerTick(80, 4);
     // Every event at its sample: (sample, channel, key, on, cents for a tuned key).

@@ -31,18 +31,12 @@ void appendInt16(std::vector<std::uint8_t>& out, std::int16_t v) {
     out.push_back(static_cast<std::uint8_t>(u >> 8));
 }
 
-void setError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-}
-
 }  // namespace
 
-bool parseGlyphTable(std::span<const std::uint8_t> bytes, GlyphTable& table, std::string* error) {
-    if (bytes.size() < static_cast<std::size_t>(kGlyphFileBytes)) {
-        setError(error, "BigRedara.dat holds " + std::to_string(bytes.size()) + " bytes, expected " +
-                            std::to_string(kGlyphFileBytes));
-        return false;
-    }
+Result<void> parseGlyphTable(std::span<const std::uint8_t> bytes, GlyphTable& table) {
+    if (bytes.size() < static_cast<std::size_t>(kGlyphFileBytes))
+        return Failure{"BigRedara.dat holds " + std::to_string(bytes.size()) + " bytes, expected " +
+                       std::to_string(kGlyphFileBytes)};
     GlyphTable parsed;
     for (int i = 0; i < kGlyphEntryCount; ++i) {
         const std::uint8_t* p = bytes.data() + i * kGlyphEntryBytes;
@@ -61,16 +55,13 @@ bool parseGlyphTable(std::span<const std::uint8_t> bytes, GlyphTable& table, std
         e.SmallY = readInt16(p + 16);
     }
     table = parsed;
-    return true;
+    return {};
 }
 
-bool readGlyphTable(const std::filesystem::path& file, GlyphTable& table, std::string* error) {
+Result<void> readGlyphTable(const std::filesystem::path& file, GlyphTable& table) {
     std::vector<std::uint8_t> bytes;
-    if (auto failed = readFileAtMost(file.string(), kGlyphFileBytes, bytes)) {
-        setError(error, *failed);
-        return false;
-    }
-    return parseGlyphTable(bytes, table, error);
+    if (auto read = readFileAtMost(file.string(), kGlyphFileBytes, bytes); !read.ok()) return read;
+    return parseGlyphTable(bytes, table);
 }
 
 std::vector<std::uint8_t> serializeGlyphTable(const GlyphTable& table) {
@@ -93,12 +84,8 @@ std::vector<std::uint8_t> serializeGlyphTable(const GlyphTable& table) {
     return out;
 }
 
-bool writeGlyphTable(const std::filesystem::path& file, const GlyphTable& table, std::string* error) {
-    if (auto failed = writeFileReplacing(file.string(), serializeGlyphTable(table))) {
-        setError(error, *failed);
-        return false;
-    }
-    return true;
+Result<void> writeGlyphTable(const std::filesystem::path& file, const GlyphTable& table) {
+    return writeFileReplacing(file.string(), serializeGlyphTable(table));
 }
 
 namespace {

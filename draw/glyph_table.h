@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "model/result.h"
+
 namespace zelmor {
 
 // One glyph's three source rectangles in the symbol atlas. 18 bytes in BigRedara.dat, in
@@ -69,22 +71,21 @@ struct GlyphTable {
 // The source rectangle of one size of an entry (x, y, width, height as the fields hold them).
 QRect glyphRect(const GlyphEntry& entry, GlyphSize size);
 
-// Parses the bytes of BigRedara.dat. Fewer than 2,988 bytes is refused: returns false, sets
-// *error (when given) and leaves `table` unchanged. A longer file is accepted and only its
-// first 2,988 bytes are read. No correction is applied here.
-bool parseGlyphTable(std::span<const std::uint8_t> bytes, GlyphTable& table, std::string* error = nullptr);
+// Parses the bytes of BigRedara.dat. Fewer than 2,988 bytes is refused with the reason,
+// `table` unchanged. A longer file is accepted and only its first 2,988 bytes are read. No
+// correction is applied here.
+Result<void> parseGlyphTable(std::span<const std::uint8_t> bytes, GlyphTable& table);
 
 // Reads BigRedara.dat from `file` (a full path; finding the file under its exact name is the
-// caller's job). Returns false with *error set when it cannot be opened or is too short;
+// caller's job). Fails with the reason when it cannot be opened or is too short or too long;
 // `table` is then unchanged. No correction is applied here.
-bool readGlyphTable(const std::filesystem::path& file, GlyphTable& table, std::string* error = nullptr);
+Result<void> readGlyphTable(const std::filesystem::path& file, GlyphTable& table);
 
 // The 2,988 bytes of the table, entry 0 first, fields in GlyphEntry order.
 std::vector<std::uint8_t> serializeGlyphTable(const GlyphTable& table);
 
 // Writes the table to `file` the way every file of ours is replaced (writeFileReplacing).
-bool writeGlyphTable(const std::filesystem::path& file, const GlyphTable& table,
-                     std::string* error = nullptr);
+Result<void> writeGlyphTable(const std::filesystem::path& file, const GlyphTable& table);
 
 // Overwrites the 188 fields of 32 entries with the program's built-in values.
 void applyGlyphCorrections(GlyphTable& table);

@@ -14,13 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GenusTable defaults;
     BuildDefaultGenera(defaults);
     GenusTable table = defaults;
-    bool found = false;
-    if (loadGenusFile(path, table, found)) {
-        if (!found) std::abort();
+    const auto loaded = loadGenusFile(path, table);
+    if (!loaded.ok()) {
         for (int i = 0; i < 50; ++i)
             if (table[i].Offsets != defaults[i].Offsets || table[i].Name != defaults[i].Name) std::abort();
         return 0;
     }
+    if (!loaded.value()) std::abort();  // the file is there
     for (const auto& g : table)
         for (auto o : g.Offsets)
             if (o < -kOffsetLimit || o > kOffsetLimit) std::abort();

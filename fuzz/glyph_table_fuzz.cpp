@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const GlyphTable shipped = bench.data.glyphs;
 
     GlyphTable table;
-    if (!parseGlyphTable(std::span<const std::uint8_t>(data, size), table)) return 0;
+    if (!parseGlyphTable(std::span<const std::uint8_t>(data, size), table).ok()) return 0;
     applyGlyphCorrections(table);
     bench.data.glyphs = table;
 

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::uint8_t> bytes(data, data + size);
     LoadedPiece loaded;
-    if (parsePieceBytes(bytes, loaded)) return 0;
+    if (!parsePieceBytes(bytes, loaded).ok()) return 0;
 
     Score& score = bench.score;
     score.FileVersion = loaded.FileVersion;

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::uint8_t> bytes(data, data + size);
     LoadedPiece loaded;
-    if (parsePieceBytes(bytes, loaded)) return 0;
+    if (!parsePieceBytes(bytes, loaded).ok()) return 0;
 
     Score score = opened(std::move(loaded));
     // Each line is derived as storing it would: from CurrentLine, loaded with the line.
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::uint8_t> saved = buildPieceBytes(score);
     LoadedPiece again;
-    if (parsePieceBytes(saved, again)) std::abort();  // we wrote a file we refuse
+    if (!parsePieceBytes(saved, again).ok()) std::abort();  // we wrote a file we refuse
     Score reopened = opened(std::move(again));
     if (buildPieceBytes(reopened) != saved) std::abort();  // open then save changed bytes
     return 0;

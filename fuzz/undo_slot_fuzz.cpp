@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static fuzz::QuietHost host;
     static const std::string path = fuzz::scratchFolder() + "/temp.001";
     static UndoHistory history;
-    static const bool opened = !history.open(path);
+    static const bool opened = history.open(path).ok();
     if (!opened) std::abort();
 
     // The slot is written the way a snapshot writes it: straight into the open file.

@@ -19,26 +19,22 @@ namespace fs = std::filesystem;
 FlushCall flushCall = ::fsync;
 
 std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
-std::string failure(const fs::path& p, const char* what, int error) {
-    return quoted(p) + " " + what + ": " + std::strerror(error);
+Failure failure(const fs::path& p, const char* what, int error) {
+    return {quoted(p) + " " + what + ": " + std::strerror(error)};
 }
 
 // The file a path finally names, following symbolic links as the kernel would (at most
 // 40 of them); a dangling link names the file it would create.
-std::optional<fs::path> resolveLinks(const fs::path& path, std::string& error) {
+Result<fs::path> resolveLinks(const fs::path& path) {
     fs::path p = fs::absolute(path);
     for (int hops = 0; hops <= 40; ++hops) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
         const fs::path target = fs::read_symlink(p, ec);
-        if (ec) {
-            error = quoted(p) + " bağlantısı okunamadı: " + ec.message();
-            return std::nullopt;
-        }
+        if (ec) return Failure{quoted(p) + " bağlantısı okunamadı: " + ec.message()};
         p = target.is_absolute() ? target : p.parent_path() / target;
     }
-    error = failure(path, "açılamadı", ELOOP);
-    return std::nullopt;
+    return failure(path, "açılamadı", ELOOP);
 }
 
 // A name nobody else is likely to hold; O_EXCL settles the rare clash.
@@ -55,12 +51,11 @@ std::string uniqueSuffix() {
 FlushCallOverride::FlushCallOverride(FlushCall call) : previous_(flushCall) { flushCall = call; }
 FlushCallOverride::~FlushCallOverride() { flushCall = previous_; }
 
-std::optional<std::string> ReplacingFileWriter::begin(const std::string& path) {
+Result<void> ReplacingFileWriter::begin(const std::string& path) {
     abandon();
-    std::string error;
-    const auto resolved = resolveLinks(path, error);
-    if (!resolved) return error;
-    const fs::path& target = *resolved;
+    const auto resolved = resolveLinks(path);
+    if (!resolved.ok()) return Failure{resolved.error()};
+    const fs::path& target = resolved.value();
     const fs::path folder = target.parent_path();
 
     // An existing file keeps its permissions, and one its owner made read-only stays as it is.
@@ -68,9 +63,9 @@ std::optional<std::string> ReplacingFileWriter::begin(const std::string& path) {
     bool existed = false;
     struct stat old {};
     if (::lstat(target.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode)) return quoted(target) + " bir dosya değil.";
+        if (!S_ISREG(old.st_mode)) return Failure{quoted(target) + " bir dosya değil."};
         if ((old.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)
-            return quoted(target) + " salt okunur bir dosya; üzerine yazılmadı.";
+            return Failure{quoted(target) + " salt okunur bir dosya; üzerine yazılmadı."};
         mode = old.st_mode & 07777;
         existed = true;
     } else if (errno != ENOENT) {
@@ -94,19 +89,19 @@ std::optional<std::string> ReplacingFileWriter::begin(const std::string& path) {
         abandon();
         return failure(temp, "izinleri verilemedi", why);
     }
-    return std::nullopt;
+    return {};
 }
 
-bool ReplacingFileWriter::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
-    if (fd_ < 0) return false;
+Result<void> ReplacingFileWriter::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
+    if (fd_ < 0) return failure(target_, "yazılamadı", EBADF);
     const auto* p = static_cast<const std::uint8_t*>(data);
     while (size > 0) {
         const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) return failure(temp_, "yazılamadı", errno);
         p += n, offset += static_cast<std::uint64_t>(n), size -= static_cast<std::size_t>(n);
     }
-    return true;
+    return {};
 }
 
 void ReplacingFileWriter::abandon() {
@@ -116,7 +111,7 @@ void ReplacingFileWriter::abandon() {
     temp_.clear();
 }
 
-std::optional<std::string> ReplacingFileWriter::finish() {
+Result<void> ReplacingFileWriter::finish() {
     if (fd_ < 0) return failure(target_, "yazılamadı", EBADF);
     const fs::path temp = temp_, target = target_, folder = fs::path(target_).parent_path();
     auto fail = [&](const fs::path& who, const char* what) {
@@ -138,23 +133,21 @@ std::optional<std::string> ReplacingFileWriter::finish() {
     const int why = errno;
     ::close(dir);
     if (synced != 0 && why != EINVAL) return failure(folder, "klasörü diske yazılamadı", why);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> writeFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+Result<void> writeFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
     ReplacingFileWriter out;
-    if (auto error = out.begin(path)) return error;
-    if (!out.writeAt(0, bytes.data(), bytes.size())) {
-        const int why = errno;
-        const fs::path temp = out.tempPath();
+    if (auto begun = out.begin(path); !begun.ok()) return begun;
+    if (auto written = out.writeAt(0, bytes.data(), bytes.size()); !written.ok()) {
         out.abandon();
-        return failure(temp, "yazılamadı", why);
+        return written;
     }
     return out.finish();
 }
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& into) {
-    return !readFileAtMost(path, std::numeric_limits<std::size_t>::max() - 1, into);
+    return readFileAtMost(path, std::numeric_limits<std::size_t>::max() - 1, into).ok();
 }
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {

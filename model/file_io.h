@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/result.h"
 #include "platform/bounded_read.h"
 
 namespace zelmor {
@@ -19,13 +20,13 @@ namespace zelmor {
 // replacement keeps the old file's permission bits. A file without write permission is
 // refused, not replaced. On failure the temporary file is gone, the target untouched, and
 // the reason (naming the file) is returned.
-std::optional<std::string> writeFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
+Result<void> writeFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // The same steps for a file written in pieces: begin makes the unique temporary file
 // beside the target, the pieces go into it, and finish flushes it, renames it over the
 // target and flushes the folder. Until finish succeeds the target is untouched; a writer
-// dropped or abandoned removes its temporary file. begin and finish return the reason
-// (naming the file) when they fail.
+// dropped or abandoned removes its temporary file. Each step gives the reason (naming
+// the file) when it fails.
 class ReplacingFileWriter {
   public:
     ReplacingFileWriter() = default;
@@ -33,10 +34,10 @@ class ReplacingFileWriter {
     ReplacingFileWriter(const ReplacingFileWriter&) = delete;
     ReplacingFileWriter& operator=(const ReplacingFileWriter&) = delete;
 
-    std::optional<std::string> begin(const std::string& path);
+    Result<void> begin(const std::string& path);
     // `size` bytes at byte `offset` of the new file.
-    bool writeAt(std::uint64_t offset, const void* data, std::size_t size);
-    std::optional<std::string> finish();
+    Result<void> writeAt(std::uint64_t offset, const void* data, std::size_t size);
+    Result<void> finish();
     void abandon();
     bool isOpen() const { return fd_ >= 0; }
     const std::string& tempPath() const { return temp_; }

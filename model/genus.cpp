@@ -41,20 +41,19 @@ void BuildCesniNames(CesniNameTable& names) {
     for (int i = 0; i < 30; ++i) names[i].assign(kNames[i]);
 }
 
-std::optional<std::string> loadGenusFile(const std::string& path, GenusTable& table, bool& found) {
+Result<bool> loadGenusFile(const std::string& path, GenusTable& table) {
     std::vector<std::uint8_t> bytes;
     std::error_code ec;
-    found = std::filesystem::exists(path, ec);
-    if (!found) return std::nullopt;
+    if (!std::filesystem::exists(path, ec)) return false;
     // The table is all the file can hold: a longer file is no genus table and is refused
     // unread, naming it.
-    if (auto error = readFileAtMost(path, kGenusFileBytes, bytes)) return error;
+    if (auto read = readFileAtMost(path, kGenusFileBytes, bytes); !read.ok()) return Failure{read.error()};
     // The table is cleared and then filled with what the file holds: a short file leaves
     // the rest of it empty.
     std::vector<std::uint8_t> record(kGenusFileBytes, 0);
     std::copy_n(bytes.begin(), bytes.size(), record.begin());
     GenusTable read;
-    if (!unpack(record, read)) return std::string("\"Cinsler.dat\" okunamadı.");
+    if (!unpack(record, read)) return Failure{"\"Cinsler.dat\" okunamadı."};
     GenusTable defaults;
     BuildDefaultGenera(defaults);
     for (int i = 0; i < 50; ++i)
@@ -62,10 +61,10 @@ std::optional<std::string> loadGenusFile(const std::string& path, GenusTable& ta
             if (read[i].Offsets[k] < -kOffsetLimit || read[i].Offsets[k] > kOffsetLimit)
                 read[i].Offsets[k] = defaults[i].Offsets[k];
     table = read;
-    return std::nullopt;
+    return true;
 }
 
-std::optional<std::string> saveGenusFile(const std::string& path, const GenusTable& table) {
+Result<void> saveGenusFile(const std::string& path, const GenusTable& table) {
     return writeFileReplacing(path, pack(table));
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
 
 #include "model/fixed_text.h"
+#include "model/result.h"
 
 namespace zelmor {
 
@@ -33,10 +33,10 @@ void BuildCesniNames(CesniNameTable& names);
 
 // Reads "Cinsler.dat" into a cleared table: a file shorter than 1,800 bytes fills what it
 // holds (an empty one gives empty names and zero offsets), a longer one is refused unread.
-// `found` is false and nothing is changed when the file is missing; the reason (naming
-// the file) when it cannot be read or is refused. Offsets outside ±3 octaves of thirds take the default
-// entry's.
-std::optional<std::string> loadGenusFile(const std::string& path, GenusTable& table, bool& found);
-std::optional<std::string> saveGenusFile(const std::string& path, const GenusTable& table);
+// True once read; false, with nothing changed, when the file is missing; the reason
+// (naming the file) when it cannot be read or is refused. Offsets outside ±3 octaves of
+// thirds take the default entry's.
+Result<bool> loadGenusFile(const std::string& path, GenusTable& table);
+Result<void> saveGenusFile(const std::string& path, const GenusTable& table);
 
 }  // namespace zelmor

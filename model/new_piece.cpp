@@ -64,7 +64,7 @@ bool readPreferencesFile(const std::string& path, PreferencesRecord& out) {
     // The record is the file's first 256 bytes; what follows it belongs to no one here and
     // is kept by the writer.
     std::vector<std::uint8_t> bytes;
-    return !readFileAtMost(path, kPreferencesFileLimit, bytes) && bytes.size() >= kPreferencesBytes &&
+    return readFileAtMost(path, kPreferencesFileLimit, bytes).ok() && bytes.size() >= kPreferencesBytes &&
            unpack(std::span(bytes.data(), kPreferencesBytes), out);
 }
 

@@ -26,9 +26,9 @@ bool PieceCommands::Mn_kaydet_Click() {
     if (!score_.pieceOpen() || score_.PieceFilePath.empty()) return false;
     copyControlsToHeader(score_.Controls, score_.TieWidth1x, score_.TieWidth3x, score_.Header);
     buildPieceBytes(score_, saveBuffer_);
-    if (auto error = writeFileReplacing(score_.PieceFilePath, saveBuffer_)) {
-        dialogs_.message("Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor.\n\n" + *error, MsgButtons::Ok,
-                         MsgIcon::Critical);
+    if (auto written = writeFileReplacing(score_.PieceFilePath, saveBuffer_); !written.ok()) {
+        dialogs_.message("Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor.\n\n" + written.error(),
+                         MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
     return true;
@@ -121,8 +121,9 @@ void PieceCommands::Mn_aç_Click() {
     // Everything is read and checked before the open piece is touched, so a refused
     // file leaves the piece on screen as it was.
     std::vector<std::uint8_t>& bytes = openBuffer_;
-    if (auto error = readFileAtMost(path.string(), kLargestPieceBytes, bytes)) {
-        dialogs_.message(*error + "\n\nAçık olan esere dokunulmadı.", MsgButtons::Ok, MsgIcon::Critical);
+    if (auto read = readFileAtMost(path.string(), kLargestPieceBytes, bytes); !read.ok()) {
+        dialogs_.message(read.error() + "\n\nAçık olan esere dokunulmadı.", MsgButtons::Ok,
+                         MsgIcon::Critical);
         return;
     }
     const auto version = readFileVersion(bytes);
@@ -142,9 +143,9 @@ void PieceCommands::Mn_aç_Click() {
         return;
     }
     auto loaded = std::make_unique<PieceLayout>();
-    if (auto error = readPieceLayout(bytes, *loaded)) {
+    if (auto read = readPieceLayout(bytes, *loaded); !read.ok()) {
         dialogs_.message("\"" + path.filename().string() + "\" bir eser dosyası olarak açılamadı.\n\n" +
-                             *error + "\n\nAçık olan esere dokunulmadı.",
+                             read.error() + "\n\nAçık olan esere dokunulmadı.",
                          MsgButtons::Ok, MsgIcon::Critical);
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "model/debug_assert.h"
 #include "model/packed_io.h"
 
 namespace zelmor {
@@ -143,15 +144,15 @@ std::optional<std::int16_t> readFileVersion(std::span<const std::uint8_t> bytes)
     return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
 }
 
-std::optional<std::string> readPieceLayout(std::span<const std::uint8_t> bytes, PieceLayout& out) {
+Result<void> readPieceLayout(std::span<const std::uint8_t> bytes, PieceLayout& out) {
     if (bytes.size() < kPieceFixedBytes)
-        return "dosya eksik: eser dosyası en az " + std::to_string(kPieceFixedBytes) +
-               " bayt olmalı, bu dosya " + std::to_string(bytes.size()) + " bayt.";
+        return Failure{"dosya eksik: eser dosyası en az " + std::to_string(kPieceFixedBytes) +
+                       " bayt olmalı, bu dosya " + std::to_string(bytes.size()) + " bayt."};
     PackedReader r(bytes);
     r(out.FileVersion);
     r(out.Header);
     for (auto& d : out.Directory) r(d);
-    if (!r.ok()) return std::string("dosya okunamadı.");
+    if (!r.ok()) return Failure{"dosya okunamadı."};
 
     // Every count and pointer is checked against the blocks the counts imply before
     // anything is copied, so a damaged directory cannot read outside the file.
@@ -159,13 +160,13 @@ std::optional<std::string> readPieceLayout(std::span<const std::uint8_t> bytes, 
     for (int n = 0; n < kLineCapacity; ++n) {
         const auto& d = out.Directory[n];
         if (d.Count < 0 || d.Count > kElementSlots - 1 || d.CountByte != d.Count)
-            return "satır " + std::to_string(n + 1) + ": eleman sayısı geçersiz.";
-        if (d.EndBar > 6) return "satır " + std::to_string(n + 1) + ": bitiş çizgisi geçersiz.";
+            return Failure{"satır " + std::to_string(n + 1) + ": eleman sayısı geçersiz."};
+        if (d.EndBar > 6) return Failure{"satır " + std::to_string(n + 1) + ": bitiş çizgisi geçersiz."};
         if (d.Count >= 1) {
             e += d.Count;
             for (int k = 0; k < 4; ++k) {
                 if (d.VerseLength[k] < 0 || d.VerseLength[k] > 100)
-                    return "satır " + std::to_string(n + 1) + ": güfte uzunluğu geçersiz.";
+                    return Failure{"satır " + std::to_string(n + 1) + ": güfte uzunluğu geçersiz."};
                 t += d.VerseLength[k];
             }
             x += slotsOf(d.ExpressionMask).count;
@@ -174,26 +175,26 @@ std::optional<std::string> readPieceLayout(std::span<const std::uint8_t> bytes, 
     const std::int64_t expected = static_cast<std::int64_t>(kPieceFixedBytes) + e * kElementBytes + t +
                                   x * static_cast<std::int64_t>(kExpressionBytes);
     if (static_cast<std::int64_t>(bytes.size()) < expected)
-        return "dosya eksik: satır dizini " + std::to_string(expected) + " bayt gösteriyor, dosya " +
-               std::to_string(bytes.size()) + " bayt.";
+        return Failure{"dosya eksik: satır dizini " + std::to_string(expected) + " bayt gösteriyor, dosya " +
+                       std::to_string(bytes.size()) + " bayt."};
     for (int n = 0; n < kLineCapacity; ++n) {
         const auto& d = out.Directory[n];
         if (d.Count < 1) continue;
         if (d.FirstElement < 0 || d.FirstElement + std::int64_t{d.Count} > e)
-            return "satır " + std::to_string(n + 1) + ": eleman adresi geçersiz.";
+            return Failure{"satır " + std::to_string(n + 1) + ": eleman adresi geçersiz."};
         for (int k = 0; k < 4; ++k)
             if (d.VerseLength[k] >= 1 &&
                 (d.VerseOffset[k] < 0 || d.VerseOffset[k] + std::int64_t{d.VerseLength[k]} > t))
-                return "satır " + std::to_string(n + 1) + ": güfte adresi geçersiz.";
+                return Failure{"satır " + std::to_string(n + 1) + ": güfte adresi geçersiz."};
         const int slots = slotsOf(d.ExpressionMask).count;
         if (slots > 0 && (d.FirstExpression < 0 || d.FirstExpression + std::int64_t{slots} > x))
-            return "satır " + std::to_string(n + 1) + ": ifade adresi geçersiz.";
+            return Failure{"satır " + std::to_string(n + 1) + ": ifade adresi geçersiz."};
     }
     out.ElementStart = kPieceFixedBytes;
     out.TextStart = out.ElementStart + static_cast<std::size_t>(e) * kElementBytes;
     out.ExpressionStart = out.TextStart + static_cast<std::size_t>(t);
     sanitizeHeader(out.Header);
-    return std::nullopt;
+    return {};
 }
 
 void readPieceLines(std::span<const std::uint8_t> bytes, const PieceLayout& layout, LineRows& rows) {
@@ -218,6 +219,11 @@ void readPieceLines(std::span<const std::uint8_t> bytes, const PieceLayout& layo
         set(line.EndX, d.EndX);
         set(line.EndBar, d.EndBar);
         if (d.Count < 1) continue;
+        // readPieceLayout has checked every block of the line against the file.
+        ZELMOR_ASSERT(d.Count <= kElementSlots - 1 && d.FirstElement >= 0 &&
+                      layout.ElementStart +
+                              (static_cast<std::size_t>(d.FirstElement) + d.Count) * kElementBytes <=
+                          layout.TextStart);
         PackedReader er(bytes);
         er.seek(layout.ElementStart + static_cast<std::size_t>(d.FirstElement) * kElementBytes);
         for (int j = 1; j <= d.Count; ++j) er(line.Elements[j]);
@@ -226,24 +232,32 @@ void readPieceLines(std::span<const std::uint8_t> bytes, const PieceLayout& layo
                 line.Verses[k].assign("");
                 continue;
             }
+            ZELMOR_ASSERT(d.VerseOffset[k] >= 0 && d.VerseLength[k] <= 100 &&
+                          layout.TextStart + static_cast<std::size_t>(d.VerseOffset[k]) + d.VerseLength[k] <=
+                              layout.ExpressionStart);
             const auto* p = bytes.data() + layout.TextStart + d.VerseOffset[k];
             line.Verses[k].assignRaw(std::string_view(reinterpret_cast<const char*>(p), d.VerseLength[k]));
         }
         PackedReader xr(bytes);
         xr.seek(layout.ExpressionStart + static_cast<std::size_t>(d.FirstExpression) * kExpressionBytes);
         const Slots slots = slotsOf(d.ExpressionMask);
+        ZELMOR_ASSERT(slots.count == 0 ||
+                      (d.FirstExpression >= 0 &&
+                       layout.ExpressionStart + (static_cast<std::size_t>(d.FirstExpression) + slots.count) *
+                                                    kExpressionBytes <=
+                           bytes.size()));
         for (int i = 0; i < slots.count; ++i) xr(line.Expressions[slots.slot[i]]);
     }
 }
 
-std::optional<std::string> parsePieceBytes(std::span<const std::uint8_t> bytes, LoadedPiece& out) {
+Result<void> parsePieceBytes(std::span<const std::uint8_t> bytes, LoadedPiece& out) {
     PieceLayout layout;
-    if (auto error = readPieceLayout(bytes, layout)) return error;
+    if (auto read = readPieceLayout(bytes, layout); !read.ok()) return read;
     out.FileVersion = layout.FileVersion;
     out.Header = layout.Header;
     out.Directory = layout.Directory;
     readPieceLines(bytes, layout, out.Lines);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace zelmor

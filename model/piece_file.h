@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/file_io.h"
+#include "model/result.h"
 #include "model/score.h"
 
 namespace zelmor {
@@ -49,7 +50,7 @@ std::optional<std::int16_t> readFileVersion(std::span<const std::uint8_t> bytes)
 
 // Reads and checks the fixed part. On a damaged file returns the reason; `out` is then
 // unspecified and nothing else is touched.
-std::optional<std::string> readPieceLayout(std::span<const std::uint8_t> bytes, PieceLayout& out);
+Result<void> readPieceLayout(std::span<const std::uint8_t> bytes, PieceLayout& out);
 
 // Fills rows 1..126 of `rows` from a file whose layout readPieceLayout accepted. A table
 // of another size is replaced by a fresh one; rows the file leaves empty are blank apart
@@ -66,6 +67,6 @@ struct LoadedPiece {
 
 // Both steps at once. On a damaged file returns the reason and leaves `out` in an
 // unspecified state.
-std::optional<std::string> parsePieceBytes(std::span<const std::uint8_t> bytes, LoadedPiece& out);
+Result<void> parsePieceBytes(std::span<const std::uint8_t> bytes, LoadedPiece& out);
 
 }  // namespace zelmor

@@ -10,15 +10,16 @@ namespace zelmor {
 
 void preferencesFromHeader(const PieceHeader& h, PreferencesRecord& p) { copyPreferenceFields(h, p); }
 
-std::optional<std::string> writePreferencesFile(const std::string& path, const PreferencesRecord& prefs) {
+Result<void> writePreferencesFile(const std::string& path, const PreferencesRecord& prefs) {
     const std::vector<std::uint8_t> record = pack(prefs);
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
-    if (exists && !std::filesystem::is_regular_file(path, ec)) return "\"" + path + "\" bir dosya değil.";
+    if (exists && !std::filesystem::is_regular_file(path, ec))
+        return Failure{"\"" + path + "\" bir dosya değil."};
     std::vector<std::uint8_t> bytes;
     if (exists) {
         // An existing file that cannot be read would lose its tail: leave it alone.
-        if (auto error = readFileAtMost(path, kPreferencesFileLimit, bytes)) return error;
+        if (auto read = readFileAtMost(path, kPreferencesFileLimit, bytes); !read.ok()) return read;
     }
     if (bytes.size() < record.size()) bytes.resize(record.size());
     std::copy(record.begin(), record.end(), bytes.begin());

@@ -3,10 +3,10 @@
 // Writing the preferences file "Tercih.dat": the user's defaults for new pieces.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 #include "model/records.h"
+#include "model/result.h"
 
 namespace zelmor {
 
@@ -22,6 +22,6 @@ void preferencesFromHeader(const PieceHeader& header, PreferencesRecord& prefs);
 // missing; bytes of an existing file beyond 256 are kept. The file is replaced through
 // a temporary file in the same folder, so a failed write leaves the old one whole.
 // The reason when it could not be written (or the old file was refused by its size).
-std::optional<std::string> writePreferencesFile(const std::string& path, const PreferencesRecord& prefs);
+Result<void> writePreferencesFile(const std::string& path, const PreferencesRecord& prefs);
 
 }  // namespace zelmor

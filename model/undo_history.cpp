@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "model/debug_assert.h"
 #include "model/packed_io.h"
 
 namespace zelmor {
@@ -48,7 +49,7 @@ UndoHistory::~UndoHistory() {
     if (file_) std::fclose(file_);
 }
 
-std::optional<std::string> UndoHistory::open(const std::string& path) {
+Result<void> UndoHistory::open(const std::string& path) {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     // An existing file is reused with its bytes and length; a missing one is created.
@@ -57,7 +58,7 @@ std::optional<std::string> UndoHistory::open(const std::string& path) {
         file_ = ::fdopen(fd, "r+b");
         if (!file_) ::close(fd);
     }
-    if (!file_) return "\"" + path + "\" oluşturulamadı: " + std::strerror(errno);
+    if (!file_) return Failure{"\"" + path + "\" oluşturulamadı: " + std::strerror(errno)};
     path_ = path;
     // An "a" at the 100,000th byte makes the file at least that long, which covers slots 1
     // to 8 only: slots 9 and 10 grow a fresh file on their first write, and reading either
@@ -67,12 +68,12 @@ std::optional<std::string> UndoHistory::open(const std::string& path) {
         std::fclose(file_);
         file_ = nullptr;
         std::remove(path.c_str());
-        return "\"" + path + "\" oluşturulamadı: " + why;
+        return Failure{"\"" + path + "\" oluşturulamadı: " + why};
     }
     UndoSlot = 0;
     UndoCount = 0;
     RedoCount = 0;
-    return std::nullopt;
+    return {};
 }
 
 void UndoHistory::closeAndRemove() {
@@ -90,6 +91,7 @@ void UndoHistory::lineChosen() {
 
 void UndoHistory::YEDEKLE(const LineRecord& line, PieceHost& host) {
     UndoSlot = UndoSlot + 1 > kSlots ? 1 : UndoSlot + 1;
+    ZELMOR_ASSERT(UndoSlot >= 1 && UndoSlot <= kSlots);
     if (file_) {
         const auto bytes = pack(line);
         std::fseek(file_, kSlotBytes * UndoSlot, SEEK_SET);
@@ -118,12 +120,15 @@ void UndoHistory::Command26_Click(int index, LineRecord& line, PieceHost& host) 
     if (index == 0) {
         if (UndoCount < 1) return;
         UndoSlot = UndoSlot == 1 ? kSlots : UndoSlot - 1;
+        // Only a snapshot counts an undo step, and every snapshot leaves a slot of the ring.
+        ZELMOR_ASSERT(UndoSlot >= 1 && UndoSlot <= kSlots);
         SATIROKUGERİ(UndoSlot, line, host);
         --UndoCount;
         ++RedoCount;
     } else {
         if (RedoCount < 1) return;
         UndoSlot = UndoSlot + 1 > kSlots ? 1 : UndoSlot + 1;
+        ZELMOR_ASSERT(UndoSlot >= 1 && UndoSlot <= kSlots);
         SATIROKUGERİ(UndoSlot, line, host);
         ++UndoCount;
         --RedoCount;

@@ -4,11 +4,11 @@
 // holds one packed line at byte 11,000 × s. The counters live only in memory.
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "model/piece_host.h"
 #include "model/records.h"
+#include "model/result.h"
 
 namespace zelmor {
 
@@ -25,7 +25,7 @@ class UndoHistory {
     // Opens the file, creating it when missing and keeping an existing one's bytes, and
     // writes "a" at its 100,000th byte; the reason when it cannot be opened. A link at the
     // name is removed and a new file made in its place: the file it names stays as it is.
-    std::optional<std::string> open(const std::string& path);
+    Result<void> open(const std::string& path);
     // Closes and deletes the file.
     void closeAndRemove();
     bool isOpen() const { return file_ != nullptr; }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/debug_assert.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define ZELMOR_SHRINK_X86 1
@@ -258,6 +260,8 @@ void shrinkInto(const QImage& source, int width, int height, QImage& dest, int t
     const int y0 = std::max(0, -top), y1 = std::min(height, dest.height() - top);
     const int w = std::min(width, dest.width());
     if (y0 >= y1 || w <= 0) return;
+    // The strip's rows are cut to the picture it goes into, whose rows are written as RGB32.
+    ZELMOR_ASSERT(top + y0 >= 0 && top + y1 <= dest.height() && dest.depth() == 32);
     if (!shrinkIsAreaAverage(source, width, height)) {
         const QImage shrunk = source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                   .convertToFormat(QImage::Format_RGB32);

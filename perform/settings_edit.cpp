@@ -151,22 +151,13 @@ void storeChannelPair(PlanContext& c, int pair) {
     showPassage(c, n);
 }
 
-namespace {
-
-bool reportUsulStatus(PlanContext& c, UsulFileStatus status) {
-    if (status == UsulFileStatus::Missing) say(c, "usul dosyası bulunamadı");
-    // A table that is there but cannot be read is reported rather than shown half.
-    if (status == UsulFileStatus::Unreadable) say(c, "usul dosyası okunamadı");
-    if (status == UsulFileStatus::TooLarge) say(c, usulFileTooLargeMessage(c.programFolder));
-    return status == UsulFileStatus::Ok;
-}
-
-}  // namespace
-
 std::optional<std::vector<std::string>> fillUsulList(PlanContext& c) {
-    std::vector<std::string> lines;
-    if (!reportUsulStatus(c, readUsulList(c.programFolder, lines))) return std::nullopt;
-    return lines;
+    auto lines = readUsulList(c.programFolder);
+    if (!lines.ok()) {
+        say(c, lines.error());
+        return std::nullopt;
+    }
+    return std::move(lines).value();
 }
 
 bool List4_Click(PlanContext& c, int position) {
@@ -174,8 +165,12 @@ bool List4_Click(PlanContext& c, int position) {
     PassageRecord* r = selectedPassage(c, n);
     const int record = position + 1;
     if (!r || record < 1 || record > kUsulListLines) return true;
-    UsulRecord usul;
-    if (!reportUsulStatus(c, readUsulRecord(c.programFolder, record, usul))) return false;
+    const auto read = readUsulRecord(c.programFolder, record);
+    if (!read.ok()) {
+        say(c, read.error());
+        return false;
+    }
+    const UsulRecord& usul = read.value();
     r->UsulNumber = static_cast<std::uint8_t>(record);
     std::string name = usul.Name.raw().substr(0, 20);
     for (char& ch : name)

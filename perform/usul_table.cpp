@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include "model/file_io.h"
 
@@ -57,41 +56,37 @@ void settleBeatLengths(UsulRecord& r) {
         if (b.Length1 != 0 && b.Length2 > b.Length1) b.Length2 = b.Length1;
 }
 
-UsulFileStatus readRecords(const std::string& folder, int first, int last, std::vector<UsulRecord>& out) {
-    if (!present(folder)) return UsulFileStatus::Missing;
-    QFile f(QString::fromStdString(folder + "/" + kUsulFileName));
-    if (!f.open(QIODevice::ReadOnly)) return UsulFileStatus::Unreadable;
-    if (static_cast<std::uint64_t>(f.size()) > kUsulFileLimit) return UsulFileStatus::TooLarge;
+Result<void> readRecords(const std::string& folder, int first, int last, std::vector<UsulRecord>& out) {
+    if (!present(folder)) return Failure{"usul dosyası bulunamadı"};
+    // A table that is there but cannot be read is reported rather than shown half.
+    const Failure unreadable{"usul dosyası okunamadı"};
+    const std::string path = folder + "/" + kUsulFileName;
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return unreadable;
+    if (static_cast<std::uint64_t>(f.size()) > kUsulFileLimit)
+        return Failure{tooLargeMessage(path, static_cast<std::uint64_t>(f.size()), kUsulFileLimit)};
     std::array<std::uint8_t, kUsulRecordBytes> buffer{};
     for (int r = first; r <= last; ++r) {
         buffer.fill(0);
         const qint64 at = static_cast<qint64>(kUsulRecordBytes) * (r - 1);
         // Beyond the end of a shorter file a record reads empty.
         if (at < f.size()) {
-            if (!f.seek(at)) return UsulFileStatus::Unreadable;
-            if (f.read(reinterpret_cast<char*>(buffer.data()), kUsulRecordBytes) < 0)
-                return UsulFileStatus::Unreadable;
+            if (!f.seek(at)) return unreadable;
+            if (f.read(reinterpret_cast<char*>(buffer.data()), kUsulRecordBytes) < 0) return unreadable;
         }
         out.push_back(unpackUsulRecord(buffer.data()));
         settleBeatLengths(out.back());
     }
-    return UsulFileStatus::Ok;
+    return {};
 }
 
 }  // namespace
 
-UsulFileStatus readUsulRecord(const std::string& folder, int r, UsulRecord& out) {
+Result<UsulRecord> readUsulRecord(const std::string& folder, int r) {
     if (r < 1 || r > kUsulListLines) r = 1;
     std::vector<UsulRecord> records;
-    const UsulFileStatus status = readRecords(folder, r, r, records);
-    if (status == UsulFileStatus::Ok) out = records.front();
-    return status;
-}
-
-std::string usulFileTooLargeMessage(const std::string& folder) {
-    const std::string path = folder + "/" + kUsulFileName;
-    return tooLargeMessage(path, static_cast<std::uint64_t>(QFileInfo(QString::fromStdString(path)).size()),
-                           kUsulFileLimit);
+    if (auto read = readRecords(folder, r, r, records); !read.ok()) return Failure{read.error()};
+    return records.front();
 }
 
 std::string usulListLine(int r, const UsulRecord& record) {
@@ -104,14 +99,13 @@ std::string usulListLine(int r, const UsulRecord& record) {
            std::to_string(record.Denominator) + "   " + cp1254ToUtf8(name);
 }
 
-UsulFileStatus readUsulList(const std::string& folder, std::vector<std::string>& lines) {
+Result<std::vector<std::string>> readUsulList(const std::string& folder) {
     std::vector<UsulRecord> records;
-    const UsulFileStatus status = readRecords(folder, 1, kUsulListLines, records);
-    if (status != UsulFileStatus::Ok) return status;
-    lines.clear();
+    if (auto read = readRecords(folder, 1, kUsulListLines, records); !read.ok()) return Failure{read.error()};
+    std::vector<std::string> lines;
     for (int r = 1; r <= kUsulListLines; ++r)
         lines.push_back(usulListLine(r, records[static_cast<std::size_t>(r - 1)]));
-    return UsulFileStatus::Ok;
+    return lines;
 }
 
 }  // namespace zelmor

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/fixed_text.h"
+#include "model/result.h"
 
 namespace zelmor {
 
@@ -41,21 +42,17 @@ struct UsulRecord {
 std::array<std::uint8_t, kUsulRecordBytes> packUsulRecord(const UsulRecord& r);
 UsulRecord unpackUsulRecord(const std::uint8_t* bytes);
 
-// How a read went: the file missing (case-sensitive name in the folder), unreadable,
-// longer than kUsulFileLimit (refused unread), or read.
-enum class UsulFileStatus { Ok, Missing, Unreadable, TooLarge };
-
 // Record r (1..255) of the table in `folder`; an empty record beyond the end of the file.
 // A beat whose second length is longer than its first (both set) gets the first for its
 // second: the rhythm voice counts such a beat by its first length and times it by its
 // second, and a second longer than the first would run the strokes past what was counted.
-UsulFileStatus readUsulRecord(const std::string& folder, int r, UsulRecord& out);
+// Fails with the message to show when the table is missing (case-sensitive name in the
+// folder), unreadable, or longer than kUsulFileLimit (refused unread, naming the file
+// and its size).
+Result<UsulRecord> readUsulRecord(const std::string& folder, int r);
 
-// The message for a table that is TooLarge, naming the file and its size.
-std::string usulFileTooLargeMessage(const std::string& folder);
-
-// The 255 lines of the usul list.
-UsulFileStatus readUsulList(const std::string& folder, std::vector<std::string>& lines);
+// The 255 lines of the usul list; fails as readUsulRecord does.
+Result<std::vector<std::string>> readUsulList(const std::string& folder);
 
 // One line of the usul list for record r.
 std::string usulListLine(int r, const UsulRecord& record);

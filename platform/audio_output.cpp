@@ -33,20 +33,10 @@ std::int64_t WavSound::lengthMs() const {
     return format.sampleRate > 0 ? frames() * 1000 / format.sampleRate : 0;
 }
 
-namespace {
-
-bool refuse(std::string* error, const char* why) {
-    if (error) *error = why;
-    return false;
-}
-
-}  // namespace
-
-std::optional<WavSound> parseWav(std::span<const std::uint8_t> image, std::string* error) {
+Result<WavSound> parseWav(std::span<const std::uint8_t> image) {
     if (image.size() < 12 || std::memcmp(image.data(), "RIFF", 4) != 0 ||
         std::memcmp(image.data() + 8, "WAVE", 4) != 0) {
-        refuse(error, "not a RIFF/WAVE image");
-        return std::nullopt;
+        return Failure{"not a RIFF/WAVE image"};
     }
     std::optional<PcmFormat> format;
     std::size_t pos = 12;
@@ -57,27 +47,23 @@ std::optional<WavSound> parseWav(std::span<const std::uint8_t> image, std::strin
         const std::size_t available = image.size() - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (size < 16 || available < 16) {
-                refuse(error, "format chunk too short");
-                return std::nullopt;
+                return Failure{"format chunk too short"};
             }
             const std::uint8_t* f = image.data() + body;
             if (getLE16(f) != 1) {
-                refuse(error, "not PCM");
-                return std::nullopt;
+                return Failure{"not PCM"};
             }
             PcmFormat pf;
             pf.channels = getLE16(f + 2);
             pf.sampleRate = static_cast<int>(std::min<std::uint32_t>(getLE32(f + 4), 0x7FFFFFFF));
             pf.bitsPerSample = getLE16(f + 14);
             if (!pf.valid()) {
-                refuse(error, "unsupported PCM format");
-                return std::nullopt;
+                return Failure{"unsupported PCM format"};
             }
             format = pf;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!format) {
-                refuse(error, "data before format");
-                return std::nullopt;
+                return Failure{"data before format"};
             }
             WavSound sound;
             sound.format = *format;
@@ -92,17 +78,14 @@ std::optional<WavSound> parseWav(std::span<const std::uint8_t> image, std::strin
         if (next > image.size()) break;
         pos = static_cast<std::size_t>(next);
     }
-    refuse(error, format ? "no data chunk" : "no format chunk");
-    return std::nullopt;
+    return Failure{format ? "no data chunk" : "no format chunk"};
 }
 
-std::optional<WavSound> readWavFile(const std::string& path, std::string* error) {
+Result<WavSound> readWavFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (auto failed = readFileAtMost(path, static_cast<std::size_t>(kWavFileLimit), bytes)) {
-        if (error) *error = *failed;
-        return std::nullopt;
-    }
-    return parseWav(bytes, error);
+    if (auto read = readFileAtMost(path, static_cast<std::size_t>(kWavFileLimit), bytes); !read.ok())
+        return Failure{read.error()};
+    return parseWav(bytes);
 }
 
 // ---------------------------------------------------------------- the silent device
@@ -179,15 +162,14 @@ class StreamingPlayer : public SoundPlayer {
     ~StreamingPlayer() override { close(); }
 
     bool open(const std::string& wavPath) override {
-        std::string error;
-        std::optional<WavSound> sound = readWavFile(wavPath, &error);
-        if (!sound) {
+        Result<WavSound> sound = readWavFile(wavPath);
+        if (!sound.ok()) {
             close();
             std::lock_guard lock(m_);
-            error_ = error;
+            error_ = sound.error();
             return false;
         }
-        return openSound(std::move(*sound));
+        return openSound(std::move(sound).value());
     }
 
     bool openSound(WavSound sound) override {
@@ -412,9 +394,9 @@ class SinkAudioOutput : public AudioOutput {
     ~SinkAudioOutput() override = default;
 
     bool playSync(std::span<const std::uint8_t> wavImage) override {
-        std::optional<WavSound> sound = parseWav(wavImage);
-        if (!sound) return false;
-        playBlocking(*sound, factory());
+        const Result<WavSound> sound = parseWav(wavImage);
+        if (!sound.ok()) return false;
+        playBlocking(sound.value(), factory());
         return true;
     }
 
@@ -448,12 +430,13 @@ class RecordingPlayer : public SoundPlayer {
 
     bool open(const std::string& wavPath) override {
         log("open " + wavPath);
-        std::optional<WavSound> sound = readWavFile(wavPath, &error_);
-        if (!sound) {
+        Result<WavSound> sound = readWavFile(wavPath);
+        if (!sound.ok()) {
+            error_ = sound.error();
             state_ = PlayerState::Closed;
             return false;
         }
-        return take(std::move(*sound));
+        return take(std::move(sound).value());
     }
     bool openSound(WavSound sound) override {
         log("openSound");
@@ -574,7 +557,7 @@ std::unique_ptr<AudioOutput> createSystemAudioOutput() {
 
 bool RecordingAudioOutput::playSync(std::span<const std::uint8_t> wavImage) {
     played.emplace_back(wavImage.begin(), wavImage.end());
-    return parseWav(wavImage).has_value();
+    return parseWav(wavImage).ok();
 }
 
 std::unique_ptr<SoundPlayer> RecordingAudioOutput::createPlayer() {

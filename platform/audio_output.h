@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "model/result.h"
+
 namespace zelmor {
 
 // Integer PCM: 8-bit unsigned or 16-bit signed little-endian, interleaved channels.
@@ -42,14 +44,14 @@ struct WavSound {
     std::int64_t lengthMs() const;
 };
 
-// Reads a RIFF/WAVE image holding PCM. Refuses (nullopt, with the reason in *error) an
-// image that is not RIFF/WAVE, has no "fmt " or "data" chunk, or is not 8/16-bit PCM.
-// A data chunk that claims more bytes than the image holds is cut to what is there.
-std::optional<WavSound> parseWav(std::span<const std::uint8_t> image, std::string* error = nullptr);
+// Reads a RIFF/WAVE image holding PCM. Refuses (with the reason) an image that is not RIFF/WAVE, has no "fmt
+// " or "data" chunk, or is not 8/16-bit PCM. A data chunk that claims more bytes than the image holds is cut
+// to what is there.
+Result<WavSound> parseWav(std::span<const std::uint8_t> image);
 // A RIFF chunk counts its bytes in 32 bits: no WAV file is longer than its 8-byte header
 // and that count. A longer file is refused unread, naming it.
 constexpr std::uint64_t kWavFileLimit = 8 + 0xFFFFFFFFull;
-std::optional<WavSound> readWavFile(const std::string& path, std::string* error = nullptr);
+Result<WavSound> readWavFile(const std::string& path);
 
 enum class PlayerState { Closed, Stopped, Playing, Paused };
 

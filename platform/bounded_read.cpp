@@ -11,8 +11,8 @@
 namespace zelmor {
 namespace {
 
-std::string failure(const std::string& path, const char* what, int error) {
-    return "\"" + path + "\" " + what + ": " + std::strerror(error);
+Failure failure(const std::string& path, const char* what, int error) {
+    return {"\"" + path + "\" " + what + ": " + std::strerror(error)};
 }
 
 }  // namespace
@@ -24,8 +24,7 @@ std::string tooLargeMessage(const std::string& path, std::uint64_t size, std::si
            std::to_string(limit) + " bayt olabilir.";
 }
 
-std::optional<std::string> readFileAtMost(const std::string& path, std::size_t limit,
-                                          std::vector<std::uint8_t>& into) {
+Result<void> readFileAtMost(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& into) {
     // Opening does not wait for a writer when the name is a pipe; it is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failure(path, "açılamadı", errno);
@@ -37,13 +36,13 @@ std::optional<std::string> readFileAtMost(const std::string& path, std::size_t l
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return "\"" + path + "\" bir dosya değil.";
+        return Failure{"\"" + path + "\" bir dosya değil."};
     }
     // The size is checked before any memory is taken for it: a huge or sparse file costs
     // nothing to refuse.
     if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > limit) {
         ::close(fd);
-        return tooLargeMessage(path, static_cast<std::uint64_t>(st.st_size), limit);
+        return Failure{tooLargeMessage(path, static_cast<std::uint64_t>(st.st_size), limit)};
     }
     into.clear();
     // A size within the limit is the likely length: one allocation for all the pieces.
@@ -69,11 +68,11 @@ std::optional<std::string> readFileAtMost(const std::string& path, std::size_t l
         if (n == 0) break;
         if (into.size() > limit) {
             ::close(fd);
-            return tooLargeMessage(path, 0, limit);
+            return Failure{tooLargeMessage(path, 0, limit)};
         }
     }
     ::close(fd);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace zelmor

@@ -4,9 +4,10 @@
 // be before any memory is taken for it.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "model/result.h"
 
 namespace zelmor {
 
@@ -14,11 +15,10 @@ namespace zelmor {
 // of at most kReadPieceBytes, so memory grows only with what the file really holds. A
 // file its size shows to be larger than `limit` is refused before anything is read, as
 // is one that turns out to hold more while it is read (a growing file, or one whose size
-// the system does not tell). On failure returns the reason, naming the file; `into` is
-// then unspecified.
+// the system does not tell). On failure the reason, naming the file; `into` is then
+// unspecified.
 constexpr std::size_t kReadPieceBytes = 64 * 1024;
-std::optional<std::string> readFileAtMost(const std::string& path, std::size_t limit,
-                                          std::vector<std::uint8_t>& into);
+Result<void> readFileAtMost(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& into);
 
 // The refusal readFileAtMost gives for a file of `size` bytes (0: more than `limit`, how
 // much more unknown) against `limit`.

@@ -219,7 +219,7 @@ SampleGlyphs loadSampleGlyphs() {
     const auto inSourceTree =
         std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "BigRedara.dat";
     if (g.atlas.isNull() ||
-        (!readGlyphTable(besideProgram, g.glyphs) && !readGlyphTable(inSourceTree, g.glyphs))) {
+        (!readGlyphTable(besideProgram, g.glyphs).ok() && !readGlyphTable(inSourceTree, g.glyphs).ok())) {
         g.atlas = QImage(kSymbolAtlasWidth, kSymbolAtlasHeight, QImage::Format_RGB32);
         g.atlas.fill(Qt::white);
     }

@@ -66,10 +66,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         ok &= save(atlas.image, dir.filePath(QStringLiteral("symbol_atlas.png")));
-        std::string error;
-        if (!zelmor::writeGlyphTable(dir.filePath(QStringLiteral("BigRedara.dat")).toStdString(), atlas.table,
-                                     &error)) {
-            std::fprintf(stderr, "BigRedara.dat: %s\n", error.c_str());
+        const auto written =
+            zelmor::writeGlyphTable(dir.filePath(QStringLiteral("BigRedara.dat")).toStdString(), atlas.table);
+        if (!written.ok()) {
+            std::fprintf(stderr, "BigRedara.dat: %s\n", written.error().c_str());
             ok = false;
         } else {
             std::printf("wrote %s (%d bytes)\n", qPrintable(dir.filePath(QStringLiteral("BigRedara.dat"))),

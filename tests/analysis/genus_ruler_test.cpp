@@ -202,14 +202,14 @@ TEST(GenusReload, FromTheFileOrTheBuiltInGenera) {
     GenusTable t = defaults();
     t[0].Name.assign("değişti");
 
-    EXPECT_FALSE(reloadGenusTable(path, false, t));
+    EXPECT_TRUE(reloadGenusTable(path, false, t).ok());
     EXPECT_EQ(t, defaults());
 
     {
         const auto bytes = genusFileBytes(1800);
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    EXPECT_FALSE(reloadGenusTable(path, true, t));
+    EXPECT_TRUE(reloadGenusTable(path, true, t).ok());
     EXPECT_EQ(t[7].Name.trimmed(), "cins7");
     EXPECT_EQ(t[49].Offsets[9], 49 * 3 - 63);
     EXPECT_EQ(t[0].Offsets[9], -63);
@@ -220,7 +220,7 @@ TEST(GenusReload, FromTheFileOrTheBuiltInGenera) {
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    EXPECT_FALSE(reloadGenusTable(path, true, t));
+    EXPECT_TRUE(reloadGenusTable(path, true, t).ok());
     EXPECT_EQ(t[27].Name.trimmed(), "cins27");
     EXPECT_EQ(t[28], GenusEntry{});
 }

@@ -198,8 +198,9 @@ TEST_F(GenusEditorTest, RenamingKaydetAndTheFileInTheProgramFolder) {
 
     // Start-up reads it back from there.
     GenusTable loaded{};
-    bool found = false;
-    EXPECT_FALSE(loadGenusFile(genusFile(), loaded, found));
+    const auto read = loadGenusFile(genusFile(), loaded);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_TRUE(read.value());
     EXPECT_EQ(loaded, genera());
 }
 

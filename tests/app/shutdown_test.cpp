@@ -87,7 +87,7 @@ TEST(ShutDown, YesKeepsTheEditsOfTheCurrentLineThatWereNeverStored) {
     ASSERT_TRUE(p.window().closeWithReason(CloseReason::Program));
     const auto bytes = readFile(p.path("deneme.EVD"));
     LoadedPiece loaded;
-    ASSERT_FALSE(parsePieceBytes(bytes, loaded).has_value());
+    ASSERT_TRUE(parsePieceBytes(bytes, loaded).ok());
     EXPECT_EQ(loaded.Lines.at(1).StartX, 123);
 }
 

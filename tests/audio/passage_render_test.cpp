@@ -167,7 +167,7 @@ TEST_F(PassageRenderTest, NamesThatCannotBeTheRenderedFileAreRefused) {
     EXPECT_EQ(bank[2], 2);
     EXPECT_EQ(bank[4], 3);
     EXPECT_FALSE(std::filesystem::exists(path("AkortluData.dat.dat")));
-    EXPECT_TRUE(renderedFilePath("/p", "Hicaz Peşrev").has_value());
+    EXPECT_TRUE(renderedFilePath("/p", "Hicaz Peşrev").ok());
 }
 
 TEST_F(PassageRenderTest, WhatCannotBeReplacedStaysAsItWas) {

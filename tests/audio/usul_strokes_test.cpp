@@ -108,9 +108,9 @@ class UsulsAsPlayed : public ::testing::Test, public test::SoundFixture {
     // The usul table's record number of `name`, 0 when no record has it.
     int recordOf(const std::string& name) {
         for (int r = 1; r <= kUsulListLines; ++r) {
-            UsulRecord u;
-            if (readUsulRecord(programFolder(), r, u) != UsulFileStatus::Ok) return 0;
-            if (u.Name.trimmed() == name) return r;
+            const auto u = readUsulRecord(programFolder(), r);
+            if (!u.ok()) return 0;
+            if (u.value().Name.trimmed() == name) return r;
         }
         return 0;
     }

@@ -19,9 +19,9 @@ struct ClockPlayer : SoundPlayer {
 
     bool open(const std::string& path) override {
         calls.push_back("open");
-        auto s = readWavFile(path);
-        if (!s) return false;
-        length = s->lengthMs();
+        const auto s = readWavFile(path);
+        if (!s.ok()) return false;
+        length = s.value().lengthMs();
         st = PlayerState::Stopped;
         heard = 0;
         return true;

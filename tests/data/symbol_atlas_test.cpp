@@ -54,9 +54,7 @@ class SymbolAtlas : public ::testing::Test {
     static void SetUpTestSuite() {
         atlas_ = new QImage(symbolAtlas());
         table_ = new GlyphTable;
-        std::string error;
-        fileRead_ =
-            readGlyphTable((kDataDir + QStringLiteral("BigRedara.dat")).toStdString(), *table_, &error);
+        fileRead_ = readGlyphTable((kDataDir + QStringLiteral("BigRedara.dat")).toStdString(), *table_).ok();
     }
     static void TearDownTestSuite() {
         delete atlas_;

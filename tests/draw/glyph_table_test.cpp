@@ -37,8 +37,8 @@ TEST(GlyphTableFile, ParsesEveryFieldLittleEndianInEntryOrder) {
     const auto bytes = handMadeFile();
     ASSERT_EQ(bytes.size(), 2988u);
     GlyphTable t;
-    std::string error;
-    ASSERT_TRUE(parseGlyphTable(bytes, t, &error)) << error;
+    const auto parsed = parseGlyphTable(bytes, t);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
     for (int i : {0, 1, 100, 165}) {
         const GlyphEntry& e = t[i];
         EXPECT_EQ(e.LargeWidth, i);
@@ -65,9 +65,9 @@ TEST(GlyphTableFile, RefusesAShortFileAndKeepsTheTable) {
     GlyphTable t;
     t[3].LargeX = 77;
     for (std::size_t size : {std::size_t{0}, std::size_t{18}, std::size_t{2987}}) {
-        std::string error;
-        EXPECT_FALSE(parseGlyphTable(std::span(bytes.data(), size), t, &error)) << size;
-        EXPECT_FALSE(error.empty());
+        const auto parsed = parseGlyphTable(std::span(bytes.data(), size), t);
+        ASSERT_FALSE(parsed.ok()) << size;
+        EXPECT_FALSE(parsed.error().empty());
         EXPECT_EQ(t[3].LargeX, 77);
         EXPECT_EQ(t[0].LargeHeight, 0);
     }
@@ -77,7 +77,7 @@ TEST(GlyphTableFile, ReadsOnlyTheFirst2988BytesOfALongerFile) {
     auto bytes = handMadeFile();
     bytes.insert(bytes.end(), 500, 0xAB);
     GlyphTable t;
-    ASSERT_TRUE(parseGlyphTable(bytes, t));
+    ASSERT_TRUE(parseGlyphTable(bytes, t).ok());
     EXPECT_EQ(t[165].SmallY, 330);
 }
 
@@ -100,13 +100,14 @@ TEST_F(GlyphTableFolder, ReadsAFileFromDiskAndReportsAMissingOne) {
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     GlyphTable t;
-    std::string error;
-    ASSERT_TRUE(readGlyphTable(dir_ / "BigRedara.dat", t, &error)) << error;
+    const auto read = readGlyphTable(dir_ / "BigRedara.dat", t);
+    ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(t[7].LargeX, 0x107);
 
     GlyphTable untouched;
-    EXPECT_FALSE(readGlyphTable(dir_ / "missing.dat", untouched, &error));
-    EXPECT_FALSE(error.empty());
+    const auto missing = readGlyphTable(dir_ / "missing.dat", untouched);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.error().empty());
     EXPECT_EQ(untouched, GlyphTable{});
 
     // A file longer than the table is no glyph table: refused unread, by name.
@@ -114,8 +115,9 @@ TEST_F(GlyphTableFolder, ReadsAFileFromDiskAndReportsAMissingOne) {
     longer.push_back(0);
     std::ofstream(dir_ / "Uzun.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(longer.data()), static_cast<std::streamsize>(longer.size()));
-    EXPECT_FALSE(readGlyphTable(dir_ / "Uzun.dat", untouched, &error));
-    EXPECT_EQ(error,
+    const auto tooLong = readGlyphTable(dir_ / "Uzun.dat", untouched);
+    ASSERT_FALSE(tooLong.ok());
+    EXPECT_EQ(tooLong.error(),
               "\"" + (dir_ / "Uzun.dat").string() +
                   "\" okunmadı: dosya çok büyük (2989 bayt); bu türden bir dosya en çok 2988 bayt olabilir.");
     EXPECT_EQ(untouched, GlyphTable{});
@@ -124,7 +126,7 @@ TEST_F(GlyphTableFolder, ReadsAFileFromDiskAndReportsAMissingOne) {
 TEST_F(GlyphTableFolder, WriterProducesTheSameBytesTheReaderTakes) {
     const auto bytes = handMadeFile();
     GlyphTable t;
-    ASSERT_TRUE(parseGlyphTable(bytes, t));
+    ASSERT_TRUE(parseGlyphTable(bytes, t).ok());
     EXPECT_EQ(serializeGlyphTable(t), bytes);
 
     const auto file = dir_ / "BigRedara.dat";
@@ -139,10 +141,10 @@ TEST_F(GlyphTableFolder, WriterProducesTheSameBytesTheReaderTakes) {
     std::filesystem::create_symlink(victim, dir_ / "BigRedara.dat.tmp");
     static int flushes = 0;
     flushes = 0;
-    std::string error;
     {
         FlushCallOverride counting([](int fd) { return ++flushes, ::fsync(fd); });
-        ASSERT_TRUE(writeGlyphTable(file, t, &error)) << error;
+        const auto written = writeGlyphTable(file, t);
+        ASSERT_TRUE(written.ok()) << written.error();
     }
     EXPECT_EQ(flushes, 2);
     {
@@ -163,9 +165,9 @@ TEST_F(GlyphTableFolder, WriterProducesTheSameBytesTheReaderTakes) {
 
 TEST_F(GlyphTableFolder, WriterReportsAnUnwritableFolder) {
     GlyphTable t;
-    std::string error;
-    EXPECT_FALSE(writeGlyphTable(dir_ / "no" / "such" / "folder" / "BigRedara.dat", t, &error));
-    EXPECT_FALSE(error.empty());
+    const auto written = writeGlyphTable(dir_ / "no" / "such" / "folder" / "BigRedara.dat", t);
+    ASSERT_FALSE(written.ok());
+    EXPECT_FALSE(written.error().empty());
 }
 
 int nonZeroFields(const GlyphEntry& e) {
@@ -176,7 +178,7 @@ int nonZeroFields(const GlyphEntry& e) {
 
 TEST(GlyphCorrections, AnAllZeroFileStillYieldsThe188BuiltInValues) {
     GlyphTable t;
-    ASSERT_TRUE(parseGlyphTable(std::vector<std::uint8_t>(kGlyphFileBytes, 0), t));
+    ASSERT_TRUE(parseGlyphTable(std::vector<std::uint8_t>(kGlyphFileBytes, 0), t).ok());
     EXPECT_FALSE(glyphCorrectionsHold(t));
     applyGlyphCorrections(t);
     EXPECT_TRUE(glyphCorrectionsHold(t));
@@ -192,7 +194,7 @@ TEST(GlyphCorrections, AnAllZeroFileStillYieldsThe188BuiltInValues) {
 
 TEST(GlyphCorrections, OverwriteOnlyTheirFieldsAndKeepTheRestOfTheFile) {
     GlyphTable t;
-    ASSERT_TRUE(parseGlyphTable(handMadeFile(), t));
+    ASSERT_TRUE(parseGlyphTable(handMadeFile(), t).ok());
     const GlyphTable file = t;
     applyGlyphCorrections(t);
 

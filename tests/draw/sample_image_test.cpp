@@ -24,7 +24,7 @@ struct SampleImage : DrawFixture {
     void SetUp() override {
         const auto dataDir = std::filesystem::path(ZELMOR_SOURCE_DIR) / "data";
         ASSERT_FALSE(realAtlas.isNull());
-        ASSERT_TRUE(readGlyphTable(dataDir / "BigRedara.dat", realTable));
+        ASSERT_TRUE(readGlyphTable(dataDir / "BigRedara.dat", realTable).ok());
         applyGlyphCorrections(realTable);
         score.Header.Fonts[5].FontName.assign("DejaVu Sans");
         score.Header.Fonts[5].FontSize = 16;

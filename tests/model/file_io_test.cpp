@@ -92,14 +92,12 @@ TEST(FileReplacing, TheNewFileReachesTheDiskBeforeTheRenameAndTheFolderAfterIt) 
     const Case cases[] = {
         {"piece", "Eser.EVD", [](const fs::path& p) { return OpenPiece(p).commands.Mn_kaydet_Click(); }},
         {"preferences", "Tercih.dat",
-         [](const fs::path& p) {
-             return !writePreferencesFile(p.string(), PreferencesRecord{}).has_value();
-         }},
+         [](const fs::path& p) { return writePreferencesFile(p.string(), PreferencesRecord{}).ok(); }},
         {"genera", "Cinsler.dat",
          [](const fs::path& p) {
              GenusTable t;
              BuildDefaultGenera(t);
-             return !saveGenusFile(p.string(), t).has_value();
+             return saveGenusFile(p.string(), t).ok();
          }},
     };
     for (const Case& c : cases) {
@@ -132,9 +130,9 @@ TEST(FileReplacing, AFailedFlushLeavesTheOldFileAndNoTemporaryFile) {
     const fs::path target = folder / "Tercih.dat";
     writeRaw(target, Bytes(256, 7));
     FlushCallOverride failing(failingFlush);
-    const auto error = writeFileReplacing(target.string(), Bytes(256, 1));
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("Tercih.dat"), std::string::npos) << *error;
+    const auto written = writeFileReplacing(target.string(), Bytes(256, 1));
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("Tercih.dat"), std::string::npos) << written.error();
     EXPECT_EQ(readRaw(target), Bytes(256, 7));
     EXPECT_EQ(namesIn(folder.root), std::vector<std::string>{"Tercih.dat"});
 }
@@ -205,7 +203,7 @@ TEST(FileReplacing, ALinkIsFollowedAndTheFileItNamesIsReplaced) {
         const fs::path written = c.link(folder / "links", folder / "real");
         const auto linksBefore = namesIn(folder / "links");
 
-        ASSERT_FALSE(writeFileReplacing(written.string(), Bytes(20, 'n')).has_value()) << c.name;
+        ASSERT_TRUE(writeFileReplacing(written.string(), Bytes(20, 'n')).ok()) << c.name;
         EXPECT_EQ(readRaw(real), Bytes(20, 'n')) << c.name;
         EXPECT_TRUE(fs::is_symlink(written)) << c.name;
         EXPECT_EQ(namesIn(folder / "links"), linksBefore) << c.name;
@@ -231,7 +229,7 @@ TEST(FileReplacing, APieceOpenedThroughALinkIsSavedOverTheFileItNames) {
 
     EXPECT_TRUE(fs::is_symlink(link));
     LoadedPiece again;
-    ASSERT_FALSE(parsePieceBytes(readRaw(real), again).has_value());
+    ASSERT_TRUE(parsePieceBytes(readRaw(real), again).ok());
     EXPECT_EQ(again.Lines[3].Elements[1].Kind, 20);
     EXPECT_EQ(again.Lines[1].Elements[1].Kind, 12);
 }

@@ -70,15 +70,15 @@ TEST(OutsideFileLimits, AFileIsReadWholeUpToItsLimitAndRefusedByNameBeyondIt) {
             writeRaw(file, expected);
         }
         Bytes into{1, 2, 3};
-        const auto error = readFileAtMost(file.string(), c.limit, into);
+        const auto read = readFileAtMost(file.string(), c.limit, into);
         if (c.read) {
-            ASSERT_FALSE(error) << *error;
+            ASSERT_TRUE(read.ok()) << read.error();
             EXPECT_EQ(into, expected);
         } else {
-            ASSERT_TRUE(error);
-            EXPECT_EQ(*error, "\"" + file.string() + "\" okunmadı: dosya çok büyük (" +
-                                  std::to_string(c.size) + " bayt); bu türden bir dosya en çok " +
-                                  std::to_string(c.limit) + " bayt olabilir.");
+            ASSERT_FALSE(read.ok());
+            EXPECT_EQ(read.error(), "\"" + file.string() + "\" okunmadı: dosya çok büyük (" +
+                                        std::to_string(c.size) + " bayt); bu türden bir dosya en çok " +
+                                        std::to_string(c.limit) + " bayt olabilir.");
             // Refused before any memory was taken for the file.
             EXPECT_LE(into.capacity(), 3u);
         }
@@ -89,13 +89,14 @@ TEST(OutsideFileLimits, AFileWhoseSizeIsNotToldIsCutOffOneByteAfterItsLimit) {
     // The system gives files under /proc the size 0 however much they hold.
     const std::string status = "/proc/self/status";
     Bytes into;
-    ASSERT_FALSE(readFileAtMost(status, 1 << 20, into));
+    ASSERT_TRUE(readFileAtMost(status, 1 << 20, into).ok());
     ASSERT_GT(into.size(), 100u);
-    const auto error = readFileAtMost(status, 100, into);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(*error, "\"" + status +
-                          "\" okunmadı: dosya çok büyük (100 bayttan büyük); bu türden bir dosya en çok 100 "
-                          "bayt olabilir.");
+    const auto read = readFileAtMost(status, 100, into);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(),
+              "\"" + status +
+                  "\" okunmadı: dosya çok büyük (100 bayttan büyük); bu türden bir dosya en çok 100 "
+                  "bayt olabilir.");
     EXPECT_LE(into.size(), 101u);
 }
 
@@ -168,9 +169,9 @@ TEST(OutsideFileLimits, SoundFilesAndPreferencesAreRefusedByTheirSizeUnread) {
     // A WAV file one byte longer than a RIFF chunk can count.
     const fs::path wav = folder / "ses.wav";
     writeSparse(wav, kWavFileLimit + 1, 0);
-    std::string error;
-    EXPECT_FALSE(readWavFile(wav.string(), &error));
-    EXPECT_EQ(error, tooLargeMessage(wav.string(), kWavFileLimit + 1, kWavFileLimit));
+    const auto sound = readWavFile(wav.string());
+    ASSERT_FALSE(sound.ok());
+    EXPECT_EQ(sound.error(), tooLargeMessage(wav.string(), kWavFileLimit + 1, kWavFileLimit));
 
     // An MP3 file: at the limit it is searched for a frame (and has none), past it refused.
     const fs::path mp3 = folder / "ses.mp3";
@@ -188,8 +189,8 @@ TEST(OutsideFileLimits, SoundFilesAndPreferencesAreRefusedByTheirSizeUnread) {
     PreferencesRecord record;
     record.TieWidthScreen = 1;
     const auto refused = writePreferencesFile(prefs.string(), record);
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(*refused, tooLargeMessage(prefs.string(), k40GB, kPreferencesFileLimit));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), tooLargeMessage(prefs.string(), k40GB, kPreferencesFileLimit));
     EXPECT_EQ(fs::file_size(prefs), k40GB);
     std::ifstream in(prefs, std::ios::binary);
     EXPECT_EQ(in.get(), 0x02);

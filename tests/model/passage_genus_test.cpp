@@ -95,9 +95,9 @@ TEST(Genus, FileIsReadIntoTheTableAndOutOfRangeOffsetsTakeTheDefault) {
     QTemporaryDir dir;
     const fs::path p = fs::path(dir.path().toStdString()) / "Cinsler.dat";
     GenusTable t;
-    bool found = true;
-    EXPECT_FALSE(loadGenusFile(p.string(), t, found).has_value());
-    EXPECT_FALSE(found);
+    const auto missing = loadGenusFile(p.string(), t);
+    ASSERT_TRUE(missing.ok());
+    EXPECT_FALSE(missing.value());
 
     // Entry 3: name "Saba", offsets 0, 18, 36 ...; entry 4's 1. DERECE far beyond
     // any octave the tables know.
@@ -110,8 +110,9 @@ TEST(Genus, FileIsReadIntoTheTableAndOutOfRangeOffsetsTakeTheDefault) {
     b[36 * 3 + 16 + 18] = 0xE5, b[36 * 3 + 16 + 19] = 0xFF;  // YEDEN -27
     b[36 * 4 + 18] = 0x30, b[36 * 4 + 19] = 0x75;            // 30,000 as its 1. DERECE
     writeBytes(p, b);
-    ASSERT_FALSE(loadGenusFile(p.string(), t, found).has_value());
-    EXPECT_TRUE(found);
+    const auto loaded = loadGenusFile(p.string(), t);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_TRUE(loaded.value());
     EXPECT_EQ(t[3].Name.trimmed(), "Saba");
     EXPECT_EQ(t[3].Offsets[9], -27);
     EXPECT_EQ(t[3].Offsets[4], 72);
@@ -122,9 +123,9 @@ TEST(Genus, FileIsReadIntoTheTableAndOutOfRangeOffsetsTakeTheDefault) {
               (std::array<std::int16_t, 10>{0, defaults[4].Offsets[1], 0, 0, 0, 0, 0, 0, 0, 0}));
 
     // Round trip through our writer keeps every byte.
-    ASSERT_FALSE(saveGenusFile(p.string(), t).has_value());
+    ASSERT_TRUE(saveGenusFile(p.string(), t).ok());
     GenusTable again;
-    ASSERT_FALSE(loadGenusFile(p.string(), again, found).has_value());
+    ASSERT_TRUE(loadGenusFile(p.string(), again).ok());
     EXPECT_EQ(again, t);
 }
 
@@ -170,9 +171,9 @@ TEST(Genus, ShortFileFillsWhatItHoldsAndALongerOneIsRefusedUnread) {
         writeBytes(p, c.file);
         GenusTable t;
         BuildDefaultGenera(t);
-        bool found = false;
-        ASSERT_FALSE(loadGenusFile(p.string(), t, found).has_value()) << c.name;
-        EXPECT_TRUE(found) << c.name;
+        const auto loaded = loadGenusFile(p.string(), t);
+        ASSERT_TRUE(loaded.ok()) << c.name << ": " << loaded.error();
+        EXPECT_TRUE(loaded.value()) << c.name;
         EXPECT_EQ(t[0], c.first) << c.name;
         EXPECT_EQ(t[1], c.second) << c.name;
         EXPECT_EQ(t[2].Name.trimmed(), "") << c.name;  // not the built-in "02"
@@ -183,10 +184,9 @@ TEST(Genus, ShortFileFillsWhatItHoldsAndALongerOneIsRefusedUnread) {
     GenusTable kept;
     BuildDefaultGenera(kept);
     GenusTable t = kept;
-    bool found = false;
-    const auto error = loadGenusFile(p.string(), t, found);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(*error,
+    const auto loaded = loadGenusFile(p.string(), t);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error(),
               "\"" + p.string() +
                   "\" okunmadı: dosya çok büyük (1836 bayt); bu türden bir dosya en çok 1800 bayt olabilir.");
     EXPECT_EQ(t, kept);

@@ -22,7 +22,7 @@ struct Ring {
     LineRecord line;
 
     Ring() {
-        EXPECT_FALSE(history.open(path).has_value());
+        EXPECT_TRUE(history.open(path).ok());
         history.lineChosen();
     }
     // An edit: the line's first element records which edit it is.
@@ -126,9 +126,9 @@ TEST(UndoHistory, RestoreSetsTheSlidersFromTheLine) {
 
 TEST(UndoHistory, UncreatableFileIsReported) {
     UndoHistory h;
-    const auto error = h.open("/nonexistent-folder/temp.001");
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("temp.001"), std::string::npos);
+    const auto opened = h.open("/nonexistent-folder/temp.001");
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().find("temp.001"), std::string::npos);
     EXPECT_FALSE(h.isOpen());
 }
 
@@ -154,7 +154,7 @@ TEST(UndoHistory, AnExistingFileKeepsItsBytesAndLengthAndGetsAnAAtItsHundredThou
             std::fclose(f);
         }
         UndoHistory h;
-        ASSERT_FALSE(h.open(path).has_value()) << c.name;
+        ASSERT_TRUE(h.open(path).ok()) << c.name;
         const auto bytes = readWholeFile(path).value();
         ASSERT_EQ(bytes.size(), c.expectedSize) << c.name;
         EXPECT_EQ(bytes[99999], 'a') << c.name;
@@ -196,7 +196,7 @@ TEST(UndoHistory, ALinkAtTheFilesNameIsReplacedAndWhatItNamesStaysAsItWas) {
 
         UndoHistory history;
         RecordingPieceHost host;
-        ASSERT_FALSE(history.open(work.string()).has_value());
+        ASSERT_TRUE(history.open(work.string()).ok());
         LineRecord line;
         line.Count = 1;
         history.lineChosen();

@@ -195,8 +195,9 @@ TEST(UsulRecordRead, ASecondLengthLongerThanTheFirstIsCutToIt) {
         bytes[1684 + 9 * b + 2] = 2;
     }
     std::ofstream(folder + "/usuller.usl", std::ios::binary).write(bytes.data(), std::ssize(bytes));
-    UsulRecord r;
-    ASSERT_EQ(readUsulRecord(folder, 2, r), UsulFileStatus::Ok);
+    const auto read = readUsulRecord(folder, 2);
+    ASSERT_TRUE(read.ok()) << read.error();
+    const UsulRecord& r = read.value();
     const std::pair<int, int> settled[] = {{1, 1}, {8, 8}, {8, 4}, {0, 16}, {16, 0}, {255, 255}, {3, 3}};
     for (std::size_t b = 0; b < std::size(beats); ++b) {
         SCOPED_TRACE(b);

@@ -80,13 +80,13 @@ bool waitFor(const SoundPlayer& p, PlayerState state, int timeoutMs) {
 }
 
 TEST(ParseWav, ReadsFormatAndData) {
-    std::string error;
-    const auto s = parseWav(wavImage(22050, 1, 16, 100, true), &error);
-    ASSERT_TRUE(s.has_value()) << error;
-    EXPECT_EQ(s->format, (PcmFormat{22050, 1, 16}));
-    EXPECT_EQ(s->samples.size(), 100u);
-    EXPECT_EQ(s->samples[99], 99);
-    EXPECT_EQ(s->frames(), 50);
+    const auto parsed = parseWav(wavImage(22050, 1, 16, 100, true));
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const WavSound& s = parsed.value();
+    EXPECT_EQ(s.format, (PcmFormat{22050, 1, 16}));
+    EXPECT_EQ(s.samples.size(), 100u);
+    EXPECT_EQ(s.samples[99], 99);
+    EXPECT_EQ(s.frames(), 50);
 }
 
 TEST(ParseWav, RefusesWhatIsNotPcmWav) {
@@ -110,9 +110,9 @@ TEST(ParseWav, RefusesWhatIsNotPcmWav) {
         {"cut inside the header", cut},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(parseWav(c.image, &error).has_value()) << c.what;
-        EXPECT_FALSE(error.empty()) << c.what;
+        const auto parsed = parseWav(c.image);
+        ASSERT_FALSE(parsed.ok()) << c.what;
+        EXPECT_FALSE(parsed.error().empty()) << c.what;
     }
 }
 
@@ -120,8 +120,8 @@ TEST(ParseWav, DataLongerThanTheImageIsCutToWholeFrames) {
     std::vector<std::uint8_t> image = wavImage(44100, 2, 16, 10);
     image[image.size() - 10 - 4] = 0xFF;  // data size claims 255 bytes
     const auto s = parseWav(image);
-    ASSERT_TRUE(s.has_value());
-    EXPECT_EQ(s->samples.size(), 8u);
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(s.value().samples.size(), 8u);
 }
 
 TEST(ClockSinkTest, KeepsTimeByTheClock) {
@@ -352,7 +352,7 @@ TEST(RecordingOutput, KeepsImagesAndCalls) {
     ASSERT_EQ(out.played.size(), 1u);
     EXPECT_EQ(out.played[0], image);
     SoundPlayer& p = out.player("pivo");
-    ASSERT_TRUE(p.openSound(*parseWav(image)));
+    ASSERT_TRUE(p.openSound(parseWav(image).value()));
     EXPECT_EQ(p.lengthMs(), 1000);
     p.play();
     p.pause();
