@@ -1,5 +1,6 @@
 #include "app/edit_tools.h"
 
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +19,7 @@ EditTools::EditTools(ARAYUZ& window, Program& program)
       takıiçinseçilen(window.editor.takıiçinseçilen),
       handles(window.editor.handles),
       window_(window),
+      controls_(window.controls()),
       program_(program) {
     setObjectName("EditTools");
     qtFontPicker_ = std::make_unique<QtFontPicker>(&window);
@@ -29,8 +31,6 @@ EditTools::EditTools(ARAYUZ& window, Program& program)
 }
 
 EditTools::~EditTools() = default;
-
-QWidget* EditTools::w(const QString& name) const { return window_.findChild<QWidget*>(name); }
 
 void EditTools::redraw() { window_.redrawCurrentLine(); }
 
@@ -51,10 +51,10 @@ void EditTools::setPlacingPointer() {
     p.drawLine(24, 24, 18, 24);
     p.drawLine(24, 24, 24, 18);
     p.end();
-    w("Picture1")->setCursor(QCursor(pm, 0, 0));
+    controls_.Picture1->setCursor(QCursor(pm, 0, 0));
 }
 
-void EditTools::setCrossPointer() { w("Picture1")->setCursor(Qt::CrossCursor); }
+void EditTools::setCrossPointer() { controls_.Picture1->setCursor(Qt::CrossCursor); }
 
 bool EditTools::handleKey(int key) {
     HandleEnvironment env = handleEnvironment();
@@ -111,8 +111,8 @@ bool EditTools::eventFilter(QObject* watched, QEvent* e) {
     }
     // The syllable window's close box gives the panel back without storing.
     if (heceGir_ && watched == heceGir_ && t == QEvent::Close) {
-        w("Frame3")->show();
-        w("Image2")->show();
+        controls_.Frame3->show();
+        controls_.Image2->show();
     }
     return QObject::eventFilter(watched, e);
 }
