@@ -392,10 +392,8 @@ void ARAYUZ::setUndoButtons(bool undoEnabled, bool redoEnabled) {
 
 void ARAYUZ::hideUnsavedLineButton() { controls_.Command12->hide(); }
 
-void ARAYUZ::resetDrawingState() {
-    canvases_.state.StaffOriginY = 60;
-    canvases_.state.hatve = 10;
-}
+// A store leaves the state at whatever scale its strip was drawn; the edit scale comes back.
+void ARAYUZ::resetDrawingState() { canvases_.state.setScale(kEditLineScale); }
 
 void ARAYUZ::focusEditCanvas() {
     // Taking the focus fails silently while the canvas is hidden.
