@@ -102,7 +102,6 @@ bool ARAYUZ::endStart(const std::string& text, MsgIcon icon) {
 }
 
 bool ARAYUZ::Form_Load() {
-    Score& sc = program_.score;
     // 1. Files are found in the program folder.
     program_.WorkingFolder = program_.programFolder;
     commands_->WorkingFolder = program_.programFolder;
@@ -175,7 +174,26 @@ bool ARAYUZ::Form_Load() {
     if (!program_.services.enumAcmDrivers(program_.acmDrivers))
         return endStart("ACM Kodeksi değerlendirilemedi.", MsgIcon::Exclamation);
 
-    // 22. The symbol atlas index, under its exact name.
+    // 22.
+    if (!loadSymbolIndex()) return false;
+
+    // 23-27.
+    setStartValues();
+
+    // 28. Visible.
+    setGeometry(screen);
+    show();
+
+    // 29, 30.
+    loadGenera();
+
+    // 31. Shortcut reference.
+    fillShortcutReference();
+    return true;
+}
+
+bool ARAYUZ::loadSymbolIndex() {
+    // The symbol atlas index, under its exact name.
     if (!folderHoldsExactly(program_.programFolder, "BigRedara.dat"))
         return endStart(" BigRedara  dosyası bulunamadı.");
     std::string glyphError;
@@ -183,8 +201,11 @@ bool ARAYUZ::Form_Load() {
         return endStart(" BigRedara  dosyası okunamadı.\n\n" + glyphError);
     applyGlyphCorrections(program_.glyphs);
     program_.glyphTableBuilt = true;
+    return true;
+}
 
-    // 23-27.
+void ARAYUZ::setStartValues() {
+    Score& sc = program_.score;
     PrintScale = 1.0f;
     ScrollRedrawEnabled = true;
     SatırKapasitesi = kLineCapacity;
@@ -198,12 +219,10 @@ bool ARAYUZ::Form_Load() {
     AreaHandleDragging = LineHandleDragging = PerformanceViewActive = false;
     // The preferences dialog starts with warning sounds off until a piece sets them.
     sc.Controls.Check5 = false;
+}
 
-    // 28. Visible.
-    setGeometry(screen);
-    show();
-
-    // 29, 30. Genera and çeşni names.
+void ARAYUZ::loadGenera() {
+    // Genera from Cinsler.dat, or the built-in ones; then the çeşni names.
     bool genusLoaded = false;
     if (folderHoldsExactly(program_.programFolder, "Cinsler.dat")) {
         bool found = false;
@@ -215,10 +234,6 @@ bool ARAYUZ::Form_Load() {
     }
     if (!genusLoaded) BuildDefaultGenera(program_.genera);
     BuildCesniNames(program_.cesniNames);
-
-    // 31. Shortcut reference.
-    fillShortcutReference();
-    return true;
 }
 
 void ARAYUZ::fillShortcutReference() {

@@ -204,14 +204,26 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     // MenuKilitle and MenükilitAç: the menus and page controls that wait for a piece.
     void setPieceControlsLocked(bool locked);
     void createMenus();
-    void createControls();
+    void createControls();  // app/screen_layout.cpp, with the five below
+    void createEditCanvases();
+    void createLinePanel();
+    void createEditOverlays();
+    void createPageControls();
+    void createPerformanceControls();
     void createLineRenderer();
+    // The steps of EkranYerleşimi.
+    void makeViewCanvases();
+    void placeControls();
     // Puts the chooser's line of the open piece into the editor, with its sliders.
     void chooseCurrentLine(bool redraw = true);
     void applyColours();
     void drawStartPictures();
     void fillShortcutReference();
     bool endStart(const std::string& text, MsgIcon icon = MsgIcon::None);
+    // Steps of Form_Load. loadSymbolIndex is false when it ended the start.
+    bool loadSymbolIndex();
+    void setStartValues();
+    void loadGenera();
     bool storeEditedLine();
     void storeLine();  // Command2_Click with the canvas redrawn
     void setShown(QWidget* widget, bool shown);

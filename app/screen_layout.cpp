@@ -78,11 +78,21 @@ int editCanvasLeft(int windowWidth, int listWidth, int canvasWidth) {
     return static_cast<int>(roundHalfEven((windowWidth - (listWidth + canvasWidth)) / 2.0));
 }
 
+// Made in this order, which is also the order in which they stack.
 void ARAYUZ::createControls() {
+    createEditCanvases();
+    createLinePanel();
+    createEditOverlays();
+    createPageControls();
+    createPerformanceControls();
+}
+
+// --- Edit view ----------------------------------------------------------------------------
+
+// The edit canvas with the lines above and below it.
+void ARAYUZ::createEditCanvases() {
     QWidget* s = surface_;
     MainControls& c = controls_;
-
-    // --- Edit view ------------------------------------------------------------------------
     c.Picture3 = new PictureBox(s, "Picture3");
     c.Label3 = label(c.Picture3, "Label3", QRect(6, 4, 400, 16));
     c.Picture1 = new PictureBox(s, "Picture1");
@@ -111,7 +121,13 @@ void ARAYUZ::createControls() {
     c.Label7->setFont(warningFont);
     c.Label7->setAutoFillBackground(true);
     c.Label5 = label(c.Picture7, "Label5", QRect(6, 4, 400, 16));
+}
 
+// Frame3 under the edit canvas: the modes, the line chooser, the quick corrections, the
+// line's sliders and the palette strips.
+void ARAYUZ::createLinePanel() {
+    QWidget* s = surface_;
+    MainControls& c = controls_;
     c.Frame3 = frame(s, "Frame3", QRect(0, 591, 1007, 148));
     c.Frame4 = frame(c.Frame3, "Frame4", QRect(4, 4, 190, 140), QString::fromUtf8("    Mod penceresi    "));
     // Each button names what a left drag on the canvas does in its mode.
@@ -200,12 +216,17 @@ void ARAYUZ::createControls() {
     c.Picture4->setGeometry(734, 84, 169, 33);
     // Shown only by a right click on an element of the edited line.
     c.Picture4->hide();
+}
 
+// The shortcut list beside the canvas, and the pick lists and tool bars the editor lays
+// over it.
+void ARAYUZ::createEditOverlays() {
+    QWidget* s = surface_;
+    MainControls& c = controls_;
     c.Hatırlatma = make<QListWidget>(s, QString::fromUtf8("Hatırlatma"), QRect(0, 2, kHatırlatmaWidth, 700));
     c.Hatırlatma->setFocusPolicy(Qt::NoFocus);
     c.Hatırlatma->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    // Pick lists and tool bars laid over the edit canvas by the editor.
     c.List1 = make<QListWidget>(s, "List1", QRect(200, 60, 140, 200));
     c.List1->hide();
     c.List2 = make<QListWidget>(s, "List2", QRect(350, 60, 140, 200));
@@ -214,8 +235,13 @@ void ARAYUZ::createControls() {
     c.Frame9->hide();
     c.Frame5 = frame(s, "Frame5", QRect(60, 470, 300, 40));
     c.Frame5->hide();
+}
 
-    // --- Page view ------------------------------------------------------------------------
+// --- Page view ----------------------------------------------------------------------------
+
+void ARAYUZ::createPageControls() {
+    QWidget* s = surface_;
+    MainControls& c = controls_;
     c.sayfa = new PictureBox(s, "sayfa");
     for (int i = 1; i <= 9; ++i) {
         auto* l =
@@ -279,8 +305,13 @@ void ARAYUZ::createControls() {
     }
     c.Picture6 = new PictureBox(s, "Picture6");
     c.Picture6->setGeometry(0, 39, 70, 660);
+}
 
-    // --- Performance view -----------------------------------------------------------------
+// --- Performance view ---------------------------------------------------------------------
+
+void ARAYUZ::createPerformanceControls() {
+    QWidget* s = surface_;
+    MainControls& c = controls_;
     c.önizleme = new PictureBox(s, QString::fromUtf8("önizleme"));
     c.önizleme->setFocusPolicy(Qt::StrongFocus);
     // The passage buttons are added by the performance plan (app/performance_plan.cpp).
@@ -337,7 +368,16 @@ void ARAYUZ::EkranYerleşimi() {
     // 1. Units.
     st.setScale(kEditLineScale);
     st.KeySigStep = st.hatve;  // until the first line drawing sets its own
+    // 2-5.
+    makeViewCanvases();
+    // 6.
+    placeControls();
+    // 7. Colours.
+    applyColours();
+}
 
+// The canvases of the three views at the page's size, shown by their picture boxes.
+void ARAYUZ::makeViewCanvases() {
     // 2. Page area from the printable A4 area at 15 twips per pixel.
     const float pageTwipsW = 10566.4f, pageTwipsH = 15087.6f;
     const int W = static_cast<int>(roundHalfEven(pageTwipsW / 15.0f));
@@ -387,11 +427,16 @@ void ARAYUZ::EkranYerleşimi() {
     picture3->setImage(&canvases_.Picture3.image());
     picture7->setImage(&canvases_.Picture7.image());
     for (PictureBox* p : {picture1, picture3, picture7}) p->setDrawingSize(editW, editH);
-    st.CanvasWidth = static_cast<std::int16_t>(picture1->drawingWidth());
+    canvases_.state.CanvasWidth = static_cast<std::int16_t>(picture1->drawingWidth());
     pageView().pages().editCanvasWidth = picture1->drawingWidth();
     pageView().pages().editCanvasHeight = picture1->drawingHeight();
+}
 
-    // 6. Placements.
+// 6. Placements: each view centred in the window's width, its panels beside it.
+void ARAYUZ::placeControls() {
+    const MainControls& c = controls_;
+    PictureBox *sayfa = c.sayfa, *onizleme = c.önizleme;
+    PictureBox *picture1 = c.Picture1, *picture3 = c.Picture3, *picture7 = c.Picture7;
     const int V = surface_->width();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const double S = screen.width();  // screen width in twips / 15 = pixels
@@ -448,9 +493,6 @@ void ARAYUZ::EkranYerleşimi() {
     c.Frame11->move(900, 500);
     c.List5->setGeometry(600, 220, 130, 300);
     c.List6->setGeometry(600, 220, 130, 300);
-
-    // 7. Colours.
-    applyColours();
 }
 
 void ARAYUZ::applyColours() {
