@@ -105,6 +105,10 @@ class EditTools : public QObject {
     void warn(const std::string& text);
 
     void createTextDialogs();
+    void createTitleDialog();
+    void createLyricDialog();
+    void createExpressionDialog();
+    void connectTextHandles();
     void loadTitleBoxes();
     void titleFontButton();
     void titleOk();

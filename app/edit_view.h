@@ -81,7 +81,14 @@ class EditView : public QObject, public EditHost {
     void wireOverlays();
     // The selection toolbar, the element palette, the span panels and the right button.
     void wireSelectionTools();
+    void placeElementPalette();
+    void wireQuickCorrections();
+    void createSelectionToolbar();
+    void createBeamWindow();
+    void createSpanPanels();
     bool canvasRelease(QMouseEvent* m, QPointF p);
+    bool rangeRelease();
+    void rightButtonRelease(QMouseEvent* m);
     bool palettePress(QMouseEvent* m);
     bool beamWindowPress(QMouseEvent* m);
     void paintBeamWindow();

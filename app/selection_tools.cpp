@@ -64,6 +64,14 @@ QWidget* makeFrame(QWidget* parent, const char* name, QRect g) {
 }  // namespace
 
 void EditView::wireSelectionTools() {
+    placeElementPalette();
+    wireQuickCorrections();
+    createSelectionToolbar();
+    createBeamWindow();
+    createSpanPanels();
+}
+
+void EditView::placeElementPalette() {
     const MainControls& c = controls_;
     palette_ = c.Picture4;
     // It opens beside the clicked element, so it lives over the canvas, not in the tool strip.
@@ -76,8 +84,11 @@ void EditView::wireSelectionTools() {
         }
     }
     palette_->installEventFilter(this);
+}
 
-    // Quick corrections on SelectedElement; the pitch steps show the koma values afterwards.
+// Quick corrections on SelectedElement; the pitch steps show the koma values afterwards.
+void EditView::wireQuickCorrections() {
+    const MainControls& c = controls_;
     auto quick = [this](QPushButton* button, QuickButton b, bool showKomas) {
         connect(button, &QPushButton::clicked, this, [this, b, showKomas] {
             if (!düzelt(program_.score, window_.editor, *this, b) || !showKomas) return;
@@ -93,8 +104,11 @@ void EditView::wireSelectionTools() {
     quick(c.düzelt_çevir, QuickButton::Flip, false);
     quick(c.düzelt_hızlı, QuickButton::Shorter, false);
     quick(c.düzelt_yavaş, QuickButton::Longer, false);
+}
 
-    QWidget* frame9 = c.Frame9;
+// Frame9: the commands on a range marked with a right drag.
+void EditView::createSelectionToolbar() {
+    QWidget* frame9 = controls_.Frame9;
     frame9->resize(12 * 25 + 28, 30);
     static const char* const kFaces[] = {"sil", "kop", "taşı", "♫", "⁀", "SAZ",
                                          "Tam", "1/2", "0",    "1", "2", "3"};
@@ -117,14 +131,16 @@ void EditView::wireSelectionTools() {
         ctx.hideToolbar = [this] { controls_.Frame9->hide(); };
         Command11_Click(program_.score, window_.editor, *this, ctx);
     });
+}
 
-    QWidget* parent = frame9->parentWidget();
-    auto* beam = new QLabel(parent);
+// The beam window bagpenceresi over a beamed group, with its commands in Frame5.
+void EditView::createBeamWindow() {
+    auto* beam = new QLabel(controls_.Frame9->parentWidget());
     beam->setObjectName("bagpenceresi");
     beam->hide();
     beamWindow_ = beam;
     beam->installEventFilter(this);
-    QWidget* frame5 = c.Frame5;
+    QWidget* frame5 = controls_.Frame5;
     frame5->resize(4 * 27 + 4, 30);
     auto hideBeamWindow = [this] {
         controls_.Frame5->hide();
@@ -151,6 +167,12 @@ void EditView::wireSelectionTools() {
                 hideBeamWindow();
                 beamWindowCancel(program_.score.CurrentLine, window_.editor, *this);
             });
+}
+
+// The panels that accept or drop a hairpin range (Frame1) and label a repeat bracket
+// (Frame7), laid over the canvas beside the range.
+void EditView::createSpanPanels() {
+    QWidget* parent = controls_.Frame9->parentWidget();
     QWidget* frame1 = Frame1_ = makeFrame(parent, "Frame1", QRect(0, 0, 56, 30));
     connect(makeButton(frame1, "Command9", QRect(2, 3, 25, 24), QString::fromUtf8("✓")),
             &QPushButton::clicked, this, [this] {
@@ -289,6 +311,15 @@ bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
     EditorState& st = window_.editor;
     st.ReleaseX = p.x();
     st.ReleaseY = p.y();
+    if (m->button() == Qt::LeftButton) return rangeRelease();
+    if (m->button() != Qt::RightButton) return false;
+    rightButtonRelease(m);
+    return true;
+}
+
+// A left release ends the range of the hairpin, syllable-line and repeat-bracket modes.
+bool EditView::rangeRelease() {
+    EditorState& st = window_.editor;
     const QWidget* canvas = controls_.Picture1;
     const QPoint canvasAt = canvas->mapTo(canvas->parentWidget(), QPoint(0, 0));
     auto placeOver = [&](QWidget* f, double leftX) {
@@ -296,63 +327,68 @@ bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
         f->raise();
         f->show();
     };
-    if (m->button() == Qt::LeftButton) {
-        LineRecord& line = program_.score.CurrentLine;
-        switch (st.mode) {
-            case EditMode::Crescendo:
-                if (crescendoRange(line, st, *this)) {
-                    // The chosen range as a light-grey hairpin until a panel command runs.
-                    const QColor lightGrey(192, 192, 192);
-                    const float y0 = static_cast<float>(std::nearbyint(st.ReleaseY - st.delta_y));
-                    const float d = static_cast<float>(st.delta_y);
-                    const float a = static_cast<float>(st.PressX), b = static_cast<float>(st.ReleaseX);
-                    Canvas& c = window_.picture1Canvas();
-                    if (line.Elements[static_cast<std::size_t>(st.SelectionLast)].CrescendoKind == 0) {
-                        c.line(a, y0, b, y0 - d, lightGrey);
-                        c.line(a, y0, b, y0 + d, lightGrey);
-                    } else {
-                        c.line(a, y0 - d, b, y0, lightGrey);
-                        c.line(a, y0 + d, b, y0, lightGrey);
-                    }
-                    canvas_->update();
-                    QWidget* f = Frame1_;
-                    placeOver(f, (st.PressX + st.ReleaseX) / 2 - f->width() / 2.0);
+    LineRecord& line = program_.score.CurrentLine;
+    switch (st.mode) {
+        case EditMode::Crescendo:
+            if (crescendoRange(line, st, *this)) {
+                // The chosen range as a light-grey hairpin until a panel command runs.
+                const QColor lightGrey(192, 192, 192);
+                const float y0 = static_cast<float>(std::nearbyint(st.ReleaseY - st.delta_y));
+                const float d = static_cast<float>(st.delta_y);
+                const float a = static_cast<float>(st.PressX), b = static_cast<float>(st.ReleaseX);
+                Canvas& c = window_.picture1Canvas();
+                if (line.Elements[static_cast<std::size_t>(st.SelectionLast)].CrescendoKind == 0) {
+                    c.line(a, y0, b, y0 - d, lightGrey);
+                    c.line(a, y0, b, y0 + d, lightGrey);
                 } else {
-                    redraw();
+                    c.line(a, y0 - d, b, y0, lightGrey);
+                    c.line(a, y0 + d, b, y0, lightGrey);
                 }
-                return true;
-            case EditMode::SyllableLine:
-                syllableLineRange(line, st, *this, program_.score.Controls.Check1);
-                if (st.mode == EditMode::Normal) controls_.Option1[7]->setChecked(true);
-                return true;
-            case EditMode::Volta: {
-                // A press and release on one point drew nothing and refuses nothing.
-                const bool moved = st.PressX != st.ReleaseX || st.PressY != st.ReleaseY;
-                if (repeatBracketRange(line, st, *this)) {
-                    // The chosen range as a red bracket until a panel command runs. A leg
-                    // that leaves the line (the bracket comes from the previous line or
-                    // goes on to the next) is drawn in white.
-                    const QColor red(255, 0, 0), white(255, 255, 255);
-                    const float px = static_cast<float>(st.PressX), py = static_cast<float>(st.PressY);
-                    const float rx = static_cast<float>(st.ReleaseX), ry = static_cast<float>(st.ReleaseY);
-                    Canvas& c = window_.picture1Canvas();
-                    c.line(px, py, px, ry, st.PressX < 14 ? white : red);
-                    c.line(rx, ry, rx, py, st.ReleaseX > 1004 ? white : red);
-                    c.line(px, ry, rx, ry, red);
-                    canvas_->update();
-                    QWidget* f = Frame7_;
-                    placeOver(f, (st.PressX + st.ReleaseX) / 2 - f->width() / 2.0);
-                } else if (moved) {
-                    restoreCanvas();
-                }
-                return true;
+                canvas_->update();
+                QWidget* f = Frame1_;
+                placeOver(f, (st.PressX + st.ReleaseX) / 2 - f->width() / 2.0);
+            } else {
+                redraw();
             }
-            case EditMode::Normal:
-                return false;
+            return true;
+        case EditMode::SyllableLine:
+            syllableLineRange(line, st, *this, program_.score.Controls.Check1);
+            if (st.mode == EditMode::Normal) controls_.Option1[7]->setChecked(true);
+            return true;
+        case EditMode::Volta: {
+            // A press and release on one point drew nothing and refuses nothing.
+            const bool moved = st.PressX != st.ReleaseX || st.PressY != st.ReleaseY;
+            if (repeatBracketRange(line, st, *this)) {
+                // The chosen range as a red bracket until a panel command runs. A leg
+                // that leaves the line (the bracket comes from the previous line or
+                // goes on to the next) is drawn in white.
+                const QColor red(255, 0, 0), white(255, 255, 255);
+                const float px = static_cast<float>(st.PressX), py = static_cast<float>(st.PressY);
+                const float rx = static_cast<float>(st.ReleaseX), ry = static_cast<float>(st.ReleaseY);
+                Canvas& c = window_.picture1Canvas();
+                c.line(px, py, px, ry, st.PressX < 14 ? white : red);
+                c.line(rx, ry, rx, py, st.ReleaseX > 1004 ? white : red);
+                c.line(px, ry, rx, ry, red);
+                canvas_->update();
+                QWidget* f = Frame7_;
+                placeOver(f, (st.PressX + st.ReleaseX) / 2 - f->width() / 2.0);
+            } else if (moved) {
+                restoreCanvas();
+            }
+            return true;
         }
-        return false;
+        case EditMode::Normal:
+            return false;
     }
-    if (m->button() != Qt::RightButton) return false;
+    return false;
+}
+
+// A right click opens what the shift keys ask for on the element; a right drag marks a
+// range and opens the selection toolbar.
+void EditView::rightButtonRelease(QMouseEvent* m) {
+    EditorState& st = window_.editor;
+    const QWidget* canvas = controls_.Picture1;
+    const QPoint canvasAt = canvas->mapTo(canvas->parentWidget(), QPoint(0, 0));
     const int shift = shiftBits(m->modifiers());
     const RightRelease r =
         rightRelease(program_.score, st, *this, shift, static_cast<double>(window_.picture1Canvas().width()));
@@ -409,7 +445,6 @@ bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
         f->raise();
         f->show();
     }
-    return true;
 }
 
 bool EditView::palettePress(QMouseEvent* m) {

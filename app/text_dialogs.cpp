@@ -94,7 +94,14 @@ void EditTools::headerFont(int fontNo) {
 }
 
 void EditTools::createTextDialogs() {
-    // --- baslik -----------------------------------------------------------------------------
+    createTitleDialog();
+    createLyricDialog();
+    createExpressionDialog();
+    connectTextHandles();
+}
+
+// baslik: the nine title boxes, laid out as the titles stand on the page.
+void EditTools::createTitleDialog() {
     QWidget* b = dialogWindow(&window_, "baslik", "başlık dosyası", QSize(640, 290));
     for (int i = 1; i <= 9; ++i) {
         auto* box = new QLineEdit(b);
@@ -122,8 +129,10 @@ void EditTools::createTextDialogs() {
     connect(button(b, "başlık_tamam_butonu", "TAMAM", QRect(530, 245, 100, 32)), &QPushButton::clicked, this,
             [this] { titleOk(); });
     baslik_ = b;
+}
 
-    // --- güfte ------------------------------------------------------------------------------
+// güfte: a lyric block's text, its page and the character counters.
+void EditTools::createLyricDialog() {
     QWidget* g = dialogWindow(&window_, "güfte", "güfte dosyası", QSize(420, 330));
     auto* text = new QPlainTextEdit(g);
     text->setObjectName(QString::fromUtf8("GüfteKutusu"));
@@ -152,8 +161,10 @@ void EditTools::createTextDialogs() {
             &QWidget::hide);
     güfte_ = g;
     lyricCounters();
+}
 
-    // --- ifade ------------------------------------------------------------------------------
+// ifade: an expression's text, its metronome mark and whether it is a dolap text.
+void EditTools::createExpressionDialog() {
     QWidget* f = dialogWindow(&window_, "ifade", "ifade", QSize(330, 220));
     auto* box = new QLineEdit(f);
     box->setObjectName(QString::fromUtf8("İfadeKutusu"));
@@ -189,8 +200,10 @@ void EditTools::createTextDialogs() {
     connect(button(f, "ifade_vazgeç_butonu", "VAZGEÇ", QRect(170, 150, 150, 26)), &QPushButton::clicked, f,
             &QWidget::hide);
     ifade_ = f;
+}
 
-    // The header-font menu items.
+// The header-font menu items, and the handles that open the dialogs above.
+void EditTools::connectTextHandles() {
     struct Item {
         const char* name;
         int font;
