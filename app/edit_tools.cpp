@@ -1,5 +1,6 @@
 #include "app/edit_tools.h"
 
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +19,7 @@ EditTools::EditTools(ARAYUZ& window, Program& program)
       takıiçinseçilen(window.editor.takıiçinseçilen),
       handles(window.editor.handles),
       window_(window),
+      controls_(window.controls()),
       program_(program) {
     setObjectName("EditTools");
     qtFontPicker_ = std::make_unique<QtFontPicker>(&window);
@@ -29,8 +31,6 @@ EditTools::EditTools(ARAYUZ& window, Program& program)
 }
 
 EditTools::~EditTools() = default;
-
-QWidget* EditTools::w(const QString& name) const { return window_.findChild<QWidget*>(name); }
 
 void EditTools::redraw() { window_.redrawCurrentLine(); }
 
@@ -51,10 +51,10 @@ void EditTools::setPlacingPointer() {
     p.drawLine(24, 24, 18, 24);
     p.drawLine(24, 24, 24, 18);
     p.end();
-    w("Picture1")->setCursor(QCursor(pm, 0, 0));
+    controls_.Picture1->setCursor(QCursor(pm, 0, 0));
 }
 
-void EditTools::setCrossPointer() { w("Picture1")->setCursor(Qt::CrossCursor); }
+void EditTools::setCrossPointer() { controls_.Picture1->setCursor(Qt::CrossCursor); }
 
 bool EditTools::handleKey(int key) {
     HandleEnvironment env = handleEnvironment();
@@ -63,38 +63,44 @@ bool EditTools::handleKey(int key) {
     return handled;
 }
 
+namespace {
+// The index of `o` in a control array, or -1 when it is not one of them.
+template <class T, std::size_t N>
+int indexIn(const std::array<T*, N>& controls, const QObject* o) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (controls[i] && controls[i] == o) return static_cast<int>(i);
+    return -1;
+}
+}  // namespace
+
 bool EditTools::eventFilter(QObject* watched, QEvent* e) {
     const QEvent::Type t = e->type();
     // Title boxes: the focused one is marked.
-    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && baslik_ && watched->parent() == baslik_ &&
-        watched->objectName().startsWith("Text1(")) {
-        auto* box = static_cast<QWidget*>(watched);
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, t == QEvent::FocusIn ? QColor(255, 192, 192) : QColor(Qt::white));
-        box->setPalette(p);
-        if (t == QEvent::FocusIn) {
-            const QString n = box->objectName();
-            FocusedTitle = n.mid(6, n.size() - 7).toInt();
+    if (t == QEvent::FocusIn || t == QEvent::FocusOut) {
+        if (const int title = baslik_ ? indexIn(baslikControls_.Text1, watched) : -1; title >= 0) {
+            auto* box = static_cast<QWidget*>(watched);
+            QPalette p = box->palette();
+            p.setColor(QPalette::Base, t == QEvent::FocusIn ? QColor(255, 192, 192) : QColor(Qt::white));
+            box->setPalette(p);
+            if (t == QEvent::FocusIn) FocusedTitle = title;
+            return false;
         }
-        return false;
     }
     if (t == QEvent::MouseButtonDblClick) {
-        const QString n = watched->objectName();
-        if (n.startsWith(QString::fromUtf8("BaşlıkEtiketi1("))) {
+        if (indexIn(controls_.BaşlıkEtiketi1, watched) >= 0) {
             BaşlıkEtiketi1_DblClick();
             return true;
         }
-        if (n.startsWith(QString::fromUtf8("GüfteEtiketi("))) {
-            GüfteEtiketi_DblClick(n.mid(13, n.size() - 14).toInt());
+        if (const int n = indexIn(controls_.GüfteEtiketi, watched); n >= 0) {
+            GüfteEtiketi_DblClick(n);
             return true;
         }
     }
-    if (t == QEvent::MouseButtonPress &&
-        watched->objectName().startsWith(QString::fromUtf8("İfadeEtiketi("))) {
-        const QString n = watched->objectName();
-        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            İfadeEtiketi_Click(n.mid(13, n.size() - 14).toInt());
-        return true;
+    if (t == QEvent::MouseButtonPress) {
+        if (const int n = indexIn(controls_.İfadeEtiketi, watched); n >= 0) {
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) İfadeEtiketi_Click(n);
+            return true;
+        }
     }
     if ((t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease) &&
         watched->property("handleArray").isValid())
@@ -111,8 +117,8 @@ bool EditTools::eventFilter(QObject* watched, QEvent* e) {
     }
     // The syllable window's close box gives the panel back without storing.
     if (heceGir_ && watched == heceGir_ && t == QEvent::Close) {
-        w("Frame3")->show();
-        w("Image2")->show();
+        controls_.Frame3->show();
+        controls_.Image2->show();
     }
     return QObject::eventFilter(watched, e);
 }

@@ -28,6 +28,7 @@ namespace zelmor {
 
 class ARAYUZ;
 class PictureBox;
+struct MainControls;
 struct Program;
 
 // The system's font dialog.
@@ -97,7 +98,6 @@ class EditTools : public QObject {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    QWidget* w(const QString& name) const;
     void redraw();
     void snapshot();
     void setPlacingPointer();
@@ -105,6 +105,10 @@ class EditTools : public QObject {
     void warn(const std::string& text);
 
     void createTextDialogs();
+    void createTitleDialog();
+    void createLyricDialog();
+    void createExpressionDialog();
+    void connectTextHandles();
     void loadTitleBoxes();
     void titleFontButton();
     void titleOk();
@@ -126,10 +130,46 @@ class EditTools : public QObject {
     HandleEnvironment handleEnvironment();
 
     ARAYUZ& window_;
+    const MainControls& controls_;  // the window's
     Program& program_;
     std::unique_ptr<QtFontPicker> qtFontPicker_;
     QPointer<QWidget> baslik_, güfte_, ifade_, takılar_, donanım_, heceGir_;
+
+    // The controls of each window above, filled where the window is made. Arrays keep the
+    // controls' own indices; the windows that close for good (takılar_, donanım_,
+    // heceGir_) are read only while their pointer above is alive.
+    struct TitleControls {
+        std::array<QLineEdit*, 10> Text1{};  // 1..9
+    } baslikControls_;
+    struct LyricControls {
+        QPlainTextEdit* GüfteKutusu = nullptr;
+        QLineEdit* Text1 = nullptr;  // the page
+        QLabel* Label2 = nullptr;    // typed characters
+        QLabel* Label3 = nullptr;    // characters left
+    } güfteControls_;
+    struct ExpressionControls {
+        QLineEdit* İfadeKutusu = nullptr;
+        std::array<QRadioButton*, 4> Option1{};  // the metronome
+        QCheckBox* Check1 = nullptr;             // dolap
+    } ifadeControls_;
+    struct OrnamentControls {
+        QWidget* Frame1 = nullptr;                // durations
+        QWidget* Frame2 = nullptr;                // sizes
+        QWidget* Frame4 = nullptr;                // grace notes
+        QWidget* Frame5 = nullptr;                // nuances
+        std::array<QRadioButton*, 7> Option1{};   // durations 1..6
+        std::array<QRadioButton*, 3> Option2{};   // sizes
+        std::array<QRadioButton*, 10> Option3{};  // kinds
+        std::array<QRadioButton*, 12> Option4{};  // grace notes
+        std::array<QRadioButton*, 13> Option5{};  // nuances 1..12
+    } takılarControls_;
     QMenu* takıMenu_ = nullptr;
+    QAction* Mn_TakıYerleşim_ = nullptr;  // in takıMenu_
+    struct KeySignatureControls {
+        std::array<QScrollBar*, 8> VScroll1{};  // degrees 1..7
+        std::array<QLineEdit*, 8> Text1{};
+    } donanımControls_;
+    std::array<QLineEdit*, 5> HeceKutusu_{};  // 1..4, in heceGir_
     PictureBox* keyPreview_ = nullptr;
     Canvas keyCanvas_{kKeyPreviewWidth, kKeyPreviewHeight};
     bool ornamentWasActive_ = false;

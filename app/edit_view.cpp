@@ -37,29 +37,34 @@ int buttonBits(Qt::MouseButtons b) {
 }  // namespace
 
 EditView::EditView(ARAYUZ& window, Program& program)
-    : QObject(&window), window_(window), program_(program), locks_(makeSystemLockKeys()) {
-    canvas_ = w("Picture1");
-    strips_[0] = w("Picture2(0)");
-    strips_[1] = w("Picture2(1)");
-    endBars_ = w("SatırSonuPenceresi");
+    : QObject(&window),
+      window_(window),
+      controls_(window.controls()),
+      program_(program),
+      locks_(makeSystemLockKeys()) {
+    const MainControls& c = controls_;
+    canvas_ = c.Picture1;
+    strips_[0] = c.Picture2[0];
+    strips_[1] = c.Picture2[1];
+    endBars_ = c.SatırSonuPenceresi;
     canvas_->setFocusPolicy(Qt::StrongFocus);
     canvas_->setMouseTracking(true);
     for (QWidget* watched : {canvas_.data(), strips_[0].data(), strips_[1].data(), endBars_.data()})
         watched->installEventFilter(this);
 
     for (int index : {3, 4, 5, 7}) {
-        auto* o = static_cast<QRadioButton*>(w(QString("Option1(%1)").arg(index).toUtf8().constData()));
-        connect(o, &QRadioButton::toggled, this, [this, index](bool on) {
-            if (!on) return;
-            Option1_Click(program_.score, window_.editor, *this, static_cast<EditMode>(index));
-            // The repeat-bracket mode may have been refused on an empty line.
-            if (window_.editor.mode != static_cast<EditMode>(index))
-                static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
-        });
+        connect(c.Option1[static_cast<std::size_t>(index)], &QRadioButton::toggled, this,
+                [this, index](bool on) {
+                    if (!on) return;
+                    Option1_Click(program_.score, window_.editor, *this, static_cast<EditMode>(index));
+                    // The repeat-bracket mode may have been refused on an empty line.
+                    if (window_.editor.mode != static_cast<EditMode>(index))
+                        controls_.Option1[7]->setChecked(true);
+                });
     }
-    connect(static_cast<QPushButton*>(w("Command12")), &QPushButton::clicked, this, [this] {
+    connect(c.Command12, &QPushButton::clicked, this, [this] {
         program_.dialogs.message("Kaydetmezseniz satırda yapılan değişiklikler geçersiz olacaktır.");
-        w("Command12")->hide();
+        controls_.Command12->hide();
     });
     fillPickLists();
     wireLinePanel();
@@ -72,8 +77,6 @@ EditView::EditView(ARAYUZ& window, Program& program)
 }
 
 EditView::~EditView() = default;
-
-QWidget* EditView::w(const char* name) const { return window_.findChild<QWidget*>(QString::fromUtf8(name)); }
 
 MousePreferences EditView::mousePreferences() const {
     MousePreferences p;
@@ -102,7 +105,7 @@ void EditView::repaintPenPalette() {
 // --- EditHost ---------------------------------------------------------------------------------
 
 void EditView::redraw() {
-    w("Picture4")->hide();
+    controls_.Picture4->hide();
     window_.redrawCurrentLine();
 }
 void EditView::snapshot() { program_.undo.YEDEKLE(program_.score.CurrentLine, window_); }
@@ -116,7 +119,7 @@ void EditView::markLineChanged() {
     showReminder();
 }
 void EditView::emptyCanvasPicture() { window_.picture1Canvas().removePicture(); }
-void EditView::showReminder() { w("Command12")->show(); }
+void EditView::showReminder() { controls_.Command12->show(); }
 void EditView::setCaption(const std::string& text) { window_.setWindowTitle(QString::fromStdString(text)); }
 void EditView::playNoteTone(int position) {
     const double f = program_.pitch.StaffFrequencyTable[static_cast<std::size_t>(position)][kStaffSteps];
@@ -135,9 +138,9 @@ bool EditView::eventFilter(QObject* watched, QEvent* e) {
     if (watched == palette_ && e->type() == QEvent::MouseButtonPress)
         return palettePress(static_cast<QMouseEvent*>(e));
     if (watched == endBars_ && e->type() == QEvent::MouseButtonPress) {
-        auto* box = static_cast<PictureBox*>(endBars_.data());
-        const QPointF p = static_cast<QMouseEvent*>(e)->position() - QPointF(box->border(), box->border());
-        static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+        const QPointF p =
+            static_cast<QMouseEvent*>(e)->position() - QPointF(endBars_->border(), endBars_->border());
+        controls_.Option1[7]->setChecked(true);
         if (auto bar = endBarAt(p.x(), p.y())) {
             program_.score.CurrentLine.EndBar = static_cast<std::uint8_t>(*bar);
             if (program_.score.pieceOpen()) markLineChanged();
@@ -149,8 +152,7 @@ bool EditView::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool EditView::canvasEvent(QEvent* e) {
-    auto* box = static_cast<PictureBox*>(canvas_.data());
-    const QPointF origin(box->border(), box->border());
+    const QPointF origin(canvas_->border(), canvas_->border());
     switch (e->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
@@ -168,7 +170,7 @@ bool EditView::canvasEvent(QEvent* e) {
             const PressOutcome out =
                 Picture1_MouseDown(program_.score, window_.editor, *this, mousePreferences(),
                                    buttonBits(m->button()), shiftBits(m->modifiers()), p.x(), p.y());
-            w("Picture4")->hide();
+            controls_.Picture4->hide();
             if (out == PressOutcome::ExpressionPlaced || out == PressOutcome::OrnamentPlaced) {
                 window_.editor.takıgezdir = false;
                 canvas_->setCursor(Qt::CrossCursor);
@@ -202,7 +204,7 @@ bool EditView::canvasEvent(QEvent* e) {
 }
 
 void EditView::showPointer(const PointerFeedback& f) {
-    QWidget* canvas = w("Picture1");
+    QWidget* canvas = controls_.Picture1;
     if (f.ghost != PointerFeedback::Ghost::None) {
         drawPlacementGhost(window_.drawingContext(), f.ghost, window_.editor.iconx, window_.editor.icony);
         canvas->update();
@@ -243,22 +245,22 @@ bool EditView::paletteEvent(int strip, QEvent* e) {
     if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease) return false;
     auto* m = static_cast<QMouseEvent*>(e);
     if (e->type() == QEvent::MouseButtonPress) {
-        w("Picture4")->hide();
+        controls_.Picture4->hide();
         if (program_.score.pieceOpen())
             Picture2_MouseDown(program_.score, window_.editor, *this, strip, buttonBits(m->button()),
                                shiftBits(m->modifiers()), m->position().x(), m->position().y());
     }
     // Every press and release on a strip returns to the normal mode.
-    static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
-    w("Picture4")->hide();
+    controls_.Option1[7]->setChecked(true);
+    controls_.Picture4->hide();
     return true;
 }
 
 // --- Pick lists -----------------------------------------------------------------------------
 
 void EditView::fillPickLists() {
-    auto* list1 = static_cast<QListWidget*>(w("List1"));
-    auto* list2 = static_cast<QListWidget*>(w("List2"));
+    QListWidget* list1 = controls_.List1;
+    QListWidget* list2 = controls_.List2;
     for (const PickListItem& item : kKeySignatureList) {
         auto* it = new QListWidgetItem(QString::fromUtf8(item.text), list1);
         it->setData(Qt::UserRole, item.code);
@@ -313,19 +315,19 @@ void EditView::fillPickLists() {
 
 void EditView::wireLinePanel() {
     struct Slider {
-        const char* name;
+        QScrollBar* bar;
         void (*store)(LineRecord&, int);
     };
-    static const Slider sliders[] = {
-        {"HScroll1", [](LineRecord& l, int v) { l.StartX = static_cast<std::int16_t>(v); }},
-        {"HScroll2", [](LineRecord& l, int v) { l.EndX = static_cast<std::int16_t>(v); }},
-        {"HScroll3", [](LineRecord& l, int v) { l.MaxSpacing = static_cast<std::int16_t>(v); }},
-        {"HScroll4", [](LineRecord& l, int v) { l.GroupUnit = static_cast<std::uint8_t>(v); }},
-        {"HeceSürgüsü", [](LineRecord& l, int v) { l.SyllableOffset = static_cast<std::int16_t>(v); }},
+    const MainControls& c = controls_;
+    const Slider sliders[] = {
+        {c.HScroll1, [](LineRecord& l, int v) { l.StartX = static_cast<std::int16_t>(v); }},
+        {c.HScroll2, [](LineRecord& l, int v) { l.EndX = static_cast<std::int16_t>(v); }},
+        {c.HScroll3, [](LineRecord& l, int v) { l.MaxSpacing = static_cast<std::int16_t>(v); }},
+        {c.HScroll4, [](LineRecord& l, int v) { l.GroupUnit = static_cast<std::uint8_t>(v); }},
+        {c.HeceSürgüsü, [](LineRecord& l, int v) { l.SyllableOffset = static_cast<std::int16_t>(v); }},
     };
     for (const Slider& s : sliders) {
-        auto* bar = static_cast<QScrollBar*>(w(s.name));
-        if (!bar) continue;
+        QScrollBar* bar = s.bar;
         auto store = s.store;
         // The values go into the edited line only; they reach the piece when it is stored.
         connect(bar, &QScrollBar::valueChanged, this, [this, store](int v) {
@@ -343,8 +345,7 @@ void EditView::wireLinePanel() {
 }
 
 void EditView::wireLineMenu() {
-    auto* menu = window_.findChild<QMenu*>("Mn_Kendi");
-    if (!menu) return;
+    QMenu* menu = window_.lineMenu();
     auto add = [&](const char* name, const char* text) {
         QAction* a = menu->addAction(QString::fromUtf8(text));
         a->setObjectName(QString::fromUtf8(name));
@@ -374,7 +375,7 @@ namespace zelmor {
 
 void EditView::wireOverlays() {
     // Opening the menu draws the line afresh, so an overlay never lands on another.
-    if (auto* menu = window_.findChild<QMenu*>(QString::fromUtf8("Mn_göster")))
+    if (QMenu* menu = window_.menu(QString::fromUtf8("Mn_göster")))
         connect(menu, &QMenu::aboutToShow, this, [this] {
             if (program_.score.pieceOpen()) window_.redrawCurrentLine();
         });

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -17,12 +18,16 @@
 #include "edit/mouse_entry.h"
 #include "platform/lock_keys.h"
 
-class QWidget;
+class QLabel;
 class QMouseEvent;
+class QPushButton;
+class QWidget;
 
 namespace zelmor {
 
 class ARAYUZ;
+class PictureBox;
+struct MainControls;
 struct Program;
 
 class EditView : public QObject, public EditHost {
@@ -35,6 +40,9 @@ class EditView : public QObject, public EditHost {
     void setLockKeys(std::unique_ptr<LockKeyState> locks) { locks_ = std::move(locks); }
     LockKeyState& lockKeys() { return *locks_; }
 
+    // Hides the element palette, the span panels, the selection toolbar and the beam
+    // window (leaving the edit view).
+    void hideSelectionTools();
     // Paints both pen-palette strips from the editor's state.
     void repaintPenPalette();
     // The mouse preferences as the preferences dialog's controls now stand.
@@ -64,7 +72,6 @@ class EditView : public QObject, public EditHost {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    QWidget* w(const char* name) const;
     bool canvasEvent(QEvent* e);
     bool paletteEvent(int strip, QEvent* e);
     void showPointer(const PointerFeedback& f);
@@ -74,7 +81,14 @@ class EditView : public QObject, public EditHost {
     void wireOverlays();
     // The selection toolbar, the element palette, the span panels and the right button.
     void wireSelectionTools();
+    void placeElementPalette();
+    void wireQuickCorrections();
+    void createSelectionToolbar();
+    void createBeamWindow();
+    void createSpanPanels();
     bool canvasRelease(QMouseEvent* m, QPointF p);
+    bool rangeRelease();
+    void rightButtonRelease(QMouseEvent* m);
     bool palettePress(QMouseEvent* m);
     bool beamWindowPress(QMouseEvent* m);
     void paintBeamWindow();
@@ -87,12 +101,18 @@ class EditView : public QObject, public EditHost {
     void showGesturePreview(Qt::MouseButtons buttons, QPointF p);
 
     ARAYUZ& window_;
+    const MainControls& controls_;  // the window's
     Program& program_;
     std::unique_ptr<LockKeyState> locks_;
     std::string pointerName_;
     // The watched controls, kept so that events arriving while the window is being
     // taken apart need no lookup.
-    QPointer<QWidget> canvas_, strips_[2], endBars_, palette_, beamWindow_;
+    QPointer<PictureBox> canvas_, strips_[2], endBars_, palette_;
+    QPointer<QLabel> beamWindow_;  // bagpenceresi
+    // The panels this view adds over the edit canvas (app/selection_tools.cpp).
+    QWidget* Frame1_ = nullptr;                 // the hairpin range's accept and drop
+    QWidget* Frame7_ = nullptr;                 // the repeat bracket's labels
+    std::array<QPushButton*, 12> Command22_{};  // the selection toolbar in Frame9
 };
 
 }  // namespace zelmor

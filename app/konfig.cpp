@@ -51,14 +51,16 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
     setFixedSize(660, 440);
 
     auto* triole = group(this, "Triole", QRect(10, 10, 130, 80));
-    auto* o1 = radio(triole, "Option1", QRect(10, 22, 110, 24), QString(), picture([](QPainter& p) {
-                         p.drawArc(QRect(4, 4, 32, 16), 0, 180 * 16);
-                         p.drawText(QRect(0, 0, 40, 12), Qt::AlignCenter, "3");
-                     }));
-    auto* o2 = radio(triole, "Option2", QRect(10, 50, 110, 24), QString(), picture([](QPainter& p) {
-                         p.drawLine(4, 14, 4, 8), p.drawLine(4, 8, 36, 8), p.drawLine(36, 8, 36, 14);
-                         p.drawText(QRect(0, 0, 40, 10), Qt::AlignCenter, "3");
-                     }));
+    auto* o1 = Option1_ =
+        radio(triole, "Option1", QRect(10, 22, 110, 24), QString(), picture([](QPainter& p) {
+                  p.drawArc(QRect(4, 4, 32, 16), 0, 180 * 16);
+                  p.drawText(QRect(0, 0, 40, 12), Qt::AlignCenter, "3");
+              }));
+    auto* o2 = Option2_ =
+        radio(triole, "Option2", QRect(10, 50, 110, 24), QString(), picture([](QPainter& p) {
+                  p.drawLine(4, 14, 4, 8), p.drawLine(4, 8, 36, 8), p.drawLine(36, 8, 36, 14);
+                  p.drawText(QRect(0, 0, 40, 10), Qt::AlignCenter, "3");
+              }));
     connect(o1, &QRadioButton::toggled, this, [this](bool on) {
         if (on) Option1_Click();
     });
@@ -68,10 +70,12 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
 
     auto* fare = group(this, "Fare imleci", QRect(150, 10, 190, 100));
     const char* pointers[] = {"normal + imleç", "Yuvarlak hedef", "Nota ismleri"};
-    for (int i = 1; i <= 3; ++i)
-        radio(fare, QString("Option8(%1)").arg(i), QRect(10, 22 + 24 * (i - 1), 170, 22),
-              QString::fromUtf8(pointers[i - 1]))
-            ->setChecked(i == 2);  // the round target, as the editor starts
+    for (int i = 1; i <= 3; ++i) {
+        auto* r = radio(fare, QString("Option8(%1)").arg(i), QRect(10, 22 + 24 * (i - 1), 170, 22),
+                        QString::fromUtf8(pointers[i - 1]));
+        r->setChecked(i == 2);  // the round target, as the editor starts
+        Option8_[static_cast<std::size_t>(i)] = r;
+    }
 
     auto* guf = group(this, "Notaya göre güftenin yeri", QRect(350, 10, 300, 100));
     lyricGroup_ = new QButtonGroup(this);
@@ -111,6 +115,8 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
                         picture(thick));
         auto* b = radio(baski, QString("Option4(%1)").arg(k + 10), QRect(8, 18 + 21 * (k - 1), 96, 21),
                         QString(), picture(thick));
+        Option4_[k] = a;
+        Option4_[k + 10] = b;
         connect(a, &QRadioButton::toggled, this, [this, k](bool on) {
             if (on) Option4_Click(k);
         });
@@ -141,6 +147,7 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
                                 p.setPen(pen);
                                 p.drawLine(2, 10, 38, 10);
                             }));
+            Option3_[index] = r;
             connect(r, &QRadioButton::toggled, this, [this, index](bool on) {
                 if (on) Option3_Click(index);
             });
@@ -165,22 +172,22 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
     showControls();
 }
 
-QRadioButton* Konfig::option(const QString& name) const { return findChild<QRadioButton*>(name); }
-
-void Konfig::setChecked(const QString& name, bool on) {
-    if (QRadioButton* r = option(name)) r->setChecked(on);
+namespace {
+void check(const std::map<int, QRadioButton*>& options, int index) {
+    if (auto it = options.find(index); it != options.end()) it->second->setChecked(true);
 }
+}  // namespace
 
 void Konfig::showControls() {
     const PreferenceControls c = program_.score.Controls;
-    setChecked(c.Option1 ? "Option1" : "Option2", true);
-    setChecked(QString("Option3(%1)").arg(c.Option3Syllable), true);
-    setChecked(QString("Option3(%1)").arg(c.Option3Saz), true);
-    setChecked(QString("Option3(%1)").arg(c.Option3Dolap), true);
-    setChecked(QString("Option4(%1)").arg(c.Option4Screen), true);
-    setChecked(QString("Option4(%1)").arg(c.Option4Print), true);
+    (c.Option1 ? Option1_ : Option2_)->setChecked(true);
+    check(Option3_, c.Option3Syllable);
+    check(Option3_, c.Option3Saz);
+    check(Option3_, c.Option3Dolap);
+    check(Option4_, c.Option4Screen);
+    check(Option4_, c.Option4Print);
     if (c.Option6 >= 0 && c.Option6 <= 2) {
-        setChecked(QString("Option6(%1)").arg(c.Option6), true);
+        lyricGroup_->button(c.Option6)->setChecked(true);
     } else if (QAbstractButton* b = lyricGroup_->checkedButton()) {
         lyricGroup_->setExclusive(false);
         b->setChecked(false);
@@ -193,7 +200,7 @@ void Konfig::showControls() {
 
 int Konfig::pointerKind() const {
     for (int i = 1; i <= 3; ++i)
-        if (QRadioButton* r = option(QString("Option8(%1)").arg(i)); r && r->isChecked()) return i;
+        if (Option8_[static_cast<std::size_t>(i)]->isChecked()) return i;
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QRadioButton>
+#include <array>
 #include <map>
 
 namespace zelmor {
@@ -37,11 +38,15 @@ class Konfig : public QDialog {
     int pointerKind() const;
 
   private:
-    QRadioButton* option(const QString& name) const;
-    void setChecked(const QString& name, bool on);
-
     Program& program_;
     ARAYUZ& window_;
+    // The option arrays by their own indices. The settings may hold an index the array
+    // lacks (a damaged file); such a value checks nothing.
+    QRadioButton* Option1_ = nullptr;         // triplets with a bracket
+    QRadioButton* Option2_ = nullptr;         // without
+    std::map<int, QRadioButton*> Option3_;    // line styles: hece 0.., saz payı 10.., dolap 20..
+    std::map<int, QRadioButton*> Option4_;    // slur widths: screen 1..3, print 11..13
+    std::array<QRadioButton*, 4> Option8_{};  // the pointer kinds 1..3
     QCheckBox* Check1_ = nullptr;
     QCheckBox* Check4_ = nullptr;
     QCheckBox* Check5_ = nullptr;

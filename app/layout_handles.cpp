@@ -34,8 +34,8 @@ void ARAYUZ::leaveHandleMode() {
 }
 
 void EditTools::connectHandles() {
-    QMenu* edit = window_.findChild<QMenu*>("Mn_Edit");
-    if (edit) connect(edit, &QMenu::aboutToShow, this, [this] { Mn_Edit_Click(); });
+    if (QMenu* edit = window_.menu("Mn_Edit"))
+        connect(edit, &QMenu::aboutToShow, this, [this] { Mn_Edit_Click(); });
     const std::pair<const char*, HandleMode> items[] = {
         {"Mn_Elemanlar", HandleMode::Elemanlar}, {"Mn_AyakBoyu", HandleMode::AyakBoyu},
         {"Mn_Arıza", HandleMode::Arıza},         {"Mn_Uzatma", HandleMode::Uzatma},
@@ -44,7 +44,7 @@ void EditTools::connectHandles() {
     for (const auto& [name, mode] : items)
         if (QAction* a = window_.menuItem(QString::fromUtf8(name)))
             connect(a, &QAction::triggered, this, [this, m = mode] { placeHandleMode(m); });
-    auto* canvas = static_cast<PictureBox*>(w("Picture1"));
+    PictureBox* canvas = controls_.Picture1;
     // A press on the canvas ends the handle mode.
     connect(canvas, &PictureBox::pressed, this, [this](QPoint, Qt::MouseButton) { Mn_Edit_Click(); });
     canvas->installEventFilter(this);
@@ -61,12 +61,13 @@ void EditTools::placeHandleMode(HandleMode mode) {
     syncHandleLabels();
 }
 
+// The handle labels come and go with the handles, so they are found by their names.
 QLabel* EditTools::handleLabel(HandleArray a, int index) const {
-    return w("Picture1")->findChild<QLabel*>(QString("%1(%2)").arg(arrayName(a)).arg(index));
+    return controls_.Picture1->findChild<QLabel*>(QString("%1(%2)").arg(arrayName(a)).arg(index));
 }
 
 void EditTools::syncHandleLabels() {
-    auto* canvas = static_cast<PictureBox*>(w("Picture1"));
+    PictureBox* canvas = controls_.Picture1;
     for (HandleArray a : {HandleArray::OrtaEtiketi, HandleArray::YayEtiketi, HandleArray::BoslukEtiketi}) {
         const auto& boxes = handles.array(a);
         // Labels of handles that are gone are removed.
@@ -105,7 +106,7 @@ HandleEnvironment EditTools::handleEnvironment() {
                              [this](std::int16_t arg) {
                                  window_.drawCurrentLine();
                                  if (arg != 0) window_.renderer().elemyaz2(arg);
-                                 w("Picture1")->update();
+                                 controls_.Picture1->update();
                              },
                              [this] { snapshot(); }};
 }
@@ -132,7 +133,7 @@ bool EditTools::handleEvent(QLabel* label, QEvent* e) {
     }
     syncHandleLabels();
     // A curve drag draws its curve over the kept image without a full redraw.
-    w("Picture1")->update();
+    controls_.Picture1->update();
     return true;
 }
 

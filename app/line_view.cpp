@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/edit_view.h"
 #include "app/main_window.h"
 #include "app/page_view.h"
 #include "app/program.h"
@@ -13,7 +14,7 @@
 namespace zelmor {
 
 void ARAYUZ::VScroll1_Change() {
-    auto* text2 = static_cast<QLineEdit*>(w("Text2"));
+    QLineEdit* text2 = controls_.Text2;
     text2->setText(QString::number(lineChooserValue()));
     // Before a piece is open there is no line to load; the box only follows the bar.
     if (!program_.score.pieceOpen()) return;
@@ -29,14 +30,14 @@ void ARAYUZ::SatırOku(int i) {
     Score& sc = program_.score;
     if (!sc.pieceOpen()) return;
     i = std::clamp(i, 1, static_cast<int>(kLineCapacity));
-    auto* label4 = static_cast<QLabel*>(w("Label4"));
+    const MainControls& c = controls_;
+    QLabel* label4 = c.Label4;
     label4->clear();
 
     // A neighbour is drawn on the edit canvas and its picture copied to its panel. Its
     // layout must not write X values into the chosen line's row.
     const int editW = canvases_.Picture1.width(), editH = canvases_.Picture1.height();
-    auto neighbour = [&](int n, bool exists, Canvas& panel, const char* box, const char* label) {
-        auto* text = static_cast<QLabel*>(w(label));
+    auto neighbour = [&](int n, bool exists, Canvas& panel, PictureBox* box, QLabel* text) {
         if (exists) {
             sc.CurrentLine = sc.line(n);
             layoutRow_ = 0;
@@ -44,19 +45,19 @@ void ARAYUZ::SatırOku(int i) {
             layoutRow_.reset();
             panel = canvases_.Picture1;
             // The panels belong to the edit view; elsewhere they stay hidden.
-            if (!w("Picture1")->isHidden()) setShown(box, true);
+            if (!c.Picture1->isHidden()) setShown(box, true);
             text->setText(QString::number(n));
         } else {
             panel = Canvas(editW, editH);
             text->clear();
         }
-        w(box)->update();
+        box->update();
     };
-    neighbour(i - 1, i - 1 > 0, canvases_.Picture3, "Picture3", "Label3");
-    if (i - 1 <= 0) setShown("Picture3", false);
+    neighbour(i - 1, i - 1 > 0, canvases_.Picture3, c.Picture3, c.Label3);
+    if (i - 1 <= 0) setShown(c.Picture3, false);
     // The strip below also carries the warning label, so for the last lines it stays
     // shown, empty, and warnings given there are still seen.
-    neighbour(i + 1, i + 1 < SatırKapasitesi, canvases_.Picture7, "Picture7", "Label5");
+    neighbour(i + 1, i + 1 < SatırKapasitesi, canvases_.Picture7, c.Picture7, c.Label5);
 
     sc.CurrentLine = sc.line(i);
     SelectedElement = static_cast<std::int16_t>(std::clamp<int>(sc.CurrentLine.Count, 0, kElementSlots - 1));
@@ -65,7 +66,7 @@ void ARAYUZ::SatırOku(int i) {
     SatırYaz();
     canvases_.Picture1.keepDrawingAsPicture();
     focusEditCanvas();
-    static_cast<QLineEdit*>(w("Text2"))->setText(QString::number(lineChooserValue()));
+    c.Text2->setText(QString::number(lineChooserValue()));
     program_.undo.lineChosen();
     program_.undo.YEDEKLE(sc.CurrentLine, *this);
 }
@@ -86,7 +87,7 @@ void ARAYUZ::Mn_SatırEdit_Click() {
     // The line of the page's line menu; without one, the chooser's line.
     const int kendi = pageView_->pages().kendi;
     if (kendi >= 1 && kendi != lineChooserValue())
-        static_cast<QScrollBar*>(w("VScroll1"))->setValue(kendi);  // its Change event loads it
+        controls_.VScroll1->setValue(kendi);  // its Change event loads it
     else
         SatırOku(lineChooserValue());
 }
@@ -99,8 +100,7 @@ void ARAYUZ::storeLine() {
 }
 
 void ARAYUZ::Image2_Click() {
-    for (const char* n : {"Picture4", "Frame1", "Frame5", "Frame7", "Frame9", "bagpenceresi"})
-        setShown(QString::fromUtf8(n), false);
+    editView_->hideSelectionTools();
     Score& sc = program_.score;
     if (sc.LineChanged) {
         if (program_.dialogs.message(
@@ -113,7 +113,7 @@ void ARAYUZ::Image2_Click() {
         leaveHandleMode();
     }
     drawPage(false, false);
-    static_cast<QLabel*>(w("Label4"))->setText("0");
+    controls_.Label4->setText("0");
 }
 
 }  // namespace zelmor

@@ -65,15 +65,14 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     Timer2_.setInterval(100);
 
     commands_->assignPassageLevels = [this](Score& s) { AssignPassageLevels(s, program_.dialogs); };
-    connect(static_cast<QScrollBar*>(w("VScroll1")), &QScrollBar::valueChanged, this,
-            [this](int) { VScroll1_Change(); });
-    connect(static_cast<QPushButton*>(w("Command2")), &QPushButton::clicked, this, [this] { storeLine(); });
+    const MainControls& c = controls_;
+    connect(c.VScroll1, &QScrollBar::valueChanged, this, [this](int) { VScroll1_Change(); });
+    connect(c.Command2, &QPushButton::clicked, this, [this] { storeLine(); });
     for (int i = 0; i < 2; ++i)
-        connect(static_cast<QPushButton*>(w(QString("Command26(%1)").arg(i))), &QPushButton::clicked, this,
+        connect(c.Command26[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { program_.undo.Command26_Click(i, program_.score.CurrentLine, *this); });
     for (int i = 0; i < 4; ++i) {
-        auto* o = static_cast<QRadioButton*>(w(QString("Option5(%1)").arg(i)));
-        connect(o, &QRadioButton::toggled, this, [this, i](bool on) {
+        connect(c.Option5[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             // The channel choice of line playback.
             if (on) program_.score.Header.LinePassage.Channels = static_cast<std::uint8_t>(i);
         });
@@ -94,11 +93,6 @@ ARAYUZ::~ARAYUZ() {
     delete form3x_;
 }
 
-QWidget* ARAYUZ::w(const QString& name) const {
-    if (name == objectName()) return const_cast<ARAYUZ*>(this);
-    return findChild<QWidget*>(name);
-}
-
 bool ARAYUZ::endStart(const std::string& text, MsgIcon icon) {
     program_.dialogs.message(text, MsgButtons::Ok, icon, kAppTitle);
     // Closed without the question: only the clean-up runs.
@@ -108,7 +102,6 @@ bool ARAYUZ::endStart(const std::string& text, MsgIcon icon) {
 }
 
 bool ARAYUZ::Form_Load() {
-    Score& sc = program_.score;
     // 1. Files are found in the program folder.
     program_.WorkingFolder = program_.programFolder;
     commands_->WorkingFolder = program_.programFolder;
@@ -141,18 +134,20 @@ bool ARAYUZ::Form_Load() {
     // 9. Pictures; 10. the write-and-select mode.
     drawStartPictures();
     editor.PenNoteValue = 8;
-    static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+    controls_.Option1[7]->setChecked(true);
 
     // 12. Stacking order.
-    w("sayfa")->lower();
-    for (const char* n : {"List2", "List1", "Frame9", "Text2"}) w(n)->raise();
+    controls_.sayfa->lower();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{controls_.List2, controls_.List1, controls_.Frame9, controls_.Text2})
+        w->raise();
 
     // 13, 14.
     renk_tanıma_saati_.setInterval(100);
     renk_tanıma_saati_.stop();
     ayakboyu = 36.0f;
     delta_y = -6;
-    w("Frame3")->setEnabled(false);
+    controls_.Frame3->setEnabled(false);
 
     // 15. Lock the menus.
     MenuKilitle();
@@ -170,8 +165,8 @@ bool ARAYUZ::Form_Load() {
     setLineChooserMaximum(0);
     EditRendererColour = qRgb(255, 224, 192);
     setMenuEnabled("Mn_düzen", false);
-    w("Label7")->hide();
-    setColours(w("Label7"), kRed, kWhite);
+    controls_.Label7->hide();
+    setColours(controls_.Label7, kRed, kWhite);
 
     // 20. The codec stream object and the MPEG header reader; 21. the codec check.
     program_.acm.emplace();
@@ -179,21 +174,43 @@ bool ARAYUZ::Form_Load() {
     if (!program_.services.enumAcmDrivers(program_.acmDrivers))
         return endStart("ACM Kodeksi değerlendirilemedi.", MsgIcon::Exclamation);
 
-    // 22. The symbol atlas index, under its exact name.
+    // 22.
+    if (!loadSymbolIndex()) return false;
+
+    // 23-27.
+    setStartValues();
+
+    // 28. Visible.
+    setGeometry(screen);
+    show();
+
+    // 29, 30.
+    loadGenera();
+
+    // 31. Shortcut reference.
+    fillShortcutReference();
+    return true;
+}
+
+bool ARAYUZ::loadSymbolIndex() {
+    // The symbol atlas index, under its exact name.
     if (!folderHoldsExactly(program_.programFolder, "BigRedara.dat"))
         return endStart(" BigRedara  dosyası bulunamadı.");
     if (auto read = readGlyphTable(program_.pathOf("BigRedara.dat"), program_.glyphs); !read.ok())
         return endStart(" BigRedara  dosyası okunamadı.\n\n" + read.error());
     applyGlyphCorrections(program_.glyphs);
     program_.glyphTableBuilt = true;
+    return true;
+}
 
-    // 23-27.
+void ARAYUZ::setStartValues() {
+    Score& sc = program_.score;
     PrintScale = 1.0f;
     ScrollRedrawEnabled = true;
     SatırKapasitesi = kLineCapacity;
     sc.LineDirectory = {};
     PreviewStripHeight = 120;
-    static_cast<QRadioButton*>(w("Option5(0)"))->setChecked(true);
+    controls_.Option5[0]->setChecked(true);
     sc.Header.LinePassage.Channels = 0;
     program_.sound.build();
     editor.PastePending = editor.ifadegezdir = editor.takıgezdir = false;
@@ -201,12 +218,10 @@ bool ARAYUZ::Form_Load() {
     AreaHandleDragging = LineHandleDragging = PerformanceViewActive = false;
     // The preferences dialog starts with warning sounds off until a piece sets them.
     sc.Controls.Check5 = false;
+}
 
-    // 28. Visible.
-    setGeometry(screen);
-    show();
-
-    // 29, 30. Genera and çeşni names.
+void ARAYUZ::loadGenera() {
+    // Genera from Cinsler.dat, or the built-in ones; then the çeşni names.
     bool genusLoaded = false;
     if (folderHoldsExactly(program_.programFolder, "Cinsler.dat")) {
         const auto loaded = loadGenusFile(program_.pathOf("Cinsler.dat"), program_.genera);
@@ -218,15 +233,10 @@ bool ARAYUZ::Form_Load() {
     }
     if (!genusLoaded) BuildDefaultGenera(program_.genera);
     BuildCesniNames(program_.cesniNames);
-
-    // 31. Shortcut reference.
-    fillShortcutReference();
-    return true;
 }
 
 void ARAYUZ::fillShortcutReference() {
-    auto* list = static_cast<QListWidget*>(w(QString::fromUtf8("Hatırlatma")));
-    for (const char* line : kShortcutReference) list->addItem(QString::fromUtf8(line));
+    for (const char* line : kShortcutReference) controls_.Hatırlatma->addItem(QString::fromUtf8(line));
 }
 
 void ARAYUZ::drawStartPictures() {
@@ -251,8 +261,8 @@ void ARAYUZ::drawStartPictures() {
     QImage cellImage = tools.image().copy(QRect(60, 168, 30, 36));
     cellImage.invertPixels();
     c.Picture2[0].copyBlit(cellImage, QRect(0, 0, 30, 36), QPoint(60, 0));
-    static_cast<PictureBox*>(w("Picture2(0)"))->setImage(&c.Picture2[0].image());
-    static_cast<PictureBox*>(w("Picture2(1)"))->setImage(&c.Picture2[1].image());
+    controls_.Picture2[0]->setImage(&c.Picture2[0].image());
+    controls_.Picture2[1]->setImage(&c.Picture2[1].image());
 
     // 11. The element-operations palette with the colour keys of the four slur layers.
     const QImage elements = elementPalettePicture();
@@ -262,16 +272,15 @@ void ARAYUZ::drawStartPictures() {
     c.Picture4.filledBox(42, 8, 50, 15, QColor(0, 0, 255));
     c.Picture4.filledBox(51, 8, 58, 15, QColor(192, 192, 192));
     c.Picture4.filledBox(59, 8, 66, 15, QColor(0, 255, 255));
-    auto* picture4 = static_cast<PictureBox*>(w("Picture4"));
+    PictureBox* picture4 = controls_.Picture4;
     picture4->setImage(&c.Picture4.image());
     picture4->setDrawingSize(c.Picture4.width(), c.Picture4.height());
 
     c.Picture10 = Canvas(236, 20);
-    static_cast<PictureBox*>(w("Picture10"))->setImage(&c.Picture10.image());
+    controls_.Picture10->setImage(&c.Picture10.image());
     c.SatırSonuPenceresi = Canvas(31, 77);
     drawEndBarChooser(c.SatırSonuPenceresi);
-    static_cast<PictureBox*>(w(QString::fromUtf8("SatırSonuPenceresi")))
-        ->setImage(&c.SatırSonuPenceresi.image());
+    controls_.SatırSonuPenceresi->setImage(&c.SatırSonuPenceresi.image());
 }
 
 // --- PieceHost ------------------------------------------------------------------------------
@@ -279,30 +288,28 @@ void ARAYUZ::drawStartPictures() {
 void ARAYUZ::setLineChooserMaximum(int maximum) {
     vscroll1Max_ = maximum;
     // The bar keeps its minimum and value of 1 while no piece is open.
-    auto* vs = static_cast<QScrollBar*>(w("VScroll1"));
+    QScrollBar* vs = controls_.VScroll1;
     vs->setRange(1, std::max(1, maximum));
     vs->setEnabled(maximum >= 1);
     if (pageView_) pageView_->pages().lineChooserMaximum = maximum;
 }
 
-int ARAYUZ::lineChooserValue() const { return static_cast<QScrollBar*>(w("VScroll1"))->value(); }
+int ARAYUZ::lineChooserValue() const { return controls_.VScroll1->value(); }
 
 void ARAYUZ::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
 
-std::string ARAYUZ::pieceNameBox() const { return static_cast<QLineEdit*>(w("Text4"))->text().toStdString(); }
+std::string ARAYUZ::pieceNameBox() const { return controls_.Text4->text().toStdString(); }
 
 void ARAYUZ::setPieceNameBox(const std::string& text) {
-    static_cast<QLineEdit*>(w("Text4"))->setText(QString::fromStdString(text));
+    controls_.Text4->setText(QString::fromStdString(text));
 }
 
-void ARAYUZ::setFrame3Enabled(bool enabled) { w("Frame3")->setEnabled(enabled); }
+void ARAYUZ::setFrame3Enabled(bool enabled) { controls_.Frame3->setEnabled(enabled); }
 
-void ARAYUZ::setPreviousPageEnabled(bool enabled) {
-    w(QString::fromUtf8("but_öncekisayfa"))->setEnabled(enabled);
-}
+void ARAYUZ::setPreviousPageEnabled(bool enabled) { controls_.but_öncekisayfa->setEnabled(enabled); }
 
 void ARAYUZ::setPageLabel(const std::string& text) {
-    static_cast<QLabel*>(w("sayfa_no_etiketi"))->setText(QString::fromStdString(text));
+    controls_.sayfa_no_etiketi->setText(QString::fromStdString(text));
 }
 
 void ARAYUZ::setBusyCursor(bool busy) {
@@ -316,7 +323,7 @@ void ARAYUZ::drawPage(bool rebuildTitles, bool rebuildStrips) {
     // Composing a page always shows the page view first.
     ekransayfaiçin();
     setBusyCursor(true);
-    pageView_->pages().pageCaption = static_cast<QLabel*>(w("sayfa_no_etiketi"))->text().toStdString();
+    pageView_->pages().pageCaption = controls_.sayfa_no_etiketi->text().toStdString();
     if (rebuildStrips) pageView_->pages().resetHandles();
     pageView_->pages().SayfaYaz(rebuildTitles, rebuildStrips);
     pageView_->ButonDüzenle();
@@ -338,7 +345,7 @@ void ARAYUZ::refreshLineStrip(int line) { pageView_->pages().satır_hazırla(lin
 
 void ARAYUZ::redrawCurrentLine() {
     if (lineRenderer) lineRenderer(*this);
-    w("Picture1")->update();
+    controls_.Picture1->update();
 }
 
 void ARAYUZ::createLineRenderer() {
@@ -355,8 +362,8 @@ void ARAYUZ::createLineRenderer() {
                                       [this](const std::string& text) { ikazYaz(text); }, &İfadeEtiketi_});
     renderer_ = std::make_unique<LineRenderer>(*drawing_);
     renderer_->hideSelectionTools = [this] {
-        w("Frame9")->hide();
-        w("Picture4")->hide();
+        controls_.Frame9->hide();
+        controls_.Picture4->hide();
     };
     lineRenderer = [](ARAYUZ& window) { window.drawCurrentLine(); };
 }
@@ -366,48 +373,45 @@ void ARAYUZ::drawCurrentLine() {
     if (unloaded_) return;
     LineRenderSettings& s = renderer_->settings;
     s.lineChooserValue = layoutRow_.value_or(lineChooserValue());
-    s.maxSpacing = static_cast<QScrollBar*>(w("HScroll3"))->value();
+    s.maxSpacing = controls_.HScroll3->value();
     s.ayakboyu = ayakboyu;
     s.delta_y = delta_y;
     s.placeholderLineColour = QColor(EditRendererColour);
     renderer_->elemyaz2(0);
     // The expression handles sit where the drawing put them; whether they show is the
     // handle mode's business.
-    auto* canvas = static_cast<PictureBox*>(w("Picture1"));
-    for (int k = 1; k <= 3; ++k) {
-        const ExpressionHandleLabel& h = İfadeEtiketi_[static_cast<std::size_t>(k - 1)];
-        if (auto* l = canvas->findChild<QLabel*>(QString::fromUtf8("İfadeEtiketi(%1)").arg(k))) {
-            canvas->placeChild(l, h.left, h.top);
-            l->setText(QString::fromStdString(h.text));
-        }
+    PictureBox* canvas = controls_.Picture1;
+    for (std::size_t k = 1; k <= 3; ++k) {
+        const ExpressionHandleLabel& h = İfadeEtiketi_[k - 1];
+        QLabel* l = controls_.İfadeEtiketi[k];
+        canvas->placeChild(l, h.left, h.top);
+        l->setText(QString::fromStdString(h.text));
     }
 }
 
 void ARAYUZ::setLineSliders(int startX, int endX, int maxSpacing, int syllableOffset) {
     const bool keep = ScrollRedrawEnabled;
     ScrollRedrawEnabled = false;
-    static_cast<QScrollBar*>(w("HScroll1"))->setValue(startX);
-    static_cast<QScrollBar*>(w("HScroll2"))->setValue(endX);
-    static_cast<QScrollBar*>(w("HScroll3"))->setValue(maxSpacing);
-    static_cast<QScrollBar*>(w(QString::fromUtf8("HeceSürgüsü")))->setValue(syllableOffset);
+    controls_.HScroll1->setValue(startX);
+    controls_.HScroll2->setValue(endX);
+    controls_.HScroll3->setValue(maxSpacing);
+    controls_.HeceSürgüsü->setValue(syllableOffset);
     ScrollRedrawEnabled = keep;
 }
 
 void ARAYUZ::setUndoButtons(bool undoEnabled, bool redoEnabled) {
-    w("Command26(0)")->setEnabled(undoEnabled);
-    w("Command26(1)")->setEnabled(redoEnabled);
+    controls_.Command26[0]->setEnabled(undoEnabled);
+    controls_.Command26[1]->setEnabled(redoEnabled);
 }
 
-void ARAYUZ::hideUnsavedLineButton() { w("Command12")->hide(); }
+void ARAYUZ::hideUnsavedLineButton() { controls_.Command12->hide(); }
 
-void ARAYUZ::resetDrawingState() {
-    canvases_.state.StaffOriginY = 60;
-    canvases_.state.hatve = 10;
-}
+// A store leaves the state at whatever scale its strip was drawn; the edit scale comes back.
+void ARAYUZ::resetDrawingState() { canvases_.state.setScale(kEditLineScale); }
 
 void ARAYUZ::focusEditCanvas() {
     // Taking the focus fails silently while the canvas is hidden.
-    QWidget* canvas = w("Picture1");
+    QWidget* canvas = controls_.Picture1;
     if (canvas->isVisible() && canvas->isEnabled()) canvas->setFocus();
 }
 
@@ -449,7 +453,7 @@ void ARAYUZ::Mn_mezür_Click() { zelmor::Mn_mezür_Click(program_.score, vscroll
 void ARAYUZ::Form_KeyDown(int, int shift) {
     if (shift != 0) return;
     if (PerformanceViewActive) {
-        w(QString::fromUtf8("önizleme"))->setFocus();
+        controls_.önizleme->setFocus();
         return;
     }
     focusEditCanvas();
@@ -458,12 +462,12 @@ void ARAYUZ::Form_KeyDown(int, int shift) {
 void ARAYUZ::Form_KeyPress(int ascii) {
     if (ascii != 27) return;
     editor.PastePending = false;
-    w("Picture1")->setCursor(Qt::CrossCursor);
+    controls_.Picture1->setCursor(Qt::CrossCursor);
 }
 
 bool ARAYUZ::eventFilter(QObject* watched, QEvent* e) {
     // The close mark is a picture, not a button: a left click on it is its command.
-    if (e->type() == QEvent::MouseButtonPress && watched == w("Image2") &&
+    if (e->type() == QEvent::MouseButtonPress && watched == controls_.Image2 &&
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         Image2_Click();
         return true;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/canvases.h"
+#include "app/main_controls.h"
 #include "app/picture_box.h"
 #include "draw/drawing_context.h"
 #include "edit/editor_state.h"
@@ -117,6 +118,8 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     bool unloaded() const { return unloaded_; }
 
     // --- Reached by the drawing and editing code -------------------------------------------
+    // The window's controls, made once at construction.
+    const MainControls& controls() const { return controls_; }
     Canvases& canvases() { return canvases_; }
     Canvas& picture1Canvas() { return canvases_.Picture1; }
     DrawingState& drawingState() { return canvases_.state; }
@@ -130,6 +133,9 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     QTimer& timer2() { return Timer2_; }                     // playback progress, 100 ms
     QTimer& endOfPlaybackTimer() { return endOfPlayback_; }  // window timer 1001
     QAction* menuItem(const QString& name) const { return menus_.value(name); }
+    // The drop-down menus by name ("Mn_Edit", "Mn_göster"...) and the page's line menu.
+    QMenu* menu(const QString& name) const { return dropDowns_.value(name); }
+    QMenu* lineMenu() const { return Mn_Kendi_; }
     // Redraws the edit canvas (elemyaz2 with selection 0). The window sets it to its own
     // renderer (drawCurrentLine); tests may replace it.
     std::function<void(ARAYUZ&)> lineRenderer;
@@ -198,18 +204,28 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     // MenuKilitle and MenükilitAç: the menus and page controls that wait for a piece.
     void setPieceControlsLocked(bool locked);
     void createMenus();
-    void createControls();
+    void createControls();  // app/screen_layout.cpp, with the five below
+    void createEditCanvases();
+    void createLinePanel();
+    void createEditOverlays();
+    void createPageControls();
+    void createPerformanceControls();
     void createLineRenderer();
+    // The steps of EkranYerleşimi.
+    void makeViewCanvases();
+    void placeControls();
     // Puts the chooser's line of the open piece into the editor, with its sliders.
     void chooseCurrentLine(bool redraw = true);
     void applyColours();
     void drawStartPictures();
     void fillShortcutReference();
     bool endStart(const std::string& text, MsgIcon icon = MsgIcon::None);
+    // Steps of Form_Load. loadSymbolIndex is false when it ended the start.
+    bool loadSymbolIndex();
+    void setStartValues();
+    void loadGenera();
     bool storeEditedLine();
     void storeLine();  // Command2_Click with the canvas redrawn
-    QWidget* w(const QString& name) const;
-    void setShown(const QString& name, bool shown);
     void setShown(QWidget* widget, bool shown);
     void watchTerminationSignals();
 
@@ -217,7 +233,10 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     std::unique_ptr<PieceCommands> commands_;
     Canvases canvases_;
     QWidget* surface_ = nullptr;
+    MainControls controls_;
     QHash<QString, QAction*> menus_;
+    QHash<QString, QMenu*> dropDowns_;
+    QMenu* Mn_Kendi_ = nullptr;
     QPointer<QWidget> splash_;
     QPointer<Konfig> konfig_;
     QPointer<QWidget> analiz_;

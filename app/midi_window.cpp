@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QScreen>
 
 #include "app/main_window.h"
+#include "app/performance_plan.h"
 #include "app/program.h"
 
 namespace zelmor {
@@ -162,25 +164,23 @@ void MidiWindow::focusOutEvent(QFocusEvent* e) {
 }
 
 void connectMidiButton(ARAYUZ& window) {
-    auto* button = window.findChild<QPushButton*>("But_MidiKaydet");
-    if (!button) return;
-    QObject::connect(button, &QPushButton::clicked, &window, [&window] {
-        Program& program = window.program();
-        if (!anyPassageTicked(program.perform.PasajListesi)) {
-            program.dialogs.message("Pasaj kutularından en az birini işaretleyin", MsgButtons::Ok,
-                                    MsgIcon::None, kAppTitle);
-            return;
-        }
-        MidiWindowOwner* owner = ownerOf(window);
-        if (!owner) owner = new MidiWindowOwner(window);
-        if (!owner->window_) owner->window_ = new MidiWindow(window, program);
-        MidiWindow* midi = owner->window_;
-        midi->Form_Load();
-        const QWidget* frame = window.findChild<QWidget*>(QString::fromUtf8("çer_icra"));
-        const int frameLeft = frame ? frame->mapTo(&window, QPoint(0, 0)).x() : 0;
-        midi->move(frameLeft + 3, (7600 + kTwipsPerPixel / 2) / kTwipsPerPixel);
-        midi->show();
-    });
+    QObject::connect(window.performancePlan().controls().But_MidiKaydet, &QPushButton::clicked, &window,
+                     [&window] {
+                         Program& program = window.program();
+                         if (!anyPassageTicked(program.perform.PasajListesi)) {
+                             program.dialogs.message("Pasaj kutularından en az birini işaretleyin",
+                                                     MsgButtons::Ok, MsgIcon::None, kAppTitle);
+                             return;
+                         }
+                         MidiWindowOwner* owner = ownerOf(window);
+                         if (!owner) owner = new MidiWindowOwner(window);
+                         if (!owner->window_) owner->window_ = new MidiWindow(window, program);
+                         MidiWindow* midi = owner->window_;
+                         midi->Form_Load();
+                         const int frameLeft = window.controls().çer_icra->mapTo(&window, QPoint(0, 0)).x();
+                         midi->move(frameLeft + 3, (7600 + kTwipsPerPixel / 2) / kTwipsPerPixel);
+                         midi->show();
+                     });
 }
 
 MidiWindow* midiWindow(ARAYUZ& window) {

@@ -11,13 +11,11 @@
 namespace zelmor {
 
 void connectMp3ExportButton(ARAYUZ& window) {
-    auto* button = window.findChild<QPushButton*>("But_Diske_MP3");
-    if (!button) return;
     // One export object for the window, so a click during a conversion sees it running.
     // The codec stream it uses is made by the window's load step, so it is made on the
     // first click.
     auto exporter = std::make_shared<std::unique_ptr<Mp3Export>>();
-    QObject::connect(button, &QPushButton::clicked, &window, [&window, exporter] {
+    QObject::connect(window.controls().But_Diske_MP3, &QPushButton::clicked, &window, [&window, exporter] {
         Program& program = window.program();
         if (!program.acm) program.acm.emplace();
         if (!*exporter)

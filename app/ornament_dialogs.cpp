@@ -57,9 +57,8 @@ void EditTools::showOrnamentDialog(int element) {
     takıiçinseçilen = static_cast<std::int16_t>(element);
     if (!takılar_) createOrnamentDialog();
     ornamentModel.reset();
-    for (auto [array, index] : {std::pair{"Option3", 0}, std::pair{"Option1", 1}, std::pair{"Option2", 0},
-                                std::pair{"Option5", 12}, std::pair{"Option4", 0}}) {
-        auto* r = takılar_->findChild<QRadioButton*>(QString("%1(%2)").arg(array).arg(index));
+    const OrnamentControls& c = takılarControls_;
+    for (QRadioButton* r : {c.Option3[0], c.Option1[1], c.Option2[0], c.Option5[12], c.Option4[0]}) {
         const QSignalBlocker block(r);
         r->setChecked(true);
     }
@@ -78,51 +77,59 @@ void EditTools::createOrnamentDialog() {
     d->installEventFilter(this);
     const QImage& atlas = window_.drawingContext().atlas;
     const GlyphTable& glyphs = program_.glyphs;
+    OrnamentControls& c = takılarControls_;
 
     auto* kinds = group(d, "Frame3", "Takının türü", QRect(4, 4, 118, 262));
     const char* kindCaptions[] = {"düz(d) nota", "ters (p) nota", "sus işareti", "< kreşendo", "> dekreşen.",
                                   "Senyo",       "Koda",          "D. C.",       "ortak nota", "nüanslar"};
-    for (int i = 0; i < 10; ++i)
-        connect(
-            option(kinds, "Option3", i, QString::fromUtf8(kindCaptions[i]), QRect(6, 18 + 24 * i, 110, 22)),
-            &QRadioButton::clicked, this, [this, i] {
-                ornamentModel.chooseKind(i);
-                if (!ornamentModel.longDurationsOffered)
-                    takılar_->findChild<QRadioButton*>("Option1(3)")->setChecked(true);
-                showOrnamentGroups();
-            });
-    auto* durations = group(d, "Frame1", "Takının süresi", QRect(126, 4, 116, 170));
+    for (int i = 0; i < 10; ++i) {
+        auto* r =
+            option(kinds, "Option3", i, QString::fromUtf8(kindCaptions[i]), QRect(6, 18 + 24 * i, 110, 22));
+        c.Option3[static_cast<std::size_t>(i)] = r;
+        connect(r, &QRadioButton::clicked, this, [this, i] {
+            ornamentModel.chooseKind(i);
+            if (!ornamentModel.longDurationsOffered) takılarControls_.Option1[3]->setChecked(true);
+            showOrnamentGroups();
+        });
+    }
+    auto* durations = c.Frame1 = group(d, "Frame1", "Takının süresi", QRect(126, 4, 116, 170));
     const char* durationCaptions[] = {"",         "birlik",    "ikilik",    "dörtlük",
                                       "sekizlik", "onaltılık", "otuzikilik"};
-    for (int i = 1; i <= 6; ++i)
-        connect(option(durations, "Option1", i, QString::fromUtf8(durationCaptions[i]),
-                       QRect(6, 18 + 24 * (i - 1), 104, 22)),
-                &QRadioButton::clicked, this, [this, i] { ornamentModel.chooseDuration(i); });
-    auto* sizes = group(d, "Frame2", "Takının boyutu", QRect(126, 178, 116, 88));
+    for (int i = 1; i <= 6; ++i) {
+        auto* r = option(durations, "Option1", i, QString::fromUtf8(durationCaptions[i]),
+                         QRect(6, 18 + 24 * (i - 1), 104, 22));
+        c.Option1[static_cast<std::size_t>(i)] = r;
+        connect(r, &QRadioButton::clicked, this, [this, i] { ornamentModel.chooseDuration(i); });
+    }
+    auto* sizes = c.Frame2 = group(d, "Frame2", "Takının boyutu", QRect(126, 178, 116, 88));
     const char* sizeCaptions[] = {"1/1", "1/2", "(1/2) çarpma"};
-    for (int i = 0; i < 3; ++i)
-        connect(
-            option(sizes, "Option2", i, QString::fromUtf8(sizeCaptions[i]), QRect(6, 18 + 22 * i, 104, 20)),
-            &QRadioButton::clicked, this, [this, i] {
-                ornamentModel.chooseSize(i);
-                showOrnamentGroups();
-            });
+    for (int i = 0; i < 3; ++i) {
+        auto* r =
+            option(sizes, "Option2", i, QString::fromUtf8(sizeCaptions[i]), QRect(6, 18 + 22 * i, 104, 20));
+        c.Option2[static_cast<std::size_t>(i)] = r;
+        connect(r, &QRadioButton::clicked, this, [this, i] {
+            ornamentModel.chooseSize(i);
+            showOrnamentGroups();
+        });
+    }
     // Nuances and grace notes are chosen by their pictures.
-    auto* nuances = group(d, "Frame5", "Nüans türü", QRect(126, 4, 154, 262));
+    auto* nuances = c.Frame5 = group(d, "Frame5", "Nüans türü", QRect(126, 4, 154, 262));
     const int nuanceGlyph[13] = {0, 212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 211};
     for (int i = 1; i <= 12; ++i) {
         const int slot = i == 12 ? 0 : i;
         auto* r = option(nuances, "Option5", i, QString(),
                          QRect(6 + 74 * (slot % 2), 18 + 40 * (slot / 2), 70, 38));
+        c.Option5[static_cast<std::size_t>(i)] = r;
         r->setIcon(glyphIcon(atlas, glyphs, nuanceGlyph[i]));
         r->setIconSize(QSize(40, 34));
         connect(r, &QRadioButton::clicked, this, [this, i] { ornamentModel.chooseNuance(i); });
     }
-    auto* graces = group(d, "Frame4", "Çarpma türü", QRect(126, 4, 154, 262));
+    auto* graces = c.Frame4 = group(d, "Frame4", "Çarpma türü", QRect(126, 4, 154, 262));
     // Stems up, then the same figures with stems down.
     const int graceGlyph[12] = {164, 164, 204, 203, 207, 208, 165, 165, 206, 205, 209, 210};
     for (int i = 0; i < 12; ++i) {
         auto* r = option(graces, "Option4", i, QString(), QRect(6 + 74 * (i / 6), 18 + 40 * (i % 6), 70, 38));
+        c.Option4[static_cast<std::size_t>(i)] = r;
         r->setIcon(glyphIcon(atlas, glyphs, graceGlyph[i]));
         r->setIconSize(QSize(40, 34));
         connect(r, &QRadioButton::clicked, this, [this, i] { ornamentModel.chooseGrace(i); });
@@ -148,8 +155,8 @@ void EditTools::createOrnamentDialog() {
     LineRecord& line = program_.score.CurrentLine;
     connect(item("Mn_TakıSil", "Takıyı Sil"), &QAction::triggered, this,
             [this, &line] { Mn_TakıSil(line, secim, [this] { redraw(); }); });
-    connect(item("Mn_TakıYerleşim", "Takının yerini değiştir"), &QAction::triggered, this,
-            [this] { Mn_TakıYerleşim_Click(); });
+    Mn_TakıYerleşim_ = item("Mn_TakıYerleşim", "Takının yerini değiştir");
+    connect(Mn_TakıYerleşim_, &QAction::triggered, this, [this] { Mn_TakıYerleşim_Click(); });
     connect(item("Mn_BaşkaTakı", "Başka Takı seç"), &QAction::triggered, this, [this, &line] {
         Mn_BaşkaTakı(line, secim, takıiçinseçilen, [this] { redraw(); });
         showOrnamentDialog(takıiçinseçilen);
@@ -161,12 +168,12 @@ void EditTools::createOrnamentDialog() {
 void EditTools::showOrnamentGroups() {
     if (!takılar_) return;
     const OrnamentDialogModel& m = ornamentModel;
-    takılar_->findChild<QWidget*>("Frame1")->setVisible(m.durationShown);
-    takılar_->findChild<QWidget*>("Frame2")->setVisible(m.sizeShown);
-    takılar_->findChild<QWidget*>("Frame5")->setVisible(m.nuanceShown);
-    takılar_->findChild<QWidget*>("Frame4")->setVisible(m.graceShown);
-    for (int i : {1, 2})
-        takılar_->findChild<QWidget*>(QString("Option1(%1)").arg(i))->setVisible(m.longDurationsOffered);
+    const OrnamentControls& c = takılarControls_;
+    c.Frame1->setVisible(m.durationShown);
+    c.Frame2->setVisible(m.sizeShown);
+    c.Frame5->setVisible(m.nuanceShown);
+    c.Frame4->setVisible(m.graceShown);
+    for (std::size_t i : {1, 2}) c.Option1[i]->setVisible(m.longDurationsOffered);
     takılar_->setFixedSize(m.width / kTwips, 306);
 }
 
@@ -177,8 +184,7 @@ void EditTools::showOrnamentMenu(int element, QPoint globalPos) {
     const int code = element >= 1 && element < kElementSlots
                          ? program_.score.CurrentLine.Elements[static_cast<std::size_t>(element)].OrnamentCode
                          : 0;
-    takıMenu_->findChild<QAction*>(QString::fromUtf8("Mn_TakıYerleşim"))
-        ->setEnabled(!(code >= 800 && code <= 899));
+    Mn_TakıYerleşim_->setEnabled(!(code >= 800 && code <= 899));
     takıMenu_->popup(globalPos);
 }
 
@@ -251,6 +257,9 @@ void EditTools::createKeySignatureDialog() {
         box->setFont(f);
         auto* bar = new QScrollBar(Qt::Vertical, d);
         bar->setObjectName(QString("VScroll1(%1)").arg(deg));
+        // The bar's first value reaches keyBarChanged, which reads both.
+        donanımControls_.VScroll1[static_cast<std::size_t>(deg)] = bar;
+        donanımControls_.Text1[static_cast<std::size_t>(deg)] = box;
         bar->setGeometry(x + 116, y - 3, 16, 30);
         bar->setRange(-8, 8);
         connect(bar, &QScrollBar::valueChanged, this, [this, deg] { keyBarChanged(deg); });
@@ -264,8 +273,7 @@ void EditTools::createKeySignatureDialog() {
     connect(button(d, "Command2", "VAZGEÇ", QRect(247, 290, 70, 30)), &QPushButton::clicked, this,
             [this] { donanım_->close(); });
     connect(button(d, "Command3", "TEMİZLE", QRect(322, 290, 70, 30)), &QPushButton::clicked, this, [this] {
-        for (int deg = 1; deg <= 7; ++deg)
-            donanım_->findChild<QScrollBar*>(QString("VScroll1(%1)").arg(deg))->setValue(0);
+        for (std::size_t deg = 1; deg <= 7; ++deg) donanımControls_.VScroll1[deg]->setValue(0);
         keyModel.Donat(keyCanvas_, window_.drawingContext().atlas, program_.glyphs);
         keyPreview_->update();
     });
@@ -273,11 +281,12 @@ void EditTools::createKeySignatureDialog() {
 }
 
 void EditTools::keyBarChanged(int deg) {
-    QWidget* d = donanım_ ? donanım_.data() : keyPreview_ ? keyPreview_->window() : nullptr;
-    if (!d) return;
-    auto* bar = d->findChild<QScrollBar*>(QString("VScroll1(%1)").arg(deg));
+    // Also while the dialog is being made, before donanım_ is set.
+    if (!donanım_ && !keyPreview_) return;
+    const auto i = static_cast<std::size_t>(deg);
+    QScrollBar* bar = donanımControls_.VScroll1[i];
     keyModel.VScroll1_Change(deg, bar->value());
-    d->findChild<QLineEdit*>(QString("Text1(%1)").arg(deg))->setText(QString::number(-bar->value()));
+    donanımControls_.Text1[i]->setText(QString::number(-bar->value()));
     keyModel.Donat(keyCanvas_, window_.drawingContext().atlas, program_.glyphs);
     keyPreview_->update();
 }

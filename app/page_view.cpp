@@ -36,7 +36,8 @@ void setBorder(QLabel* l, bool border) {
 
 }  // namespace
 
-PageView::PageView(ARAYUZ& window, Program& program) : QObject(&window), window_(window), program_(program) {
+PageView::PageView(ARAYUZ& window, Program& program)
+    : QObject(&window), window_(window), controls_(window.controls()), program_(program) {
     Canvases& c = window.canvases();
     pages_ = std::make_unique<Pages>(program.score,
                                      PageCanvases{c.sayfa, c.önizleme, c.Picture6, c.baskı_penceresi,
@@ -45,13 +46,13 @@ PageView::PageView(ARAYUZ& window, Program& program) : QObject(&window), window_
     Pages& p = *pages_;
     p.setPageSliders = [this](int top, int spacing) { setPageSliders(top, spacing); };
     p.previewResized = [this] {
-        auto* preview = static_cast<PictureBox*>(w("önizleme"));
+        PictureBox* preview = controls_.önizleme;
         const Canvas& c = window_.canvases().önizleme;
         preview->setDrawingSize(c.width(), c.height());
         preview->update();
     };
     p.overviewResized = [this] {
-        auto* overview = static_cast<PictureBox*>(w("Picture6"));
+        PictureBox* overview = controls_.Picture6;
         const Canvas& c = window_.canvases().Picture6;
         overview->setDrawingSize(c.width(), c.height());
         overview->update();
@@ -60,28 +61,29 @@ PageView::PageView(ARAYUZ& window, Program& program) : QObject(&window), window_
     p.warningSounds = [this] { return program_.score.Controls.Check5; };
     p.playTwoToneBeep = [this](double f1, double f2, int frames) { window_.playTwoToneBeep(f1, f2, frames); };
 
-    auto click = [this](const char* name, void (PageView::*handler)()) {
-        connect(static_cast<QPushButton*>(w(name)), &QPushButton::clicked, this, handler);
+    const MainControls& ctl = controls_;
+    auto click = [this](QPushButton* button, void (PageView::*handler)()) {
+        connect(button, &QPushButton::clicked, this, handler);
     };
-    click("but_öncekisayfa", &PageView::but_öncekisayfa_Click);
-    click("but_sonrakisayfa", &PageView::but_sonrakisayfa_Click);
-    click("but_Satır_Geri", &PageView::but_Satır_Geri_Click);
-    click("but_Satır_İleri", &PageView::but_Satır_İleri_Click);
-    click("But_TamSayfa", &PageView::But_TamSayfa_Click);
-    click("but_markaj", &PageView::but_markaj_Click);
-    click("but_JPG", &PageView::but_JPG_Click);
-    click("but_PDF", &PageView::but_PDF_Click);
-    click("but_yazıcı", &PageView::but_yazıcı_Click);
+    click(ctl.but_öncekisayfa, &PageView::but_öncekisayfa_Click);
+    click(ctl.but_sonrakisayfa, &PageView::but_sonrakisayfa_Click);
+    click(ctl.but_Satır_Geri, &PageView::but_Satır_Geri_Click);
+    click(ctl.but_Satır_İleri, &PageView::but_Satır_İleri_Click);
+    click(ctl.But_TamSayfa, &PageView::But_TamSayfa_Click);
+    click(ctl.but_markaj, &PageView::but_markaj_Click);
+    click(ctl.but_JPG, &PageView::but_JPG_Click);
+    click(ctl.but_PDF, &PageView::but_PDF_Click);
+    click(ctl.but_yazıcı, &PageView::but_yazıcı_Click);
 
-    QScrollBar* page = bar("SayfaSürgüsü");
+    QScrollBar* page = ctl.SayfaSürgüsü;
     page->setRange(0, 350);
     page->setSingleStep(5);
     page->setPageStep(50);
-    QScrollBar* level = bar("SeviyeSürgüsü");
+    QScrollBar* level = ctl.SeviyeSürgüsü;
     level->setRange(0, 500);
     level->setSingleStep(1);
     level->setPageStep(10);
-    QScrollBar* spacing = bar("SıklıkSürgüsü");
+    QScrollBar* spacing = ctl.SıklıkSürgüsü;
     spacing->setRange(50, 255);
     spacing->setSingleStep(1);
     spacing->setPageStep(10);
@@ -94,22 +96,19 @@ PageView::PageView(ARAYUZ& window, Program& program) : QObject(&window), window_
         if (program_.score.pieceOpen()) pages_->SıklıkSürgüsü_Change(v);
     });
 
-    QWidget* panel = w("Çer_Baskı");
-    const std::pair<const char*, float> scales[] = {{"Option2", 0.9f}, {"Option3", 1.0f}, {"Option4", 1.1f}};
-    for (auto [name, scale] : scales)
-        if (auto* o = panel->findChild<QRadioButton*>(QString::fromUtf8(name)))
-            connect(o, &QRadioButton::toggled, this, [this, scale](bool on) {
-                if (!on) return;
-                pages_->PrintScale = scale;
-                window_.PrintScale = scale;
-            });
+    const std::pair<QRadioButton*, float> scales[] = {
+        {ctl.Option2, 0.9f}, {ctl.Option3, 1.0f}, {ctl.Option4, 1.1f}};
+    for (auto [o, scale] : scales)
+        connect(o, &QRadioButton::toggled, this, [this, scale = scale](bool on) {
+            if (!on) return;
+            pages_->PrintScale = scale;
+            window_.PrintScale = scale;
+        });
 
-    connect(static_cast<PictureBox*>(w("sayfa")), &PictureBox::pressed, this,
+    connect(ctl.sayfa, &PictureBox::pressed, this,
             [this](QPoint pos, Qt::MouseButton) { sayfa_MouseDown(pos); });
-    for (int i = 1; i <= 9; ++i)
-        if (QLabel* l = handleLabel(kTitleLabel, i, false)) markHandle(l, Drag::Title, i);
-    for (int i = 1; i <= 6; ++i)
-        if (QLabel* l = handleLabel(kLyricLabel, i, false)) markHandle(l, Drag::Lyric, i);
+    for (int i = 1; i <= 9; ++i) markHandle(ctl.BaşlıkEtiketi1[static_cast<std::size_t>(i)], Drag::Title, i);
+    for (int i = 1; i <= 6; ++i) markHandle(ctl.GüfteEtiketi[static_cast<std::size_t>(i)], Drag::Lyric, i);
 }
 
 void PageView::markHandle(QLabel* label, Drag kind, int index) {
@@ -120,12 +119,8 @@ void PageView::markHandle(QLabel* label, Drag kind, int index) {
 
 PageView::~PageView() = default;
 
-QWidget* PageView::w(const char* name) const { return window_.findChild<QWidget*>(QString::fromUtf8(name)); }
-
-QScrollBar* PageView::bar(const char* name) const { return static_cast<QScrollBar*>(w(name)); }
-
 QLabel* PageView::handleLabel(const QString& pattern, int n, bool create) {
-    QWidget* page = w("sayfa");
+    QWidget* page = controls_.sayfa;
     const QString name = pattern.arg(n);
     if (auto* l = page->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly)) return l;
     if (!create) return nullptr;
@@ -143,8 +138,8 @@ QLabel* PageView::handleLabel(const QString& pattern, int n, bool create) {
 }
 
 void PageView::setPageSliders(int top, int spacing) {
-    QScrollBar* level = bar("SeviyeSürgüsü");
-    QScrollBar* sp = bar("SıklıkSürgüsü");
+    QScrollBar* level = controls_.SeviyeSürgüsü;
+    QScrollBar* sp = controls_.SıklıkSürgüsü;
     {
         const QSignalBlocker a(level), b(sp);
         level->setValue(top);
@@ -159,30 +154,30 @@ void PageView::setPageSliders(int top, int spacing) {
 }
 
 void PageView::showComposedPage() {
-    auto* page = static_cast<PictureBox*>(w("sayfa"));
+    PictureBox* page = controls_.sayfa;
     Pages& p = *pages_;
-    for (int i = 1; i <= 9; ++i)
-        if (QLabel* l = handleLabel(kTitleLabel, i, false)) {
-            const HandleLabel& h = p.BaşlıkEtiketi1[static_cast<std::size_t>(i - 1)];
-            l->resize(h.width, h.height);
-            page->placeChild(l, static_cast<int>(std::nearbyint(h.left)),
-                             static_cast<int>(std::nearbyint(h.top)));
-            setBorder(l, h.border);
-        }
-    for (int i = 1; i <= 6; ++i)
-        if (QLabel* l = handleLabel(kLyricLabel, i, false)) {
-            const HandleLabel& h = p.GüfteEtiketi[static_cast<std::size_t>(i - 1)];
-            l->resize(std::max(h.width, 12), std::max(h.height, 12));
-            page->placeChild(l, static_cast<int>(std::nearbyint(h.left)),
-                             static_cast<int>(std::nearbyint(h.top)));
-            setBorder(l, h.border);
-        }
+    for (std::size_t i = 1; i <= 9; ++i) {
+        QLabel* l = controls_.BaşlıkEtiketi1[i];
+        const HandleLabel& h = p.BaşlıkEtiketi1[i - 1];
+        l->resize(h.width, h.height);
+        page->placeChild(l, static_cast<int>(std::nearbyint(h.left)),
+                         static_cast<int>(std::nearbyint(h.top)));
+        setBorder(l, h.border);
+    }
+    for (std::size_t i = 1; i <= 6; ++i) {
+        QLabel* l = controls_.GüfteEtiketi[i];
+        const HandleLabel& h = p.GüfteEtiketi[i - 1];
+        l->resize(std::max(h.width, 12), std::max(h.height, 12));
+        page->placeChild(l, static_cast<int>(std::nearbyint(h.left)),
+                         static_cast<int>(std::nearbyint(h.top)));
+        setBorder(l, h.border);
+    }
     syncLineHandles();
     page->update();
 }
 
 void PageView::syncLineHandles() {
-    auto* page = static_cast<PictureBox*>(w("sayfa"));
+    PictureBox* page = controls_.sayfa;
     const std::tuple<const QString*, Drag, std::map<int, HandleLabel>*> kinds[] = {
         {&kLineHandle, Drag::Line, &pages_->SatırEtiketi}, {&kAreaHandle, Drag::Area, &pages_->AlanEtiketi}};
     for (auto [pattern, kind, handles] : kinds) {
@@ -206,17 +201,17 @@ void PageView::syncLineHandles() {
 
 void PageView::ButonDüzenle() {
     const PageButtons b = pages_->ButonDüzenle();
-    w("but_öncekisayfa")->setEnabled(b.previous);
-    w("but_sonrakisayfa")->setEnabled(b.next);
-    w("but_Satır_İleri")->setEnabled(b.giveLine);
-    w("but_Satır_Geri")->setEnabled(b.takeLine);
+    controls_.but_öncekisayfa->setEnabled(b.previous);
+    controls_.but_sonrakisayfa->setEnabled(b.next);
+    controls_.but_Satır_İleri->setEnabled(b.giveLine);
+    controls_.but_Satır_Geri->setEnabled(b.takeLine);
 }
 
 void PageView::turnTo(int page) {
     if (!program_.score.pieceOpen()) return;
     pages_->turnPage(page);
     window_.setPageLabel(pages_->pageCaption);
-    bar("SayfaSürgüsü")->setValue(0);
+    controls_.SayfaSürgüsü->setValue(0);
     ButonDüzenle();
 }
 
@@ -245,13 +240,11 @@ void PageView::but_markaj_Click() {
 }
 
 void PageView::sayfa_MouseDown(QPoint pos) {
-    if (!program_.score.pieceOpen() || w("Picture1")->isVisible()) return;
+    if (!program_.score.pieceOpen() || controls_.Picture1->isVisible()) return;
     if (pages_->sayfa_MouseDown(pos.y()) <= 0) return;
-    auto* menu = window_.findChild<QMenu*>("Mn_Kendi");
-    if (!menu) return;
-    QWidget* page = w("sayfa");
-    auto* box = static_cast<PictureBox*>(page);
-    const QPoint inWindow = page->mapTo(&window_, pos + QPoint(box->border(), box->border()));
+    QMenu* menu = window_.lineMenu();
+    PictureBox* page = controls_.sayfa;
+    const QPoint inWindow = page->mapTo(&window_, pos + QPoint(page->border(), page->border()));
     const QPoint at = window_.mapToGlobal(QPoint(inWindow.x() + 50, inWindow.y()));
     menu->popup(at);
 }
@@ -261,8 +254,8 @@ void PageView::Mn_düzen_Click() {
     window_.setMenuEnabled("Mn_icra", true);
     window_.setMenuEnabled("Mn_dosya", true);
     window_.setMenuEnabled("Mn_baskılar", true);
-    w("önizleme")->update();
-    bar("SayfaSürgüsü")->setValue(2);
+    controls_.önizleme->update();
+    controls_.SayfaSürgüsü->setValue(2);
     window_.ekransayfaiçin();
     window_.PerformanceViewActive = false;
 }

@@ -17,6 +17,7 @@ class QWidget;
 namespace zelmor {
 
 class ARAYUZ;
+struct MainControls;
 struct Program;
 
 class PageView : public QObject {
@@ -52,8 +53,7 @@ class PageView : public QObject {
 
   private:
     enum class Drag { None, Title, Lyric, Line, Area };
-    QWidget* w(const char* name) const;
-    QScrollBar* bar(const char* name) const;
+    // The line and area handles come and go with the page, so they are found by name.
     QLabel* handleLabel(const QString& name, int n, bool create);
     // The drag handles carry their kind and number; the event filter reads them.
     void markHandle(QLabel* label, Drag kind, int index);
@@ -62,6 +62,7 @@ class PageView : public QObject {
     void turnTo(int page);
 
     ARAYUZ& window_;
+    const MainControls& controls_;  // the window's
     Program& program_;
     std::unique_ptr<Pages> pages_;
     Drag drag_ = Drag::None;

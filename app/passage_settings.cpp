@@ -28,10 +28,9 @@ constexpr QRect kUsulListPlace(860, 405, 150, 300);
 }  // namespace
 
 void PerformancePlanView::createSettingsControls() {
-    static_cast<QGroupBox*>(w("Çer_pasajlar"))->setTitle(QString::fromUtf8("Pasaj özellikleri"));
-    static_cast<QPushButton*>(w("Command3"))
-        ->setText(QString::fromUtf8("Bu ayarlar her pasajda geçerli olsun"));
-    auto* list3 = list("List3");
+    main_.Çer_pasajlar->setTitle(QString::fromUtf8("Pasaj özellikleri"));
+    main_.Command3->setText(QString::fromUtf8("Bu ayarlar her pasajda geçerli olsun"));
+    QListWidget* list3 = main_.List3;
     QPoint hot;
     const QImage pointer = drawPointer(kSettingsPointer, &hot);
     list3->viewport()->setCursor(QCursor(QPixmap::fromImage(pointer), hot.x(), hot.y()));
@@ -52,11 +51,12 @@ void PerformancePlanView::createSettingsControls() {
             press(*context_, at.x(), at.y());
             box->hide();
         });
+        return box;
     };
-    picker("Picture8", tempoPicker_, Picture8_MouseDown);
-    picker("Picture9", komaChart_, Picture9_MouseDown);
+    controls_.Picture8 = picker("Picture8", tempoPicker_, Picture8_MouseDown);
+    controls_.Picture9 = picker("Picture9", komaChart_, Picture9_MouseDown);
 
-    auto* list4 = new QListWidget(surface);
+    auto* list4 = controls_.List4 = new QListWidget(surface);
     list4->setObjectName("List4");
     list4->setGeometry(kUsulListPlace);
     list4->hide();
@@ -64,8 +64,8 @@ void PerformancePlanView::createSettingsControls() {
     connect(list4, &QListWidget::itemClicked, this, [this, list4](QListWidgetItem* item) {
         if (List4_Click(*context_, list4->row(item))) list4->hide();
     });
-    auto* list5 = list("List5");
-    auto* list6 = list("List6");
+    QListWidget* list5 = main_.List5;
+    QListWidget* list6 = main_.List6;
     connect(list5, &QListWidget::itemClicked, this, [this, list5, list6](QListWidgetItem* item) {
         const bool genusNext = List5_Click(*context_, list5->row(item));
         list5->hide();
@@ -92,29 +92,31 @@ void PerformancePlanView::createSettingsMenus() {
             a->setObjectName(QString::fromUtf8(item.name));
             connect(a, &QAction::triggered, this, [this, item, store] { store(*context_, item); });
         }
+        return m;
     };
-    family("Mn_BirimNota", "Birim nota", kUnitNoteMenu,
-           [](PlanContext& c, const SettingsMenuItem& i) { storeUnitNote(c, i.value); });
-    family("Mn_FinalModu", "Final modu", kTempoModeMenu,
-           [](PlanContext& c, const SettingsMenuItem& i) { storeTempoMode(c, i.value); });
-    family("Mn_Enst", "Enstruman", kInstrumentMenu,
-           [](PlanContext& c, const SettingsMenuItem& i) { storeInstrument(c, i.code); });
-    family("Mn_Ritm", "Ritim", kRhythmMenu,
-           [](PlanContext& c, const SettingsMenuItem& i) { storeRhythm(c, i.code); });
-    family("Mn_Kanal", "Kanal", kChannelMenu,
-           [](PlanContext& c, const SettingsMenuItem& i) { storeChannelPair(c, i.value); });
+    PlanControls& c = controls_;
+    c.Mn_BirimNota = family("Mn_BirimNota", "Birim nota", kUnitNoteMenu,
+                            [](PlanContext& pc, const SettingsMenuItem& i) { storeUnitNote(pc, i.value); });
+    c.Mn_FinalModu = family("Mn_FinalModu", "Final modu", kTempoModeMenu,
+                            [](PlanContext& pc, const SettingsMenuItem& i) { storeTempoMode(pc, i.value); });
+    c.Mn_Enst = family("Mn_Enst", "Enstruman", kInstrumentMenu,
+                       [](PlanContext& pc, const SettingsMenuItem& i) { storeInstrument(pc, i.code); });
+    c.Mn_Ritm = family("Mn_Ritm", "Ritim", kRhythmMenu,
+                       [](PlanContext& pc, const SettingsMenuItem& i) { storeRhythm(pc, i.code); });
+    c.Mn_Kanal = family("Mn_Kanal", "Kanal", kChannelMenu,
+                        [](PlanContext& pc, const SettingsMenuItem& i) { storeChannelPair(pc, i.value); });
 }
 
 void PerformancePlanView::createVolumeFrame() {
-    auto* frame = static_cast<QGroupBox*>(w("Frame14"));
+    QGroupBox* frame = main_.Frame14;
     frame->setTitle("Ses dengeleri");
     frame->resize(330, 250);
     const char* labels[3] = {"  Melodi                                         Ritim",
                              "   Solo        R e f a k a t    s a z l a r ı            ",
                              "   saz            1             2              3"};
-    const char* labelNames[3] = {"Label9", "Label10", "Label11"};
+    QLabel* const labelControls[3] = {main_.Label9, main_.Label10, main_.Label11};
     for (int i = 0; i < 3; ++i) {
-        auto* l = static_cast<QLabel*>(w(labelNames[i]));
+        QLabel* l = labelControls[i];
         l->setText(QString::fromUtf8(labels[i]));
         l->setGeometry(8, 18 + 16 * i, 314, 16);
     }
@@ -128,6 +130,7 @@ void PerformancePlanView::createVolumeFrame() {
         const int x = 12 + 60 * (v - 1);
         auto* bar = new QScrollBar(Qt::Vertical, frame);
         bar->setObjectName(QString("VolumM(%1)").arg(v));
+        controls_.VolumM[static_cast<std::size_t>(v)] = bar;
         bar->setGeometry(x + 12, 70, 17, 110);
         bar->setRange(kVolumeMinimum, kVolumeMaximum);
         bar->setSingleStep(2);
@@ -145,11 +148,12 @@ void PerformancePlanView::createVolumeFrame() {
         });
         voiceIcons_[static_cast<std::size_t>(v - 1)] = Canvas(40, 40);
         auto* icon = new PictureBox(frame, QString("PicSazlar(%1)").arg(v), 0);
+        controls_.PicSazlar[static_cast<std::size_t>(v)] = icon;
         icon->setImage(&voiceIcons_[static_cast<std::size_t>(v - 1)].image());
         icon->setDrawingSize(40, 40);
         icon->move(x, 186);
     }
-    auto* rhythm = new QScrollBar(Qt::Horizontal, frame);
+    auto* rhythm = controls_.VolumR = new QScrollBar(Qt::Horizontal, frame);
     rhythm->setObjectName("VolumR");
     rhythm->setGeometry(252, 120, 70, 17);
     rhythm->setRange(kVolumeMinimum, kVolumeMaximum);
@@ -163,10 +167,8 @@ void PerformancePlanView::createVolumeFrame() {
     cancel->setGeometry(252, 212, 70, 26);
     connect(ok, &QPushButton::clicked, this, [this, frame] {
         std::array<int, 4> voice{};
-        for (int v = 1; v <= 4; ++v)
-            voice[static_cast<std::size_t>(v - 1)] =
-                frame->findChild<QScrollBar*>(QString("VolumM(%1)").arg(v))->value();
-        But_VolumTamam_Click(*context_, voice, frame->findChild<QScrollBar*>("VolumR")->value());
+        for (std::size_t v = 1; v <= 4; ++v) voice[v - 1] = controls_.VolumM[v]->value();
+        But_VolumTamam_Click(*context_, voice, controls_.VolumR->value());
         frame->hide();
     });
     connect(cancel, &QPushButton::clicked, frame, &QWidget::hide);
@@ -181,40 +183,41 @@ void PerformancePlanView::placePicker(QWidget* picker) {
 }
 
 void PerformancePlanView::openEditor(RowEditor editor) {
-    auto popup = [&](const char* name) { menu(name)->popup(QCursor::pos()); };
+    auto popup = [](QMenu* m) { m->popup(QCursor::pos()); };
+    const PlanControls& c = controls_;
     switch (editor) {
         case RowEditor::None:
         case RowEditor::Refused:
             break;
         case RowEditor::UnitNoteMenu:
-            popup("Mn_BirimNota");
+            popup(c.Mn_BirimNota);
             break;
         case RowEditor::TempoModeMenu:
-            popup("Mn_FinalModu");
+            popup(c.Mn_FinalModu);
             break;
         case RowEditor::InstrumentMenu:
-            popup("Mn_Enst");
+            popup(c.Mn_Enst);
             break;
         case RowEditor::ChannelMenu:
-            popup("Mn_Kanal");
+            popup(c.Mn_Kanal);
             break;
         case RowEditor::RhythmMenu:
-            popup("Mn_Ritm");
+            popup(c.Mn_Ritm);
             break;
         case RowEditor::HideKomaChart:
-            w("Picture9")->hide();
+            c.Picture9->hide();
             break;
         case RowEditor::TempoPicker:
-            w("Picture9")->hide();
-            placePicker(w("Picture8"));
+            c.Picture9->hide();
+            placePicker(c.Picture8);
             break;
         case RowEditor::KomaChart:
-            w("Picture8")->hide();
-            placePicker(w("Picture9"));
+            c.Picture8->hide();
+            placePicker(c.Picture9);
             break;
         case RowEditor::UsulList:
             if (auto lines = fillUsulList(*context_)) {
-                auto* list4 = list("List4");
+                QListWidget* list4 = c.List4;
                 list4->clear();
                 for (const std::string& line : *lines) list4->addItem(QString::fromStdString(line));
                 list4->setGeometry(kUsulListPlace);
@@ -226,7 +229,7 @@ void PerformancePlanView::openEditor(RowEditor editor) {
             if (auto s = openVolumeFrame(*context_)) showVolumeFrame(*s);
             break;
         case RowEditor::TonicList: {
-            auto* list5 = list("List5");
+            QListWidget* list5 = main_.List5;
             list5->clear();
             for (const std::string& name : tonicListLines(*context_))
                 list5->addItem(QString::fromStdString(name));
@@ -238,19 +241,19 @@ void PerformancePlanView::openEditor(RowEditor editor) {
 }
 
 void PerformancePlanView::showVolumeFrame(const VolumeFrameState& s) {
-    QWidget* frame = w("Frame14");
-    auto* rhythm = frame->findChild<QScrollBar*>("VolumR");
+    QWidget* frame = main_.Frame14;
+    QScrollBar* rhythm = controls_.VolumR;
     rhythm->setValue(s.rhythm);
     rhythm->setEnabled(s.rhythmEnabled);
     for (std::size_t v = 0; v < 4; ++v) {
-        auto* bar = frame->findChild<QScrollBar*>(QString("VolumM(%1)").arg(v + 1));
+        QScrollBar* bar = controls_.VolumM[v + 1];
         bar->setValue(s.voice[v]);
         bar->setEnabled(s.voiceEnabled[v]);
         Canvas& icon = voiceIcons_[v];
         icon.filledBox(0, 0, 40, 40, Qt::white);
         if (s.icon[v])
             icon.andBlit(iconSheet_.image(), QRect(*s.icon[v], QSize(kIconCell, kIconCell)), QPoint(0, 0));
-        frame->findChild<QWidget*>(QString("PicSazlar(%1)").arg(v + 1))->update();
+        controls_.PicSazlar[v + 1]->update();
     }
     frame->show();
     frame->raise();

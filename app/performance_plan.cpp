@@ -57,7 +57,7 @@ QIcon buttonPicture(char kind) {
 }  // namespace
 
 PerformancePlanView::PerformancePlanView(ARAYUZ& window, Program& program)
-    : QObject(&window), window_(window), program_(program) {
+    : QObject(&window), window_(window), main_(window.controls()), program_(program) {
     setObjectName("PerformancePlanView");
     context_.reset(new PlanContext{program.score, program.perform, window.canvases().önizleme,
                                    program.dialogs, *this, program.genera, program.cesniNames,
@@ -68,47 +68,42 @@ PerformancePlanView::PerformancePlanView(ARAYUZ& window, Program& program)
     createSettingsMenus();
     createVolumeFrame();
     connectListControls();
-    preview_ = w("önizleme");
-    list4Viewport_ = list("List4")->viewport();
+    preview_ = main_.önizleme;
+    list4Viewport_ = controls_.List4->viewport();
 }
 
 PerformancePlanView::~PerformancePlanView() = default;
 
-QWidget* PerformancePlanView::w(const char* name) const {
-    return window_.findChild<QWidget*>(QString::fromUtf8(name));
-}
-QListWidget* PerformancePlanView::list(const char* name) const {
-    return window_.findChild<QListWidget*>(QString::fromUtf8(name));
-}
-QMenu* PerformancePlanView::menu(const char* name) const {
-    return window_.findChild<QMenu*>(QString::fromUtf8(name));
-}
-
 void PerformancePlanView::createListControls() {
-    auto* frame = static_cast<QGroupBox*>(w("çer_icra"));
+    QGroupBox* frame = main_.çer_icra;
     frame->setTitle(QString::fromUtf8("icra Planı"));
     frame->resize(260, 360);
-    list("PasajListesi")->setGeometry(10, 24, 240, 200);
-    w("Check2")->setGeometry(10, 228, 240, 20);
-    makeButton(frame, "But_icraDelete", QRect(10, 252, 34, 28), {})->setIcon(buttonPicture('x'));
-    makeButton(frame, "Command1", QRect(48, 252, 34, 28), {})->setIcon(buttonPicture('u'));
-    makeButton(frame, "Command10", QRect(86, 252, 34, 28), {})->setIcon(buttonPicture('d'));
-    makeButton(frame, QString::fromUtf8("But_icraTemizle"), QRect(124, 252, 62, 28), "Temizle");
-    makeButton(frame, "But_icraKopyala", QRect(190, 252, 60, 28), "Kopya");
-    makeButton(frame, QString::fromUtf8("But_SatırPasajı"), QRect(10, 286, 75, 28),
-               QString::fromUtf8("Satır"));
-    makeButton(frame, "But_MidiKaydet", QRect(10, 322, 75, 28), QString::fromUtf8("MİDİ"));
-    makeButton(frame, "But_BonaKaydet", QRect(92, 322, 75, 28), "BONA");
-    makeButton(frame, "But_SolfejKaydet", QRect(174, 322, 76, 28), "SOLFEJ");
+    main_.PasajListesi->setGeometry(10, 24, 240, 200);
+    main_.Check2->setGeometry(10, 228, 240, 20);
+    PlanControls& c = controls_;
+    c.But_icraDelete = makeButton(frame, "But_icraDelete", QRect(10, 252, 34, 28), {});
+    c.But_icraDelete->setIcon(buttonPicture('x'));
+    c.Command1 = makeButton(frame, "Command1", QRect(48, 252, 34, 28), {});
+    c.Command1->setIcon(buttonPicture('u'));
+    c.Command10 = makeButton(frame, "Command10", QRect(86, 252, 34, 28), {});
+    c.Command10->setIcon(buttonPicture('d'));
+    c.But_icraTemizle =
+        makeButton(frame, QString::fromUtf8("But_icraTemizle"), QRect(124, 252, 62, 28), "Temizle");
+    c.But_icraKopyala = makeButton(frame, "But_icraKopyala", QRect(190, 252, 60, 28), "Kopya");
+    c.But_SatırPasajı = makeButton(frame, QString::fromUtf8("But_SatırPasajı"), QRect(10, 286, 75, 28),
+                                   QString::fromUtf8("Satır"));
+    c.But_MidiKaydet = makeButton(frame, "But_MidiKaydet", QRect(10, 322, 75, 28), QString::fromUtf8("MİDİ"));
+    c.But_BonaKaydet = makeButton(frame, "But_BonaKaydet", QRect(92, 322, 75, 28), "BONA");
+    c.But_SolfejKaydet = makeButton(frame, "But_SolfejKaydet", QRect(174, 322, 76, 28), "SOLFEJ");
     // A button no user can reach: it is never shown.
-    makeButton(frame, "Command5", QRect(174, 286, 76, 28), "Command5")->hide();
+    c.Command5 = makeButton(frame, "Command5", QRect(174, 286, 76, 28), "Command5");
+    c.Command5->hide();
 
-    auto* preview = static_cast<PictureBox*>(w("önizleme"));
-    preview->installEventFilter(this);
+    main_.önizleme->installEventFilter(this);
 }
 
 void PerformancePlanView::createPassageMenu() {
-    auto* m = new QMenu(&window_);
+    auto* m = controls_.Mn_Pasaj = new QMenu(&window_);
     m->setObjectName("Mn_Pasaj");
     m->setTitle("Pasaj");
     for (int i = 1; i <= 27; ++i) {
@@ -122,7 +117,7 @@ void PerformancePlanView::createPassageMenu() {
 
 void PerformancePlanView::connectListControls() {
     PlanContext& c = *context_;
-    auto* pasajlar = list("PasajListesi");
+    QListWidget* pasajlar = main_.PasajListesi;
     connect(pasajlar, &QListWidget::itemClicked, this,
             [this, pasajlar](QListWidgetItem* item) { onPassageItemClicked(pasajlar->row(item)); });
     // Moving through the list with the keys shows each passage as a click does.
@@ -139,30 +134,29 @@ void PerformancePlanView::connectListControls() {
         if (row >= 0 && row < static_cast<int>(items.size()))
             items[static_cast<std::size_t>(row)].ticked = item->checkState() == Qt::Checked;
     });
-    auto button = [&](const char* name, void (*command)(PlanContext&)) {
-        connect(static_cast<QPushButton*>(w(name)), &QPushButton::clicked, this,
-                [&c, command] { command(c); });
+    auto button = [&](QPushButton* b, void (*command)(PlanContext&)) {
+        connect(b, &QPushButton::clicked, this, [&c, command] { command(c); });
     };
-    button("But_icraDelete", But_icraDelete_Click);
-    button("Command1", Command1_Click);
-    button("Command10", Command10_Click);
-    button("But_icraKopyala", But_icraKopyala_Click);
-    button("But_icraTemizle", But_icraTemizle_Click);
-    button("But_SatırPasajı", But_SatırPasajı_Click);
-    button("Command3", Command3_Click);
-    button("Command5", Command5_Click);
-    connect(static_cast<QCheckBox*>(w("Check2")), &QCheckBox::stateChanged, this, [&c](int state) {
+    const PlanControls& pc = controls_;
+    button(pc.But_icraDelete, But_icraDelete_Click);
+    button(pc.Command1, Command1_Click);
+    button(pc.Command10, Command10_Click);
+    button(pc.But_icraKopyala, But_icraKopyala_Click);
+    button(pc.But_icraTemizle, But_icraTemizle_Click);
+    button(pc.But_SatırPasajı, But_SatırPasajı_Click);
+    button(main_.Command3, Command3_Click);
+    button(pc.Command5, Command5_Click);
+    connect(main_.Check2, &QCheckBox::stateChanged, this, [&c](int state) {
         Check2_Click(c, state == Qt::Checked ? 1 : state == Qt::Unchecked ? 0 : 2);
     });
-    connect(static_cast<PictureBox*>(w("önizleme")), &PictureBox::pressed, this,
-            [this](QPoint at, Qt::MouseButton) {
-                PlanContext& pc = *context_;
-                // The preview takes clicks only while it shows the plan.
-                if (!pc.plan.PlanViewActive) return;
-                önizleme_MouseDown(pc, findClickedElement(pc.score, pc.plan, at.x(), at.y()));
-            });
-    connect(static_cast<QScrollBar*>(w("icraSürgüsü")), &QScrollBar::valueChanged, this, [this](int value) {
-        QWidget* preview = w("önizleme");
+    connect(main_.önizleme, &PictureBox::pressed, this, [this](QPoint at, Qt::MouseButton) {
+        PlanContext& pc = *context_;
+        // The preview takes clicks only while it shows the plan.
+        if (!pc.plan.PlanViewActive) return;
+        önizleme_MouseDown(pc, findClickedElement(pc.score, pc.plan, at.x(), at.y()));
+    });
+    connect(main_.icraSürgüsü, &QScrollBar::valueChanged, this, [this](int value) {
+        QWidget* preview = main_.önizleme;
         preview->move(preview->x(), -value);
         // The numbers belong to the plan: the page view composes its pages from the
         // preview, so they must never reach it there.
@@ -201,7 +195,7 @@ bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
     if (watched == list4Viewport_) {
         if (e->type() == QEvent::MouseButtonPress &&
             static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-            list("List4")->hide();
+            controls_.List4->hide();
             return true;
         }
         return QObject::eventFilter(watched, e);
@@ -234,7 +228,7 @@ bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
 
 void PerformancePlanView::passageListChanged() {
     const PassageList& model = context_->plan.PasajListesi;
-    auto* widget = list("PasajListesi");
+    QListWidget* widget = main_.PasajListesi;
     syncing_ = true;
     widget->clear();
     for (const PassageListItem& item : model.items) {
@@ -248,7 +242,7 @@ void PerformancePlanView::passageListChanged() {
 }
 
 void PerformancePlanView::settingsChanged() {
-    auto* widget = list("List3");
+    QListWidget* widget = main_.List3;
     widget->clear();
     for (const std::string& row : context_->plan.List3) widget->addItem(QString::fromStdString(row));
 }
@@ -257,17 +251,17 @@ void PerformancePlanView::labelPreview() {
     if (markala_önizleme) markala_önizleme();
 }
 
-void PerformancePlanView::previewChanged() { w("önizleme")->update(); }
+void PerformancePlanView::previewChanged() { main_.önizleme->update(); }
 
 void PerformancePlanView::setPreviewPointer(int resource) {
     pointer_ = resource;
     QPoint hot;
     const QImage picture = drawPointer(resource, &hot);
-    w("önizleme")->setCursor(QCursor(QPixmap::fromImage(picture), hot.x(), hot.y()));
+    main_.önizleme->setCursor(QCursor(QPixmap::fromImage(picture), hot.x(), hot.y()));
 }
 
 void PerformancePlanView::showPassageMenu(int x, MenuAnchor anchor) {
-    QMenu* m = menu("Mn_Pasaj");
+    QMenu* m = controls_.Mn_Pasaj;
     const int width = m->sizeHint().width();
     const int left = anchor == MenuAnchor::Centre      ? x - width / 2
                      : anchor == MenuAnchor::RightEdge ? x - 100 - width
@@ -277,14 +271,10 @@ void PerformancePlanView::showPassageMenu(int x, MenuAnchor anchor) {
     m->popup(QPoint(at.x(), QCursor::pos().y()));
 }
 
-int PerformancePlanView::previewLeft() const { return w("önizleme")->x(); }
-int PerformancePlanView::previewWidth() const { return w("önizleme")->width(); }
-int PerformancePlanView::previewHeight() const { return w("önizleme")->height(); }
-int PerformancePlanView::previewScrollMaximum() const {
-    return static_cast<QScrollBar*>(w("icraSürgüsü"))->maximum();
-}
-void PerformancePlanView::setPreviewScroll(int value) {
-    static_cast<QScrollBar*>(w("icraSürgüsü"))->setValue(value);
-}
+int PerformancePlanView::previewLeft() const { return main_.önizleme->x(); }
+int PerformancePlanView::previewWidth() const { return main_.önizleme->width(); }
+int PerformancePlanView::previewHeight() const { return main_.önizleme->height(); }
+int PerformancePlanView::previewScrollMaximum() const { return main_.icraSürgüsü->maximum(); }
+void PerformancePlanView::setPreviewScroll(int value) { main_.icraSürgüsü->setValue(value); }
 
 }  // namespace zelmor

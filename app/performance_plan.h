@@ -18,14 +18,45 @@
 
 class QListWidget;
 class QMenu;
+class QPushButton;
 class QScrollBar;
 class QWidget;
 
 namespace zelmor {
 
 class ARAYUZ;
+struct MainControls;
 struct Program;
 class PictureBox;
+
+// The controls the plan adds to the main window, filled where they are made. Arrays keep
+// the controls' own indices.
+struct PlanControls {
+    QPushButton* But_icraDelete = nullptr;
+    QPushButton* Command1 = nullptr;   // up
+    QPushButton* Command10 = nullptr;  // down
+    QPushButton* But_icraTemizle = nullptr;
+    QPushButton* But_icraKopyala = nullptr;
+    QPushButton* But_SatırPasajı = nullptr;
+    QPushButton* But_MidiKaydet = nullptr;
+    QPushButton* But_BonaKaydet = nullptr;
+    QPushButton* But_SolfejKaydet = nullptr;
+    QPushButton* Command5 = nullptr;  // never shown
+    QMenu* Mn_Pasaj = nullptr;
+    // The settings list's editors.
+    QMenu* Mn_BirimNota = nullptr;
+    QMenu* Mn_FinalModu = nullptr;
+    QMenu* Mn_Enst = nullptr;
+    QMenu* Mn_Ritm = nullptr;
+    QMenu* Mn_Kanal = nullptr;
+    PictureBox* Picture8 = nullptr;  // the tempo picker
+    PictureBox* Picture9 = nullptr;  // the koma chart
+    QListWidget* List4 = nullptr;    // usuls
+    // The volume frame Frame14.
+    std::array<QScrollBar*, 5> VolumM{};     // 1..4
+    std::array<PictureBox*, 5> PicSazlar{};  // 1..4
+    QScrollBar* VolumR = nullptr;
+};
 
 class PerformancePlanView : public QObject, public PlanHost {
     Q_OBJECT
@@ -34,6 +65,7 @@ class PerformancePlanView : public QObject, public PlanHost {
     ~PerformancePlanView() override;
 
     PlanContext& context() { return *context_; }
+    const PlanControls& controls() const { return controls_; }
 
     // Mn_icra_Click: enters the plan view; false when line 1 is too short.
     bool Mn_icra_Click();
@@ -76,11 +108,9 @@ class PerformancePlanView : public QObject, public PlanHost {
     void showVolumeFrame(const VolumeFrameState& s);
     void placePicker(QWidget* picker);
 
-    QWidget* w(const char* name) const;
-    QListWidget* list(const char* name) const;
-    QMenu* menu(const char* name) const;
-
     ARAYUZ& window_;
+    const MainControls& main_;  // the window's controls
+    PlanControls controls_;
     Program& program_;
     std::unique_ptr<PlanContext> context_;
     bool syncing_ = false;

@@ -78,16 +78,27 @@ int editCanvasLeft(int windowWidth, int listWidth, int canvasWidth) {
     return static_cast<int>(roundHalfEven((windowWidth - (listWidth + canvasWidth)) / 2.0));
 }
 
+// Made in this order, which is also the order in which they stack.
 void ARAYUZ::createControls() {
-    QWidget* s = surface_;
+    createEditCanvases();
+    createLinePanel();
+    createEditOverlays();
+    createPageControls();
+    createPerformanceControls();
+}
 
-    // --- Edit view ------------------------------------------------------------------------
-    auto* picture3 = new PictureBox(s, "Picture3");
-    label(picture3, "Label3", QRect(6, 4, 400, 16));
-    auto* picture1 = new PictureBox(s, "Picture1");
-    picture1->setFocusPolicy(Qt::StrongFocus);
-    picture1->setCursor(Qt::CrossCursor);
-    auto* image2 = label(picture1, "Image2", QRect(0, 0, 16, 16));
+// --- Edit view ----------------------------------------------------------------------------
+
+// The edit canvas with the lines above and below it.
+void ARAYUZ::createEditCanvases() {
+    QWidget* s = surface_;
+    MainControls& c = controls_;
+    c.Picture3 = new PictureBox(s, "Picture3");
+    c.Label3 = label(c.Picture3, "Label3", QRect(6, 4, 400, 16));
+    c.Picture1 = new PictureBox(s, "Picture1");
+    c.Picture1->setFocusPolicy(Qt::StrongFocus);
+    c.Picture1->setCursor(Qt::CrossCursor);
+    c.Image2 = label(c.Picture1, "Image2", QRect(0, 0, 16, 16));
     {
         QPixmap x(16, 16);
         x.fill(kCream);
@@ -95,209 +106,261 @@ void ARAYUZ::createControls() {
         p.setPen(QPen(Qt::black, 2));
         p.drawLine(4, 4, 11, 11);
         p.drawLine(11, 4, 4, 11);
-        image2->setPixmap(x);
+        c.Image2->setPixmap(x);
     }
     for (int i = 1; i <= 3; ++i) {
-        auto* l = label(picture1, QString::fromUtf8("İfadeEtiketi(%1)").arg(i), QRect(0, 0, 12, 12));
+        auto* l = label(c.Picture1, QString::fromUtf8("İfadeEtiketi(%1)").arg(i), QRect(0, 0, 12, 12));
         l->hide();
+        c.İfadeEtiketi[static_cast<std::size_t>(i)] = l;
     }
-    auto* picture7 = new PictureBox(s, "Picture7");
-    auto* label7 = label(picture7, "Label7", QRect(0, 0, 40, 16));
+    c.Picture7 = new PictureBox(s, "Picture7");
+    c.Label7 = label(c.Picture7, "Label7", QRect(0, 0, 40, 16));
     QFont warningFont("Arial");
     warningFont.setPointSizeF(9.75);
     warningFont.setBold(true);
-    label7->setFont(warningFont);
-    label7->setAutoFillBackground(true);
-    label(picture7, "Label5", QRect(6, 4, 400, 16));
+    c.Label7->setFont(warningFont);
+    c.Label7->setAutoFillBackground(true);
+    c.Label5 = label(c.Picture7, "Label5", QRect(6, 4, 400, 16));
+}
 
-    auto* frame3 = frame(s, "Frame3", QRect(0, 591, 1007, 148));
-    auto* frame4 = frame(frame3, "Frame4", QRect(4, 4, 190, 140), QString::fromUtf8("    Mod penceresi    "));
+// Frame3 under the edit canvas: the modes, the line chooser, the quick corrections, the
+// line's sliders and the palette strips.
+void ARAYUZ::createLinePanel() {
+    QWidget* s = surface_;
+    MainControls& c = controls_;
+    c.Frame3 = frame(s, "Frame3", QRect(0, 591, 1007, 148));
+    c.Frame4 = frame(c.Frame3, "Frame4", QRect(4, 4, 190, 140), QString::fromUtf8("    Mod penceresi    "));
     // Each button names what a left drag on the canvas does in its mode.
     const std::pair<int, const char*> modes[] = {
         {7, "Normal (yazım)"}, {3, "Kreşendo"}, {4, "Hece çizgisi"}, {5, "Dolap"}};
     int y = 22;
     for (auto [index, text] : modes) {
-        auto* o = make<QRadioButton>(frame4, QString("Option1(%1)").arg(index), QRect(8, y, 174, 22));
+        auto* o = make<QRadioButton>(c.Frame4, QString("Option1(%1)").arg(index), QRect(8, y, 174, 22));
         o->setText(QString::fromUtf8(text));
         o->setFocusPolicy(Qt::NoFocus);
+        c.Option1[static_cast<std::size_t>(index)] = o;
         y += 26;
     }
-    auto* frame6 = frame(frame3, "Frame6", QRect(198, 4, 120, 140), QString::fromUtf8("Satır"));
-    auto* vscroll1 = scrollBar(frame6, "VScroll1", QRect(8, 20, 18, 80), Qt::Vertical);
-    vscroll1->setRange(1, 1);
-    vscroll1->setValue(1);
-    auto* text2 = make<QLineEdit>(frame6, "Text2", QRect(32, 20, 80, 24));
-    text2->setText("1");
-    text2->setAlignment(Qt::AlignCenter);
-    button(frame6, "Command2", QRect(32, 50, 58, 24), "Kaydet")
-        ->setToolTip(QString::fromUtf8("Ekranda görülen satırı kaydeder."));
+    c.Frame6 = frame(c.Frame3, "Frame6", QRect(198, 4, 120, 140), QString::fromUtf8("Satır"));
+    c.VScroll1 = scrollBar(c.Frame6, "VScroll1", QRect(8, 20, 18, 80), Qt::Vertical);
+    c.VScroll1->setRange(1, 1);
+    c.VScroll1->setValue(1);
+    c.Text2 = make<QLineEdit>(c.Frame6, "Text2", QRect(32, 20, 80, 24));
+    c.Text2->setText("1");
+    c.Text2->setAlignment(Qt::AlignCenter);
+    c.Command2 = button(c.Frame6, "Command2", QRect(32, 50, 58, 24), "Kaydet");
+    c.Command2->setToolTip(QString::fromUtf8("Ekranda görülen satırı kaydeder."));
     // The loaded line's number beside the frame's caption, clear of the play button
     // that lies under the store button.
-    label(frame6, "Label4", QRect(64, 0, 48, 18))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    c.Label4 = label(c.Frame6, "Label4", QRect(64, 0, 48, 18));
+    c.Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The unstored-line reminder stands beside the button that stores the line, leaving
     // the line chooser free.
-    auto* command12 = button(frame6, "Command12", QRect(92, 50, 20, 24), "!");
-    command12->setToolTip(QString::fromUtf8("Satırı kaydettiniz mi ?."));
-    command12->hide();
-    button(frame6, "Command26(0)", QRect(4, 108, 56, 24), QString::fromUtf8("GERİ AL"));
-    button(frame6, "Command26(1)", QRect(62, 108, 54, 24), QString::fromUtf8("YİNELE"));
-    auto* frame8 = frame(frame3, "Frame8", QRect(322, 4, 150, 140),
-                         QString::fromUtf8("           Hızlı düzeltmeler           "));
+    c.Command12 = button(c.Frame6, "Command12", QRect(92, 50, 20, 24), "!");
+    c.Command12->setToolTip(QString::fromUtf8("Satırı kaydettiniz mi ?."));
+    c.Command12->hide();
+    c.Command26[0] = button(c.Frame6, "Command26(0)", QRect(4, 108, 56, 24), QString::fromUtf8("GERİ AL"));
+    c.Command26[1] = button(c.Frame6, "Command26(1)", QRect(62, 108, 54, 24), QString::fromUtf8("YİNELE"));
+    c.Frame8 = frame(c.Frame3, "Frame8", QRect(322, 4, 150, 140),
+                     QString::fromUtf8("           Hızlı düzeltmeler           "));
     // Higher and lower rows: a staff step, a koma, a third-koma variant.
     static const char* const kUp[] = {"tiz", "K", "3"};
     static const char* const kDown[] = {"pest", "K", "3"};
-    for (int i = 0; i < 3; ++i) {
-        button(frame8, QString::fromUtf8("düzelt_dahatiz(%1)").arg(i), QRect(6 + 46 * i, 20, 44, 24),
-               QString::fromUtf8(kUp[i]));
-        button(frame8, QString::fromUtf8("düzelt_dahapest(%1)").arg(i), QRect(6 + 46 * i, 46, 44, 24),
-               QString::fromUtf8(kDown[i]));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int x = 6 + 46 * static_cast<int>(i);
+        c.düzelt_dahatiz[i] = button(c.Frame8, QString::fromUtf8("düzelt_dahatiz(%1)").arg(i),
+                                     QRect(x, 20, 44, 24), QString::fromUtf8(kUp[i]));
+        c.düzelt_dahapest[i] = button(c.Frame8, QString::fromUtf8("düzelt_dahapest(%1)").arg(i),
+                                      QRect(x, 46, 44, 24), QString::fromUtf8(kDown[i]));
     }
-    button(frame8, QString::fromUtf8("düzelt_çevir"), QRect(6, 78, 44, 24), QString::fromUtf8("♪♪"));
-    button(frame8, QString::fromUtf8("düzelt_hızlı"), QRect(52, 78, 44, 24), QString::fromUtf8("kısa"));
-    button(frame8, QString::fromUtf8("düzelt_yavaş"), QRect(98, 78, 44, 24), "uzun");
-    button(frame8, "Command17", QRect(6, 108, 67, 24), "yama");
-    button(frame8, "Command25", QRect(75, 108, 67, 24), "TM Enst.");
+    c.düzelt_çevir =
+        button(c.Frame8, QString::fromUtf8("düzelt_çevir"), QRect(6, 78, 44, 24), QString::fromUtf8("♪♪"));
+    c.düzelt_hızlı =
+        button(c.Frame8, QString::fromUtf8("düzelt_hızlı"), QRect(52, 78, 44, 24), QString::fromUtf8("kısa"));
+    c.düzelt_yavaş = button(c.Frame8, QString::fromUtf8("düzelt_yavaş"), QRect(98, 78, 44, 24), "uzun");
+    button(c.Frame8, "Command17", QRect(6, 108, 67, 24), "yama");
+    button(c.Frame8, "Command25", QRect(75, 108, 67, 24), "TM Enst.");
     // The line's spacing sliders, under the syllable slider.
-    label(frame3, "Label8", QRect(734, 32, 200, 16), QString::fromUtf8("Aralıklar"));
+    c.Label8 = label(c.Frame3, "Label8", QRect(734, 32, 200, 16), QString::fromUtf8("Aralıklar"));
     // Start x, end x and maximum spacing of the line, each within what the line's
     // layout can use: the notes need room after the clef, and an end short of 800
     // would pile them onto it.
     const struct {
         const char* name;
+        QScrollBar** bar;
         int min, max, small, large;
-    } sliders[] = {{"HScroll1", 20, 100, 2, 10},
-                   {"HScroll2", 800, 1000, 1, 20},
-                   {"HScroll3", 0, 50, 1, 5},
-                   {"HScroll4", 0, 4, 1, 10}};
+    } sliders[] = {{"HScroll1", &c.HScroll1, 20, 100, 2, 10},
+                   {"HScroll2", &c.HScroll2, 800, 1000, 1, 20},
+                   {"HScroll3", &c.HScroll3, 0, 50, 1, 5},
+                   {"HScroll4", &c.HScroll4, 0, 4, 1, 10}};
     for (int i = 0; i < 4; ++i) {
-        auto* bar = scrollBar(frame3, sliders[i].name, QRect(734, 50 + 23 * i, 200, 17), Qt::Horizontal);
+        auto* bar = scrollBar(c.Frame3, sliders[i].name, QRect(734, 50 + 23 * i, 200, 17), Qt::Horizontal);
         bar->setRange(sliders[i].min, sliders[i].max);
         bar->setSingleStep(sliders[i].small);
         bar->setPageStep(sliders[i].large);
+        *sliders[i].bar = bar;
     }
-    auto* p20 = new PictureBox(frame3, "Picture2(0)", 0);
-    p20->setGeometry(478, 4, 250, 70);
-    auto* p21 = new PictureBox(frame3, "Picture2(1)", 0);
-    p21->setGeometry(478, 74, 250, 70);
-    auto* hece = scrollBar(frame3, QString::fromUtf8("HeceSürgüsü"), QRect(734, 10, 200, 17), Qt::Horizontal);
-    hece->setRange(60, 160);
-    hece->setSingleStep(1);
-    hece->setPageStep(2);
+    c.Picture2[0] = new PictureBox(c.Frame3, "Picture2(0)", 0);
+    c.Picture2[0]->setGeometry(478, 4, 250, 70);
+    c.Picture2[1] = new PictureBox(c.Frame3, "Picture2(1)", 0);
+    c.Picture2[1]->setGeometry(478, 74, 250, 70);
+    c.HeceSürgüsü =
+        scrollBar(c.Frame3, QString::fromUtf8("HeceSürgüsü"), QRect(734, 10, 200, 17), Qt::Horizontal);
+    c.HeceSürgüsü->setRange(60, 160);
+    c.HeceSürgüsü->setSingleStep(1);
+    c.HeceSürgüsü->setPageStep(2);
     // The end-bar chooser: two columns of three cells, 31 × 77.
-    auto* satirSonu = new PictureBox(frame3, QString::fromUtf8("SatırSonuPenceresi"));
-    satirSonu->setGeometry(940, 34, 31 + 4, 77 + 4);
-    auto* picture4 = new PictureBox(frame3, "Picture4", 0);
-    picture4->setGeometry(734, 84, 169, 33);
+    c.SatırSonuPenceresi = new PictureBox(c.Frame3, QString::fromUtf8("SatırSonuPenceresi"));
+    c.SatırSonuPenceresi->setGeometry(940, 34, 31 + 4, 77 + 4);
+    c.Picture4 = new PictureBox(c.Frame3, "Picture4", 0);
+    c.Picture4->setGeometry(734, 84, 169, 33);
     // Shown only by a right click on an element of the edited line.
-    picture4->hide();
+    c.Picture4->hide();
+}
 
-    auto* hat = make<QListWidget>(s, QString::fromUtf8("Hatırlatma"), QRect(0, 2, kHatırlatmaWidth, 700));
-    hat->setFocusPolicy(Qt::NoFocus);
-    hat->setSelectionMode(QAbstractItemView::SingleSelection);
+// The shortcut list beside the canvas, and the pick lists and tool bars the editor lays
+// over it.
+void ARAYUZ::createEditOverlays() {
+    QWidget* s = surface_;
+    MainControls& c = controls_;
+    c.Hatırlatma = make<QListWidget>(s, QString::fromUtf8("Hatırlatma"), QRect(0, 2, kHatırlatmaWidth, 700));
+    c.Hatırlatma->setFocusPolicy(Qt::NoFocus);
+    c.Hatırlatma->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    // Pick lists and tool bars laid over the edit canvas by the editor.
-    make<QListWidget>(s, "List1", QRect(200, 60, 140, 200))->hide();
-    make<QListWidget>(s, "List2", QRect(350, 60, 140, 200))->hide();
-    frame(s, "Frame9", QRect(60, 420, 300, 40))->hide();
-    frame(s, "Frame5", QRect(60, 470, 300, 40))->hide();
+    c.List1 = make<QListWidget>(s, "List1", QRect(200, 60, 140, 200));
+    c.List1->hide();
+    c.List2 = make<QListWidget>(s, "List2", QRect(350, 60, 140, 200));
+    c.List2->hide();
+    c.Frame9 = frame(s, "Frame9", QRect(60, 420, 300, 40));
+    c.Frame9->hide();
+    c.Frame5 = frame(s, "Frame5", QRect(60, 470, 300, 40));
+    c.Frame5->hide();
+}
 
-    // --- Page view ------------------------------------------------------------------------
-    auto* sayfa = new PictureBox(s, "sayfa");
+// --- Page view ----------------------------------------------------------------------------
+
+void ARAYUZ::createPageControls() {
+    QWidget* s = surface_;
+    MainControls& c = controls_;
+    c.sayfa = new PictureBox(s, "sayfa");
     for (int i = 1; i <= 9; ++i) {
         auto* l =
-            label(sayfa, QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(i), QRect(20, 20 + 20 * i, 200, 18));
+            label(c.sayfa, QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(i), QRect(20, 20 + 20 * i, 200, 18));
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setAutoFillBackground(false);
+        c.BaşlıkEtiketi1[static_cast<std::size_t>(i)] = l;
     }
     for (int i = 1; i <= 6; ++i) {
-        auto* l = label(sayfa, QString::fromUtf8("GüfteEtiketi(%1)").arg(i), QRect(20 * i, 970, 100, 18));
+        auto* l = label(c.sayfa, QString::fromUtf8("GüfteEtiketi(%1)").arg(i), QRect(20 * i, 970, 100, 18));
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setAutoFillBackground(false);
+        c.GüfteEtiketi[static_cast<std::size_t>(i)] = l;
     }
-    auto* frame2 = frame(s, "Frame2", QRect(0, -9, 708, 46));
-    auto* text4 = make<QLineEdit>(frame2, "Text4", QRect(8, 13, 692, 24));
-    text4->setAlignment(Qt::AlignCenter);
-    text4->setReadOnly(true);
-    text4->setFocusPolicy(Qt::NoFocus);
-    frame(s, "Frame12", QRect(0, 699, 708, 30));
-    auto* sayfaSurgu = scrollBar(s, QString::fromUtf8("SayfaSürgüsü"), QRect(0, 255, 16, 140), Qt::Vertical);
-    sayfaSurgu->setRange(0, 1010 + 39 - 700);
-    connect(sayfaSurgu, &QScrollBar::valueChanged, this, [this](int v) {
-        if (QWidget* page = w("sayfa")) page->move(page->x(), 39 - v);
-    });
+    c.Frame2 = frame(s, "Frame2", QRect(0, -9, 708, 46));
+    c.Text4 = make<QLineEdit>(c.Frame2, "Text4", QRect(8, 13, 692, 24));
+    c.Text4->setAlignment(Qt::AlignCenter);
+    c.Text4->setReadOnly(true);
+    c.Text4->setFocusPolicy(Qt::NoFocus);
+    c.Frame12 = frame(s, "Frame12", QRect(0, 699, 708, 30));
+    c.SayfaSürgüsü = scrollBar(s, QString::fromUtf8("SayfaSürgüsü"), QRect(0, 255, 16, 140), Qt::Vertical);
+    c.SayfaSürgüsü->setRange(0, 1010 + 39 - 700);
+    connect(c.SayfaSürgüsü, &QScrollBar::valueChanged, this,
+            [page = c.sayfa](int v) { page->move(page->x(), 39 - v); });
 
-    auto* cer1 = frame(s, QString::fromUtf8("çer_sayfa1"), QRect(0, 100, 200, 70), "Sayfa");
-    button(cer1, QString::fromUtf8("but_öncekisayfa"), QRect(10, 28, 40, 28), "<");
-    label(cer1, "sayfa_no_etiketi", QRect(60, 30, 80, 24), "1")->setAlignment(Qt::AlignCenter);
-    button(cer1, "but_sonrakisayfa", QRect(150, 28, 40, 28), ">");
-    auto* ortak =
+    c.çer_sayfa1 = frame(s, QString::fromUtf8("çer_sayfa1"), QRect(0, 100, 200, 70), "Sayfa");
+    c.but_öncekisayfa =
+        button(c.çer_sayfa1, QString::fromUtf8("but_öncekisayfa"), QRect(10, 28, 40, 28), "<");
+    c.sayfa_no_etiketi = label(c.çer_sayfa1, "sayfa_no_etiketi", QRect(60, 30, 80, 24), "1");
+    c.sayfa_no_etiketi->setAlignment(Qt::AlignCenter);
+    c.but_sonrakisayfa = button(c.çer_sayfa1, "but_sonrakisayfa", QRect(150, 28, 40, 28), ">");
+    c.çer_ortak =
         frame(s, QString::fromUtf8("çer_ortak"), QRect(0, 180, 200, 170), QString::fromUtf8("Satırlar"));
-    scrollBar(ortak, QString::fromUtf8("SeviyeSürgüsü"), QRect(10, 36, 180, 17), Qt::Horizontal);
-    scrollBar(ortak, QString::fromUtf8("SıklıkSürgüsü"), QRect(10, 74, 180, 17), Qt::Horizontal);
-    label(ortak, "Label2", QRect(10, 20, 180, 14), QString::fromUtf8(" << Satır seviye"));
-    label(ortak, "Label6", QRect(10, 58, 180, 14), QString::fromUtf8("Satır sıklık >>"));
-    button(ortak, "But_TamSayfa", QRect(10, 98, 85, 28), QString::fromUtf8("Eşitle"));
-    button(ortak, "but_markaj", QRect(105, 98, 85, 28), "markaj");
-    button(ortak, QString::fromUtf8("but_Satır_Geri"), QRect(10, 132, 85, 28),
-           QString::fromUtf8("Satır geri"));
-    button(ortak, QString::fromUtf8("but_Satır_İleri"), QRect(105, 132, 85, 28),
-           QString::fromUtf8("Satır ileri"));
-    auto* baski =
+    c.SeviyeSürgüsü =
+        scrollBar(c.çer_ortak, QString::fromUtf8("SeviyeSürgüsü"), QRect(10, 36, 180, 17), Qt::Horizontal);
+    c.SıklıkSürgüsü =
+        scrollBar(c.çer_ortak, QString::fromUtf8("SıklıkSürgüsü"), QRect(10, 74, 180, 17), Qt::Horizontal);
+    c.Label2 = label(c.çer_ortak, "Label2", QRect(10, 20, 180, 14), QString::fromUtf8(" << Satır seviye"));
+    c.Label6 = label(c.çer_ortak, "Label6", QRect(10, 58, 180, 14), QString::fromUtf8("Satır sıklık >>"));
+    c.But_TamSayfa = button(c.çer_ortak, "But_TamSayfa", QRect(10, 98, 85, 28), QString::fromUtf8("Eşitle"));
+    c.but_markaj = button(c.çer_ortak, "but_markaj", QRect(105, 98, 85, 28), "markaj");
+    c.but_Satır_Geri = button(c.çer_ortak, QString::fromUtf8("but_Satır_Geri"), QRect(10, 132, 85, 28),
+                              QString::fromUtf8("Satır geri"));
+    c.but_Satır_İleri = button(c.çer_ortak, QString::fromUtf8("but_Satır_İleri"), QRect(105, 132, 85, 28),
+                               QString::fromUtf8("Satır ileri"));
+    c.Çer_Baskı =
         frame(s, QString::fromUtf8("Çer_Baskı"), QRect(0, 340, 200, 120), QString::fromUtf8("Baskı"));
-    button(baski, QString::fromUtf8("but_yazıcı"), QRect(10, 24, 56, 28), QString::fromUtf8("Yazıcı"));
-    button(baski, "but_JPG", QRect(72, 24, 56, 28), "JPG");
-    button(baski, "but_PDF", QRect(134, 24, 56, 28), "BMP");
+    c.but_yazıcı = button(c.Çer_Baskı, QString::fromUtf8("but_yazıcı"), QRect(10, 24, 56, 28),
+                          QString::fromUtf8("Yazıcı"));
+    c.but_JPG = button(c.Çer_Baskı, "but_JPG", QRect(72, 24, 56, 28), "JPG");
+    c.but_PDF = button(c.Çer_Baskı, "but_PDF", QRect(134, 24, 56, 28), "BMP");
     // The output scale: 0.9, 1.0 and 1.1, without captions.
-    const char* scales[] = {"Option2", "Option3", "Option4"};
+    const std::pair<const char*, QRadioButton**> scales[] = {
+        {"Option2", &c.Option2}, {"Option3", &c.Option3}, {"Option4", &c.Option4}};
     for (int i = 0; i < 3; ++i) {
-        auto* o = make<QRadioButton>(baski, QString::fromUtf8(scales[i]), QRect(10 + 62 * i, 70, 24, 20));
+        auto* o = make<QRadioButton>(c.Çer_Baskı, QString::fromUtf8(scales[i].first),
+                                     QRect(10 + 62 * i, 70, 24, 20));
         o->setChecked(i == 1);
         o->setFocusPolicy(Qt::NoFocus);
+        *scales[i].second = o;
     }
-    new PictureBox(s, "Picture6");
-    w("Picture6")->setGeometry(0, 39, 70, 660);
+    c.Picture6 = new PictureBox(s, "Picture6");
+    c.Picture6->setGeometry(0, 39, 70, 660);
+}
 
-    // --- Performance view -----------------------------------------------------------------
-    new PictureBox(s, QString::fromUtf8("önizleme"));
-    w(QString::fromUtf8("önizleme"))->setFocusPolicy(Qt::StrongFocus);
+// --- Performance view ---------------------------------------------------------------------
+
+void ARAYUZ::createPerformanceControls() {
+    QWidget* s = surface_;
+    MainControls& c = controls_;
+    c.önizleme = new PictureBox(s, QString::fromUtf8("önizleme"));
+    c.önizleme->setFocusPolicy(Qt::StrongFocus);
     // The passage buttons are added by the performance plan (app/performance_plan.cpp).
-    auto* icra =
+    c.çer_icra =
         frame(s, QString::fromUtf8("çer_icra"), QRect(0, 34, 260, 360), QString::fromUtf8("icra Planı"));
-    make<QListWidget>(icra, "PasajListesi", QRect(10, 24, 240, 200));
-    make<QCheckBox>(icra, "Check2", QRect(10, 228, 240, 20))->setText(QString::fromUtf8("Hepsi / hiçbiri"));
-    auto* dinle = frame(s, QString::fromUtf8("Çer_PlanıDinle"), QRect(0, 374, 260, 110), "Dinle");
+    c.PasajListesi = make<QListWidget>(c.çer_icra, "PasajListesi", QRect(10, 24, 240, 200));
+    c.Check2 = make<QCheckBox>(c.çer_icra, "Check2", QRect(10, 228, 240, 20));
+    c.Check2->setText(QString::fromUtf8("Hepsi / hiçbiri"));
+    c.Çer_PlanıDinle = frame(s, QString::fromUtf8("Çer_PlanıDinle"), QRect(0, 374, 260, 110), "Dinle");
     // Widths by caption: "MP3 e çevir" needs the most.
-    button(dinle, "but_eser_start", QRect(10, 24, 46, 28), QString::fromUtf8("Başlat"));
-    button(dinle, "but_eser_pause", QRect(60, 24, 56, 28), "Duraklat");
-    button(dinle, "but_eser_stop", QRect(120, 24, 48, 28), "Durdur");
-    button(dinle, "But_Diske_MP3", QRect(172, 24, 78, 28), QString::fromUtf8("MP3 e çevir"));
-    auto* p10 = new PictureBox(dinle, "Picture10");
-    p10->setGeometry(10, 64, 240, 24);
-    auto* pasajlar = frame(s, QString::fromUtf8("Çer_pasajlar"), QRect(0, 60, 260, 400),
+    c.but_eser_start =
+        button(c.Çer_PlanıDinle, "but_eser_start", QRect(10, 24, 46, 28), QString::fromUtf8("Başlat"));
+    c.but_eser_pause = button(c.Çer_PlanıDinle, "but_eser_pause", QRect(60, 24, 56, 28), "Duraklat");
+    c.but_eser_stop = button(c.Çer_PlanıDinle, "but_eser_stop", QRect(120, 24, 48, 28), "Durdur");
+    c.But_Diske_MP3 =
+        button(c.Çer_PlanıDinle, "But_Diske_MP3", QRect(172, 24, 78, 28), QString::fromUtf8("MP3 e çevir"));
+    c.Picture10 = new PictureBox(c.Çer_PlanıDinle, "Picture10");
+    c.Picture10->setGeometry(10, 64, 240, 24);
+    c.Çer_pasajlar = frame(s, QString::fromUtf8("Çer_pasajlar"), QRect(0, 60, 260, 400),
                            QString::fromUtf8("Pasaj özellikleri"));
-    make<QListWidget>(pasajlar, "List3", QRect(10, 24, 240, 300));
-    button(pasajlar, "Command3", QRect(10, 334, 240, 28),
-           QString::fromUtf8("Bu ayarlar her pasajda geçerli olsun"));
-    label(pasajlar, "Label1", QRect(10, 368, 75, 20), "Pasaj");
-    scrollBar(s, QString::fromUtf8("icraSürgüsü"), QRect(0, 0, 16, 140), Qt::Vertical);
-    auto* frame14 = frame(s, "Frame14", QRect(0, 200, 200, 160), "Ses dengeleri");
-    label(frame14, "Label9", QRect(10, 24, 180, 20), "Ses 1");
-    label(frame14, "Label10", QRect(10, 64, 180, 20), "Ses 2");
-    label(frame14, "Label11", QRect(10, 104, 180, 20), "Ritim");
-    frame14->hide();
-    auto* frame11 = frame(s, "Frame11", QRect(900, 500, 160, 130), "Kanallar");
+    c.List3 = make<QListWidget>(c.Çer_pasajlar, "List3", QRect(10, 24, 240, 300));
+    c.Command3 = button(c.Çer_pasajlar, "Command3", QRect(10, 334, 240, 28),
+                        QString::fromUtf8("Bu ayarlar her pasajda geçerli olsun"));
+    c.Label1 = label(c.Çer_pasajlar, "Label1", QRect(10, 368, 75, 20), "Pasaj");
+    c.icraSürgüsü = scrollBar(s, QString::fromUtf8("icraSürgüsü"), QRect(0, 0, 16, 140), Qt::Vertical);
+    c.Frame14 = frame(s, "Frame14", QRect(0, 200, 200, 160), "Ses dengeleri");
+    c.Label9 = label(c.Frame14, "Label9", QRect(10, 24, 180, 20), "Ses 1");
+    c.Label10 = label(c.Frame14, "Label10", QRect(10, 64, 180, 20), "Ses 2");
+    c.Label11 = label(c.Frame14, "Label11", QRect(10, 104, 180, 20), "Ritim");
+    c.Frame14->hide();
+    c.Frame11 = frame(s, "Frame11", QRect(900, 500, 160, 130), "Kanallar");
     const char* channels[] = {"Stereo", "Sol", "Sağ", "Mono"};
-    for (int i = 0; i < 4; ++i) {
-        auto* o = make<QRadioButton>(frame11, QString("Option5(%1)").arg(i), QRect(10, 24 + 24 * i, 140, 20));
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto* o = make<QRadioButton>(c.Frame11, QString("Option5(%1)").arg(i),
+                                     QRect(10, 24 + 24 * static_cast<int>(i), 140, 20));
         o->setText(QString::fromUtf8(channels[i]));
+        c.Option5[i] = o;
     }
-    frame11->hide();
-    auto* frame13 = frame(s, "Frame13", QRect(0, 0, 400, 100), "SES DOSYASI YAPILANDIRILIYOR");
-    label(frame13, QString::fromUtf8("GöstergeRakamEtiketi(0)"), QRect(10, 30, 80, 24), "0");
-    label(frame13, QString::fromUtf8("GöstergeIsimEtiketi(0)"), QRect(100, 30, 290, 24));
-    frame13->hide();
-    make<QListWidget>(s, "List5", QRect(600, 220, 130, 300))->hide();
-    make<QListWidget>(s, "List6", QRect(600, 220, 130, 300))->hide();
+    c.Frame11->hide();
+    c.Frame13 = frame(s, "Frame13", QRect(0, 0, 400, 100), "SES DOSYASI YAPILANDIRILIYOR");
+    c.GöstergeRakamEtiketi0 =
+        label(c.Frame13, QString::fromUtf8("GöstergeRakamEtiketi(0)"), QRect(10, 30, 80, 24), "0");
+    c.GöstergeIsimEtiketi0 =
+        label(c.Frame13, QString::fromUtf8("GöstergeIsimEtiketi(0)"), QRect(100, 30, 290, 24));
+    c.Frame13->hide();
+    c.List5 = make<QListWidget>(s, "List5", QRect(600, 220, 130, 300));
+    c.List5->hide();
+    c.List6 = make<QListWidget>(s, "List6", QRect(600, 220, 130, 300));
+    c.List6->hide();
 }
 
 void ARAYUZ::EkranYerleşimi() {
@@ -305,7 +368,16 @@ void ARAYUZ::EkranYerleşimi() {
     // 1. Units.
     st.setScale(kEditLineScale);
     st.KeySigStep = st.hatve;  // until the first line drawing sets its own
+    // 2-5.
+    makeViewCanvases();
+    // 6.
+    placeControls();
+    // 7. Colours.
+    applyColours();
+}
 
+// The canvases of the three views at the page's size, shown by their picture boxes.
+void ARAYUZ::makeViewCanvases() {
     // 2. Page area from the printable A4 area at 15 twips per pixel.
     const float pageTwipsW = 10566.4f, pageTwipsH = 15087.6f;
     const int W = static_cast<int>(roundHalfEven(pageTwipsW / 15.0f));
@@ -317,8 +389,9 @@ void ARAYUZ::EkranYerleşimi() {
     const int editH = static_cast<int>(roundHalfEven(384 / 2.0));                  // 192
 
     // 3. Page, output page and preview.
-    auto* sayfa = static_cast<PictureBox*>(w("sayfa"));
-    auto* onizleme = static_cast<PictureBox*>(w(QString::fromUtf8("önizleme")));
+    const MainControls& c = controls_;
+    PictureBox* sayfa = c.sayfa;
+    PictureBox* onizleme = c.önizleme;
     canvases_.sayfa = Canvas(W, H, kCream);
     sayfa->setImage(&canvases_.sayfa.image());
     sayfa->setDrawingSize(W, H);
@@ -347,23 +420,28 @@ void ARAYUZ::EkranYerleşimi() {
     canvases_.Picture1 = Canvas(editW, editH);
     canvases_.Picture3 = Canvas(editW, editH);
     canvases_.Picture7 = Canvas(editW, editH);
-    auto* picture1 = static_cast<PictureBox*>(w("Picture1"));
-    auto* picture3 = static_cast<PictureBox*>(w("Picture3"));
-    auto* picture7 = static_cast<PictureBox*>(w("Picture7"));
+    PictureBox* picture1 = c.Picture1;
+    PictureBox* picture3 = c.Picture3;
+    PictureBox* picture7 = c.Picture7;
     picture1->setImage(&canvases_.Picture1.image());
     picture3->setImage(&canvases_.Picture3.image());
     picture7->setImage(&canvases_.Picture7.image());
     for (PictureBox* p : {picture1, picture3, picture7}) p->setDrawingSize(editW, editH);
-    st.CanvasWidth = static_cast<std::int16_t>(picture1->drawingWidth());
+    canvases_.state.CanvasWidth = static_cast<std::int16_t>(picture1->drawingWidth());
     pageView().pages().editCanvasWidth = picture1->drawingWidth();
     pageView().pages().editCanvasHeight = picture1->drawingHeight();
+}
 
-    // 6. Placements.
+// 6. Placements: each view centred in the window's width, its panels beside it.
+void ARAYUZ::placeControls() {
+    const MainControls& c = controls_;
+    PictureBox *sayfa = c.sayfa, *onizleme = c.önizleme;
+    PictureBox *picture1 = c.Picture1, *picture3 = c.Picture3, *picture7 = c.Picture7;
     const int V = surface_->width();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const double S = screen.width();  // screen width in twips / 15 = pixels
-    QWidget* hat = w(QString::fromUtf8("Hatırlatma"));
-    QWidget* frame3 = w("Frame3");
+    QWidget* hat = c.Hatırlatma;
+    QWidget* frame3 = c.Frame3;
 
     const int X = editCanvasLeft(V, hat->width(), picture1->width());
     if (X < 0)
@@ -381,61 +459,62 @@ void ARAYUZ::EkranYerleşimi() {
     hat->setFont(hf);
 
     sayfa->move(static_cast<int>(roundHalfEven((V - sayfa->width()) / 2.0)), 39);
-    w("Frame2")->setGeometry(sayfa->x(), -9, sayfa->width(), w("Frame2")->height());
-    w("Frame12")->setGeometry(sayfa->x(), 699, sayfa->width(), w("Frame12")->height());
-    w(QString::fromUtf8("SayfaSürgüsü"))->setGeometry(sayfa->x() + sayfa->width() + 5, 255, 16, 140);
-    QWidget* cer1 = w(QString::fromUtf8("çer_sayfa1"));
-    QWidget* ortak = w(QString::fromUtf8("çer_ortak"));
-    QWidget* baski = w(QString::fromUtf8("Çer_Baskı"));
+    c.Frame2->setGeometry(sayfa->x(), -9, sayfa->width(), c.Frame2->height());
+    c.Frame12->setGeometry(sayfa->x(), 699, sayfa->width(), c.Frame12->height());
+    c.SayfaSürgüsü->setGeometry(sayfa->x() + sayfa->width() + 5, 255, 16, 140);
+    QWidget* cer1 = c.çer_sayfa1;
+    QWidget* ortak = c.çer_ortak;
+    QWidget* baski = c.Çer_Baskı;
     cer1->move(static_cast<int>(roundHalfEven((sayfa->x() - cer1->width()) / 2.0)), 100);
     ortak->move(static_cast<int>(roundHalfEven((sayfa->x() - ortak->width()) / 2.0)),
                 cer1->y() + cer1->height() + 10);
     baski->move(static_cast<int>(roundHalfEven((sayfa->x() - baski->width()) / 2.0)),
                 ortak->y() + ortak->height() + 10);
-    QWidget* p6 = w("Picture6");
+    PictureBox* p6 = c.Picture6;
     p6->setGeometry(static_cast<int>(roundHalfEven(S - ((S - sayfa->width()) / 2.0 + 70) / 2.0)), 39, 70,
                     p6->height());
     canvases_.Picture6 = Canvas(66, p6->height() - 4);
-    static_cast<PictureBox*>(p6)->setImage(&canvases_.Picture6.image());
+    p6->setImage(&canvases_.Picture6.image());
 
     onizleme->move(static_cast<int>(roundHalfEven((V - onizleme->width()) / 2.0)), 0);
-    QWidget* icra = w(QString::fromUtf8("çer_icra"));
+    QWidget* icra = c.çer_icra;
     icra->move(static_cast<int>(roundHalfEven((onizleme->x() - icra->width()) / 2.0)), 34);
-    QWidget* dinle = w(QString::fromUtf8("Çer_PlanıDinle"));
+    QWidget* dinle = c.Çer_PlanıDinle;
     dinle->move(icra->x(), icra->y() + icra->height() + 10);
-    QWidget* pasajlar = w(QString::fromUtf8("Çer_pasajlar"));
+    QWidget* pasajlar = c.Çer_pasajlar;
     const int pasajlarDesignBottom = pasajlar->y() + pasajlar->height();
     pasajlar->move(onizleme->x() + onizleme->width() + 12, icra->y());
-    w(QString::fromUtf8("icraSürgüsü"))->setGeometry(pasajlar->x(), pasajlarDesignBottom + 60, 16, 140);
-    picture1->placeChild(w("Image2"), picture1->drawingWidth() - 16, 0);
-    QWidget* f13 = w("Frame13");
+    c.icraSürgüsü->setGeometry(pasajlar->x(), pasajlarDesignBottom + 60, 16, 140);
+    picture1->placeChild(c.Image2, picture1->drawingWidth() - 16, 0);
+    QWidget* f13 = c.Frame13;
     f13->move(static_cast<int>(roundHalfEven((screen.width() - f13->width()) / 2.0)),
               static_cast<int>(roundHalfEven(screen.height() / 3.0)));
-    w("Frame14")->move(pasajlar->x() - 64, 200);
-    w("Frame11")->move(900, 500);
-    w("List5")->setGeometry(600, 220, 130, 300);
-    w("List6")->setGeometry(600, 220, 130, 300);
-
-    // 7. Colours.
-    applyColours();
+    c.Frame14->move(pasajlar->x() - 64, 200);
+    c.Frame11->move(900, 500);
+    c.List5->setGeometry(600, 220, 130, 300);
+    c.List6->setGeometry(600, 220, 130, 300);
 }
 
 void ARAYUZ::applyColours() {
+    const MainControls& c = controls_;
     paint(surface_, kWindowColour, std::nullopt);
     // Lists and text boxes keep the system's white unless named below.
     for (QWidget* list : surface_->findChildren<QListWidget*>()) paint(list, kWhite, QColor(0, 0, 0));
-    for (const char* n : {"sayfa", "Text4", "Text2"}) paint(w(QString::fromUtf8(n)), kCream, std::nullopt);
-    for (const char* n : {"Label2", "Label6", "Label1", "Çer_pasajlar", "çer_icra", "Frame14", "Frame13",
-                          "Check2", "GöstergeIsimEtiketi(0)", "Label9", "Label10", "Label11"})
-        paint(w(QString::fromUtf8(n)), kWindowColour, kCream);
-    paint(w(QString::fromUtf8("GöstergeRakamEtiketi(0)")), kWindowColour, QColor(0, 255, 0));
-    for (const char* n : {"Frame2", "Frame12", "Frame3", "Frame4", "Frame6", "Frame8", "Çer_Baskı",
-                          "Option1(3)", "Option1(4)", "Option1(5)", "Option1(7)", "Option2", "Option3",
-                          "Option4", "Label8", "çer_sayfa1", "çer_ortak", "Çer_PlanıDinle"})
-        paint(w(QString::fromUtf8(n)), kWindowColour, std::nullopt);
-    for (const char* n :
-         {"Frame9", "Frame5", "Frame11", "Option5(0)", "Option5(1)", "Option5(2)", "Option5(3)"})
-        paint(w(QString::fromUtf8(n)), kWhite, std::nullopt);
+    for (QWidget* w : std::initializer_list<QWidget*>{c.sayfa, c.Text4, c.Text2})
+        paint(w, kCream, std::nullopt);
+    for (QWidget* w : std::initializer_list<QWidget*>{c.Label2, c.Label6, c.Label1, c.Çer_pasajlar,
+                                                      c.çer_icra, c.Frame14, c.Frame13, c.Check2,
+                                                      c.GöstergeIsimEtiketi0, c.Label9, c.Label10, c.Label11})
+        paint(w, kWindowColour, kCream);
+    paint(c.GöstergeRakamEtiketi0, kWindowColour, QColor(0, 255, 0));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             c.Frame2, c.Frame12, c.Frame3, c.Frame4, c.Frame6, c.Frame8, c.Çer_Baskı, c.Option1[3],
+             c.Option1[4], c.Option1[5], c.Option1[7], c.Option2, c.Option3, c.Option4, c.Label8,
+             c.çer_sayfa1, c.çer_ortak, c.Çer_PlanıDinle})
+        paint(w, kWindowColour, std::nullopt);
+    for (QWidget* w : std::initializer_list<QWidget*>{c.Frame9, c.Frame5, c.Frame11, c.Option5[0],
+                                                      c.Option5[1], c.Option5[2], c.Option5[3]})
+        paint(w, kWhite, std::nullopt);
 }
 
 }  // namespace zelmor

@@ -3,6 +3,7 @@
 // edit/editing_buttons and edit/element_palette.
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -63,10 +64,19 @@ QWidget* makeFrame(QWidget* parent, const char* name, QRect g) {
 }  // namespace
 
 void EditView::wireSelectionTools() {
-    palette_ = w("Picture4");
+    placeElementPalette();
+    wireQuickCorrections();
+    createSelectionToolbar();
+    createBeamWindow();
+    createSpanPanels();
+}
+
+void EditView::placeElementPalette() {
+    const MainControls& c = controls_;
+    palette_ = c.Picture4;
     // It opens beside the clicked element, so it lives over the canvas, not in the tool strip.
     {
-        QWidget* canvasParent = w("Picture1")->parentWidget();
+        QWidget* canvasParent = c.Picture1->parentWidget();
         if (palette_->parentWidget() != canvasParent) {
             const bool shown = !palette_->isHidden();
             palette_->setParent(canvasParent);
@@ -74,58 +84,66 @@ void EditView::wireSelectionTools() {
         }
     }
     palette_->installEventFilter(this);
+}
 
-    // Quick corrections on SelectedElement; the pitch steps show the koma values afterwards.
-    auto quick = [this](const QString& name, QuickButton b, bool showKomas) {
-        connect(static_cast<QPushButton*>(w(name.toUtf8().constData())), &QPushButton::clicked, this,
-                [this, b, showKomas] {
-                    if (!düzelt(program_.score, window_.editor, *this, b) || !showKomas) return;
-                    if (QAction* a = window_.menuItem("Mn_Microton")) a->trigger();
-                });
+// Quick corrections on SelectedElement; the pitch steps show the koma values afterwards.
+void EditView::wireQuickCorrections() {
+    const MainControls& c = controls_;
+    auto quick = [this](QPushButton* button, QuickButton b, bool showKomas) {
+        connect(button, &QPushButton::clicked, this, [this, b, showKomas] {
+            if (!düzelt(program_.score, window_.editor, *this, b) || !showKomas) return;
+            if (QAction* a = window_.menuItem("Mn_Microton")) a->trigger();
+        });
     };
     const QuickButton kUp[] = {QuickButton::Tiz, QuickButton::KomaUp, QuickButton::VariantUp};
     const QuickButton kDown[] = {QuickButton::Pest, QuickButton::KomaDown, QuickButton::VariantDown};
-    for (int i = 0; i < 3; ++i) {
-        quick(QString::fromUtf8("düzelt_dahatiz(%1)").arg(i), kUp[i], true);
-        quick(QString::fromUtf8("düzelt_dahapest(%1)").arg(i), kDown[i], true);
+    for (std::size_t i = 0; i < 3; ++i) {
+        quick(c.düzelt_dahatiz[i], kUp[i], true);
+        quick(c.düzelt_dahapest[i], kDown[i], true);
     }
-    quick(QString::fromUtf8("düzelt_çevir"), QuickButton::Flip, false);
-    quick(QString::fromUtf8("düzelt_hızlı"), QuickButton::Shorter, false);
-    quick(QString::fromUtf8("düzelt_yavaş"), QuickButton::Longer, false);
+    quick(c.düzelt_çevir, QuickButton::Flip, false);
+    quick(c.düzelt_hızlı, QuickButton::Shorter, false);
+    quick(c.düzelt_yavaş, QuickButton::Longer, false);
+}
 
-    QWidget* frame9 = w("Frame9");
+// Frame9: the commands on a range marked with a right drag.
+void EditView::createSelectionToolbar() {
+    QWidget* frame9 = controls_.Frame9;
     frame9->resize(12 * 25 + 28, 30);
     static const char* const kFaces[] = {"sil", "kop", "taşı", "♫", "⁀", "SAZ",
                                          "Tam", "1/2", "0",    "1", "2", "3"};
     for (int i = 0; i < 12; ++i) {
         auto* b = makeButton(frame9, QString("Command22(%1)").arg(i), QRect(2 + 25 * i, 3, 25, 24),
                              QString::fromUtf8(kFaces[i]));
+        Command22_[static_cast<std::size_t>(i)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] {
             ToolbarContext ctx;
-            ctx.lineNumber = static_cast<QLineEdit*>(w("Text2"))->text().toInt();
+            ctx.lineNumber = controls_.Text2->text().toInt();
             ctx.storeLine = [this](Score& s, int line) { ses(s, line, program_.pitch, program_.dialogs); };
-            ctx.hideToolbar = [this] { w("Frame9")->hide(); };
+            ctx.hideToolbar = [this] { controls_.Frame9->hide(); };
             const ToolbarResult r = Command22_Click(program_.score, window_.editor, *this, ctx, i);
-            if (r.pasteModeOn) w("Picture1")->setCursor(Qt::UpArrowCursor);
+            if (r.pasteModeOn) controls_.Picture1->setCursor(Qt::UpArrowCursor);
         });
     }
     auto* close = makeButton(frame9, "Command11", QRect(2 + 25 * 12, 3, 24, 24), QString::fromUtf8("✕"));
     connect(close, &QPushButton::clicked, this, [this] {
         ToolbarContext ctx;
-        ctx.hideToolbar = [this] { w("Frame9")->hide(); };
+        ctx.hideToolbar = [this] { controls_.Frame9->hide(); };
         Command11_Click(program_.score, window_.editor, *this, ctx);
     });
+}
 
-    QWidget* parent = frame9->parentWidget();
-    auto* beam = new QLabel(parent);
+// The beam window bagpenceresi over a beamed group, with its commands in Frame5.
+void EditView::createBeamWindow() {
+    auto* beam = new QLabel(controls_.Frame9->parentWidget());
     beam->setObjectName("bagpenceresi");
     beam->hide();
     beamWindow_ = beam;
     beam->installEventFilter(this);
-    QWidget* frame5 = w("Frame5");
+    QWidget* frame5 = controls_.Frame5;
     frame5->resize(4 * 27 + 4, 30);
     auto hideBeamWindow = [this] {
-        w("Frame5")->hide();
+        controls_.Frame5->hide();
         beamWindow_->hide();
     };
     connect(makeButton(frame5, "Command29", QRect(2, 3, 26, 24), QString::fromUtf8("⇅")),
@@ -141,8 +159,7 @@ void EditView::wireSelectionTools() {
     connect(makeButton(frame5, "Command14", QRect(56, 3, 26, 24), QString::fromUtf8("✓")),
             &QPushButton::clicked, this, [this, hideBeamWindow] {
                 hideBeamWindow();
-                if (program_.score.Controls.Check1)
-                    static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+                if (program_.score.Controls.Check1) controls_.Option1[7]->setChecked(true);
                 beamWindowAccept(program_.score.CurrentLine, window_.editor, *this);
             });
     connect(makeButton(frame5, "Command8", QRect(83, 3, 26, 24), QString::fromUtf8("✕")),
@@ -150,37 +167,47 @@ void EditView::wireSelectionTools() {
                 hideBeamWindow();
                 beamWindowCancel(program_.score.CurrentLine, window_.editor, *this);
             });
-    QWidget* frame1 = makeFrame(parent, "Frame1", QRect(0, 0, 56, 30));
+}
+
+// The panels that accept or drop a hairpin range (Frame1) and label a repeat bracket
+// (Frame7), laid over the canvas beside the range.
+void EditView::createSpanPanels() {
+    QWidget* parent = controls_.Frame9->parentWidget();
+    QWidget* frame1 = Frame1_ = makeFrame(parent, "Frame1", QRect(0, 0, 56, 30));
     connect(makeButton(frame1, "Command9", QRect(2, 3, 25, 24), QString::fromUtf8("✓")),
             &QPushButton::clicked, this, [this] {
                 crescendoAccept(program_.score.CurrentLine, window_.editor, program_.score.Controls.Check1,
                                 *this);
-                w("Frame1")->hide();
-                if (window_.editor.mode == EditMode::Normal)
-                    static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+                Frame1_->hide();
+                if (window_.editor.mode == EditMode::Normal) controls_.Option1[7]->setChecked(true);
             });
     connect(makeButton(frame1, "Command6", QRect(29, 3, 25, 24), QString::fromUtf8("✕")),
             &QPushButton::clicked, this, [this] {
                 crescendoDrop(program_.score.CurrentLine, window_.editor, *this);
-                w("Frame1")->hide();
+                Frame1_->hide();
             });
-    QWidget* frame7 = makeFrame(parent, "Frame7", QRect(0, 0, 5 * 27 + 4, 30));
+    QWidget* frame7 = Frame7_ = makeFrame(parent, "Frame7", QRect(0, 0, 5 * 27 + 4, 30));
     static const char* const kLabels[] = {"----", "1", "2", "3", "", "✕"};
     for (int i : {0, 1, 2, 3, 5}) {
         auto* b = makeButton(frame7, QString("Command4(%1)").arg(i),
                              QRect(2 + 27 * (i == 5 ? 4 : i), 3, 26, 24), QString::fromUtf8(kLabels[i]));
         connect(b, &QPushButton::clicked, this, [this, i] {
-            w("Frame7")->hide();
+            Frame7_->hide();
             if (i == 5) {
                 redraw();
                 return;
             }
             repeatBracketLabel(program_.score.CurrentLine, window_.editor, i,
                                window_.picture1Canvas().width(), program_.score.Controls.Check1, *this);
-            if (window_.editor.mode == EditMode::Normal)
-                static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
+            if (window_.editor.mode == EditMode::Normal) controls_.Option1[7]->setChecked(true);
         });
     }
+}
+
+void EditView::hideSelectionTools() {
+    for (QWidget* w : std::initializer_list<QWidget*>{controls_.Picture4, Frame1_, controls_.Frame5, Frame7_,
+                                                      controls_.Frame9, beamWindow_.data()})
+        if (w) w->hide();
 }
 
 void EditView::openBeamWindow() {
@@ -188,7 +215,7 @@ void EditView::openBeamWindow() {
     const LineRecord& line = program_.score.CurrentLine;
     const ElementRecord& first = line.Elements[static_cast<std::size_t>(st.BeamRangeFirst)];
     const ElementRecord& last = line.Elements[static_cast<std::size_t>(st.BeamRangeLast)];
-    QWidget* canvas = w("Picture1");
+    QWidget* canvas = controls_.Picture1;
     const QPoint canvasAt = canvas->mapTo(canvas->parentWidget(), QPoint(0, 0));
     const int height = 30;
     beamWindow_->setGeometry(0, 0, std::max(4, last.X - first.X + 2), height);
@@ -199,7 +226,7 @@ void EditView::openBeamWindow() {
     const int top = up ? canvasAt.y() + static_cast<int>(std::min(st.BeamEndYFirst, st.BeamEndYLast)) - height
                        : canvasAt.y() + static_cast<int>(std::max(st.BeamEndYFirst, st.BeamEndYLast)) + 5;
     beamWindow_->move(left, top);
-    QWidget* frame5 = w("Frame5");
+    QWidget* frame5 = controls_.Frame5;
     frame5->move(left + beamWindow_->width() / 2 < 350 ? left + beamWindow_->width() : left - frame5->width(),
                  top - 5);
     paintBeamWindow();
@@ -223,7 +250,7 @@ void EditView::paintBeamWindow() {
                    even ? QColor(155, 100, 100) : QColor(100, 155, 100));
     }
     p.end();
-    static_cast<QLabel*>(beamWindow_.data())->setPixmap(pm);
+    beamWindow_->setPixmap(pm);
 }
 
 bool EditView::beamWindowPress(QMouseEvent* m) {
@@ -284,71 +311,84 @@ bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
     EditorState& st = window_.editor;
     st.ReleaseX = p.x();
     st.ReleaseY = p.y();
-    const QWidget* canvas = w("Picture1");
+    if (m->button() == Qt::LeftButton) return rangeRelease();
+    if (m->button() != Qt::RightButton) return false;
+    rightButtonRelease(m);
+    return true;
+}
+
+// A left release ends the range of the hairpin, syllable-line and repeat-bracket modes.
+bool EditView::rangeRelease() {
+    EditorState& st = window_.editor;
+    const QWidget* canvas = controls_.Picture1;
     const QPoint canvasAt = canvas->mapTo(canvas->parentWidget(), QPoint(0, 0));
     auto placeOver = [&](QWidget* f, double leftX) {
         f->move(canvasAt.x() + static_cast<int>(leftX), canvasAt.y() + 60);
         f->raise();
         f->show();
     };
-    if (m->button() == Qt::LeftButton) {
-        LineRecord& line = program_.score.CurrentLine;
-        switch (st.mode) {
-            case EditMode::Crescendo:
-                if (crescendoRange(line, st, *this)) {
-                    // The chosen range as a light-grey hairpin until a panel command runs.
-                    const QColor lightGrey(192, 192, 192);
-                    const float y0 = static_cast<float>(std::nearbyint(st.ReleaseY - st.delta_y));
-                    const float d = static_cast<float>(st.delta_y);
-                    const float a = static_cast<float>(st.PressX), b = static_cast<float>(st.ReleaseX);
-                    Canvas& c = window_.picture1Canvas();
-                    if (line.Elements[static_cast<std::size_t>(st.SelectionLast)].CrescendoKind == 0) {
-                        c.line(a, y0, b, y0 - d, lightGrey);
-                        c.line(a, y0, b, y0 + d, lightGrey);
-                    } else {
-                        c.line(a, y0 - d, b, y0, lightGrey);
-                        c.line(a, y0 + d, b, y0, lightGrey);
-                    }
-                    canvas_->update();
-                    QWidget* f = w("Frame1");
-                    placeOver(f, (st.PressX + st.ReleaseX) / 2 - f->width() / 2.0);
+    LineRecord& line = program_.score.CurrentLine;
+    switch (st.mode) {
+        case EditMode::Crescendo:
+            if (crescendoRange(line, st, *this)) {
+                // The chosen range as a light-grey hairpin until a panel command runs.
+                const QColor lightGrey(192, 192, 192);
+                const float y0 = static_cast<float>(std::nearbyint(st.ReleaseY - st.delta_y));
+                const float d = static_cast<float>(st.delta_y);
+                const float a = static_cast<float>(st.PressX), b = static_cast<float>(st.ReleaseX);
+                Canvas& c = window_.picture1Canvas();
+                if (line.Elements[static_cast<std::size_t>(st.SelectionLast)].CrescendoKind == 0) {
+                    c.line(a, y0, b, y0 - d, lightGrey);
+                    c.line(a, y0, b, y0 + d, lightGrey);
                 } else {
-                    redraw();
+                    c.line(a, y0 - d, b, y0, lightGrey);
+                    c.line(a, y0 + d, b, y0, lightGrey);
                 }
-                return true;
-            case EditMode::SyllableLine:
-                syllableLineRange(line, st, *this, program_.score.Controls.Check1);
-                if (st.mode == EditMode::Normal)
-                    static_cast<QRadioButton*>(w("Option1(7)"))->setChecked(true);
-                return true;
-            case EditMode::Volta: {
-                // A press and release on one point drew nothing and refuses nothing.
-                const bool moved = st.PressX != st.ReleaseX || st.PressY != st.ReleaseY;
-                if (repeatBracketRange(line, st, *this)) {
-                    // The chosen range as a red bracket until a panel command runs. A leg
-                    // that leaves the line (the bracket comes from the previous line or
-                    // goes on to the next) is drawn in white.
-                    const QColor red(255, 0, 0), white(255, 255, 255);
-                    const float px = static_cast<float>(st.PressX), py = static_cast<float>(st.PressY);
-                    const float rx = static_cast<float>(st.ReleaseX), ry = static_cast<float>(st.ReleaseY);
-                    Canvas& c = window_.picture1Canvas();
-                    c.line(px, py, px, ry, st.PressX < 14 ? white : red);
-                    c.line(rx, ry, rx, py, st.ReleaseX > 1004 ? white : red);
-                    c.line(px, ry, rx, ry, red);
-                    canvas_->update();
-                    QWidget* f = w("Frame7");
-                    placeOver(f, (st.PressX + st.ReleaseX) / 2 - f->width() / 2.0);
-                } else if (moved) {
-                    restoreCanvas();
-                }
-                return true;
+                canvas_->update();
+                QWidget* f = Frame1_;
+                placeOver(f, (st.PressX + st.ReleaseX) / 2 - f->width() / 2.0);
+            } else {
+                redraw();
             }
-            case EditMode::Normal:
-                return false;
+            return true;
+        case EditMode::SyllableLine:
+            syllableLineRange(line, st, *this, program_.score.Controls.Check1);
+            if (st.mode == EditMode::Normal) controls_.Option1[7]->setChecked(true);
+            return true;
+        case EditMode::Volta: {
+            // A press and release on one point drew nothing and refuses nothing.
+            const bool moved = st.PressX != st.ReleaseX || st.PressY != st.ReleaseY;
+            if (repeatBracketRange(line, st, *this)) {
+                // The chosen range as a red bracket until a panel command runs. A leg
+                // that leaves the line (the bracket comes from the previous line or
+                // goes on to the next) is drawn in white.
+                const QColor red(255, 0, 0), white(255, 255, 255);
+                const float px = static_cast<float>(st.PressX), py = static_cast<float>(st.PressY);
+                const float rx = static_cast<float>(st.ReleaseX), ry = static_cast<float>(st.ReleaseY);
+                Canvas& c = window_.picture1Canvas();
+                c.line(px, py, px, ry, st.PressX < 14 ? white : red);
+                c.line(rx, ry, rx, py, st.ReleaseX > 1004 ? white : red);
+                c.line(px, ry, rx, ry, red);
+                canvas_->update();
+                QWidget* f = Frame7_;
+                placeOver(f, (st.PressX + st.ReleaseX) / 2 - f->width() / 2.0);
+            } else if (moved) {
+                restoreCanvas();
+            }
+            return true;
         }
-        return false;
+        case EditMode::Normal:
+            return false;
     }
-    if (m->button() != Qt::RightButton) return false;
+    return false;
+}
+
+// A right click opens what the shift keys ask for on the element; a right drag marks a
+// range and opens the selection toolbar.
+void EditView::rightButtonRelease(QMouseEvent* m) {
+    EditorState& st = window_.editor;
+    const QWidget* canvas = controls_.Picture1;
+    const QPoint canvasAt = canvas->mapTo(canvas->parentWidget(), QPoint(0, 0));
     const int shift = shiftBits(m->modifiers());
     const RightRelease r =
         rightRelease(program_.score, st, *this, shift, static_cast<double>(window_.picture1Canvas().width()));
@@ -388,8 +428,7 @@ bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
         }
     } else if (r.kind == RightRelease::Drag) {
         redraw();
-        for (int i = 0; i < 3; ++i)
-            w(QString("Command22(%1)").arg(i).toUtf8().constData())->setEnabled(r.cleanEdges);
+        for (std::size_t i = 0; i < 3; ++i) Command22_[i]->setEnabled(r.cleanEdges);
         // An outline only: the notes inside stay readable, and the marked canvas is kept
         // so that the pointer's ledger lines do not wipe the box away.
         Canvas& c = window_.picture1Canvas();
@@ -399,14 +438,13 @@ bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
         c.keepDrawingAsPicture();
         window_.renderer().keepCanvasImage(*c.picture());
         canvas_->update();
-        QWidget* f = w("Frame9");
+        QWidget* f = controls_.Frame9;
         int left = r.boxRight - 153;
         if (left < 0) left = r.boxLeft + 11;
         f->move(canvasAt.x() + left, canvasAt.y() + 135);
         f->raise();
         f->show();
     }
-    return true;
 }
 
 bool EditView::palettePress(QMouseEvent* m) {

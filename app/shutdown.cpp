@@ -127,8 +127,7 @@ void ARAYUZ::Form_Unload() {
     if (analiz_) analiz_->close();
     if (formCins_) formCins_->close();
     // 8. The preview's picture and the pictures the window holds.
-    for (const char* n : {"önizleme", "sayfa", "Picture1"})
-        if (auto* p = findChild<PictureBox*>(QString::fromUtf8(n))) p->setImage(nullptr);
+    for (PictureBox* p : {controls_.önizleme, controls_.sayfa, controls_.Picture1}) p->setImage(nullptr);
     canvases_.önizleme = Canvas(1, 1);
     canvases_.baskı_penceresi = Canvas(1, 1);
     program_.instanceLock.release();

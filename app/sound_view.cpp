@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "app/performance_plan.h"
 #include "app/picture_box.h"
 #include "app/program.h"
 #include "audio/note_names.h"
@@ -21,11 +22,8 @@ namespace zelmor {
 namespace {
 
 QPushButton* makeButton(QWidget* parent, const QString& name, QRect g, const QString& text) {
-    auto* b = parent->findChild<QPushButton*>(name);
-    if (!b) {
-        b = new QPushButton(parent);
-        b->setObjectName(name);
-    }
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
     b->setGeometry(g);
     b->setText(text);
     b->setFocusPolicy(Qt::NoFocus);
@@ -40,26 +38,26 @@ int px(int twips) { return twips / 15; }
 SoundView::SoundView(ARAYUZ& window, Program& program)
     : QObject(&window),
       window_(window),
+      controls_(window.controls()),
       program_(program),
       bank_(program.sound, program.pitch, program.programFolder, program.dialogs),
       playback_([&program]() -> SoundPlayer& { return program.services.audioOutput().player(kPlayerAlias); },
                 *this) {
     renderer_ = std::make_unique<SoundRenderer>(context());
 
+    const MainControls& c = controls_;
+    const PlanControls& plan = window.performancePlan().controls();
     // The plan's "SAZ" button, beside "Satır".
-    auto* icra = w("çer_icra");
-    auto* saz = makeButton(icra, "But_SazKaydet", QRect(92, 286, 75, 28), "SAZ");
+    auto* saz = makeButton(c.çer_icra, "But_SazKaydet", QRect(92, 286, 75, 28), "SAZ");
     connect(saz, &QPushButton::clicked, this, [this] { But_SazKaydet_Click(); });
-    connect(static_cast<QPushButton*>(w("But_BonaKaydet")), &QPushButton::clicked, this,
-            [this] { But_BonaKaydet_Click(); });
-    connect(static_cast<QPushButton*>(w("But_SolfejKaydet")), &QPushButton::clicked, this,
-            [this] { But_SolfejKaydet_Click(); });
+    connect(plan.But_BonaKaydet, &QPushButton::clicked, this, [this] { But_BonaKaydet_Click(); });
+    connect(plan.But_SolfejKaydet, &QPushButton::clicked, this, [this] { But_SolfejKaydet_Click(); });
 
     // The player frame.
-    static_cast<QGroupBox*>(w("Çer_PlanıDinle"))->setTitle("Kaydı dinle");
-    auto* start = static_cast<QPushButton*>(w("but_eser_start"));
-    auto* pause = static_cast<QPushButton*>(w("but_eser_pause"));
-    auto* stop = static_cast<QPushButton*>(w("but_eser_stop"));
+    c.Çer_PlanıDinle->setTitle("Kaydı dinle");
+    QPushButton* start = c.but_eser_start;
+    QPushButton* pause = c.but_eser_pause;
+    QPushButton* stop = c.but_eser_stop;
     start->setText(">");
     pause->setText("II");
     stop->setText("0");
@@ -70,28 +68,23 @@ SoundView::SoundView(ARAYUZ& window, Program& program)
     connect(&window_.endOfPlaybackTimer(), &QTimer::timeout, this, [this] { playback_.PlaybackTimerProc(); });
 
     // Line playback: Command7 beside the line's store button, and the channel frame.
-    auto* command7 = makeButton(w("Frame6"), "Command7", QRect(32, 80, 80, 24), "Dinle");
+    auto* command7 = makeButton(c.Frame6, "Command7", QRect(32, 80, 80, 24), "Dinle");
     command7->setToolTip("Ekrandaki satırı seslendirir");
     connect(command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     // The channel choices are short: the OK button stands beside them.
     const char* channels[] = {"0", "0 ve 1", "0 ve 2", "0 ve 3"};
-    for (int i = 0; i < 4; ++i)
-        if (auto* o = window_.findChild<QRadioButton*>(QString("Option5(%1)").arg(i))) {
-            o->setText(channels[i]);
-            o->resize(80, o->height());
-        }
-    auto* ok = makeButton(w("Frame11"), "But_Kanal_Tamam", QRect(94, 92, 58, 28), "Tamam");
+    for (std::size_t i = 0; i < 4; ++i) {
+        QRadioButton* o = c.Option5[i];
+        o->setText(channels[i]);
+        o->resize(80, o->height());
+    }
+    auto* ok = makeButton(c.Frame11, "But_Kanal_Tamam", QRect(94, 92, 58, 28), "Tamam");
     connect(ok, &QPushButton::clicked, this, [this] { But_Kanal_Tamam_Click(); });
 }
 
 SoundView::~SoundView() = default;
 
-QWidget* SoundView::w(const char* name) const { return window_.findChild<QWidget*>(QString::fromUtf8(name)); }
-
-std::string SoundView::pieceName() const {
-    auto* text4 = window_.findChild<QLineEdit*>("Text4");
-    return text4 ? text4->text().toStdString() : std::string();
-}
+std::string SoundView::pieceName() const { return controls_.Text4->text().toStdString(); }
 
 SoundContext SoundView::context() {
     return SoundContext{
@@ -123,13 +116,13 @@ void SoundView::Command7_Click() {
         return;
     }
     const int channel = sc.Header.LinePassage.Channels & 3;
-    if (auto* o = window_.findChild<QRadioButton*>(QString("Option5(%1)").arg(channel))) o->setChecked(true);
-    w("Frame11")->show();
-    w("Frame11")->raise();
+    controls_.Option5[static_cast<std::size_t>(channel)]->setChecked(true);
+    controls_.Frame11->show();
+    controls_.Frame11->raise();
 }
 
 void SoundView::But_Kanal_Tamam_Click() {
-    w("Frame11")->hide();
+    controls_.Frame11->hide();
     bank_.open();
     if (!bank_.BuildCurrentLineNoteBank(program_.score)) {
         program_.dialogs.message("Bir hata ile karşılaşıldı.");
@@ -146,11 +139,11 @@ void SoundView::stopAndClosePlayer() { playback_.MciStopAndClose(); }
 
 void SoundView::renderingStarted() {
     window_.setBusyCursor(true);
-    w("Çer_PlanıDinle")->hide();
+    controls_.Çer_PlanıDinle->hide();
 }
 
 void SoundView::progressRowAdded(int row, const std::string& name) {
-    QWidget* frame = w("Frame13");
+    QWidget* frame = controls_.Frame13;
     frame->resize(frame->width(), 20 * row + 40);
     auto* isim = new QLabel(QString::fromStdString(name), frame);
     isim->setObjectName(QString::fromUtf8("GöstergeIsimEtiketi(%1)").arg(row));
@@ -163,6 +156,7 @@ void SoundView::progressRowAdded(int row, const std::string& name) {
     rakam->setPalette(green);
     isim->show();
     rakam->show();
+    progressLabels_.push_back({row, isim, rakam});
     progressRows_ = row;
     frame->show();
     frame->raise();
@@ -170,18 +164,22 @@ void SoundView::progressRowAdded(int row, const std::string& name) {
 }
 
 void SoundView::progressRowDone(int row) {
-    if (auto* l = window_.findChild<QLabel*>(QString::fromUtf8("GöstergeRakamEtiketi(%1)").arg(row)))
-        l->setText("% 100");
-    w("Frame13")->repaint();
+    for (const ProgressRow& r : progressLabels_)
+        if (r.row == row && r.rakam) {
+            r.rakam->setText("% 100");
+            break;
+        }
+    controls_.Frame13->repaint();
 }
 
 void SoundView::progressFinished() {
     if (progressLingerMs > 0) QThread::msleep(static_cast<unsigned long>(progressLingerMs));
-    w("Frame13")->hide();
-    for (int n = 1; n <= progressRows_; ++n) {
-        for (const char* array : {"GöstergeIsimEtiketi(%1)", "GöstergeRakamEtiketi(%1)"})
-            delete window_.findChild<QLabel*>(QString::fromUtf8(array).arg(n));
+    controls_.Frame13->hide();
+    for (const ProgressRow& r : progressLabels_) {
+        delete r.isim;
+        delete r.rakam;
     }
+    progressLabels_.clear();
     progressRows_ = 0;
 }
 
@@ -189,16 +187,16 @@ void SoundView::processEvents() { QCoreApplication::processEvents(); }
 
 void SoundView::renderingFinished() {
     setPlayerButtons(true, false, false);
-    w("Çer_PlanıDinle")->show();
+    controls_.Çer_PlanıDinle->show();
     window_.setBusyCursor(false);
 }
 
 // --- PlaybackHost ------------------------------------------------------------------------
 
 void SoundView::setPlayerButtons(bool startEnabled, bool pauseEnabled, bool stopEnabled) {
-    w("but_eser_start")->setEnabled(startEnabled);
-    w("but_eser_pause")->setEnabled(pauseEnabled);
-    w("but_eser_stop")->setEnabled(stopEnabled);
+    controls_.but_eser_start->setEnabled(startEnabled);
+    controls_.but_eser_pause->setEnabled(pauseEnabled);
+    controls_.but_eser_stop->setEnabled(stopEnabled);
 }
 
 void SoundView::armEndTimer(int ms) { window_.endOfPlaybackTimer().start(std::max(ms, 0)); }
@@ -214,13 +212,13 @@ void SoundView::setProgressTimer(bool on) {
 
 void SoundView::clearProgress() {
     window_.canvases().Picture10.clear();
-    w("Picture10")->update();
+    controls_.Picture10->update();
 }
 
 void SoundView::fillProgress(int width) {
     Canvas& c = window_.canvases().Picture10;
     c.filledBox(0, 0, static_cast<float>(width), static_cast<float>(c.height()), QColor(0, 255, 0));
-    w("Picture10")->update();
+    controls_.Picture10->update();
 }
 
 int SoundView::progressInnerWidth() const { return window_.canvases().Picture10.width(); }

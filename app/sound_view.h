@@ -6,16 +6,21 @@
 // Frame11. It only wires those controls to the sound code in audio/.
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/note_bank.h"
 #include "audio/passage_render.h"
 #include "audio/wav_playback.h"
 
+class QLabel;
+
 namespace zelmor {
 
 class ARAYUZ;
+struct MainControls;
 struct Program;
 
 class SoundView : public QObject, public RenderHost, public PlaybackHost {
@@ -61,16 +66,23 @@ class SoundView : public QObject, public RenderHost, public PlaybackHost {
     int progressLingerMs = 1000;
 
   private:
-    QWidget* w(const char* name) const;
     std::string pieceName() const;
     SoundContext context();
 
     ARAYUZ& window_;
+    const MainControls& controls_;  // the window's
     Program& program_;
     NoteBank bank_;
     std::unique_ptr<SoundRenderer> renderer_;
     WavPlayback playback_;
     int progressRows_ = 0;
+    // The rows of Frame13 from 1 on, one a passage while it renders: its name and its figure
+    // (GöstergeIsimEtiketi(n), GöstergeRakamEtiketi(n)).
+    struct ProgressRow {
+        int row;
+        QPointer<QLabel> isim, rakam;
+    };
+    std::vector<ProgressRow> progressLabels_;
 };
 
 }  // namespace zelmor

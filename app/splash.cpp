@@ -71,7 +71,7 @@ FrmSplash::FrmSplash(Program& program) : QWidget(nullptr), program_(program) {
     Frame1_->setFrameShape(QFrame::Box);
     connect(Frame1_, &SplashFrame::clicked, this, [this] { Frame1_Click(); });
 
-    auto* logo = makeLabel(Frame1_, "imgLogo", QString(), QRect(24, 32, 129, 127));
+    auto* logo = imgLogo_ = makeLabel(Frame1_, "imgLogo", QString(), QRect(24, 32, 129, 127));
     logo->setPixmap(QPixmap::fromImage(programLogo()));
     logo->setScaledContents(true);
 
@@ -83,7 +83,8 @@ FrmSplash::FrmSplash(Program& program) : QWidget(nullptr), program_(program) {
     lblVersion_->setFont(fontOf("Arial", 12, true));
     auto* label1 = makeLabel(Frame1_, "Label1", QString::fromUtf8("Bu yazılımı çalıştırmak için"),
                              QRect(128, 204, 181, 29));
-    auto* label2 = makeLabel(Frame1_, "Label2", QString::fromUtf8("YÖNETİCİ"), QRect(312, 203, 73, 29));
+    auto* label2 = Label2_ =
+        makeLabel(Frame1_, "Label2", QString::fromUtf8("YÖNETİCİ"), QRect(312, 203, 73, 29));
     label2->setFont(fontOf("MS Sans Serif", 9.75, true));
     auto* label3 =
         makeLabel(Frame1_, "Label3", QString::fromUtf8("yetkisi gerekmez."), QRect(388, 204, 109, 29));
@@ -107,8 +108,8 @@ bool FrmSplash::Form_Load() {
     setColours(this, kWindowColour, kBrown);
     setColours(Frame1_, kCream, kBrown);
     for (QLabel* l : Frame1_->findChildren<QLabel*>()) {
-        if (l->objectName() == "imgLogo") continue;
-        setColours(l, kCream, l->objectName() == "Label2" ? kRed : kBrown);
+        if (l == imgLogo_) continue;
+        setColours(l, kCream, l == Label2_ ? kRed : kBrown);
     }
 
     if (program_.instanceLock.acquire(program_.programFolder) == InstanceLock::State::HeldElsewhere) {

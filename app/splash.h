@@ -61,6 +61,8 @@ class FrmSplash : public QWidget {
 
     Program& program_;
     SplashFrame* Frame1_ = nullptr;
+    QLabel* imgLogo_ = nullptr;
+    QLabel* Label2_ = nullptr;  // "YÖNETİCİ", in red
     QLabel* lblVersion_ = nullptr;
     QLabel* lblProductName_ = nullptr;
     ARAYUZ* main_ = nullptr;

@@ -1,6 +1,8 @@
 // The syllable entry window HeceGir.
 
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -33,6 +35,7 @@ void EditTools::createSyllableEntry() {
     for (int k = 1; k <= 4; ++k) {
         auto* box = new QLineEdit(d);
         box->setObjectName(QString("HeceKutusu(%1)").arg(k));
+        HeceKutusu_[static_cast<std::size_t>(k)] = box;
         box->setGeometry(106, 6 + 42 * (k - 1), 786, 38);
         box->setFont(f);
         connect(box, &QLineEdit::textChanged, box, [box](const QString& t) {
@@ -46,18 +49,16 @@ void EditTools::createSyllableEntry() {
 void EditTools::Mn_Hece_Click() {
     if (!heceGir_) createSyllableEntry();
     const auto verses = loadVerses(program_.score.CurrentLine);
-    for (int k = 1; k <= 4; ++k)
-        heceGir_->findChild<QLineEdit*>(QString("HeceKutusu(%1)").arg(k))
-            ->setText(QString::fromStdString(verses[static_cast<std::size_t>(k - 1)]));
-    w("Frame3")->hide();
+    for (std::size_t k = 1; k <= 4; ++k) HeceKutusu_[k]->setText(QString::fromStdString(verses[k - 1]));
+    controls_.Frame3->hide();
     // Beside the panel of the following line.
-    QWidget* next = w("Picture7");
+    QWidget* next = controls_.Picture7;
     heceGir_->move(window_.mapToGlobal(next->mapTo(&window_, QPoint(40, 40))));
     heceGir_->show();
     heceGir_->raise();
     heceGir_->activateWindow();
-    heceGir_->findChild<QLineEdit*>("HeceKutusu(1)")->setFocus();
-    w("Image2")->hide();
+    HeceKutusu_[1]->setFocus();
+    controls_.Image2->hide();
     SECILEN = window_.SelectedElement;
 }
 
@@ -66,17 +67,15 @@ void EditTools::closeSyllableEntry(int how) {
     LineRecord& line = program_.score.CurrentLine;
     if (how != 0) {
         std::array<std::string, 4> boxes;
-        for (int k = 1; k <= 4; ++k)
-            boxes[static_cast<std::size_t>(k - 1)] =
-                heceGir_->findChild<QLineEdit*>(QString("HeceKutusu(%1)").arg(k))->text().toStdString();
+        for (std::size_t k = 1; k <= 4; ++k) boxes[k - 1] = HeceKutusu_[k]->text().toStdString();
         if (auto refusal = storeVerses(line, boxes)) {
             program_.dialogs.message(*refusal, MsgButtons::Ok);
             return;
         }
     }
     heceGir_->hide();
-    w("Frame3")->show();
-    w("Image2")->show();
+    controls_.Frame3->show();
+    controls_.Image2->show();
     if (how == 0) return;
     if (how == 2) linkSyllablesAutomatically(line);
     if (SECILEN >= 1 && SECILEN < kElementSlots) line.Elements[static_cast<std::size_t>(SECILEN)].Redraw = 1;

@@ -94,11 +94,19 @@ void EditTools::headerFont(int fontNo) {
 }
 
 void EditTools::createTextDialogs() {
-    // --- baslik -----------------------------------------------------------------------------
+    createTitleDialog();
+    createLyricDialog();
+    createExpressionDialog();
+    connectTextHandles();
+}
+
+// baslik: the nine title boxes, laid out as the titles stand on the page.
+void EditTools::createTitleDialog() {
     QWidget* b = dialogWindow(&window_, "baslik", "başlık dosyası", QSize(640, 290));
     for (int i = 1; i <= 9; ++i) {
         auto* box = new QLineEdit(b);
         box->setObjectName(kTitleBox.arg(i));
+        baslikControls_.Text1[static_cast<std::size_t>(i)] = box;
         box->setMaxLength(kTitleBoxLength);
         box->setAutoFillBackground(true);
         // The boxes mirror the page: three centred rows, then a left and a right column.
@@ -121,11 +129,14 @@ void EditTools::createTextDialogs() {
     connect(button(b, "başlık_tamam_butonu", "TAMAM", QRect(530, 245, 100, 32)), &QPushButton::clicked, this,
             [this] { titleOk(); });
     baslik_ = b;
+}
 
-    // --- güfte ------------------------------------------------------------------------------
+// güfte: a lyric block's text, its page and the character counters.
+void EditTools::createLyricDialog() {
     QWidget* g = dialogWindow(&window_, "güfte", "güfte dosyası", QSize(420, 330));
     auto* text = new QPlainTextEdit(g);
     text->setObjectName(QString::fromUtf8("GüfteKutusu"));
+    güfteControls_.GüfteKutusu = text;
     text->setGeometry(10, 10, 400, 200);
     connect(text, &QPlainTextEdit::textChanged, this, [this] { lyricCounters(); });
     auto* sentence = new QLabel(QString::fromUtf8("Bu güfte, eserin          numaralı sayfasında çıksın"), g);
@@ -133,13 +144,16 @@ void EditTools::createTextDialogs() {
     sentence->setGeometry(10, 220, 400, 22);
     auto* page = new QLineEdit(g);
     page->setObjectName("Text1");
+    güfteControls_.Text1 = page;
     page->setGeometry(10 + sentence->fontMetrics().horizontalAdvance(QString::fromUtf8("Bu güfte, eserin ")),
                       220, 40, 22);
     auto* typed = new QLabel(g);
     typed->setObjectName("Label2");
+    güfteControls_.Label2 = typed;
     typed->setGeometry(10, 250, 200, 20);
     auto* left = new QLabel(g);
     left->setObjectName("Label3");
+    güfteControls_.Label3 = left;
     left->setGeometry(210, 250, 200, 20);
     connect(button(g, "güfte_tamam_butonu", "TAMAM", QRect(310, 285, 100, 32)), &QPushButton::clicked, this,
             [this] { lyricOk(); });
@@ -147,11 +161,14 @@ void EditTools::createTextDialogs() {
             &QWidget::hide);
     güfte_ = g;
     lyricCounters();
+}
 
-    // --- ifade ------------------------------------------------------------------------------
+// ifade: an expression's text, its metronome mark and whether it is a dolap text.
+void EditTools::createExpressionDialog() {
     QWidget* f = dialogWindow(&window_, "ifade", "ifade", QSize(330, 220));
     auto* box = new QLineEdit(f);
     box->setObjectName(QString::fromUtf8("İfadeKutusu"));
+    ifadeControls_.İfadeKutusu = box;
     box->setGeometry(10, 10, 310, 36);
     box->setMaxLength(kExpressionBoxLength);
     box->setAlignment(Qt::AlignCenter);
@@ -168,9 +185,11 @@ void EditTools::createTextDialogs() {
         r->setObjectName(QString("Option1(%1)").arg(i));
         r->setGeometry(10, 20 + 23 * i, 130, 22);
         r->setChecked(i == 0);
+        ifadeControls_.Option1[static_cast<std::size_t>(i)] = r;
     }
     auto* dolap = new QCheckBox(QString::fromUtf8("Dolap metni olarak kullan"), f);
     dolap->setObjectName("Check1");
+    ifadeControls_.Check1 = dolap;
     dolap->setGeometry(10, 180, 200, 24);
     connect(button(f, "ifade_font_butonu", "FONT", QRect(170, 60, 150, 26)), &QPushButton::clicked, this,
             [this] { expressionFont(); });
@@ -181,8 +200,10 @@ void EditTools::createTextDialogs() {
     connect(button(f, "ifade_vazgeç_butonu", "VAZGEÇ", QRect(170, 150, 150, 26)), &QPushButton::clicked, f,
             &QWidget::hide);
     ifade_ = f;
+}
 
-    // The header-font menu items.
+// The header-font menu items, and the handles that open the dialogs above.
+void EditTools::connectTextHandles() {
     struct Item {
         const char* name;
         int font;
@@ -197,16 +218,14 @@ void EditTools::createTextDialogs() {
 
     // The page view's title and lyric handles open their dialogs on a double click, the
     // edit canvas's expression handles on a click.
-    for (int i = 1; i <= 9; ++i)
-        if (QWidget* l = w(QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(i))) l->installEventFilter(this);
-    for (int i = 1; i <= 6; ++i)
-        if (QWidget* l = w(QString::fromUtf8("GüfteEtiketi(%1)").arg(i))) l->installEventFilter(this);
-    for (int i = 1; i <= 3; ++i)
-        if (QWidget* l = w(QString::fromUtf8("İfadeEtiketi(%1)").arg(i))) {
-            l->installEventFilter(this);
-            l->setCursor(Qt::PointingHandCursor);
-            l->show();
-        }
+    for (std::size_t i = 1; i <= 9; ++i) controls_.BaşlıkEtiketi1[i]->installEventFilter(this);
+    for (std::size_t i = 1; i <= 6; ++i) controls_.GüfteEtiketi[i]->installEventFilter(this);
+    for (std::size_t i = 1; i <= 3; ++i) {
+        QLabel* l = controls_.İfadeEtiketi[i];
+        l->installEventFilter(this);
+        l->setCursor(Qt::PointingHandCursor);
+        l->show();
+    }
 }
 
 QWidget* EditTools::baslik() { return baslik_; }
@@ -222,7 +241,7 @@ void EditTools::BaşlıkEtiketi1_DblClick() {
     baslik_->show();
     baslik_->raise();
     baslik_->activateWindow();
-    auto* first = baslik_->findChild<QLineEdit*>(kTitleBox.arg(1));
+    QLineEdit* first = baslikControls_.Text1[1];
     first->setFocus();
     // The focus event may come later than the window's activation; the mark does not wait.
     QPalette p = first->palette();
@@ -233,7 +252,7 @@ void EditTools::BaşlıkEtiketi1_DblClick() {
 void EditTools::loadTitleBoxes() {
     const auto boxes = loadTitles(program_.score.Header);
     for (int i = 1; i <= 9; ++i) {
-        auto* box = baslik_->findChild<QLineEdit*>(kTitleBox.arg(i));
+        QLineEdit* box = baslikControls_.Text1[static_cast<std::size_t>(i)];
         QPalette p = box->palette();
         p.setColor(QPalette::Base, Qt::white);
         box->setPalette(p);
@@ -243,7 +262,7 @@ void EditTools::loadTitleBoxes() {
 }
 
 void EditTools::titleFontButton() {
-    auto* box = baslik_->findChild<QLineEdit*>(kTitleBox.arg(FocusedTitle));
+    QLineEdit* box = baslikControls_.Text1.at(static_cast<std::size_t>(FocusedTitle));
     FontChoice c = choiceOf(box->font());
     fontPicker->ShowFont(c);
     box->setFont(qFontOf(c));
@@ -252,7 +271,7 @@ void EditTools::titleFontButton() {
 void EditTools::titleOk() {
     std::array<TitleBox, 9> boxes;
     for (int i = 1; i <= 9; ++i) {
-        auto* box = baslik_->findChild<QLineEdit*>(kTitleBox.arg(i));
+        QLineEdit* box = baslikControls_.Text1[static_cast<std::size_t>(i)];
         boxes[static_cast<std::size_t>(i - 1)] = TitleBox{box->text().toStdString(), choiceOf(box->font())};
     }
     if (auto refusal = storeTitles(program_.score.Header, boxes)) {
@@ -266,7 +285,7 @@ void EditTools::titleOk() {
 // --- Lyric blocks -----------------------------------------------------------------------------
 
 void EditTools::GüfteEtiketi_DblClick(int n) {
-    auto* text = güfte_->findChild<QPlainTextEdit*>(QString::fromUtf8("GüfteKutusu"));
+    QPlainTextEdit* text = güfteControls_.GüfteKutusu;
     text->setVisible(true);
     güfte_->setWindowTitle(QString::number(n) + QString::fromUtf8(" numaralı  güfte"));
     AçılanGüfte = n;
@@ -274,7 +293,7 @@ void EditTools::GüfteEtiketi_DblClick(int n) {
     QString t = QString::fromStdString(trimBlanks(block.Text.str()));
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text->setPlainText(t);
-    güfte_->findChild<QLineEdit*>("Text1")->setText(QString::number(block.Page));
+    güfteControls_.Text1->setText(QString::number(block.Page));
     güfte_->show();
     güfte_->raise();
     güfte_->activateWindow();
@@ -282,7 +301,7 @@ void EditTools::GüfteEtiketi_DblClick(int n) {
 }
 
 void EditTools::lyricCounters() {
-    auto* text = güfte_->findChild<QPlainTextEdit*>(QString::fromUtf8("GüfteKutusu"));
+    QPlainTextEdit* text = güfteControls_.GüfteKutusu;
     std::string s = toRecordLines(text->toPlainText());
     int n = characterCount(s);
     if (n > kLyricBoxLength) {
@@ -294,13 +313,13 @@ void EditTools::lyricCounters() {
         text->moveCursor(QTextCursor::End);
         n = characterCount(toRecordLines(q));
     }
-    güfte_->findChild<QLabel*>("Label2")->setText(QString::fromStdString(typedCounter(n)));
-    güfte_->findChild<QLabel*>("Label3")->setText(QString::fromStdString(remainingCounter(n)));
+    güfteControls_.Label2->setText(QString::fromStdString(typedCounter(n)));
+    güfteControls_.Label3->setText(QString::fromStdString(remainingCounter(n)));
 }
 
 void EditTools::lyricOk() {
-    auto* text = güfte_->findChild<QPlainTextEdit*>(QString::fromUtf8("GüfteKutusu"));
-    const std::string page = güfte_->findChild<QLineEdit*>("Text1")->text().toStdString();
+    QPlainTextEdit* text = güfteControls_.GüfteKutusu;
+    const std::string page = güfteControls_.Text1->text().toStdString();
     if (auto refusal =
             storeLyricBlock(program_.score.Header, AçılanGüfte, toRecordLines(text->toPlainText()), page)) {
         program_.dialogs.message(*refusal, MsgButtons::Ok);
@@ -314,12 +333,12 @@ void EditTools::lyricOk() {
 // --- Expressions ------------------------------------------------------------------------------
 
 void EditTools::İfadeEtiketi_Click(int n) {
-    auto* box = ifade_->findChild<QLineEdit*>(QString::fromUtf8("İfadeKutusu"));
+    QLineEdit* box = ifadeControls_.İfadeKutusu;
     ExpressionBox model{box->text().toStdString(), choiceOf(box->font())};
     if (!openExpressionSlot(program_.score.CurrentLine, n, model, program_.dialogs)) return;
     box->setFont(qFontOf(model.font));
     box->setText(QString::fromStdString(model.text));
-    ifade_->findChild<QRadioButton*>(QString("Option1(%1)").arg(model.metronome))->setChecked(true);
+    ifadeControls_.Option1.at(static_cast<std::size_t>(model.metronome))->setChecked(true);
     İfadeSıraNo = n;
     ifade_->show();
     ifade_->raise();
@@ -328,18 +347,19 @@ void EditTools::İfadeEtiketi_Click(int n) {
 }
 
 void EditTools::expressionFont() {
-    auto* box = ifade_->findChild<QLineEdit*>(QString::fromUtf8("İfadeKutusu"));
+    QLineEdit* box = ifadeControls_.İfadeKutusu;
     FontChoice c = choiceOf(box->font());
     fontPicker->ShowFont(c);
     box->setFont(qFontOf(c));
 }
 
 void EditTools::expressionOk() {
-    auto* box = ifade_->findChild<QLineEdit*>(QString::fromUtf8("İfadeKutusu"));
+    const ExpressionControls& c = ifadeControls_;
+    QLineEdit* box = c.İfadeKutusu;
     ExpressionBox model{box->text().toStdString(), choiceOf(box->font())};
     for (int i = 0; i < 4; ++i)
-        if (ifade_->findChild<QRadioButton*>(QString("Option1(%1)").arg(i))->isChecked()) model.metronome = i;
-    model.dolap = ifade_->findChild<QCheckBox*>("Check1")->isChecked();
+        if (c.Option1[static_cast<std::size_t>(i)]->isChecked()) model.metronome = i;
+    model.dolap = c.Check1->isChecked();
     std::string refusal;
     switch (storeExpression(
         window_.drawingContext(), İfadeSıraNo, model, [this] { redraw(); }, &refusal)) {

@@ -42,11 +42,11 @@ bool FormWav::Form_Load() {
     }
     plasman();
     TuningInstrumentCode = "KANUN";
-    findChild<QRadioButton*>("Option1(12)")->setChecked(true);
+    Option1_[12]->setChecked(true);
     Option1_Click(12);
-    findChild<QRadioButton*>("Option2(1)")->setChecked(true);
+    Option2_[1]->setChecked(true);
     Option2_Click(1);
-    findChild<QRadioButton*>("Option4(1)")->setChecked(true);
+    Option4_[1]->setChecked(true);
     Option4_Click(1);
     show();
     return true;
@@ -64,6 +64,7 @@ void FormWav::plasman() {
     for (int i = 1; i <= 3; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(scopes[i - 1]), frame6);
         o->setObjectName(QString("Option4(%1)").arg(i));
+        Option4_[static_cast<std::size_t>(i)] = o;
         o->setGeometry(px(120), px(300 * i), px(1900), 18);
         connect(o, &QRadioButton::clicked, this, [this, i] { Option4_Click(i); });
     }
@@ -71,6 +72,7 @@ void FormWav::plasman() {
         auto* o = new QRadioButton(QString::fromUtf8(kTuningPerdes[static_cast<std::size_t>(i - 1)].caption),
                                    frame1);
         o->setObjectName(QString("Option1(%1)").arg(i));
+        Option1_[static_cast<std::size_t>(i)] = o;
         const int column = i <= 7 ? 0 : i <= 14 ? 1 : 2;
         const int row = i <= 7 ? i - 1 : i <= 14 ? i - 8 : i - 15;
         const int lefts[] = {300, 2700, 5100};
@@ -104,6 +106,7 @@ void FormWav::plasman() {
     for (int i = 1; i <= 12; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(tuningInstrumentCaption(i)), frame2);
         o->setObjectName(QString("Option2(%1)").arg(i));
+        Option2_[static_cast<std::size_t>(i)] = o;
         const int column = (i - 1) / 3, row = (i - 1) % 3;
         const int top = (column == 3 ? 240 : 300) + 300 * row;
         o->setGeometry(px(lefts[column]), px(top), px(1400), 18);

@@ -5,7 +5,10 @@
 // result as "Akord.dat". No command of the main window opens it.
 
 #include <QWidget>
+#include <array>
 #include <string>
+
+class QRadioButton;
 
 namespace zelmor {
 
@@ -40,7 +43,11 @@ class FormWav : public QWidget {
     void stopSound();
     ARAYUZ& main_;
     Program& program_;
-    bool unloaded_ = true;  // until Form_Load
+    // The option arrays by their own indices, filled by plasman.
+    std::array<QRadioButton*, 24> Option1_{};  // perdes 1..23
+    std::array<QRadioButton*, 13> Option2_{};  // instruments 1..12
+    std::array<QRadioButton*, 4> Option4_{};   // scopes 1..3
+    bool unloaded_ = true;                     // until Form_Load
 };
 
 }  // namespace zelmor

@@ -1,11 +1,15 @@
 // The menu bar, the three views of the main window and the menu locks.
 
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/main_window.h"
@@ -24,6 +28,7 @@ void ARAYUZ::createMenus() {
         m->setObjectName(QString::fromUtf8(name));
         m->menuAction()->setObjectName(QString::fromUtf8(name));
         menus_.insert(QString::fromUtf8(name), m->menuAction());
+        dropDowns_.insert(QString::fromUtf8(name), m);
         return m;
     };
     auto item = [&](QMenu* m, const char* name, const char* caption) {
@@ -96,7 +101,7 @@ void ARAYUZ::createMenus() {
     connect(command("Mn_Analiz", "Analiz ve Öteleme"), &QAction::triggered, this, &ARAYUZ::Mn_Analiz_Click);
 
     // The line menu of the page view.
-    auto* kendi = new QMenu(this);
+    auto* kendi = Mn_Kendi_ = new QMenu(this);
     kendi->setObjectName("Mn_Kendi");
     connect(item(kendi, "Mn_SatırEdit", "Bu satırı göster"), &QAction::triggered, this,
             &ARAYUZ::Mn_SatırEdit_Click);
@@ -105,8 +110,6 @@ void ARAYUZ::createMenus() {
 void ARAYUZ::setShown(QWidget* widget, bool shown) {
     if (widget) widget->setVisible(shown);
 }
-
-void ARAYUZ::setShown(const QString& name, bool shown) { setShown(w(name), shown); }
 
 void ARAYUZ::setMenuEnabled(const std::string& name, bool enabled) {
     if (QAction* a = menus_.value(QString::fromStdString(name))) a->setEnabled(enabled);
@@ -119,16 +122,23 @@ struct ViewRow {
     signed char state[3];
 };
 
-// Controls shown or hidden by each view.
-constexpr ViewRow kViewControls[] = {
-    {"Picture1", 0, 1, 0},         {"Picture3", 0, 1, -1},    {"Picture7", 0, 1, -1},
-    {"Frame3", 0, 1, 0},           {"Hatırlatma", 0, 1, 0},   {"sayfa", 1, 0, 0},
-    {"sayfa_no_etiketi", 1, 1, 0}, {"çer_sayfa1", 1, 0, 0},   {"çer_ortak", 1, 0, 0},
-    {"Çer_Baskı", 1, 0, 0},        {"SayfaSürgüsü", 1, 0, 0}, {"Frame2", 1, 0, 1},
-    {"Frame12", 1, 0, 1},          {"Picture6", 1, 0, 0},     {"önizleme", 0, 0, 1},
-    {"çer_icra", 0, 0, 1},         {"Çer_pasajlar", 0, 0, 1}, {"Çer_PlanıDinle", 0, 0, -1},
-    {"icraSürgüsü", 0, 0, -1},
+struct ViewControlRow {
+    QWidget* control;
+    signed char state[3];  // as in ViewRow
 };
+
+// Controls shown or hidden by each view.
+std::array<ViewControlRow, 19> viewControls(const MainControls& c) {
+    return {{
+        {c.Picture1, {0, 1, 0}},         {c.Picture3, {0, 1, -1}},    {c.Picture7, {0, 1, -1}},
+        {c.Frame3, {0, 1, 0}},           {c.Hatırlatma, {0, 1, 0}},   {c.sayfa, {1, 0, 0}},
+        {c.sayfa_no_etiketi, {1, 1, 0}}, {c.çer_sayfa1, {1, 0, 0}},   {c.çer_ortak, {1, 0, 0}},
+        {c.Çer_Baskı, {1, 0, 0}},        {c.SayfaSürgüsü, {1, 0, 0}}, {c.Frame2, {1, 0, 1}},
+        {c.Frame12, {1, 0, 1}},          {c.Picture6, {1, 0, 0}},     {c.önizleme, {0, 0, 1}},
+        {c.çer_icra, {0, 0, 1}},         {c.Çer_pasajlar, {0, 0, 1}}, {c.Çer_PlanıDinle, {0, 0, -1}},
+        {c.icraSürgüsü, {0, 0, -1}},
+    }};
+}
 
 // Menus enabled or disabled by each view.
 constexpr ViewRow kViewMenus[] = {
@@ -140,8 +150,8 @@ constexpr ViewRow kViewMenus[] = {
 
 void ARAYUZ::applyView(View v) {
     const auto column = static_cast<std::size_t>(v);
-    for (const ViewRow& r : kViewControls)
-        if (signed char c = r.state[column]; c >= 0) setShown(QString::fromUtf8(r.control), c == 1);
+    for (const ViewControlRow& r : viewControls(controls_))
+        if (signed char c = r.state[column]; c >= 0) setShown(r.control, c == 1);
     for (const ViewRow& r : kViewMenus)
         if (signed char c = r.state[column]; c >= 0) setMenuEnabled(r.control, c == 1);
 }
@@ -152,8 +162,8 @@ void ARAYUZ::ekraneditiçin() { applyView(View::Edit); }
 
 void ARAYUZ::ekranicraiçin() {
     // The preview scroll bar first: shown for a preview taller than the space it has.
-    auto* bar = static_cast<QScrollBar*>(w(QString::fromUtf8("icraSürgüsü")));
-    QWidget* preview = w(QString::fromUtf8("önizleme"));
+    QScrollBar* bar = controls_.icraSürgüsü;
+    QWidget* preview = controls_.önizleme;
     if (preview->height() > 680) bar->show();
     const int screenH = QGuiApplication::primaryScreen()->geometry().height();
     const int maximum = static_cast<int>(std::nearbyint(preview->height() - screenH + 60.0));
@@ -166,11 +176,12 @@ void ARAYUZ::setPieceControlsLocked(bool locked) {
     for (const char* m : {"Mn_tercihler", "Mn_görünüm", "Mn_göster", "Mn_mezür", "Mn_fontlar", "Mn_donanım",
                           "Mn_Usul", "Mn_Analiz"})
         setMenuEnabled(m, !locked);
-    for (int i = 1; i <= 9; ++i) setShown(QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(i), !locked);
-    for (int i = 1; i <= 6; ++i) setShown(QString::fromUtf8("GüfteEtiketi(%1)").arg(i), !locked);
-    w("sayfa")->setEnabled(!locked);
-    for (const char* n : {"çer_sayfa1", "çer_ortak", "Çer_Baskı", "SayfaSürgüsü"})
-        setShown(QString::fromUtf8(n), !locked);
+    const MainControls& c = controls_;
+    for (std::size_t i = 1; i <= 9; ++i) setShown(c.BaşlıkEtiketi1[i], !locked);
+    for (std::size_t i = 1; i <= 6; ++i) setShown(c.GüfteEtiketi[i], !locked);
+    c.sayfa->setEnabled(!locked);
+    for (QWidget* w : std::initializer_list<QWidget*>{c.çer_sayfa1, c.çer_ortak, c.Çer_Baskı, c.SayfaSürgüsü})
+        setShown(w, !locked);
 }
 
 void ARAYUZ::MenuKilitle() { setPieceControlsLocked(true); }

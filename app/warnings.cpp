@@ -11,8 +11,8 @@ namespace zelmor {
 void ARAYUZ::ikazYaz(const std::string& metin) {
     // The tone comes first and the text after it; the box is read now.
     if (program_.score.Controls.Check5) playTwoToneBeep(110, 220, 5000);
-    auto* label7 = static_cast<QLabel*>(w("Label7"));
-    auto* strip = static_cast<PictureBox*>(w("Picture7"));
+    QLabel* label7 = controls_.Label7;
+    PictureBox* strip = controls_.Picture7;
     label7->setText("  " + QString::fromStdString(metin) + "  ");
     label7->adjustSize();
     strip->placeChild(label7,
@@ -24,7 +24,7 @@ void ARAYUZ::ikazYaz(const std::string& metin) {
 }
 
 void ARAYUZ::ikazSaati_Timer() {
-    auto* label7 = static_cast<QLabel*>(w("Label7"));
+    QLabel* label7 = controls_.Label7;
     ++ikazTicks_;
     if (label7->palette().color(QPalette::Window) == kRed) {
         setColours(label7, kWhite, kRed);
