@@ -47,6 +47,10 @@ EditView::EditView(ARAYUZ& window, Program& program)
     strips_[0] = c.Picture2[0];
     strips_[1] = c.Picture2[1];
     endBars_ = c.SatırSonuPenceresi;
+    canvasObject_ = c.Picture1;
+    stripObjects_[0] = c.Picture2[0];
+    stripObjects_[1] = c.Picture2[1];
+    endBarsObject_ = c.SatırSonuPenceresi;
     canvas_->setFocusPolicy(Qt::StrongFocus);
     canvas_->setMouseTracking(true);
     for (QWidget* watched : {canvas_.data(), strips_[0].data(), strips_[1].data(), endBars_.data()})
@@ -130,14 +134,17 @@ void EditView::playNoteTone(int position) {
 
 bool EditView::eventFilter(QObject* watched, QEvent* e) {
     if (!watched->isWidgetType()) return false;
-    if (watched == canvas_) return canvasEvent(e);
-    if (watched == strips_[0]) return paletteEvent(0, e);
-    if (watched == strips_[1]) return paletteEvent(1, e);
-    if (watched == beamWindow_ && e->type() == QEvent::MouseButtonPress)
+    // A control being destroyed is no longer of its own type: its last events are not ours.
+    const bool whole = qobject_cast<PictureBox*>(watched) || qobject_cast<QLabel*>(watched);
+    if (!whole) return false;
+    if (watched == canvasObject_ && !canvas_.isNull()) return canvasEvent(e);
+    if (watched == stripObjects_[0] && !strips_[0].isNull()) return paletteEvent(0, e);
+    if (watched == stripObjects_[1] && !strips_[1].isNull()) return paletteEvent(1, e);
+    if (watched == beamWindowObject_ && !beamWindow_.isNull() && e->type() == QEvent::MouseButtonPress)
         return beamWindowPress(static_cast<QMouseEvent*>(e));
-    if (watched == palette_ && e->type() == QEvent::MouseButtonPress)
+    if (watched == paletteObject_ && !palette_.isNull() && e->type() == QEvent::MouseButtonPress)
         return palettePress(static_cast<QMouseEvent*>(e));
-    if (watched == endBars_ && e->type() == QEvent::MouseButtonPress) {
+    if (watched == endBarsObject_ && !endBars_.isNull() && e->type() == QEvent::MouseButtonPress) {
         const QPointF p =
             static_cast<QMouseEvent*>(e)->position() - QPointF(endBars_->border(), endBars_->border());
         controls_.Option1[7]->setChecked(true);

@@ -109,6 +109,11 @@ class EditView : public QObject, public EditHost {
     // taken apart need no lookup.
     QPointer<PictureBox> canvas_, strips_[2], endBars_, palette_;
     QPointer<QLabel> beamWindow_;  // bagpenceresi
+    // The same controls as objects, for telling which one an event is for: an event sent
+    // while a control is being destroyed comes from an object no longer of its own type,
+    // which a typed pointer may not be taken from.
+    const QObject *canvasObject_ = nullptr, *stripObjects_[2] = {}, *endBarsObject_ = nullptr,
+                  *paletteObject_ = nullptr, *beamWindowObject_ = nullptr;
     // The panels this view adds over the edit canvas (app/selection_tools.cpp).
     QWidget* Frame1_ = nullptr;                 // the hairpin range's accept and drop
     QWidget* Frame7_ = nullptr;                 // the repeat bracket's labels

@@ -74,6 +74,7 @@ void EditView::wireSelectionTools() {
 void EditView::placeElementPalette() {
     const MainControls& c = controls_;
     palette_ = c.Picture4;
+    paletteObject_ = c.Picture4;
     // It opens beside the clicked element, so it lives over the canvas, not in the tool strip.
     {
         QWidget* canvasParent = c.Picture1->parentWidget();
@@ -139,6 +140,7 @@ void EditView::createBeamWindow() {
     beam->setObjectName("bagpenceresi");
     beam->hide();
     beamWindow_ = beam;
+    beamWindowObject_ = beam;
     beam->installEventFilter(this);
     QWidget* frame5 = controls_.Frame5;
     frame5->resize(4 * 27 + 4, 30);
