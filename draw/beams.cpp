@@ -97,8 +97,6 @@ void drawBeam(DrawingContext& ctx, Canvas& target, int x1, int y1, int x2, int y
     if (dx + 15 > 2 * target.width() || h + t + 15 > 2 * target.height()) return;
     Canvas& g = ctx.guruppenceresi;
     g.setBackColor(Qt::white);
-    g.removePicture();
-    g.resize(dx + 15, h + t + 15);
     // A beam of the same thickness, run and rise paints the same scratch picture.
     struct Key {
         int t, dx, h;
@@ -111,10 +109,16 @@ void drawBeam(DrawingContext& ctx, Canvas& target, int x1, int y1, int x2, int y
     thread_local std::unordered_map<Key, QImage, KeyHash> drawn;
     const Key key{t, dx, h, y1 < y2};
     if (const auto it = drawn.find(key); it != drawn.end()) {
-        g.restoreKeptDrawing(it->second);
+        // The kept drawing becomes the scratch picture, at its size, without the scratch
+        // being cleared first only to be covered.
+        g.adoptImage(it->second);
+        g.keepDrawingAsPicture();
+        g.CurrentX = 0, g.CurrentY = 0;
         target.andBlit(g.image(), QRect(1, 1, dx, h + t), QPoint(x1, std::min(y1, y2) - lift));
         return;
     }
+    g.removePicture();
+    g.resize(dx + 15, h + t + 15);
     auto s = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
     if (y1 < y2) {
         DrawSmoothBeam(ctx, s(t), 1, 0, 0, s(dx), s(h), 0);

@@ -48,6 +48,9 @@ struct TextStamp {
     // where it touches it; and the pixels it leaves over white, zero where it touches
     // nothing. Whole rows with masks run as fast as the few pixels in them would.
     std::vector<QRgb> keep, pixels;
+    // The box as the text leaves it over white, every pixel: opaque text in a white cell
+    // is copied from it row by row.
+    std::vector<QRgb> overWhite;
     // Pixels under the text other than white, and what the painter made of them, both
     // zero where the text touches nothing.
     struct Seen {
@@ -117,7 +120,7 @@ TextUses& textUses() {
 }
 
 std::size_t stampBytes(const TextStamp& s) {
-    std::size_t n = s.keep.size() + s.pixels.size();
+    std::size_t n = s.keep.size() + s.pixels.size() + s.overWhite.size();
     for (const TextStamp::Seen& seen : s.seen) n += seen.under.size() + seen.drawn.size();
     return n * sizeof(QRgb);
 }
@@ -129,6 +132,11 @@ void recount(TextEntry& te) {
     keptBytes = keptBytes - te.bytes + bytes;
     te.bytes = bytes;
 }
+
+// The text asked for last: a syllable is measured and then printed, and the second
+// asking need not hash it again.
+thread_local TextUse lastText{nullptr, nullptr};
+thread_local TextEntry* lastEntry = nullptr;
 
 FontEntry& fontEntry(const CanvasFont& f) {
     QHash<FontKey, FontEntry*>* cache = &fontCache();
@@ -145,6 +153,7 @@ FontEntry& fontEntry(const CanvasFont& f) {
         return *e;
     }
     if (cache->size() > 256) {
+        lastText = TextUse{nullptr, nullptr}, lastEntry = nullptr;
         qDeleteAll(*cache);
         cache->clear();
         textUses().clear();
@@ -160,10 +169,12 @@ FontEntry& fontEntry(const CanvasFont& f) {
 }
 
 TextEntry& textEntry(FontEntry& fe, const QString& text) {
+    if (lastText.font == &fe && *lastText.text == text) return *lastEntry;  // already the latest used
     TextUses& uses = textUses();
     const auto it = fe.texts.find(text);
     if (it != fe.texts.end()) {
         uses.splice(uses.begin(), uses, it->second.use);
+        lastText = TextUse{&fe, &it->first}, lastEntry = &it->second;
         return it->second;
     }
     // Only a caller that asks for a new text holds no other entry: the old ones may go.
@@ -172,6 +183,7 @@ TextEntry& textEntry(FontEntry& fe, const QString& text) {
         uses.pop_back();
         const auto gone = last.font->texts.find(*last.text);
         keptBytes -= gone->second.bytes;
+        if (&gone->second == lastEntry) lastText = TextUse{nullptr, nullptr}, lastEntry = nullptr;
         last.font->texts.erase(gone);
     }
     const auto at =
@@ -180,6 +192,7 @@ TextEntry& textEntry(FontEntry& fe, const QString& text) {
     uses.push_front(TextUse{&fe, &at->first});
     te.use = uses.begin();
     recount(te);
+    lastText = TextUse{&fe, &at->first}, lastEntry = &te;
     return te;
 }
 
@@ -255,6 +268,7 @@ TextStamp makeStamp(const FontEntry& fe, const QList<QGlyphRun>& runs, const QCo
                 const bool on = touched[static_cast<std::size_t>(y) * area.width() + x];
                 s.keep.push_back(on ? 0u : 0xffffffffu);
                 s.pixels.push_back(on ? w[x] : 0u);
+                s.overWhite.push_back(on ? w[x] : 0xffffffffu);
             }
         }
         s.box = box.translated(area.topLeft());
@@ -357,10 +371,8 @@ void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, 
                 continue;
             }
             std::fill(row + whiteCell.left(), row + boxAt.left(), 0xffffffffu);
-            const QRgb* p = s.pixels.data() + static_cast<std::size_t>(j) * w;
-            const QRgb* keep = s.keep.data() + static_cast<std::size_t>(j) * w;
-            QRgb* d = row + boxAt.left();
-            for (int i = 0; i < w; ++i) d[i] = p[i] | keep[i];
+            const QRgb* p = s.overWhite.data() + static_cast<std::size_t>(j) * w;
+            std::copy(p, p + w, row + boxAt.left());
             std::fill(row + boxAt.right() + 1, row + whiteCell.right() + 1, 0xffffffffu);
         }
         return;
@@ -1020,10 +1032,88 @@ void blitRows(QImage& target, const QImage& source, const QRect& src, QPoint des
 
 }  // namespace
 
+namespace {
+
+// The inked columns of each row of a rectangle of a picture: from its first to its last
+// pixel that is not white, in the picture's own coordinates. ANDing white leaves an
+// opaque pixel as it is, so a glyph or a beam need only be copied over these spans;
+// a note's stem and a sloping beam are mostly white around their ink.
+struct InkSpans {
+    int top = 0;  // the first inked row
+    // From it on, the first and last inked column of each row (last < first: none).
+    std::vector<std::pair<std::int16_t, std::int16_t>> rows;
+};
+
+const InkSpans& inkSpans(const QImage& source, const QRect& src) {
+    struct Key {
+        qint64 image;
+        int x, y, w, h;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const { return qHashMulti(0, k.image, k.x, k.y, k.w, k.h); }
+    };
+    // The picture's key changes with every change of its pixels, so a span once worked out
+    // stays true for it.
+    thread_local std::unordered_map<Key, InkSpans, KeyHash> cache;
+    const Key key{source.cacheKey(), src.x(), src.y(), src.width(), src.height()};
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    if (cache.size() > 4096) cache.clear();
+    InkSpans ink;
+    const QRect inside = src & source.rect();
+    ink.top = inside.top();
+    int last = -1;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        int l = inside.right() + 1, r = inside.left() - 1;
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if ((row[x] & 0x00ffffffu) != 0x00ffffffu) l = std::min(l, x), r = std::max(r, x);
+        if (r < l && ink.rows.empty()) {
+            ink.top = y + 1;  // blank rows above the ink are left out
+            continue;
+        }
+        ink.rows.emplace_back(static_cast<std::int16_t>(l), static_cast<std::int16_t>(r));
+        if (r >= l) last = static_cast<int>(ink.rows.size());
+    }
+    ink.rows.resize(static_cast<std::size_t>(std::max(last, 0)));  // and those below it
+    return cache.emplace(key, std::move(ink)).first->second;
+}
+
+}  // namespace
+
 void Canvas::andBlit(const QImage& source, const QRect& src, QPoint dest) {
-    blitRows(image(), source, src, dest, [](QRgb* d, const QRgb* s, int n) {
+    const bool direct = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
+    // Spans are kept for pictures of a size a glyph or a beam has; column numbers of
+    // anything wider would not fit them.
+    if (!direct || source.width() > 32767 || src.isEmpty()) {
+        blitRows(image(), source, src, dest, [](QRgb* d, const QRgb* s, int n) {
+            for (int i = 0; i < n; ++i) d[i] = (d[i] & s[i]) | 0xff000000u;
+        });
+        return;
+    }
+    const InkSpans& ink = inkSpans(source, src);
+    if (ink.rows.empty()) return;
+    QImage& target = image();
+    if (target.isNull()) return;
+    const long long w = target.width(), h = target.height();
+    // Where a source column and row land on the canvas.
+    const long long offX = static_cast<long long>(dest.x()) - src.x();
+    const long long offY = static_cast<long long>(dest.y()) - src.y();
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    const uchar* sourceBits = source.constBits();
+    const qsizetype sourceStride = source.bytesPerLine();
+    for (std::size_t j = 0; j < ink.rows.size(); ++j) {
+        const long long sy = ink.top + static_cast<long long>(j), ty = sy + offY;
+        if (ty < 0 || ty >= h) continue;
+        const long long x0 = std::max<long long>(ink.rows[j].first, -offX);
+        const long long x1 = std::min<long long>(ink.rows[j].second, w - 1 - offX);
+        if (x1 < x0) continue;
+        const QRgb* s = reinterpret_cast<const QRgb*>(sourceBits + sy * sourceStride) + x0;
+        QRgb* d = reinterpret_cast<QRgb*>(bits + ty * stride) + (x0 + offX);
+        const int n = static_cast<int>(x1 - x0 + 1);
         for (int i = 0; i < n; ++i) d[i] = (d[i] & s[i]) | 0xff000000u;
-    });
+    }
 }
 
 void Canvas::transparentBlit(const QImage& source, const QRect& src, QPoint dest, QColor transparent) {

@@ -33,38 +33,10 @@ bool takesChangeStroke(int no) {
     return (no >= 160 && no <= 171) || no == 228 || no == 229 || (no >= 74 && no <= 78);
 }
 
-// The part of `src` inside the atlas that holds ink: ANDing white leaves a pixel as it
-// is, so only this part need be copied. Worked out once per atlas and rectangle.
-QRect inkedPart(const QImage& atlas, const QRect& src) {
-    struct Key {
-        qint64 image;
-        int x, y, w, h;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const { return qHashMulti(0, k.image, k.x, k.y, k.w, k.h); }
-    };
-    thread_local std::unordered_map<Key, QRect, KeyHash> cache;
-    const Key key{atlas.cacheKey(), src.x(), src.y(), src.width(), src.height()};
-    if (const auto it = cache.find(key); it != cache.end()) return it->second;
-    if (cache.size() > 4096) cache.clear();
-    const QRect inside = src & atlas.rect();
-    int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if ((atlas.pixel(x, y) & 0x00ffffffu) != 0x00ffffffu)
-                l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
-    const QRect inked = l > r ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
-    cache.emplace(key, inked);
-    return inked;
-}
-
 // ANDs the glyph at `src` of the atlas onto the canvas with its top-left at `dest`.
 void blitGlyph(Canvas& c, const QImage& atlas, const QRect& src, QPoint dest) {
     if (src.isEmpty()) return;
-    const QRect inked = inkedPart(atlas, src);
-    if (inked.isEmpty()) return;
-    c.andBlit(atlas, inked, dest + (inked.topLeft() - src.topLeft()));
+    c.andBlit(atlas, src, dest);  // over the glyph's ink alone
 }
 
 }  // namespace

@@ -73,6 +73,10 @@ void LineRenderer::draw(const LineScale& sc, std::int16_t seçilen) {
     state_.setScale(sc);
     state_.CanvasWidth = s16(N(c.scaleWidth()));
     c.setFontTransparent(true);
+    // The kept picture of the last drawing is about to be replaced: letting go of it first
+    // lets the canvas clear its own pixels in place, still in the cache, instead of
+    // taking another buffer.
+    if (!sc.zoom) canvasImage_ = QImage();
     prim_.temizle();
     if (!sc.zoom && hideSelectionTools) hideSelectionTools();
     takeVerseCopies();

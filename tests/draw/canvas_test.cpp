@@ -164,6 +164,54 @@ TEST(Canvas, BlitsCombineByAndOrWithWhiteTransparent) {
     EXPECT_EQ(rgb(c, 9, 2), 0u);
 }
 
+// The blit copies only a row's inked columns; every placement must still give what a
+// pixel-by-pixel AND gives, and a source changed after a blit must be copied as it is now.
+TEST(Canvas, AndBlitGivesAPixelByPixelAndAtEveryPlacement) {
+    QImage src(12, 9, QImage::Format_RGB32);
+    src.fill(0xffffffffu);
+    for (int y = 0; y < 7; ++y) {  // a sloping band from the first row, a white gap inside it
+        src.setPixel(y, y, qRgb(0x10 * y, 0x80, 0x3c));
+        src.setPixel(y + 3, y, qRgb(0x0f, 0xf0, 0x5a + y));
+    }
+    auto patterned = [] {
+        Canvas c(10, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 10; ++x)
+                c.setPixel(x, y, QColor(0xff - 7 * x, 0xcf + 5 * y, 0xff - 3 * x * y));
+        return c;
+    };
+    auto expected = [&](const Canvas& before, const QRect& r, QPoint dest) {
+        QImage out = before.image().copy();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const int tx = dest.x() + x - r.left(), ty = dest.y() + y - r.top();
+                if (!src.rect().contains(x, y) || !out.rect().contains(tx, ty)) continue;
+                out.setPixel(tx, ty, (out.pixel(tx, ty) & src.pixel(x, y)) | 0xff000000u);
+            }
+        return out;
+    };
+    const struct {
+        QRect from;
+        QPoint to;
+    } cases[] = {
+        {{0, 0, 12, 9}, {0, 0}}, {{0, 0, 12, 9}, {-3, -2}}, {{0, 0, 12, 9}, {4, 5}},
+        {{2, 1, 5, 4}, {1, 1}},  {{-2, -3, 8, 8}, {0, 0}},  {{5, 4, 10, 10}, {-1, 3}},
+        {{0, 7, 12, 2}, {0, 0}}, {{0, 0, 12, 9}, {9, 7}},   {{0, 0, 12, 9}, {-11, -6}},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& k : cases) {
+            Canvas c = patterned();
+            const QImage want = expected(c, k.from, k.to);
+            c.andBlit(src, k.from, k.to);
+            EXPECT_EQ(c.image(), want)
+                << "pass " << pass << " from " << k.from.x() << "," << k.from.y() << " " << k.from.width()
+                << "x" << k.from.height() << " to " << k.to.x() << "," << k.to.y();
+        }
+        src.setPixel(11, 8, qRgb(0, 0, 0));  // ink where the last blits found none
+        src.setPixel(0, 3, qRgb(0x55, 0x55, 0x55));
+    }
+}
+
 TEST(Canvas, PrintedTextStartsAtTheTopLeftAndLeavesThePositionAfterIt) {
     Canvas c(200, 60);
     CanvasFont f;
