@@ -491,6 +491,10 @@ void Canvas::Raster::fill(long long l, long long t, long long r, long long b, QR
     l = std::max(l, 0LL), t = std::max(t, 0LL);
     r = std::min(r, static_cast<long long>(w) - 1), b = std::min(b, static_cast<long long>(h) - 1);
     if (l > r || t > b) return;
+    if (l == r) {  // a stem or a bar: a column, without a fill call per pixel
+        for (QRgb* p = bits + t * stride + l; t <= b; ++t, p += stride) *p = c;
+        return;
+    }
     for (long long y = t; y <= b; ++y) {
         QRgb* row = bits + y * stride;
         std::fill(row + l, row + r + 1, c);
@@ -569,6 +573,13 @@ QRgb Canvas::pixel(int x, int y) const {
 }
 
 void Canvas::setPixel(int x, int y, QColor c) { raster().plot(x, y, c.rgb() | 0xff000000u); }
+
+void Canvas::setPixels(const std::vector<QPoint>& points, QColor c) {
+    if (points.empty()) return;
+    const Raster r = raster();
+    const QRgb k = c.rgb() | 0xff000000u;
+    for (const QPoint& p : points) r.plot(p.x(), p.y(), k);
+}
 
 void Canvas::stamp(const Raster& r, int x, int y, QRgb c) const {
     if (lineWidth_ <= 1) {

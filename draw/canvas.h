@@ -193,6 +193,8 @@ class Canvas {
     // Pixel access for tests and copies.
     QRgb pixel(int x, int y) const;  // 0 for a pixel outside the image
     void setPixel(int x, int y, QColor c);
+    // The same for many pixels, the pixel memory taken once.
+    void setPixels(const std::vector<QPoint>& points, QColor c);
 
   private:
     // The pixel memory of the image, taken once per drawing call.

@@ -31,17 +31,16 @@ void appendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
+char32_t cp1254CodePoint(unsigned char byte) {
+    if (byte < 0x80) return byte;
+    const char32_t c = kHigh[byte - 0x80];
+    return c ? c : 0xFFFD;
+}
+
 std::string cp1254ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (unsigned char b : bytes) {
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-        } else {
-            char32_t c = kHigh[b - 0x80];
-            appendUtf8(out, c ? c : 0xFFFD);
-        }
-    }
+    for (unsigned char b : bytes) appendUtf8(out, cp1254CodePoint(b));
     return out;
 }
 

@@ -11,6 +11,9 @@ namespace zelmor {
 // Turkish single-byte code page (Windows-1254) to and from UTF-8. Our own table:
 // the piece files are written in this code page and Qt 6 has no codec for it.
 std::string cp1254ToUtf8(std::string_view bytes);
+// The character of one byte (U+FFFD for the five bytes the code page leaves unassigned);
+// every one lies in the Basic Multilingual Plane.
+char32_t cp1254CodePoint(unsigned char byte);
 std::string utf8ToCp1254(std::string_view utf8);
 
 // A text field of N one-byte characters as it stands in the files. A field that was

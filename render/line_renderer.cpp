@@ -660,11 +660,14 @@ void styledLine(Canvas& canvas, float x1, float y1, float x2, float y2, int styl
     };
     keep(ax, bx, canvas.width());
     keep(ay, by, canvas.height());
+    thread_local std::vector<QPoint> points;  // plotted together: a pixel at a time costs more than its plot
+    points.clear();
     for (int s = static_cast<int>(lo); s <= hi; ++s) {
         if (s % period >= on) continue;
         const double t = steps == 0 ? 0.0 : static_cast<double>(s) / steps;
-        canvas.setPixel(N(ax + (bx - ax) * t), N(ay + (by - ay) * t), fg);
+        points.emplace_back(N(ax + (bx - ax) * t), N(ay + (by - ay) * t));
     }
+    canvas.setPixels(points, fg);
     canvas.moveTo(x2, y2);
 }
 

@@ -54,7 +54,12 @@ VerseRows verseRows(const LineScale& sc, int staffOriginY, int syllableOffset, i
     return {staffOriginY + syllableOffset, N(size3 * 1.65), extensionGapEdit(size3)};
 }
 
-QString fromVerse(const std::string& raw) { return QString::fromStdString(cp1254ToUtf8(raw)); }
+QString fromVerse(std::string_view raw) {
+    QString text(static_cast<qsizetype>(raw.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const unsigned char b : raw) *out++ = QChar(static_cast<char16_t>(cp1254CodePoint(b)));
+    return text;
+}
 
 }  // namespace
 
@@ -242,14 +247,14 @@ void LineRenderer::syllables(const LineScale& sc) {
     for (int k = 1; k <= 4; ++k) {
         std::string& copy = verseCopies_[k - 1];
         if (copy.empty()) continue;
+        std::string_view left = copy;  // what the syllables so far have not taken
         for (int i = 1; i <= count; ++i) {
             const ElementRecord& e = ln.Elements[i];
             if (e.SyllableLinked != 1) continue;
             const int x = drawX(e, sc.factor);
             c.setForeColor(kBlack);
             if (!sc.zoom) c.setFontTransparent(false);
-            const auto blank = copy.find(' ');
-            const std::string syl = blank == std::string::npos ? copy : copy.substr(0, blank);
+            const std::string_view syl = left.substr(0, left.find(' '));
             const int rowY = (k - 1) * rows.pitch;
             if (syl == "Q" || syl == "q") {
                 // A placeholder prints nothing; its extension line is shown in a light
@@ -299,10 +304,11 @@ void LineRenderer::syllables(const LineScale& sc) {
                 }
             }
             // The copy drops the syllable and the blanks after it.
-            const std::string rest = copy.substr(std::min(syl.size(), copy.size()));
-            const auto next = rest.find_first_not_of(' ');
-            copy = next == std::string::npos ? std::string() : rest.substr(next);
+            left.remove_prefix(syl.size());
+            const auto next = left.find_first_not_of(' ');
+            left = next == std::string_view::npos ? std::string_view() : left.substr(next);
         }
+        copy = std::string(left);
     }
 }
 
