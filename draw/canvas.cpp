@@ -245,30 +245,50 @@ TextStamp makeStamp(const FontEntry& fe, const QList<QGlyphRun>& runs, const QCo
     paintRuns(overWhite, -area.topLeft(), fe, runs, fore);
     paintRuns(overFar, -area.topLeft(), fe, runs, fore);
     paintRuns(overNothing, -area.topLeft(), fe, runs, opaquePen);
-    const QRect inside = QRect(QPoint(), area.size()).adjusted(2, 2, -2, -2);
-    std::vector<unsigned char> touched(static_cast<std::size_t>(area.width()) * area.height());
-    int l = area.width(), t = area.height(), r = -1, b = -1;
-    for (int y = 0; y < area.height(); ++y) {
-        const QRgb* w = reinterpret_cast<const QRgb*>(overWhite.constScanLine(y));
-        const QRgb* f = reinterpret_cast<const QRgb*>(overFar.constScanLine(y));
-        const QRgb* o = reinterpret_cast<const QRgb*>(overNothing.constScanLine(y));
-        for (int x = 0; x < area.width(); ++x) {
-            if (w[x] == 0xffffffffu && f[x] == far && o[x] == 0u) continue;
-            // Ink reaching into the room means the glyphs' bounds do not hold it.
-            if (!inside.contains(x, y)) return s;
-            touched[static_cast<std::size_t>(y) * area.width() + x] = 1;
-            l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
-        }
+    // A pixel the text touches, in any of the three drawings.
+    const int aw = area.width(), ah = area.height();
+    // A pixel the text touches, in any of the three drawings, is one whose mark is not zero.
+    struct Rows {
+        const QRgb *w, *f, *o;
+        QRgb far;
+        QRgb mark(int x) const { return (w[x] ^ 0xffffffffu) | (f[x] ^ far) | o[x]; }
+    };
+    auto rows = [&](int y) {
+        return Rows{reinterpret_cast<const QRgb*>(overWhite.constScanLine(y)),
+                    reinterpret_cast<const QRgb*>(overFar.constScanLine(y)),
+                    reinterpret_cast<const QRgb*>(overNothing.constScanLine(y)), far};
+    };
+    int l = aw, t = ah, r = -1, b = -1;
+    for (int y = 0; y < ah; ++y) {
+        const Rows row = rows(y);
+        QRgb any = 0;  // most rows of the room hold no ink: one pass without branches says so
+        for (int x = 0; x < aw; ++x) any |= row.mark(x);
+        if (any == 0) continue;
+        int first = 0, last = aw - 1;
+        while (row.mark(first) == 0) ++first;
+        while (row.mark(last) == 0) --last;
+        // Ink reaching into the outer two pixels of the room means the glyphs' bounds do
+        // not hold it.
+        if (y < 2 || y >= ah - 2 || first < 2 || last >= aw - 2) return s;
+        l = std::min(l, first), r = std::max(r, last), t = std::min(t, y), b = y;
     }
     if (r >= 0) {
         const QRect box(QPoint(l, t), QPoint(r, b));
+        const int bw = box.width();
+        const std::size_t n = static_cast<std::size_t>(bw) * static_cast<std::size_t>(box.height());
+        s.keep.resize(n), s.pixels.resize(n), s.overWhite.resize(n);
         for (int y = box.top(); y <= box.bottom(); ++y) {
-            const QRgb* w = reinterpret_cast<const QRgb*>(overWhite.constScanLine(y));
-            for (int x = box.left(); x <= box.right(); ++x) {
-                const bool on = touched[static_cast<std::size_t>(y) * area.width() + x];
-                s.keep.push_back(on ? 0u : 0xffffffffu);
-                s.pixels.push_back(on ? w[x] : 0u);
-                s.overWhite.push_back(on ? w[x] : 0xffffffffu);
+            const Rows row = rows(y);
+            const std::size_t at = static_cast<std::size_t>(y - box.top()) * static_cast<std::size_t>(bw);
+            QRgb* keep = s.keep.data() + at;
+            QRgb* pixels = s.pixels.data() + at;
+            QRgb* overWhiteRow = s.overWhite.data() + at;
+            for (int i = 0; i < bw; ++i) {
+                const QRgb on = row.mark(l + i) != 0 ? 0xffffffffu : 0u;
+                const QRgb w = row.w[l + i];
+                keep[i] = ~on;
+                pixels[i] = w & on;
+                overWhiteRow[i] = w | ~on;
             }
         }
         s.box = box.translated(area.topLeft());

@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QThreadPool>
+#include <algorithm>
+#include <latch>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -27,12 +31,25 @@ std::thread& preparation() {
     return p.thread;
 }
 
+// Qt scales a large picture (the title band to its half) on its global pool of threads,
+// which it makes on first use and lets go after half a minute idle: the first open
+// would wait for their start. Made here, and kept, they wait for it instead.
+void startPicturePool() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    const int threads = std::max(1, pool->maxThreadCount());
+    // Each task holds its thread until all have one, so that every thread is made.
+    auto started = std::make_shared<std::latch>(threads);
+    for (int i = 0; i < threads; ++i) pool->start([started] { started->arrive_and_wait(); });
+}
+
 }  // namespace
 
 void prepareDrawing(std::vector<QSize> pictures, std::size_t heapBytes) {
     static std::once_flag once;
     std::call_once(once, [&pictures, heapBytes] {
         std::vector<void*> heap = takeHeapAhead(heapBytes);
+        startPicturePool();
         // The font database (the system's font list and its cache files) is shared by
         // every thread and safe to read from any; reading it here spares the window's
         // thread its first look. Each thread keeps its own font engines, so nothing is

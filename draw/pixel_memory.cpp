@@ -97,8 +97,9 @@ Block* reuseBlock(std::size_t bytes) {
     return b;
 }
 
-Block* newBlock(std::size_t bytes) {
-    if (Block* b = reuseBlock(bytes)) return b;
+Block* newBlock(std::size_t bytes, bool reuse = true) {
+    if (reuse)
+        if (Block* b = reuseBlock(bytes)) return b;
     auto* b = new Block{nullptr, 0, false, {}};
     if (bytes >= kLargeImageBytes) {
         // Over-map by one huge page, then give back what lies outside the aligned run.
@@ -148,7 +149,9 @@ QImage newPixelImage(int width, int height, int capacityRows) {
 
 void keepPixelMemoryReady(int width, int rows) {
     if (width < 1 || rows < 1) return;
-    Block* b = newBlock(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 4);
+    // Memory of its own: the pictures made ready one after another would otherwise all
+    // be handed the one block the first of them gave back.
+    Block* b = newBlock(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 4, false);
     if (!b) return;
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     volatile uchar* bytes = b->base;

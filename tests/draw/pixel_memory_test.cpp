@@ -1,9 +1,12 @@
 #include "draw/pixel_memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -49,6 +52,36 @@ TEST(PixelMemory, MemoryMadeReadyAtStartUpIsTakenByTheFirstPictureOfItsSize) {
     if (!countsFaults()) GTEST_SKIP() << "page faults are not ours to count under a sanitizer";
     EXPECT_LE(ready, 4) << "fresh memory took " << fresh;
     EXPECT_GT(fresh, ready);
+}
+
+// The share of the picture's pixel memory that is in memory already, before anything
+// is written: what was made ready is, fresh memory is not (a huge page's first touch,
+// one fault, costs as much as hundreds of small ones, so faults alone do not tell).
+double residentShare(const QImage& image) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(image.constBits()) / page * page;
+    const auto to = reinterpret_cast<std::uintptr_t>(image.constBits()) +
+                    static_cast<std::uintptr_t>(image.sizeInBytes());
+    std::vector<unsigned char> in((to - from + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0) return -1;
+    return static_cast<double>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; })) /
+           static_cast<double>(in.size());
+}
+
+// An open draws on several pictures of a few megabytes at once (the zoomed line, the
+// title band, the page): each made ready must still be ready when all are in use.
+TEST(PixelMemory, PicturesOfLikeSizesMadeReadyTogetherEachKeepTheirOwnMemory) {
+    const QSize sizes[] = {{2006, 384}, {1800, 450}, {704, 1006}};
+    std::thread([&sizes] {
+        for (const QSize& s : sizes) keepPixelMemoryReady(s.width(), s.height());
+    }).join();
+    std::vector<QImage> inUse;
+    for (const QSize& s : sizes) {
+        inUse.push_back(newPixelImage(s.width(), s.height(), s.height()));
+        EXPECT_EQ(residentShare(inUse.back()), 1.0) << s.width() << " x " << s.height();
+    }
+    // Memory nobody made ready is not there until it is written.
+    EXPECT_LT(residentShare(newPixelImage(1500, 700, 700)), 0.5);
 }
 
 TEST(PixelMemory, HeapTakenAheadIsTouchedElsewhereAndThenServesTheWindowsThread) {
