@@ -5,7 +5,8 @@
 #include <QFontMetricsF>
 #include <QThreadPool>
 #include <algorithm>
-#include <latch>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -38,9 +39,21 @@ void startPicturePool() {
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
     const int threads = std::max(1, pool->maxThreadCount());
-    // Each task holds its thread until all have one, so that every thread is made.
-    auto started = std::make_shared<std::latch>(threads);
-    for (int i = 0; i < threads; ++i) pool->start([started] { started->arrive_and_wait(); });
+    // Each task holds its thread until all have one, so that every thread is made; a
+    // pool that cannot run them all at once (a thread kept by someone else) lets them go
+    // after a second rather than holding its threads for ever.
+    struct Started {
+        std::mutex m;
+        std::condition_variable all;
+        int count = 0;
+    };
+    auto started = std::make_shared<Started>();
+    for (int i = 0; i < threads; ++i)
+        pool->start([started, threads] {
+            std::unique_lock lock(started->m);
+            if (++started->count == threads) started->all.notify_all();
+            started->all.wait_for(lock, std::chrono::seconds(1), [&] { return started->count >= threads; });
+        });
 }
 
 }  // namespace
