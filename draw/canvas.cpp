@@ -245,7 +245,6 @@ TextStamp makeStamp(const FontEntry& fe, const QList<QGlyphRun>& runs, const QCo
     paintRuns(overWhite, -area.topLeft(), fe, runs, fore);
     paintRuns(overFar, -area.topLeft(), fe, runs, fore);
     paintRuns(overNothing, -area.topLeft(), fe, runs, opaquePen);
-    // A pixel the text touches, in any of the three drawings.
     const int aw = area.width(), ah = area.height();
     // A pixel the text touches, in any of the three drawings, is one whose mark is not zero.
     struct Rows {
@@ -1060,10 +1059,6 @@ void blitRows(QImage& target, const QImage& source, const QRect& src, QPoint des
         put(d, s, n);
     }
 }
-
-}  // namespace
-
-namespace {
 
 // The inked columns of each row of a rectangle of a picture: from its first to its last
 // pixel that is not white, in the picture's own coordinates. ANDing white leaves an

@@ -1,10 +1,7 @@
 #include "draw/glyph_blits.h"
 
 #include <QColor>
-#include <QHash>
 #include <algorithm>
-#include <climits>
-#include <unordered_map>
 
 namespace zelmor {
 
