@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Zelmor 2018");
     zelmor::substituteWindowsFonts();
-    zelmor::prepareDrawing(zelmor::picturesOfAFullPiece(), zelmor::kHeapOfAFullPiece);
+    zelmor::prepareDrawing(zelmor::picturesOfAFullPiece(), zelmor::kHeapOfAFullPiece,
+                           zelmor::textFontsOfAFullPiece());
     zelmor::installQtTranslations();
     zelmor::QtDialogs dialogs;
     zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());

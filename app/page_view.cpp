@@ -60,6 +60,9 @@ PageView::PageView(ARAYUZ& window, Program& program)
     p.pageComposed = [this] { showComposedPage(); };
     p.warningSounds = [this] { return program_.score.Controls.Check5; };
     p.playTwoToneBeep = [this](double f1, double f2, int frames) { window_.playTwoToneBeep(f1, f2, frames); };
+    p.prepareZoomLines = [this](int first, int last) {
+        return window_.renderer().prepareZoomSyllables(first, last);
+    };
 
     const MainControls& ctl = controls_;
     auto click = [this](QPushButton* button, void (PageView::*handler)()) {

@@ -111,7 +111,7 @@ int openTwo(const std::string& first, const std::string& second) {
     QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
     QFont::insertSubstitution("Arial", "Liberation Sans");
     const auto started = std::chrono::steady_clock::now();
-    prepareDrawing(picturesOfAFullPiece(), kHeapOfAFullPiece);
+    prepareDrawing(picturesOfAFullPiece(), kHeapOfAFullPiece, textFontsOfAFullPiece());
     // The window is on the screen and the user chooses a file well after this is done.
     waitForDrawingPreparation();
     const double prepare = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

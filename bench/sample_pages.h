@@ -18,7 +18,11 @@ struct SamplePages {
 
     explicit SamplePages(SampleRendering& r)
         : pages{r.score, PageCanvases{sayfa, önizleme, overview, output, r.form.ZumPenceresi, imprint},
-                [&r] { r.renderer.elemyaz4(0); }} {}
+                [&r] { r.renderer.elemyaz4(0); }} {
+        pages.prepareZoomLines = [&r](int first, int last) {
+            return r.renderer.prepareZoomSyllables(first, last);
+        };
+    }
 };
 
 }  // namespace zelmor

@@ -5,15 +5,23 @@
 #include <QHash>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <list>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "draw/pixel_memory.h"
@@ -168,15 +176,20 @@ FontEntry& fontEntry(const CanvasFont& f) {
     return *e;
 }
 
-TextEntry& textEntry(FontEntry& fe, const QString& text) {
-    if (lastText.font == &fe && *lastText.text == text) return *lastEntry;  // already the latest used
-    TextUses& uses = textUses();
+// The kept text, now the latest used; null when there is none.
+TextEntry* keptText(FontEntry& fe, const QString& text) {
+    if (lastText.font == &fe && *lastText.text == text) return lastEntry;  // already the latest used
     const auto it = fe.texts.find(text);
-    if (it != fe.texts.end()) {
-        uses.splice(uses.begin(), uses, it->second.use);
-        lastText = TextUse{&fe, &it->first}, lastEntry = &it->second;
-        return it->second;
-    }
+    if (it == fe.texts.end()) return nullptr;
+    TextUses& uses = textUses();
+    uses.splice(uses.begin(), uses, it->second.use);
+    lastText = TextUse{&fe, &it->first}, lastEntry = &it->second;
+    return &it->second;
+}
+
+// A new text of this advance, the latest used.
+TextEntry& newText(FontEntry& fe, const QString& text, double advance) {
+    TextUses& uses = textUses();
     // Only a caller that asks for a new text holds no other entry: the old ones may go.
     while (keptBytes > keptBytesBudget && !uses.empty()) {
         const TextUse last = uses.back();
@@ -186,14 +199,18 @@ TextEntry& textEntry(FontEntry& fe, const QString& text) {
         if (&gone->second == lastEntry) lastText = TextUse{nullptr, nullptr}, lastEntry = nullptr;
         last.font->texts.erase(gone);
     }
-    const auto at =
-        fe.texts.emplace(text, TextEntry{fe.metrics.horizontalAdvance(text), std::nullopt, {}, 0, {}}).first;
+    const auto at = fe.texts.emplace(text, TextEntry{advance, std::nullopt, {}, 0, {}}).first;
     TextEntry& te = at->second;
     uses.push_front(TextUse{&fe, &at->first});
     te.use = uses.begin();
     recount(te);
     lastText = TextUse{&fe, &at->first}, lastEntry = &te;
     return te;
+}
+
+TextEntry& textEntry(FontEntry& fe, const QString& text) {
+    if (TextEntry* te = keptText(fe, text)) return *te;
+    return newText(fe, text, fe.metrics.horizontalAdvance(text));
 }
 
 // The glyphs of the text laid out on one line, positioned from the line's top-left.
@@ -217,14 +234,17 @@ void paintRuns(QImage& image, QPoint at, const FontEntry& fe, const QList<QGlyph
     for (const QGlyphRun& run : runs) p.drawGlyphRun(QPointF(at), run);
 }
 
-TextStamp makeStamp(const FontEntry& fe, const QList<QGlyphRun>& runs, const QColor& fore) {
-    TextStamp s;
+// Makes the stamp in `s`, whose memory it reuses.
+void makeStamp(TextStamp& s, const FontEntry& fe, const QList<QGlyphRun>& runs, const QColor& fore) {
     s.fore = fore.rgba64();
+    s.usable = false;
+    s.box = s.room = QRect();
+    s.keep.clear(), s.pixels.clear(), s.overWhite.clear(), s.seen.clear();
     // The glyphs' own bounds, with room around them to see any ink beyond.
     QRectF glyphs;
     for (const QGlyphRun& run : runs) glyphs |= run.boundingRect();
     const QRect bound = glyphs.isEmpty() ? QRect(0, 0, 1, 1) : glyphs.toAlignedRect();
-    if (bound.width() > 1024 || bound.height() > 1024) return s;
+    if (bound.width() > 1024 || bound.height() > 1024) return;
     constexpr int kRoom = 8;
     const QRect area = bound.adjusted(-kRoom, -kRoom, kRoom, kRoom);
     s.room = area;
@@ -236,7 +256,7 @@ TextStamp makeStamp(const FontEntry& fe, const QList<QGlyphRun>& runs, const QCo
         0xff000000u;
     QImage overWhite(area.size(), QImage::Format_RGB32), overFar(area.size(), QImage::Format_RGB32),
         overNothing(area.size(), QImage::Format_ARGB32_Premultiplied);
-    if (overWhite.isNull() || overFar.isNull() || overNothing.isNull()) return s;
+    if (overWhite.isNull() || overFar.isNull() || overNothing.isNull()) return;
     overWhite.fill(0xffffffffu);
     overFar.fill(far);
     overNothing.fill(0u);
@@ -268,7 +288,7 @@ TextStamp makeStamp(const FontEntry& fe, const QList<QGlyphRun>& runs, const QCo
         while (row.mark(last) == 0) --last;
         // Ink reaching into the outer two pixels of the room means the glyphs' bounds do
         // not hold it.
-        if (y < 2 || y >= ah - 2 || first < 2 || last >= aw - 2) return s;
+        if (y < 2 || y >= ah - 2 || first < 2 || last >= aw - 2) return;
         l = std::min(l, first), r = std::max(r, last), t = std::min(t, y), b = y;
     }
     if (r >= 0) {
@@ -293,6 +313,11 @@ TextStamp makeStamp(const FontEntry& fe, const QList<QGlyphRun>& runs, const QCo
         s.box = box.translated(area.topLeft());
     }
     s.usable = true;
+}
+
+TextStamp makeStamp(const FontEntry& fe, const QList<QGlyphRun>& runs, const QColor& fore) {
+    TextStamp s;
+    makeStamp(s, fe, runs, fore);
     return s;
 }
 
@@ -304,6 +329,40 @@ TextStamp& stampFor(FontEntry& fe, TextEntry& te, const QString& text, const QCo
     te.stamps.push_back(makeStamp(fe, shapedText(fe, te, text), fore));
     recount(te);
     return te.stamps.back();
+}
+
+// A text's advance and stamp, made on any thread from that thread's own font engine
+// and handed to another: only pixels and numbers cross, never glyphs or fonts.
+struct MadeText {
+    double advance = 0;
+    TextStamp stamp;
+};
+
+void makeText(MadeText& made, const CanvasFont& font, const QString& text, const QColor& fore) {
+    const FontEntry& fe = fontEntry(font);
+    TextEntry te{0, std::nullopt, {}, 0, {}};
+    made.advance = fe.metrics.horizontalAdvance(text);
+    makeStamp(made.stamp, fe, shapedText(fe, te, text), fore);
+}
+
+// Where a thread that makes texts for another leaves them: the pixels stay in this
+// thread's memory, reused text after text, until the other has copied them into its
+// own. (Handing over memory made here would make the thread take fresh pages for every
+// text.) A preparation keeps the slots of the threads that worked for it while it lasts.
+struct MadeSlot {
+    MadeText made;
+    std::size_t index = 0;
+    std::atomic<bool> busy{false};  // handed over and not yet copied
+};
+struct MadeSlots {
+    static constexpr std::size_t kCount = 8;
+    std::array<MadeSlot, kCount> slot;
+    std::size_t turn = 0;  // the next to fill: the one handed over longest ago
+};
+
+const std::shared_ptr<MadeSlots>& madeSlots() {
+    thread_local const auto mine = std::make_shared<MadeSlots>();
+    return mine;
 }
 
 // The pixels of the image under the stamp's box, from `at`, row by row, handed to
@@ -447,6 +506,187 @@ int measureTextWidth(const CanvasFont& font, const QString& text) {
 }
 
 int measureTextHeight(const CanvasFont& font) { return fontEntry(font).height; }
+
+// Every text is made by one thread, then copied by the asking one. Threads wake one
+// another only when one waits: a wake-up costs more than a syllable's copy.
+struct TextPreparation::Job {
+    // A text handed over: in a slot of the thread that made it, or in memory of its own
+    // when its slots were all still waiting to be copied.
+    struct Made {
+        std::size_t index;
+        MadeSlot* slot;
+        std::unique_ptr<MadeText> own;
+    };
+
+    CanvasFont font;
+    QColor fore;
+    std::vector<QString> todo;
+    std::atomic<std::size_t> next{0};
+    std::size_t kept = 0;  // by the asking thread
+    std::mutex m;          // guards what follows
+    std::condition_variable madeOne, copied;
+    std::vector<Made> ready;  // made by another thread, not yet copied
+    std::vector<std::shared_ptr<MadeSlots>> helpers;
+    bool asking = false;  // the asking thread waits for `ready`
+    int waitingForSlots = 0;
+
+    // Makes texts until none is left; a thread that starts late finds none.
+    void work() {
+        // A slot still full waits a little for the asking thread to copy it; one held up
+        // longer (waiting, say, for this very pool) is not waited for again: the texts
+        // then go in fresh memory.
+        constexpr auto kPatience = std::chrono::milliseconds(20);
+        const std::shared_ptr<MadeSlots>& mine = madeSlots();
+        {
+            std::lock_guard lock(m);
+            helpers.push_back(mine);
+        }
+        bool patient = true;
+        for (std::size_t i; (i = next.fetch_add(1)) < todo.size();) {
+            MadeSlot& slot = mine->slot[mine->turn++ % MadeSlots::kCount];
+            bool free = !slot.busy;
+            if (!free && patient) {
+                std::unique_lock lock(m);
+                ++waitingForSlots;
+                free = copied.wait_for(lock, kPatience, [&] { return !slot.busy; });
+                --waitingForSlots;
+                patient = free;
+            }
+            Made made{i, nullptr, nullptr};
+            if (free) {
+                makeText(slot.made, font, todo[i], fore);
+                slot.index = i;
+                slot.busy = true;
+                made.slot = &slot;
+            } else {
+                made.own = std::make_unique<MadeText>();
+                makeText(*made.own, font, todo[i], fore);
+            }
+            std::lock_guard lock(m);
+            ready.push_back(std::move(made));
+            if (asking) madeOne.notify_one();
+        }
+    }
+    // A text made on any thread, unless this thread made its own meanwhile.
+    void keepText(std::size_t i, MadeText& made, bool copy) {
+        // Looked up each time: the asking thread may have let its fonts go meanwhile.
+        FontEntry& fe = fontEntry(font);
+        const QString& text = todo[i];
+        TextEntry* te = keptText(fe, text);
+        if (!te) te = &newText(fe, text, made.advance);
+        const quint64 key = fore.rgba64();
+        if (std::any_of(te->stamps.begin(), te->stamps.end(),
+                        [key](const TextStamp& s) { return s.fore == key; }))
+            return;
+        if (te->stamps.size() >= 8) te->stamps.clear();
+        if (copy)
+            te->stamps.push_back(made.stamp);
+        else
+            te->stamps.push_back(std::move(made.stamp));
+        recount(*te);
+    }
+};
+
+TextPreparation::TextPreparation(const CanvasFont& font, const QColor& fore,
+                                 const std::vector<QString>& texts) {
+    // Below this many, starting the other threads costs what the drawing would.
+    constexpr std::size_t kWorthSharing = 32;
+    constexpr std::size_t kTextsPerThread = 16;
+    FontEntry& fe = fontEntry(font);
+    const quint64 key = fore.rgba64();
+    auto job = std::make_shared<Job>();
+    job->font = font, job->fore = fore;
+    std::unordered_set<QString, QStringHasher> asked;
+    for (const QString& text : texts) {
+        if (text.isEmpty() || !asked.insert(text).second) continue;
+        const auto it = fe.texts.find(text);
+        if (it != fe.texts.end() && std::any_of(it->second.stamps.begin(), it->second.stamps.end(),
+                                                [key](const TextStamp& s) { return s.fore == key; }))
+            continue;
+        job->todo.push_back(text);
+    }
+    if (job->todo.size() < kWorthSharing) return;
+    job_ = std::move(job);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const std::size_t helpers = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(0, pool->maxThreadCount())), job_->todo.size() / kTextsPerThread);
+    for (std::size_t i = 0; i < helpers; ++i) pool->start([job = job_] { job->work(); });
+}
+
+TextPreparation::~TextPreparation() {
+    if (job_) keep(true);
+}
+
+void TextPreparation::keepMade() {
+    if (job_) keep(false);
+}
+
+void TextPreparation::keep(bool wait) {
+    Job& job = *job_;
+    const std::size_t n = job.todo.size();
+    std::vector<Job::Made> ready;
+    while (job.kept < n) {
+        {
+            // Until another thread helps, this one makes texts itself (when it is to
+            // wait for them); once one does, it only copies what they make.
+            std::unique_lock lock(job.m);
+            if (wait && (!job.helpers.empty() || job.next.load() >= n)) {
+                job.asking = true;
+                job.madeOne.wait(lock, [&] { return !job.ready.empty(); });
+                job.asking = false;
+            }
+            ready.swap(job.ready);
+        }
+        if (ready.empty()) {
+            if (!wait) return;
+            if (const std::size_t i = job.next.fetch_add(1); i < n) {
+                MadeText made;
+                makeText(made, job.font, job.todo[i], job.fore);
+                job.keepText(i, made, false);
+                ++job.kept;
+            }
+            continue;
+        }
+        for (Job::Made& made : ready) {
+            if (made.slot) {
+                job.keepText(made.index, made.slot->made, true);
+                made.slot->busy = false;
+            } else {
+                job.keepText(made.index, *made.own, false);
+            }
+        }
+        job.kept += ready.size();
+        ready.clear();
+        std::lock_guard lock(job.m);
+        if (job.waitingForSlots > 0) job.copied.notify_all();
+    }
+}
+
+void readyTextMaking(const std::vector<CanvasFont>& fonts) {
+    // The letters of Turkish verses, so that their glyphs are rasterised once here.
+    const QString sample =
+        QStringLiteral("abcçdefgğhıijklmnoöprsştuüvyz ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ .,'-!?");
+    // The slots' memory too, by a text longer than a syllable.
+    for (const CanvasFont& font : fonts) {
+        for (MadeSlot& slot : madeSlots()->slot)
+            if (!slot.busy) makeText(slot.made, font, sample, QColor(0, 0, 0));
+        // A glyph is rasterised for each quarter pixel it may start at.
+        const FontEntry& fe = fontEntry(font);
+        TextEntry te{0, std::nullopt, {}, 0, {}};
+        const QList<QGlyphRun>& runs = shapedText(fe, te, sample);
+        QRectF bound;
+        for (const QGlyphRun& run : runs) bound |= run.boundingRect();
+        QImage image(bound.toAlignedRect().size() + QSize(4, 4), QImage::Format_RGB32);
+        if (image.isNull()) continue;
+        image.fill(0xffffffffu);
+        QPainter p(&image);
+        p.setFont(fe.font);
+        p.setPen(QColor(0, 0, 0));
+        for (int quarter = 1; quarter < 4; ++quarter)
+            for (const QGlyphRun& run : runs)
+                p.drawGlyphRun(QPointF(quarter / 4.0, 0) - bound.topLeft(), run);
+    }
+}
 
 std::size_t keptTextBytes() { return keptBytes; }
 std::size_t setKeptTextBudget(std::size_t bytes) { return std::exchange(keptBytesBudget, bytes); }

@@ -32,37 +32,51 @@ std::thread& preparation() {
     return p.thread;
 }
 
+struct PoolStart {
+    std::mutex m;
+    std::condition_variable changed;
+    int threads = 0, started = 0, ready = 0;
+};
+
+std::shared_ptr<PoolStart>& poolStart() {
+    static auto p = std::make_shared<PoolStart>();
+    return p;
+}
+
 // Qt scales a large picture (the title band to its half) on its global pool of threads,
 // which it makes on first use and lets go after half a minute idle: the first open
-// would wait for their start. Made here, and kept, they wait for it instead.
-void startPicturePool() {
+// would wait for their start. Made here, and kept, they wait for it instead. The same
+// threads make a piece's syllables ready as it opens: each makes its font engines and
+// its memory ready for `textFonts` now, not while the user waits.
+void startPicturePool(const std::vector<CanvasFont>& textFonts) {
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
     const int threads = std::max(1, pool->maxThreadCount());
     // Each task holds its thread until all have one, so that every thread is made; a
     // pool that cannot run them all at once (a thread kept by someone else) lets them go
     // after a second rather than holding its threads for ever.
-    struct Started {
-        std::mutex m;
-        std::condition_variable all;
-        int count = 0;
-    };
-    auto started = std::make_shared<Started>();
+    std::shared_ptr<PoolStart> start = poolStart();
+    start->threads = threads;
     for (int i = 0; i < threads; ++i)
-        pool->start([started, threads] {
-            std::unique_lock lock(started->m);
-            if (++started->count == threads) started->all.notify_all();
-            started->all.wait_for(lock, std::chrono::seconds(1), [&] { return started->count >= threads; });
+        pool->start([start, threads, textFonts] {
+            std::unique_lock lock(start->m);
+            if (++start->started == threads) start->changed.notify_all();
+            start->changed.wait_for(lock, std::chrono::seconds(1), [&] { return start->started >= threads; });
+            lock.unlock();
+            readyTextMaking(textFonts);
+            lock.lock();
+            ++start->ready;
+            start->changed.notify_all();
         });
 }
 
 }  // namespace
 
-void prepareDrawing(std::vector<QSize> pictures, std::size_t heapBytes) {
+void prepareDrawing(std::vector<QSize> pictures, std::size_t heapBytes, std::vector<CanvasFont> textFonts) {
     static std::once_flag once;
-    std::call_once(once, [&pictures, heapBytes] {
+    std::call_once(once, [&pictures, heapBytes, &textFonts] {
         std::vector<void*> heap = takeHeapAhead(heapBytes);
-        startPicturePool();
+        startPicturePool(textFonts);
         // The font database (the system's font list and its cache files) is shared by
         // every thread and safe to read from any; reading it here spares the window's
         // thread its first look. Each thread keeps its own font engines, so nothing is
@@ -81,14 +95,16 @@ void prepareDrawing(std::vector<QSize> pictures, std::size_t heapBytes) {
             touchAndFreeHeapAhead(heap);
         });
         // The thread must be done before the font database goes with the application.
-        qAddPostRoutine([] {
-            if (preparation().joinable()) preparation().join();
-        });
+        qAddPostRoutine(waitForDrawingPreparation);
     });
 }
 
 void waitForDrawingPreparation() {
     if (preparation().joinable()) preparation().join();
+    // A pool whose threads are kept by others readies what it can within a few seconds.
+    PoolStart& start = *poolStart();
+    std::unique_lock lock(start.m);
+    start.changed.wait_for(lock, std::chrono::seconds(3), [&] { return start.ready >= start.threads; });
 }
 
 }  // namespace zelmor

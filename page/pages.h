@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ int previewCapacityRows(int stripSpacing);
 // afresh: the preview, the zoomed line its strips are drawn from, the title band and
 // its half, and the page.
 std::vector<QSize> picturesOfAFullPiece();
+// The fonts the first drawing of an opened piece makes most texts in: a new piece's
+// syllables (font #3) at zoom scale, drawn line by line into the preview.
+std::vector<CanvasFont> textFontsOfAFullPiece();
 // What opening such a piece adds to the heap, with room: about 38 MB was measured.
 constexpr std::size_t kHeapOfAFullPiece = std::size_t{48} << 20;
 
@@ -117,6 +121,9 @@ class Pages {
     std::function<void()> pageComposed;
     std::function<bool()> warningSounds;
     std::function<void(double f1, double f2, int frames)> playTwoToneBeep;
+    // Set by the window: starts making what drawing lines first..last on the zoom canvas
+    // needs ready, on other threads, while the preview draws them one by one.
+    std::function<std::unique_ptr<TextPreparation>(int first, int last)> prepareZoomLines;
 
     // --- Preview strips, line tags and overview strip -----------------------------------------
     void satır_hazırla(int SatırNo);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "draw/drawing_form.h"
+#include "draw/line_scale.h"
 #include "draw/pixel_memory.h"
 #include "page/pages.h"
 #include "page/strip_shrink.h"
@@ -100,6 +101,13 @@ std::vector<QSize> picturesOfAFullPiece() {
             {kPageWidth, kPageHeight}};
 }
 
+std::vector<CanvasFont> textFontsOfAFullPiece() {
+    CanvasFont syllables;  // as a new piece sets font #3
+    syllables.name = QStringLiteral("MS Sans Serif");
+    syllables.size = 14.0 * kZoomLineScale.factor;
+    return {syllables};
+}
+
 void Pages::growPreview(int height) {
     resizeKeepingDrawing(c_.önizleme, c_.önizleme.width(), height);
     if (previewResized) previewResized();
@@ -152,7 +160,9 @@ void Pages::sayfa_hazırla() {
         preview.resize(preview.width(), height);
     }
     if (previewResized) previewResized();
+    const std::unique_ptr<TextPreparation> prepared = prepareZoomLines ? prepareZoomLines(1, last) : nullptr;
     for (int n = 1; n <= last; ++n) {
+        if (prepared) prepared->keepMade();
         KuşBakışı(static_cast<std::uint8_t>(n), score_.line(n).Count != 0);
         drawStrip(n);
     }

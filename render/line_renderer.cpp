@@ -50,15 +50,19 @@ int LineRenderer::tieY(const LineScale& sc, const ElementRecord& e) const {
     return noteY(sc, e) + (stemDown(e) ? -sc.hatve : sc.hatve);
 }
 
+std::string LineRenderer::verseCopy(const LineRecord& ln, int k) {
+    const auto& bytes = ln.Verses[k].bytes;
+    // A verse that was never assigned holds NULs; they count as blanks here, so that an
+    // untouched verse is an empty one.
+    std::string v(bytes.begin(), bytes.end());
+    std::replace(v.begin(), v.end(), '\0', ' ');
+    const auto first = v.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : v.substr(first);
+}
+
 void LineRenderer::takeVerseCopies() {
     for (int k = 0; k < 4; ++k) {
-        auto& bytes = line().Verses[k].bytes;
-        // A verse that was never assigned holds NULs; they count as blanks here, so
-        // that an untouched verse is an empty one.
-        std::string v(bytes.begin(), bytes.end());
-        std::replace(v.begin(), v.end(), '\0', ' ');
-        const auto first = v.find_first_not_of(' ');
-        const std::string trimmed = first == std::string::npos ? std::string() : v.substr(first);
+        const std::string trimmed = verseCopy(line(), k);
         line().Verses[k].assignRaw(trimmed);
         // The copy keeps the trailing blanks; an all-blank verse gives an empty copy.
         verseCopies_[k] = trimmed;

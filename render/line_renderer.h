@@ -69,6 +69,9 @@ class LineRenderer {
     // A gesture that leaves a mark over the line (a selection box) keeps the marked
     // canvas as the picture the pointer's drawings restore.
     void keepCanvasImage(const QImage& image) { canvasImage_ = image; }
+    // Starts making the zoom-scale syllables of lines first..last ready to print: the
+    // first drawing of a piece's preview meets hundreds of them for the first time.
+    std::unique_ptr<TextPreparation> prepareZoomSyllables(int first, int last) const;
     // The verse work copies (raw Windows-1254 bytes) as the last drawing left them.
     const std::array<std::string, 4>& verseCopies() const { return verseCopies_; }
 
@@ -82,6 +85,8 @@ class LineRenderer {
     void draw(const LineScale& sc, std::int16_t seçilen);
     Canvas& target(const LineScale& sc) { return sc.zoom ? ctx_.form.ZumPenceresi : ctx_.Picture1; }
     void takeVerseCopies();
+    // Verse k (0-3) as a drawing takes it: NULs as blanks, without its leading blanks.
+    static std::string verseCopy(const LineRecord& ln, int k);
     void extensionLines(const LineScale& sc);
     void drawElement(const LineScale& sc, int i, std::int16_t seçilen);
     void noteHead(const LineScale& sc, const ElementRecord& e);

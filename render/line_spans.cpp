@@ -61,6 +61,18 @@ QString fromVerse(std::string_view raw) {
     return text;
 }
 
+// The syllable at the head of what a verse has left; `left` drops it and the blanks
+// after it.
+std::string_view takeSyllable(std::string_view& left) {
+    const std::string_view syl = left.substr(0, left.find(' '));
+    left.remove_prefix(syl.size());
+    const auto next = left.find_first_not_of(' ');
+    left = next == std::string_view::npos ? std::string_view() : left.substr(next);
+    return syl;
+}
+
+bool placeholder(std::string_view syl) { return syl == "Q" || syl == "q"; }
+
 }  // namespace
 
 // ---- Syllable-extension lines ---------------------------------------------------------
@@ -254,9 +266,9 @@ void LineRenderer::syllables(const LineScale& sc) {
             const int x = drawX(e, sc.factor);
             c.setForeColor(kBlack);
             if (!sc.zoom) c.setFontTransparent(false);
-            const std::string_view syl = left.substr(0, left.find(' '));
+            const std::string_view syl = takeSyllable(left);
             const int rowY = (k - 1) * rows.pitch;
-            if (syl == "Q" || syl == "q") {
+            if (placeholder(syl)) {
                 // A placeholder prints nothing; its extension line is shown in a light
                 // colour at edit scale and covered at zoom scale.
                 if (e.SyllableLineMarker == 1) {
@@ -303,13 +315,27 @@ void LineRenderer::syllables(const LineScale& sc) {
                     c.setLineWidth(1);
                 }
             }
-            // The copy drops the syllable and the blanks after it.
-            left.remove_prefix(syl.size());
-            const auto next = left.find_first_not_of(' ');
-            left = next == std::string_view::npos ? std::string_view() : left.substr(next);
         }
         copy = std::string(left);
     }
+}
+
+std::unique_ptr<TextPreparation> LineRenderer::prepareZoomSyllables(int first, int last) const {
+    std::vector<QString> texts;
+    for (int n = std::max(first, 1); n <= last; ++n) {
+        const LineRecord& ln = score_.line(n);
+        const int count = std::min<int>(ln.Count, kElementSlots - 1);
+        for (int k = 0; k < 4; ++k) {
+            const std::string copy = verseCopy(ln, k);
+            std::string_view left = copy;
+            for (int i = 1; i <= count && !left.empty(); ++i) {
+                if (ln.Elements[i].SyllableLinked != 1) continue;
+                const std::string_view syl = takeSyllable(left);
+                if (!placeholder(syl)) texts.push_back(fromVerse(syl));
+            }
+        }
+    }
+    return std::make_unique<TextPreparation>(headerFont(3, kZoomScale.factor), kBlack, texts);
 }
 
 // ---- Slurs and ties -------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "draw/canvas.h"
 
@@ -242,6 +244,106 @@ TEST(PrintedTextPixels, AreThePaintersOwnOnAnImageScaledForADenseScreen) {
 
 namespace zelmor::test {
 namespace {
+
+// Texts made ready on other threads are printed with the pixels and advance the painter
+// gives, and leave this thread holding what drawing them itself would have left: one
+// stamp each, whether a text was handed over or drawn here before it came.
+TEST(PrintedTextPixels, AreThePaintersOwnWhenMadeReadyOnOtherThreads) {
+    const TextCase cases[] = {
+        {font("DejaVu Sans", 28), "", Qt::black},  // a verse at zoom scale
+        {font("MS Sans Serif", 8.25), "", Qt::red},
+        {font("Liberation Serif", 14, false, true), "", QColor(0x33, 0x66, 0x99)},
+        {font("DejaVu Sans", 10), "", QColor(0, 0, 255, 128)},
+        {font("DejaVu Serif", 60, true, true), "", Qt::black},
+    };
+    const char* syllables[] = {"gö", "nül", "şe", "ğin", "ça", "ğı", "İs", "tan", "bul'", "ü.", ".ya", "Öz"};
+    std::vector<QString> texts;
+    for (int k = 0; k < 60; ++k)
+        texts.push_back(QString::fromUtf8(syllables[k % 12]) +
+                        QString::fromUtf8(syllables[(k * 5 + 1) % 12]) +
+                        (k >= 24 ? QString::number(k) : QString()));
+    texts.push_back(QString());     // nothing to make
+    texts.push_back(texts[3]);      // asked twice
+    constexpr int kDrawnFirst = 5;  // drawn here before the others hand anything over
+
+    struct Run {
+        std::vector<QImage> images;
+        std::vector<float> ends;  // where each print left the position
+        std::size_t bytes = 0, bytesBeforePrinting = 0;
+    };
+    for (const TextCase& tc : cases) {
+        auto print = [&](Run& run, const QString& text) {
+            Canvas c(kWidth, kHeight);
+            c.setFont(tc.font);
+            c.setForeColor(tc.fore);
+            c.moveTo(7, 9);
+            c.print(text);
+            run.images.push_back(c.image());
+            run.ends.push_back(c.CurrentX);
+        };
+        // Each on a thread of its own, holding no text before.
+        Run alone, prepared;
+        std::thread([&] {
+            for (const QString& text : texts) print(alone, text);
+            alone.bytes = keptTextBytes();
+        }).join();
+        std::thread([&] {
+            Run early;
+            {
+                TextPreparation preparation(tc.font, tc.fore, texts);
+                for (int k = 0; k < kDrawnFirst; ++k) print(early, texts[k]);
+                preparation.keepMade();
+            }
+            prepared.bytesBeforePrinting = keptTextBytes();
+            for (const QString& text : texts) print(prepared, text);
+            prepared.bytes = keptTextBytes();
+        }).join();
+        const std::string what = tc.font.name.toStdString() + " " + std::to_string(tc.font.size);
+        ASSERT_EQ(prepared.images.size(), texts.size());
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            QImage want(kWidth, kHeight, QImage::Format_RGB32);
+            want.fill(Qt::white);
+            paintReference(want, tc.font, texts[k], tc.fore, 7, 9);
+            EXPECT_EQ(firstDifference(prepared.images[k], want), "")
+                << what << ": " << texts[k].toStdString();
+            EXPECT_EQ(firstDifference(alone.images[k], want), "") << what << ": " << texts[k].toStdString();
+            EXPECT_EQ(prepared.ends[k], alone.ends[k]) << what << ": " << texts[k].toStdString();
+        }
+        EXPECT_EQ(prepared.bytes, alone.bytes) << what;
+        EXPECT_EQ(prepared.bytesBeforePrinting, prepared.bytes) << what << ": printing made texts again";
+    }
+}
+
+// The threads that make texts ready are the ones the painter scales large pictures on:
+// waiting for a scaling while a preparation has not been taken over must not wait for
+// ever, and the texts still come out right.
+TEST(PrintedTextPixels, MadeReadyWhileThisThreadWaitsForTheSameThreads) {
+    const CanvasFont f = font("DejaVu Sans", 20);
+    std::vector<QString> texts;
+    for (int k = 0; k < 600; ++k) texts.push_back(QStringLiteral("hece%1").arg(k));
+    std::thread([&] {
+        {
+            TextPreparation preparation(f, Qt::black, texts);
+            QImage band(3000, 1080, QImage::Format_RGB32);
+            band.fill(0xff808080u);
+            for (int round = 0; round < 3; ++round) {
+                const QImage half = band.scaled(1500, 540, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                EXPECT_EQ(half.pixel(700, 300), 0xff808080u);
+            }
+        }
+        for (const int k : {0, 77, 599}) {
+            Canvas c(kWidth, kHeight);
+            c.setFont(f);
+            c.moveTo(7, 9);
+            c.print(texts[static_cast<std::size_t>(k)]);
+            QImage want(kWidth, kHeight, QImage::Format_RGB32);
+            want.fill(Qt::white);
+            paintReference(want, f, texts[static_cast<std::size_t>(k)], Qt::black, 7, 9);
+            EXPECT_EQ(firstDifference(c.image(), want), "")
+                << texts[static_cast<std::size_t>(k)].toStdString();
+        }
+    }).join();
+}
 
 // A budget far below what the texts take: the least recently used go, the kept ones stay
 // within it, and a text drawn again after it went comes out as the painter's own.
