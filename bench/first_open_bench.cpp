@@ -5,10 +5,10 @@
 // 126 lines right after, warm. The baseline is our own warm open, on purpose: the first
 // open should cost little more than any later one. The counter "x_warm" of FirstOpen is
 // the mean of first / second open within each process, "cpu_x_warm" the same of their
-// processor times (a loaded machine stretches the real times); "faults" counts the pages the
-// open touched first, and "prepare_ms" is how long the start-up's preparation of the
-// drawing ran on its thread (the child opens once it is done: a user cannot choose a
-// file before the window is there).
+// processor times, every thread's (a loaded machine stretches the real times); "faults"
+// counts the pages the open touched first, and "prepare_ms" is how long the start-up's
+// preparation of the drawing took, on its threads (the child opens once it is done: a
+// user cannot choose a file before the window is there).
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -52,11 +52,7 @@ struct FullPiece : SampleRendering, SamplePages {
         eseratamaları(score, "/nonexistent-program-folder");
         score.LineTable.assign(kLineCapacity + 1, LineRecord{});
         for (int n = 1; n <= kLineCapacity; ++n) {
-            satıratamaları(score.CurrentLine);
-            buildSampleLine(score.CurrentLine, 40 + n % 21, n);
-            renderer.settings.lineChooserValue = n;
-            renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
-            renderer.elemyaz2(0);
+            layOutSongLine(*this, n);
             score.line(n) = score.CurrentLine;
         }
     }

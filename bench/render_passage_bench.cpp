@@ -11,7 +11,6 @@
 #include <fluidsynth.h>
 #include <malloc.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,9 +20,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "audio/passage_render.h"
 #include "audio/rhythm_voice.h"
+#include "bench/bench_support.h"
 #include "model/genus.h"
 #include "perform/usul_table.h"
 
@@ -245,8 +246,25 @@ void RenderPassage_Baseline(benchmark::State& state) {
     delete_fluid_settings(settings);
 }
 
+// The most memory this process has held at once, in kilobytes (VmHWM): that of its own
+// image only. (The resource usage of a child started from this process counts the
+// parent's memory at the start as the child's.)
+long peakKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kb = -1;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            status >> kb;
+            break;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return kb;
+}
+
 // Peak memory of one rendering of `minutes` minutes of music, in a fresh process of
-// its own (this executable run with --render-minutes), from the child's resource usage.
+// its own (this executable run with --render-minutes), as the child reports it.
 void RenderPassagePeakMemory(benchmark::State& state) {
     const auto minutes = state.range(0);
     long peakKb = 0;
@@ -254,26 +272,40 @@ void RenderPassagePeakMemory(benchmark::State& state) {
         const std::string arg = std::to_string(minutes);
         char* const argv[] = {const_cast<char*>("render_passage_bench"),
                               const_cast<char*>("--render-minutes"), const_cast<char*>(arg.c_str()), nullptr};
-        pid_t child = 0;
-        if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) {
-            state.SkipWithError("cannot start the child");
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            state.SkipWithError("cannot make a pipe");
             return;
         }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        pid_t child = 0;
+        const bool spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        char text[64] = {};
+        const ssize_t n = spawned ? ::read(fds[0], text, sizeof text - 1) : 0;
+        ::close(fds[0]);
         int status = 0;
-        struct rusage usage {};
-        ::wait4(child, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (spawned) ::waitpid(child, &status, 0);
+        if (!spawned || n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            std::sscanf(text, "%ld", &peakKb) != 1) {
             state.SkipWithError("the child failed");
             return;
         }
-        peakKb = usage.ru_maxrss;
     }
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
 
-BENCHMARK(RenderPassage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RenderPassage_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RenderPassagePeakMemory)->Arg(5)->Arg(21)->Unit(benchmark::kMillisecond)->UseRealTime();
+ZELMOR_BENCHMARK(RenderPassage)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+ZELMOR_BENCHMARK(RenderPassage_Baseline)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+ZELMOR_BENCHMARK(RenderPassagePeakMemory)
+    ->Arg(5)
+    ->Arg(21)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -281,10 +313,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--render-minutes") {
         Music m(std::atoi(argv[2]) * 20);
-        return renderOnce(m) > 0 ? 0 : 1;
+        if (renderOnce(m) <= 0) return 1;
+        std::printf("%ld\n", peakKilobytes());
+        return 0;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zelmor::bench::runBenchmarks(argc, argv);
 }

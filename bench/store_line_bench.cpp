@@ -54,11 +54,7 @@ struct StorePiece : SampleRendering, SamplePages {
         commands.Mn_aç_Click();
         score.Controls.Check5 = false;  // no tones
         for (int n = 1; n <= kLines + 1; ++n) {
-            satıratamaları(score.CurrentLine);
-            buildSampleLine(score.CurrentLine, 40 + n % 21, n);
-            renderer.settings.lineChooserValue = n;
-            renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
-            renderer.elemyaz2(0);
+            layOutSongLine(*this, n);
             if (n <= kLines)
                 score.line(n) = score.CurrentLine;
             else

@@ -26,6 +26,17 @@
 
 #include "draw/pixel_memory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELMOR_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELMOR_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef ZELMOR_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace zelmor {
 
 QFont CanvasFont::toQFont() const {
@@ -108,9 +119,19 @@ struct FontKey {
 
 size_t qHash(const FontKey& k, size_t seed = 0) { return qHashMulti(seed, k.name, k.size, k.bold, k.italic); }
 
+// Made for a thread and kept for the life of the process, what it holds too, even when
+// the thread ends first: the leak checker is told so.
+template <class T>
+T* keptForGood(T* p) {
+#ifdef ZELMOR_LEAK_CHECKED
+    __lsan_ignore_object(p);
+#endif
+    return p;
+}
+
 // Per thread, and never freed: fonts must not outlive the font database at exit.
 QHash<FontKey, FontEntry*>& fontCache() {
-    thread_local auto* cache = new QHash<FontKey, FontEntry*>();
+    thread_local auto* cache = keptForGood(new QHash<FontKey, FontEntry*>());
     return *cache;
 }
 
@@ -123,7 +144,7 @@ thread_local std::size_t keptBytesBudget = std::size_t{64} << 20;
 constexpr std::size_t kTextOverhead = 256;  // the entry, its key and its shaped glyphs
 
 TextUses& textUses() {
-    thread_local auto* uses = new TextUses();  // never freed, as the fonts
+    thread_local auto* uses = keptForGood(new TextUses());  // never freed, as the fonts
     return *uses;
 }
 

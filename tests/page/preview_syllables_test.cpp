@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "bench/sample_pages.h"
-#include "model/new_piece.h"
 
 namespace zelmor::testing {
 namespace {
@@ -20,11 +19,7 @@ struct SongPiece : SampleRendering, SamplePages {
         eseratamaları(score, "/nonexistent-program-folder");
         score.LineTable.assign(kLineCapacity + 1, LineRecord{});
         for (int n = 1; n <= kLines; ++n) {
-            satıratamaları(score.CurrentLine);
-            buildSampleLine(score.CurrentLine, 40 + n % 21, n);
-            renderer.settings.lineChooserValue = n;
-            renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
-            renderer.elemyaz2(0);
+            layOutSongLine(*this, n);
             score.line(n) = score.CurrentLine;
         }
     }
