@@ -10,11 +10,7 @@
 // preparation of the drawing took, on its threads (the child opens once it is done: a
 // user cannot choose a file before the window is there).
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -35,8 +31,6 @@
 #include "page/pages.h"
 #include "render/line_renderer.h"
 #include "render/sample_line.h"
-
-extern char** environ;
 
 using namespace zelmor;
 namespace fs = std::filesystem;
@@ -136,8 +130,6 @@ int openTwo(const std::string& first, const std::string& second) {
     return 0;
 }
 
-std::string selfPath;
-
 struct Pieces {
     QTemporaryDir dir;
     std::string a = dir.path().toStdString() + "/Birinci.EVD";
@@ -160,25 +152,9 @@ struct ChildTimes {
 
 // Runs one child; false when it failed.
 bool runChild(ChildTimes& t) {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    std::string arg = "--open-two";
-    char* argv[] = {selfPath.data(), arg.data(), pieces().a.data(), pieces().b.data(), nullptr};
-    pid_t pid = 0;
-    const bool spawned = posix_spawn(&pid, selfPath.c_str(), &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    char text[128] = {};
-    const ssize_t n = spawned ? ::read(fds[0], text, sizeof text - 1) : 0;
-    ::close(fds[0]);
-    int status = 0;
-    if (spawned) ::waitpid(pid, &status, 0);
-    return spawned && n > 0 && status == 0 &&
-           std::sscanf(text, "%lf %lf %ld %ld %lf %lf %lf", &t.first, &t.second, &t.firstFaults,
-                       &t.secondFaults, &t.prepare, &t.firstCpu, &t.secondCpu) == 7;
+    const auto out = bench::outputOfSelf({"--open-two", pieces().a, pieces().b});
+    return out && std::sscanf(out->c_str(), "%lf %lf %ld %ld %lf %lf %lf", &t.first, &t.second,
+                              &t.firstFaults, &t.secondFaults, &t.prepare, &t.firstCpu, &t.secondCpu) == 7;
 }
 
 void FirstOpen(benchmark::State& st) {
@@ -221,7 +197,6 @@ int main(int argc, char** argv) {
         restartWithHugePageHeap(argv);  // as the program starts
         return openTwo(argv[2], argv[3]);
     }
-    selfPath = fs::canonical("/proc/self/exe").string();
     QGuiApplication app(argc, argv);  // the pieces are laid out with the program's fonts
     pieces();
     return zelmor::bench::runBenchmarks(argc, argv);

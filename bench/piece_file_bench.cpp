@@ -7,9 +7,7 @@
 // OpenFresh/N opens a piece of N full lines in a new process each time: the time of the
 // open command alone, without the process start.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
@@ -24,8 +22,6 @@
 #include "model/file_io.h"
 #include "model/piece_commands.h"
 #include "model/piece_file.h"
-
-extern char** environ;
 
 using namespace zelmor;
 namespace fs = std::filesystem;
@@ -149,8 +145,6 @@ void SaveReopen_Baseline(benchmark::State& state) { saveReopenBaseline(state, tr
 void SaveReopenUnflushed(benchmark::State& state) { saveReopen(state, false); }
 void SaveReopenUnflushed_Baseline(benchmark::State& state) { saveReopenBaseline(state, false); }
 
-std::string selfPath;
-
 // One open in a new process per iteration; the child reports the open's own time.
 void OpenFresh(benchmark::State& state) {
     QTemporaryDir dir;
@@ -161,25 +155,9 @@ void OpenFresh(benchmark::State& state) {
         if (!writer.commands.Mn_kaydet_Click()) state.SkipWithError("writing the piece failed");
     }
     for (auto _ : state) {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) state.SkipWithError("pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        const std::string arg = "--open-once=" + path;
-        char* argv[] = {selfPath.data(), const_cast<char*>(arg.c_str()), nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, selfPath.c_str(), &actions, nullptr, argv, environ) != 0)
-            state.SkipWithError("spawn failed");
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        char text[64] = {};
-        const ssize_t n = ::read(pipeFds[0], text, sizeof text - 1);
-        ::close(pipeFds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (n <= 0 || status != 0) state.SkipWithError("the child did not open the piece");
-        state.SetIterationTime(std::strtod(text, nullptr));
+        const auto out = zelmor::bench::outputOfSelf({"--open-once=" + path});
+        if (!out) state.SkipWithError("the child did not open the piece");
+        state.SetIterationTime(out ? std::strtod(out->c_str(), nullptr) : 0.0);
     }
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(path));
 }
@@ -211,6 +189,5 @@ ZELMOR_BENCHMARK(OpenFresh)
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strncmp(argv[1], "--open-once=", 12) == 0) return openOnce(argv[1] + 12);
-    selfPath = fs::canonical("/proc/self/exe").string();
     return zelmor::bench::runBenchmarks(argc, argv);
 }

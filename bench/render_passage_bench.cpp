@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <fluidsynth.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -269,28 +267,8 @@ void RenderPassagePeakMemory(benchmark::State& state) {
     const auto minutes = state.range(0);
     long peakKb = 0;
     for (auto _ : state) {
-        const std::string arg = std::to_string(minutes);
-        char* const argv[] = {const_cast<char*>("render_passage_bench"),
-                              const_cast<char*>("--render-minutes"), const_cast<char*>(arg.c_str()), nullptr};
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            state.SkipWithError("cannot make a pipe");
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        pid_t child = 0;
-        const bool spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        char text[64] = {};
-        const ssize_t n = spawned ? ::read(fds[0], text, sizeof text - 1) : 0;
-        ::close(fds[0]);
-        int status = 0;
-        if (spawned) ::waitpid(child, &status, 0);
-        if (!spawned || n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            std::sscanf(text, "%ld", &peakKb) != 1) {
+        const auto out = zelmor::bench::outputOfSelf({"--render-minutes", std::to_string(minutes)});
+        if (!out || std::sscanf(out->c_str(), "%ld", &peakKb) != 1) {
             state.SkipWithError("the child failed");
             return;
         }
