@@ -1,5 +1,6 @@
 #include "model/new_piece.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -31,6 +32,17 @@ constexpr PreferencesRecord defaultPreferenceValues() {
 }
 
 }  // namespace
+
+FontRecord newPieceFont(int font) {
+    constexpr struct {
+        int size;
+        bool bold;
+    } kFonts[6] = {{30, false}, {24, false}, {14, false}, {14, false}, {16, false}, {16, true}};
+    const auto& k = kFonts[std::clamp(font, 1, 6) - 1];
+    FontRecord f;
+    setFont(f, k.size, k.bold);
+    return f;
+}
 
 void satıratamaları(LineRecord& line) {
     for (auto& e : line.Elements) e = ElementRecord{};
@@ -140,12 +152,7 @@ void eseratamaları(Score& score, const std::string& programFolder) {
         h.LyricBlocks[i - 1].Text.assign("");
     }
 
-    setFont(h.Fonts[0], 30, false);
-    setFont(h.Fonts[2], 14, false);
-    setFont(h.Fonts[1], 24, false);
-    setFont(h.Fonts[4], 16, false);
-    setFont(h.Fonts[3], 14, false);
-    setFont(h.Fonts[5], 16, true);
+    for (int font = 1; font <= 6; ++font) h.Fonts[font - 1] = newPieceFont(font);
 
     h.Reserved11596[0] = 4;
     h.Reserved11596[4] = 10;

@@ -13,6 +13,9 @@ constexpr int kPageScaleHeight = 1006;
 // kept, layout values to their defaults. PassageMarks and DotGap are kept.
 void satıratamaları(LineRecord& line);
 
+// Font #`font` (1-6) as a new piece sets it.
+FontRecord newPieceFont(int font);
+
 // New-piece defaults for the header and the preferences, reading "Tercih.dat" from the
 // program folder when it is there. Header fields it does not name keep their values.
 void eseratamaları(Score& score, const std::string& programFolder);

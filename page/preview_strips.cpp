@@ -8,6 +8,7 @@
 #include "draw/drawing_form.h"
 #include "draw/line_scale.h"
 #include "draw/pixel_memory.h"
+#include "model/new_piece.h"
 #include "page/pages.h"
 #include "page/strip_shrink.h"
 
@@ -102,10 +103,7 @@ std::vector<QSize> picturesOfAFullPiece() {
 }
 
 std::vector<CanvasFont> textFontsOfAFullPiece() {
-    CanvasFont syllables;  // as a new piece sets font #3
-    syllables.name = QStringLiteral("MS Sans Serif");
-    syllables.size = 14.0 * kZoomLineScale.factor;
-    return {syllables};
+    return {canvasFont(newPieceFont(3), kZoomLineScale.factor)};
 }
 
 void Pages::growPreview(int height) {
