@@ -79,6 +79,8 @@ void fitListFont(QListWidget& list) {
     const QFont start = list.property(kDesignFont).value<QFont>();
     const QFont font = fontFittingWidth(start, listTexts(list), listTextWidth(list));
     list.setFont(font);
+    // What fits needs no ellipsis, and the blanks after an item's text are not worth one.
+    list.setTextElideMode(Qt::ElideNone);
     // Rows of the face's own height would cut the dots of Ü, Ö and İ, which reach above
     // its ascent; an item no wider than the list keeps the horizontal bar away.
     const QFontMetrics fm(font);
