@@ -188,7 +188,7 @@ bool PerformancePlanView::Mn_icra_Click() {
     const QImage clean = c.preview.image().copy();
     window_.ekranicraiçin();
     openPlan(c);
-    c.plan.CleanPreviewPicture = clean;
+    c.plan.PreviewBeforePlan = clean;
     window_.PerformanceViewActive = c.plan.PlanViewActive;
     return true;
 }

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -20,8 +22,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -150,6 +155,109 @@ TEST_F(EditToolsTest, LyricDialogCountsStoresItsPageAndRefusesAPageOutsideTheByt
     EXPECT_EQ(score().Header.LyricBlocks[1].Page, 1);
     EXPECT_EQ(score().Header.LyricBlocks[1].Text.trimmed(), "Gel ey gönül\r\nsabret");
     EXPECT_NE(w().canvases().sayfa.image(), before);  // the block is on page 1 now
+}
+
+// The page box stands in the blanks of its sentence: on the screen the sentence's ink
+// keeps clear of the box, "eserin" ending left of it and "numaralı" beginning right of it.
+TEST_F(EditToolsTest, TheLyricPageBoxCoversNoLetterOfItsSentence) {
+    QWidget* handle = p.find<QWidget>("sayfa")->findChild<QWidget*>(QString::fromUtf8("GüfteEtiketi(1)"));
+    ASSERT_TRUE(handle);
+    QTest::mouseDClick(handle, Qt::LeftButton);
+    QWidget* d = tools().güfte();
+    ASSERT_TRUE(d->isVisible());
+    auto* sentence = in<QLabel>(d, "Label1");
+    auto* page = in<QLineEdit>(d, "Text1");
+    EXPECT_EQ(sentence->text(), QString::fromUtf8("Bu güfte, eserin          numaralı sayfasında çıksın"));
+    EXPECT_EQ(page->width(), 40);
+    // The sentence alone, as its label draws it: the columns with ink.
+    const QImage drawn = sentence->grab().toImage();
+    std::vector<bool> ink(static_cast<std::size_t>(drawn.width()), false);
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qGray(drawn.pixel(x, y)) < 128) ink[static_cast<std::size_t>(x)] = true;
+    const int boxLeft = page->x() - sentence->x(), boxRight = boxLeft + page->width() - 1;
+    ASSERT_GT(boxLeft, 0);
+    ASSERT_LT(boxRight, drawn.width());
+    for (int x = boxLeft - 2; x <= boxRight + 2; ++x) EXPECT_FALSE(ink[static_cast<std::size_t>(x)]) << x;
+    // Letters on both sides of it.
+    EXPECT_TRUE(std::any_of(ink.begin(), ink.begin() + boxLeft, [](bool b) { return b; }));
+    EXPECT_TRUE(std::any_of(ink.begin() + boxRight, ink.end(), [](bool b) { return b; }));
+    EXPECT_EQ(page->y(), sentence->y());
+}
+
+// The selection toolbar's captions stand clear of their buttons' edges.
+TEST_F(EditToolsTest, TheSelectionToolbarsCaptionsFitTheirButtons) {
+    for (int i = 0; i < 12; ++i) {
+        auto* b = p.find<QPushButton>(QString("Command22(%1)").arg(i).toUtf8().constData());
+        ASSERT_TRUE(b);
+        const QFontMetrics fm(b->font());
+        // The caption's ink, with the button's frame and as much again on either side.
+        const int frame = std::max(2, b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
+        EXPECT_LE(fm.boundingRect(b->text()).width(), b->width() - 4 * frame) << b->text().toStdString();
+        EXPECT_GE(QFontInfo(b->font()).pixelSize(), 8) << b->text().toStdString();
+    }
+}
+
+// The key-signature and usul pick lists keep the widths the window gives them and show
+// every entry whole: "KULLANICI TANIMLI" and "KÜRDILIHICAZKAR" among them.
+TEST_F(EditToolsTest, ThePickListsShowEveryEntryWhole) {
+    w().Mn_SatırEdit_Click();  // the items belong to the edit view
+    struct Case {
+        const char* menu;
+        const char* list;
+        int width;
+    } cases[] = {{"Mn_donanım", "List1", 125}, {"Mn_Usul", "List2", 130}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        trigger(c.menu);
+        auto* list = p.find<QListWidget>(c.list);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->width(), c.width);
+        expectEveryItemShowsWhole(*list);
+        list->hide();
+    }
+}
+
+// Qt's font dialog as the font menus show it: in Turkish, each of a family's styles
+// under a name of its own, whatever family the font has.
+TEST_F(EditToolsTest, TheFontDialogSpeaksTurkishAndNamesEachStyleOnce) {
+    ASSERT_TRUE(installQtTranslations());
+    QtFontPicker dialog(&w());
+    tools().fontPicker = &dialog;
+    for (const char* family :
+         {"MS Sans Serif", "Sans Serif", "DejaVu Sans", "Liberation Sans", "Liberation Serif"}) {
+        SCOPED_TRACE(family);
+        score().Header.Fonts[1].FontName.assign(family);
+        bool seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!d || seen) return;
+            seen = true;
+            QStringList checks;
+            for (const QCheckBox* box : d->findChildren<QCheckBox*>()) checks << box->text().remove('&');
+            checks.sort();
+            EXPECT_EQ(checks,
+                      (QStringList{QString::fromUtf8("Alt çizgi"), QString::fromUtf8("Üstü çizili")}));
+            // The family, style and size lists, in that order.
+            const QList<QListView*> lists = d->findChildren<QListView*>();
+            if (lists.size() == 3) {
+                QStringList styles;
+                const QAbstractItemModel* m = lists[1]->model();
+                for (int r = 0; r < m->rowCount(); ++r) styles << m->index(r, 0).data().toString();
+                EXPECT_FALSE(styles.isEmpty());
+                EXPECT_EQ(QSet<QString>(styles.begin(), styles.end()).size(), styles.size())
+                    << styles.join(", ").toStdString();
+            } else {
+                ADD_FAILURE() << lists.size() << " lists";
+            }
+            d->reject();
+        });
+        poll.start(10);
+        trigger("Mn_GüfteFontu");
+        poll.stop();
+        EXPECT_TRUE(seen);
+    }
 }
 
 TEST_F(EditToolsTest, HeaderFontItemsEditTheirFontsAndACancelKeepsThem) {
