@@ -7,7 +7,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -92,22 +91,28 @@ bool folderHoldsExactly(const std::string& folder, const std::string& name) {
 }
 
 void reportLostSoundDevices(Dialogs& dialogs) {
-    auto showing = std::make_shared<std::atomic<bool>>(false);
-    setSoundDeviceLostHandler([&dialogs, showing](const std::string& device) {
-        if (showing->exchange(true)) return;
+    // Said on the UI thread, whichever thread was playing.
+    const auto say = [&dialogs](std::string text, MsgIcon icon) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [&dialogs, showing, device] {
-                dialogs.message("Ses aygıtı (" + device +
-                                    ") yanıt vermiyor ve yeniden açılamadı; ses duyulmadan sürecek.",
-                                MsgButtons::Ok, MsgIcon::Exclamation, kAppTitle);
-                showing->store(false);
+            [&dialogs, text = std::move(text), icon] {
+                dialogs.message(text, MsgButtons::Ok, icon, kAppTitle);
             },
             Qt::QueuedConnection);
+    };
+    setSoundDeviceLostHandler([say](const std::string& device) {
+        say("Ses aygıtı (" + device + ") yanıt vermiyor; ses, aygıt geri gelene dek duyulmadan sürecek.",
+            MsgIcon::Exclamation);
+    });
+    setSoundDeviceBackHandler([say](const std::string& device) {
+        say("Ses aygıtı (" + device + ") yeniden yanıt veriyor; ses geri geldi.", MsgIcon::Information);
     });
 }
 
-void stopReportingLostSoundDevices() { setSoundDeviceLostHandler(nullptr); }
+void stopReportingLostSoundDevices() {
+    setSoundDeviceLostHandler(nullptr);
+    setSoundDeviceBackHandler(nullptr);
+}
 
 PlatformServices defaultPlatformServices() {
     PlatformServices s;

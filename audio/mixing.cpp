@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace zelmor {
 
@@ -72,6 +73,28 @@ std::int64_t plainNoteEnd(std::int64_t pos, int ticks, float samplesPerTick, con
     return roundEven(static_cast<double>(sounding) + static_cast<double>(pos) - 1);
 }
 
+namespace {
+
+// The weight a note's own sound has at position k: rising over its first kNoteRamp
+// samples from its onset k0, falling over the last kNoteRamp before `cut` (the last
+// position it reaches when something stops it mid-sound; no fall when it ends by itself).
+double rampWeight(std::int64_t k, std::int64_t k0, std::int64_t cut) {
+    double weight = 1.0;
+    if (k - k0 < kNoteRamp) weight = static_cast<double>(k - k0 + 1) / (kNoteRamp + 1);
+    if (cut - k < kNoteRamp) weight *= static_cast<double>(cut - k + 1) / (kNoteRamp + 1);
+    return weight;
+}
+
+// out/2 + in/2 once the note has come in; while it comes in, what sounded before falls
+// from its whole level to half as the note rises from nothing to half.
+std::int16_t rampMix(int out, double in, double weight) {
+    return saturate(out * (1.0 - weight / 2.0) + in * weight / 2.0);
+}
+
+constexpr std::int64_t kNoCut = std::numeric_limits<std::int64_t>::max();
+
+}  // namespace
+
 void mixPlainNote(const MixWindow& w, const std::int16_t* note, std::int64_t noteCount, std::int64_t pos,
                   int ticks, float samplesPerTick, const InstrumentMixing& how) {
     const std::int64_t last = w.end;
@@ -84,15 +107,30 @@ void mixPlainNote(const MixWindow& w, const std::int16_t* note, std::int64_t not
     const std::int64_t sustainEnd = std::min(end - rel, last);
     const std::int64_t count =
         std::max<std::int64_t>(0, std::min(sustainEnd - k0 + 1, noteCount - how.startOffset + 1));
+    // Where the passage's end or the end of the note's samples stops it before its release
+    // is over, it falls silent over the last samples it reaches.
+    const std::int64_t reach = std::min(last, k0 + noteCount - how.startOffset);
+    const std::int64_t cut = reach < end ? reach : kNoCut;
     const std::int64_t from = std::max(k0, w.first), to = std::min(k0 + count - 1, w.last);
     if (from <= to) {
         ZELMOR_ASSERT(from >= w.first && to <= w.last && how.startOffset >= 1 &&
                       how.startOffset + (to - k0) <= noteCount);
-        // One plain loop the compiler widens.
         std::int16_t* out = &w.at(from);
         const std::int16_t* in = note + how.startOffset + (from - k0);
-        const std::int64_t n = to - from + 1;
-        for (std::int64_t i = 0; i < n; ++i) out[i] = halfMix(out[i], in[i]);
+        // The ramps one sample at a time, the rest in one plain loop the compiler widens.
+        const std::int64_t plainFrom = std::max(from, k0 + kNoteRamp);
+        const std::int64_t plainTo = std::min(to, cut == kNoCut ? to : cut - kNoteRamp);
+        for (std::int64_t k = from; k <= to; ++k) {
+            if (k >= plainFrom && k <= plainTo) {
+                const std::int64_t n = plainTo - plainFrom + 1;
+                std::int16_t* o = out + (k - from);
+                const std::int16_t* i = in + (k - from);
+                for (std::int64_t j = 0; j < n; ++j) o[j] = halfMix(o[j], i[j]);
+                k = plainTo;
+                continue;
+            }
+            out[k - from] = rampMix(out[k - from], in[k - from], rampWeight(k, k0, cut));
+        }
     }
     if (rel <= 0 || end - rel + 1 > w.last) return;
     // Release: the level falls by the same factor every sample from where the sustain
@@ -104,7 +142,9 @@ void mixPlainNote(const MixWindow& w, const std::int16_t* note, std::int64_t not
          ++k, ++src) {
         if (k >= 1 && k >= w.first) {
             auto& out = w.at(k);
-            out = saturate(note[src] / q / 2.0 + out / 2.0);
+            const double weight = rampWeight(k, k0, cut);
+            out = weight == 1.0 ? saturate(note[src] / q / 2.0 + out / 2.0)
+                                : rampMix(out, note[src] / q, weight);
         }
         q *= g;
     }
@@ -145,10 +185,17 @@ void mixTremoloNote(const MixWindow& w, const std::int16_t* note, std::int64_t n
             std::min<std::int64_t>(noteCount, static_cast<std::int64_t>(std::floor(limit)));
         if (lastSrc < from) continue;
         const std::int64_t start = grid.position(tick + 8 * m);
+        // A stroke stops mid-sound (at its span, the end of its samples or of the
+        // passage): it comes in and falls silent over a few milliseconds.
+        const std::int64_t cut = std::min(start + (lastSrc - from), w.end);
         const std::int64_t a = std::max({start, w.first, std::int64_t{1}});
-        const std::int64_t b = std::min({start + (lastSrc - from), w.end, w.last});
+        const std::int64_t b = std::min(cut, w.last);
         ZELMOR_ASSERT(a > b || (from + (a - start) >= 1 && from + (b - start) <= noteCount));
-        for (std::int64_t k = a; k <= b; ++k) w.at(k) = halfMix(w.at(k), note[from + (k - start)]);
+        for (std::int64_t k = a; k <= b; ++k) {
+            const double weight = rampWeight(k, start, cut);
+            w.at(k) = weight == 1.0 ? halfMix(w.at(k), note[from + (k - start)])
+                                    : rampMix(w.at(k), note[from + (k - start)], weight);
+        }
     }
 }
 

@@ -82,9 +82,16 @@ inline MixWindow wholeWindow(MixSamples& mix) {
     return {mix.data() + 1, 1, n, n};
 }
 
+// How long a note or a tremolo stroke takes to come in over what sounds before it, and
+// to fall silent where something stops it mid-sound (the passage's end, the end of its
+// samples, a stroke's span), in samples (3 ms): a step there would click.
+inline constexpr std::int64_t kNoteRamp = 132;
+
 // A plain note of `ticks` ticks at sample `pos`: the note's samples from the instrument's
 // start offset, for ticks × SamplesPerTick × length factor samples, the last 5 % fading
-// to 1/32000. `note` is 1-based with `noteCount` samples.
+// to 1/32000. Over its first kNoteRamp samples the note rises from nothing to half while
+// what sounded before falls from its whole level to half. `note` is 1-based with
+// `noteCount` samples.
 void mixPlainNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCount, std::int64_t pos,
                   int ticks, float samplesPerTick, const InstrumentMixing& how);
 // The part of the same note that falls in the window.

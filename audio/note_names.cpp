@@ -1,6 +1,7 @@
 #include "audio/note_names.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -10,12 +11,27 @@ namespace zelmor {
 
 namespace {
 
+// Where a copy lands on a name still sounding, that name falls silent over the
+// kNoteRamp samples before it instead of stopping mid-sound, which would click.
+void fadeOutBefore(NoteNameImage& image, std::int64_t at) {
+    if (static_cast<std::int64_t>(image.bytes.size()) <= at) return;
+    for (std::int64_t i = 1; i <= kNoteRamp && at - 2 * i >= 0; ++i) {
+        std::uint8_t* b = image.bytes.data() + (at - 2 * i);
+        const auto v = static_cast<std::int16_t>(b[0] | (b[1] << 8));
+        const auto faded = static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(std::nearbyint(v * static_cast<double>(i) / (kNoteRamp + 1))));
+        b[0] = static_cast<std::uint8_t>(faded);
+        b[1] = static_cast<std::uint8_t>(faded >> 8);
+    }
+}
+
 // Copies n bytes of the recording from r into the file at w; bytes the recording does
 // not reach are silence.
 void copySlot(NoteNameImage& image, const std::vector<std::uint8_t>& recording, std::int64_t r,
               std::int64_t n, std::int64_t w) {
     const std::int64_t at = w - kWavHeaderBytes;
     if (at < 0 || n <= 0) return;
+    fadeOutBefore(image, at);
     if (static_cast<std::int64_t>(image.bytes.size()) < at + n)
         image.bytes.resize(static_cast<std::size_t>(at + n), 0);
     const std::int64_t have = std::clamp<std::int64_t>(static_cast<std::int64_t>(recording.size()) - r, 0, n);

@@ -140,6 +140,82 @@ std::int64_t ClockSink::queuedFrames() { return written_ - heardFrames(); }
 
 void ClockSink::discard() { written_ = heardFrames(); }
 
+namespace {
+
+// How often a lost device is tried again, and how much it must play once it is back
+// before its return is told (a server that accepts a stream may still take nothing).
+constexpr auto kRetryEvery = std::chrono::seconds(1);
+constexpr int kPlayedBeforeBackMs = 500;
+
+class ReturningSink : public PcmSink {
+  public:
+    ReturningSink(std::function<std::unique_ptr<PcmSink>()> open, std::string device, const PcmFormat& format,
+                  int silentQueueMs, std::shared_ptr<SinkClock> clock)
+        : open_(std::move(open)),
+          device_(std::move(device)),
+          format_(format),
+          silentQueueMs_(silentQueueMs),
+          clock_(clock ? std::move(clock) : steadySinkClock()) {
+        sink_ = open_();
+        if (!sink_) goSilent();
+    }
+
+    bool write(const std::uint8_t* frames, std::int64_t count) override {
+        if (!sink_ && clock_->now() >= nextTry_) {
+            nextTry_ = clock_->now() + kRetryEvery;
+            if ((sink_ = open_())) {
+                silent_.reset();
+                played_ = 0;
+            }
+        }
+        if (sink_) {
+            if (sink_->write(frames, count)) {
+                if (played_ < backAfter() && (played_ += count) >= backAfter())
+                    reportSoundDeviceBack(device_);
+                return true;
+            }
+            // The device's sink has told the loss; the sound goes on silently from here.
+            goSilent();
+        }
+        return silent_->write(frames, count);
+    }
+    std::int64_t queuedFrames() override { return sink_ ? sink_->queuedFrames() : silent_->queuedFrames(); }
+    void flush() override {
+        if (sink_) sink_->flush();
+    }
+    void discard() override {
+        if (sink_)
+            sink_->discard();
+        else
+            silent_->discard();
+    }
+
+  private:
+    std::int64_t backAfter() const { return std::int64_t{format_.sampleRate} * kPlayedBeforeBackMs / 1000; }
+    void goSilent() {
+        sink_.reset();
+        silent_ = std::make_unique<ClockSink>(format_, silentQueueMs_, clock_);
+        nextTry_ = clock_->now() + kRetryEvery;
+    }
+
+    std::function<std::unique_ptr<PcmSink>()> open_;
+    std::string device_;
+    PcmFormat format_;
+    int silentQueueMs_;
+    std::shared_ptr<SinkClock> clock_;
+    std::unique_ptr<PcmSink> sink_, silent_;
+    SinkClock::time_point nextTry_{};
+    std::int64_t played_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PcmSink> returningSink(std::function<std::unique_ptr<PcmSink>()> open,
+                                       const std::string& device, const PcmFormat& format, int silentQueueMs,
+                                       std::shared_ptr<SinkClock> clock) {
+    return std::make_unique<ReturningSink>(std::move(open), device, format, silentQueueMs, std::move(clock));
+}
+
 // ---------------------------------------------------------------- players
 
 namespace {
@@ -317,7 +393,7 @@ class StreamingPlayer : public SoundPlayer {
         while (written < total && !stopping()) {
             const std::int64_t n = std::min(chunk, total - written);
             if (!sink->write(sound_.samples.data() + written * frameBytes, n)) {
-                // The device failed under us: the rest plays on the silent device.
+                // A sink that cannot go on: the rest plays on the silent device.
                 sink = silentSink(format);
                 continue;
             }
@@ -409,10 +485,12 @@ class SinkAudioOutput : public AudioOutput {
   private:
     SinkFactory factory() const {
         if (device_.empty()) return silentSinkOn(clock_);
-        return [device = device_,
-                makeDevice = makeDevice_](const PcmFormat& format) -> std::unique_ptr<PcmSink> {
-            if (auto sink = openPcmSink(makeDevice(), device, format, nullptr)) return sink;
-            return silentSink(format);
+        // A device lost during a playback, or not there when it starts, is tried again
+        // while it plays, so the sound comes back with it.
+        return [device = device_, makeDevice = makeDevice_,
+                clock = clock_](const PcmFormat& format) -> std::unique_ptr<PcmSink> {
+            return returningSink([=] { return openPcmSink(makeDevice(), device, format, nullptr); }, device,
+                                 format, 50, clock);
         };
     }
 
@@ -532,16 +610,35 @@ std::unique_ptr<AudioOutput> createPcmAudioOutput(const std::string& device,
 namespace {
 std::mutex deviceLostMutex;
 SoundDeviceLostHandler deviceLostHandler;
+SoundDeviceBackHandler deviceBackHandler;
+// A loss told and not yet followed by the device's return: the synthesizer and a player
+// losing the same server tell it once, and the first of them to play again tells the return.
+bool lossTold = false;
 }  // namespace
 
 void setSoundDeviceLostHandler(SoundDeviceLostHandler handler) {
     std::lock_guard lock(deviceLostMutex);
     deviceLostHandler = std::move(handler);
+    lossTold = false;
 }
 
 void reportSoundDeviceLost(const std::string& device) {
     std::lock_guard lock(deviceLostMutex);
+    if (lossTold) return;
+    lossTold = true;
     if (deviceLostHandler) deviceLostHandler(device);
+}
+
+void setSoundDeviceBackHandler(SoundDeviceBackHandler handler) {
+    std::lock_guard lock(deviceLostMutex);
+    deviceBackHandler = std::move(handler);
+}
+
+void reportSoundDeviceBack(const std::string& device) {
+    std::lock_guard lock(deviceLostMutex);
+    if (!lossTold) return;
+    lossTold = false;
+    if (deviceBackHandler) deviceBackHandler(device);
 }
 
 std::unique_ptr<AudioOutput> createSystemAudioOutput() {

@@ -125,11 +125,16 @@ std::unique_ptr<AudioOutput> createSilentAudioOutput(std::shared_ptr<SinkClock> 
 std::unique_ptr<AudioOutput> createAlsaAudioOutput(const std::string& device);
 
 // Told when a sound device stopped taking samples and could not be opened again, on the
-// thread that was playing; that sound goes on on the silent clock. The program says so in
-// a message; with no handler nothing is said.
+// thread that was playing; that sound goes on on the silent clock while the device is
+// tried again. Told once: a later loss is told again only after the device came back.
+// The program says so in a message; with no handler nothing is said.
 using SoundDeviceLostHandler = std::function<void(const std::string& device)>;
 void setSoundDeviceLostHandler(SoundDeviceLostHandler handler);
 void reportSoundDeviceLost(const std::string& device);
+// Told once when a device that was told lost plays again.
+using SoundDeviceBackHandler = std::function<void(const std::string& device)>;
+void setSoundDeviceBackHandler(SoundDeviceBackHandler handler);
+void reportSoundDeviceBack(const std::string& device);
 
 // For tests: keeps every image played and every player call, and plays nothing.
 class RecordingAudioOutput : public AudioOutput {

@@ -136,7 +136,18 @@ class SynthDevice {
         const char* choice = std::getenv("ZELMOR_AUDIO");
         if (!(choice && std::string(choice) == "silent")) {
             const char* named = std::getenv("ZELMOR_AUDIO_DEVICE");
-            sink = openAlsaSink(named && *named ? named : "default", format, nullptr);
+            const std::string device = named && *named ? named : "default";
+            // A device that goes away (a sound server restarted) is tried again while the
+            // synthesizer plays, so its sound comes back with it.
+            if (auto first = openAlsaSink(device, format, nullptr)) {
+                auto opened = std::make_shared<std::unique_ptr<PcmSink>>(std::move(first));
+                sink = returningSink(
+                    [=]() {
+                        if (*opened) return std::move(*opened);
+                        return openAlsaSink(device, format, nullptr);
+                    },
+                    device, format, 30);
+            }
         }
         // No sound device: the synthesizer still runs in time, heard by no one.
         if (!sink) sink = std::make_unique<ClockSink>(format, 30);

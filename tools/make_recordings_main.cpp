@@ -45,6 +45,9 @@ constexpr int kRate = 44100;
 constexpr float kPeak = 24000.0f;
 // The fade at the end of every recording (100 ms) and of every percussion stroke (25 ms).
 constexpr std::size_t kEndFade = 4410, kStrokeFade = 1102;
+// The rise at the start of every recording and every spoken or sung name (3 ms): one that
+// starts mid-waveform would click where it is first heard.
+constexpr std::size_t kStartFade = 132;
 
 // The General MIDI program (0-based) standing in for each recorded instrument. The
 // bowed ones sound two samples, left and right, and in some notes one of them holds a
@@ -237,6 +240,20 @@ void fadeEnd(std::vector<float>& sound, std::size_t fade) {
     }
 }
 
+// The gain of sample k of a rise over `fade` samples: a quarter sine squared from silence,
+// so the onset stays where it is.
+double fadeInGain(std::size_t k, std::size_t fade) {
+    if (k >= fade) return 1.0;
+    const double g = std::sin(M_PI / 2 * static_cast<double>(k) / static_cast<double>(fade));
+    return g * g;
+}
+
+// The first `fade` samples rise from silence.
+void fadeStart(std::vector<float>& sound, std::size_t fade) {
+    for (std::size_t k = 0; k < std::min(fade, sound.size()); ++k)
+        sound[k] *= static_cast<float>(fadeInGain(k, fade));
+}
+
 class Synth {
   public:
     explicit Synth(const std::string& soundfont) {
@@ -385,6 +402,7 @@ void makeInstrument(const std::string& soundfont, const Voice& voice, const Audi
         }
         // A note held longer than the recording ends with it, not with a click.
         fadeEnd(mono, kEndFade);
+        fadeStart(mono, kStartFade);
         storeNormalised(mono, file, static_cast<std::size_t>(23 - n) * static_cast<std::size_t>(length));
     }
     writeRaw(out / (std::string(voice.code) + ".pcm"), file);
@@ -440,14 +458,14 @@ std::vector<std::int16_t> speak(const fs::path& scratch, const std::string& name
     return samples;
 }
 
-// Copies at most `room` samples of `what` into `file` at sample `at`, fading the last
-// 10 ms out when it had to be cut.
+// Copies at most `room` samples of `what` into `file` at sample `at`, rising from silence
+// at its start and fading the last 10 ms out when it had to be cut.
 void place(std::vector<std::int16_t>& file, std::size_t at, const std::vector<std::int16_t>& what,
            std::size_t room) {
     const std::size_t n = std::min(what.size(), room);
     const std::size_t fade = n < what.size() ? std::min<std::size_t>(441, n) : 0;
     for (std::size_t i = 0; i < n; ++i) {
-        double v = what[i];
+        double v = what[i] * fadeInGain(i, kStartFade);
         if (i + fade >= n && fade > 0) v *= static_cast<double>(n - i) / static_cast<double>(fade);
         file[at + i] = static_cast<std::int16_t>(std::lrint(v));
     }
@@ -661,6 +679,7 @@ std::vector<float> sing(const fs::path& scratch, const std::vector<Reach>& reach
         }
     }
     fadeEnd(out, kEndFade);
+    fadeStart(out, kStartFade);
     return out;
 }
 

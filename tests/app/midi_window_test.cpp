@@ -172,8 +172,8 @@ TEST(MidiWindow, ClickingTheDeviceRowInUseOpensItAgain) {
 }
 
 // A device lost under a playback, told from the playing thread (here twice, as by the
-// synthesizer and a player at once): one message on the UI thread.
-TEST(MidiWindow, ALostSoundDeviceIsSaidOnce) {
+// synthesizer and a player at once): one message on the UI thread; its return likewise.
+TEST(MidiWindow, ALostSoundDeviceIsSaidOnceAndItsReturnOnce) {
     MidiApp a;
     reportLostSoundDevices(a.p.dialogs);
     struct Quiet {
@@ -188,16 +188,30 @@ TEST(MidiWindow, ALostSoundDeviceIsSaidOnce) {
     QCoreApplication::processEvents();
     ASSERT_EQ(a.p.dialogs.shown.size(), 1u);
     EXPECT_EQ(a.p.dialogs.shown[0].text,
-              "Ses aygıtı (pulse) yanıt vermiyor ve yeniden açılamadı; ses duyulmadan sürecek.");
+              "Ses aygıtı (pulse) yanıt vermiyor; ses, aygıt geri gelene dek duyulmadan sürecek.");
     EXPECT_EQ(a.p.dialogs.shown[0].icon, MsgIcon::Exclamation);
-    // Once the message is closed, a later loss is said again.
+    // Lost again before it came back: nothing new to say.
     reportSoundDeviceLost("pulse");
     QCoreApplication::processEvents();
-    EXPECT_EQ(a.p.dialogs.shown.size(), 2u);
+    EXPECT_EQ(a.p.dialogs.shown.size(), 1u);
+    std::thread back([] {
+        reportSoundDeviceBack("pulse");
+        reportSoundDeviceBack("pulse");
+    });
+    back.join();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(a.p.dialogs.shown.size(), 2u);
+    EXPECT_EQ(a.p.dialogs.shown[1].text, "Ses aygıtı (pulse) yeniden yanıt veriyor; ses geri geldi.");
+    EXPECT_EQ(a.p.dialogs.shown[1].icon, MsgIcon::Information);
+    // Once it came back, a later loss is said again.
+    reportSoundDeviceLost("pulse");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.p.dialogs.shown.size(), 3u);
     stopReportingLostSoundDevices();
     reportSoundDeviceLost("pulse");
+    reportSoundDeviceBack("pulse");
     QCoreApplication::processEvents();
-    EXPECT_EQ(a.p.dialogs.shown.size(), 2u);
+    EXPECT_EQ(a.p.dialogs.shown.size(), 3u);
 }
 
 TEST(MidiWindow, PlayWithNothingTickedSaysSo) {

@@ -68,8 +68,9 @@ TEST(Mixing, KanunQuarterSoundsTwoQuartersWithA1102SampleRelease) {
     std::vector<std::int16_t> note(60001, 1000);
     MixSamples mix(50001, 0);
     mixPlainNote(mix, note.data(), 60000, 1, 32, 689.0625f, mixingOf("KANUN"));
-    // Sustain 1..42998 at half the note, then the release falls to 1/32000 by 44100.
-    EXPECT_EQ(mix[1], 500);
+    // Sustain 1..42998 at half the note once it has come in, then the release falls to
+    // 1/32000 by 44100.
+    EXPECT_EQ(mix[kNoteRamp + 1], 500);
     EXPECT_EQ(mix[42998], 500);
     EXPECT_EQ(mix[42999], 500);  // first release sample: q = 1
     EXPECT_LT(mix[43500], 500);
@@ -80,19 +81,67 @@ TEST(Mixing, KanunQuarterSoundsTwoQuartersWithA1102SampleRelease) {
     EXPECT_EQ(mix[43000], static_cast<std::int16_t>(std::nearbyint(1000 / g / 2)));
 }
 
+// Where a note comes in, what sounded before falls from its whole level to half as the
+// note rises from nothing to half, over kNoteRamp samples; no sample steps from one
+// level to the other.
+TEST(Mixing, ANoteComesInOverWhatSoundsWithoutAStep) {
+    struct Case {
+        const char* name;
+        const char* code;
+        std::int16_t before;  // what the buffer holds where the note comes in
+    };
+    const Case cases[] = {
+        {"a plucked note after silence", "KANUN", 0},
+        {"a plucked note over the last one", "UDOOO", 800},
+        {"a bowed note read from the middle of its recording", "KEMAN", -600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int16_t> note(40001, 1000);
+        MixSamples mix(3001, c.before);
+        mixPlainNote(mix, note.data(), 40000, 101, 2, 1000.0f, mixingOf(c.code));
+        EXPECT_EQ(mix[100], c.before);
+        for (std::int64_t k = 101; k <= 101 + kNoteRamp; ++k) {
+            const double w = std::min(1.0, static_cast<double>(k - 100) / (kNoteRamp + 1));
+            EXPECT_EQ(mix[k],
+                      static_cast<std::int16_t>(std::nearbyint(c.before * (1 - w / 2) + 1000 * w / 2)))
+                << "sample " << k;
+            EXPECT_LE(std::abs(mix[k] - mix[k - 1]), 10) << "sample " << k;
+        }
+        EXPECT_EQ(mix[101 + kNoteRamp], halfMix(c.before, 1000));
+    }
+}
+
 TEST(Mixing, BowedVoicesSkipTheirAttackAndStopAtTheirEnd) {
     std::vector<std::int16_t> note(40001);
     for (int i = 1; i <= 40000; ++i) note[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i % 2000);
-    MixSamples mix(100, 0);
+    MixSamples mix(1000, 0);
     mixPlainNote(mix, note.data(), 40000, 10, 32, 1033.59375f, mixingOf("KEMAN"));
     EXPECT_EQ(mix[9], 0);
-    EXPECT_EQ(mix[10], halfMix(0, 30000 % 2000));  // from sample 30,000
-    EXPECT_EQ(mix[11], halfMix(0, 30001 % 2000));
-    // A note that runs out of samples leaves the rest as it was.
+    // From sample 30,000, coming in.
+    EXPECT_EQ(mix[10 + kNoteRamp], halfMix(0, (30000 + kNoteRamp) % 2000));
+    EXPECT_EQ(mix[11 + kNoteRamp], halfMix(0, (30001 + kNoteRamp) % 2000));
+    // A note that runs out of samples falls silent where they end and leaves the rest as
+    // it was.
     MixSamples more(20001, 0);
     mixPlainNote(more, note.data(), 40000, 1, 128, 1033.59375f, mixingOf("KEMAN"));
-    EXPECT_NE(more[10000], 0);
-    EXPECT_EQ(more[10002], 0);  // src passed 40,000
+    EXPECT_EQ(more[9000], halfMix(0, 38999 % 2000));
+    EXPECT_LT(std::abs(more[10001]), 20);  // its last sample, src 40,000
+    EXPECT_EQ(more[10002], 0);             // src passed 40,000
+    for (std::int64_t k = 10001 - kNoteRamp; k <= 10002; ++k)
+        EXPECT_LE(std::abs(more[k] - more[k - 1]), 20) << "sample " << k;
+}
+
+// The end of the passage cuts a note that still sounds: it falls silent over the last
+// kNoteRamp samples.
+TEST(Mixing, TheEndOfThePassageCutsANoteWithoutAStep) {
+    std::vector<std::int16_t> note(60001, 1000);
+    MixSamples mix(2001, 0);
+    mixPlainNote(mix, note.data(), 60000, 1, 32, 689.0625f, mixingOf("KANUN"));
+    EXPECT_EQ(mix[2000 - kNoteRamp], 500);
+    EXPECT_LT(mix[2000], 10);
+    for (std::int64_t k = 2001 - kNoteRamp; k <= 2000; ++k)
+        EXPECT_LE(std::abs(mix[k] - mix[k - 1]), 10) << "sample " << k;
 }
 
 TEST(Mixing, TremoloStrokesEveryEightTicks) {
@@ -100,15 +149,21 @@ TEST(Mixing, TremoloStrokesEveryEightTicks) {
     for (int i = 1; i <= 20000; ++i) note[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i);
     TimeGrid g{100.0f, 0.0f};
     MixSamples mix(3001, 0);
-    // 12 ticks: strokes at ticks 0 and 8, each up to 12 × 100 × 1.3 = 1560 samples.
+    // 12 ticks: strokes at ticks 0 and 8, each up to 12 × 100 × 1.3 = 1560 samples, each
+    // coming in and falling silent over kNoteRamp samples.
     mixTremoloNote(mix, note.data(), 20000, g, 0, 12, mixingOf("KANUN"));
-    EXPECT_EQ(mix[1], halfMix(0, 1));
+    const auto rise = [](std::int64_t j) { return static_cast<double>(j) / (kNoteRamp + 1); };
+    EXPECT_EQ(mix[1], static_cast<std::int16_t>(std::nearbyint(1 * rise(1) / 2)));
     EXPECT_EQ(mix[800], halfMix(0, 800));
     // The second stroke starts at tick 8 (sample 801) from sample 1500 of the note.
-    EXPECT_EQ(mix[801], halfMix(halfMix(0, 801), 1500));
-    EXPECT_EQ(mix[1561], halfMix(halfMix(0, 1561), 1500 + 760));
-    EXPECT_EQ(mix[1562], halfMix(0, 1500 + 761)) << "the first stroke ended at sample 1561";
-    EXPECT_EQ(mix[801 + 1560], halfMix(0, 1500 + 1560));
+    EXPECT_EQ(mix[801], static_cast<std::int16_t>(
+                            std::nearbyint(halfMix(0, 801) * (1 - rise(1) / 2) + 1500 * rise(1) / 2)));
+    EXPECT_EQ(mix[801 + kNoteRamp], halfMix(halfMix(0, 801 + kNoteRamp), 1500 + kNoteRamp));
+    // The first stroke ends at sample 1561 (source 1561), falling silent towards it.
+    EXPECT_EQ(mix[1561 - kNoteRamp], halfMix(halfMix(0, 1561 - kNoteRamp), 1500 + 760 - kNoteRamp));
+    EXPECT_EQ(mix[1561], halfMix(static_cast<std::int16_t>(std::nearbyint(1561 * rise(1) / 2)), 1500 + 760));
+    EXPECT_EQ(mix[1562], halfMix(0, 1500 + 761));
+    EXPECT_EQ(mix[801 + 1560], static_cast<std::int16_t>(std::nearbyint((1500 + 1560) * rise(1) / 2)));
     EXPECT_EQ(mix[801 + 1561], 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "sound_fixture.h"
 
 namespace zelmor {
@@ -69,9 +71,19 @@ TEST(Solfej, SyllablesOnAGridOf700SamplesPerTick) {
     addNoteName(img, rec, NoteNameStyle::Solfej, note(2, 0, 32));
     EXPECT_EQ(img.o, 44 + 44800);
     addNoteName(img, rec, NoteNameStyle::Solfej, note(5, 0, 128));
-    // The second syllable starts 44,800 bytes on and covers the first one's last 9,204.
+    // The second syllable starts 44,800 bytes on and covers the first one's last 9,204;
+    // the first falls silent over the kNoteRamp samples before it instead of stopping
+    // mid-sound.
     EXPECT_EQ(sourceOf(img, 44 + 44800), (4 * 400000) % 64000);
-    EXPECT_EQ(sourceOf(img, 44 + 44798), (400000 + 44798) % 64000);
+    const std::int64_t ramp = 44800 - 2 * kNoteRamp;
+    EXPECT_EQ(sourceOf(img, 44 + ramp - 2), (400000 + ramp - 2) % 64000);
+    for (std::int64_t i = 1; i <= kNoteRamp; ++i) {
+        const std::int64_t at = 44800 - 2 * i;
+        const double whole = static_cast<double>((400000 + at) % 64000 / 2 + 1);
+        EXPECT_EQ(test::le16s(img.bytes, static_cast<std::size_t>(at)),
+                  static_cast<std::int16_t>(std::nearbyint(whole * static_cast<double>(i) / (kNoteRamp + 1))))
+            << "byte " << at;
+    }
     const std::int64_t o = img.o;
     addNoteName(img, rec, NoteNameStyle::Solfej, note(31, 0, 64));
     EXPECT_EQ(img.o, o + 89600);

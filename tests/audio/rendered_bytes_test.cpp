@@ -88,7 +88,7 @@ TEST_F(RenderedBytes, PassagesRenderToTheSameBytes) {
          {"KANUN", "KEMAN", "SINUS", "SZYOK"},
          35,
          "TEFOO",
-         0x39d943cdc331cc8ull},
+         0x360037ee7bd8c708ull},
         {"fast slide down, one voice",
          200,
          45,
@@ -96,7 +96,7 @@ TEST_F(RenderedBytes, PassagesRenderToTheSameBytes) {
          {"KANUN", "SZYOK", "SZYOK", "SZYOK"},
          0,
          "RTYOK",
-         0xb25418715e6f921dull},
+         0xf33e8ad51ecb3b92ull},
         {"even tempo, low strokes over three voices",
          72,
          72,
@@ -104,7 +104,7 @@ TEST_F(RenderedBytes, PassagesRenderToTheSameBytes) {
          {"SINUS", "KANUN", "SZYOK", "KEMAN"},
          60,
          "BENDR",
-         0x8d33498eee7d779dull},
+         0x69a661ca19f12150ull},
         {"rhythm alone",
          90,
          130,
@@ -149,7 +149,7 @@ TEST_F(RenderedBytes, TwoPassagesInOneFile) {
     b.Voice[1].assign("KANUN");
     b.TempoIn = 140;
     b.TempoOut = 60;
-    EXPECT_EQ(render(), 0x6610940260adb7c6ull) << std::hex;
+    EXPECT_EQ(render(), 0x25abc46b99fe28cdull) << std::hex;
 }
 
 }  // namespace

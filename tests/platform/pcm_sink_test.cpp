@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +29,14 @@ struct DeviceScript {
     int recoverResult = 0;
     PcmDevice::State stalledState = PcmDevice::State::Running;  // while a wait times out
 
+    // A device that goes away (a sound server killed) once it has taken this many frames,
+    // refuses this many openings and then is back.
+    long goneAfter = -1;
+    int refusedOpens = 0;
+    bool gone = false;
+    std::shared_ptr<SinkClock> clock;  // when set, when each open came
+    std::vector<SinkClock::time_point> openedAt;
+
     std::vector<std::uint8_t> played;  // every byte the device took, in order
     int opens = 0, closes = 0, starts = 0, recovers = 0, waitCalls = 0;
     bool open = false;
@@ -36,6 +47,12 @@ class ScriptedPcm : public PcmDevice {
     explicit ScriptedPcm(DeviceScript& s) : s_(s) {}
     int open(const std::string&, const PcmFormat& format) override {
         ++s_.opens;
+        if (s_.clock) s_.openedAt.push_back(s_.clock->now());
+        if (s_.gone && s_.refusedOpens > 0) {
+            --s_.refusedOpens;
+            return -ENOENT;
+        }
+        s_.gone = false;
         frameBytes_ = format.bytesPerFrame();
         const int r = s_.openResults.empty() ? 0 : s_.openResults.front();
         if (!s_.openResults.empty()) s_.openResults.pop_front();
@@ -50,6 +67,11 @@ class ScriptedPcm : public PcmDevice {
     }
     long write(const std::uint8_t* frames, long count) override {
         EXPECT_TRUE(s_.open);
+        if (s_.goneAfter >= 0 && static_cast<long>(s_.played.size()) >= s_.goneAfter * frameBytes_) {
+            s_.goneAfter = -1;
+            s_.gone = true;
+        }
+        if (s_.gone) return -ENODEV;
         if (!s_.writeErrors.empty()) {
             const long r = s_.writeErrors.front();
             s_.writeErrors.pop_front();
@@ -76,6 +98,7 @@ class ScriptedPcm : public PcmDevice {
     }
     int recover(int) override {
         ++s_.recovers;
+        if (s_.gone) return -ENODEV;
         if (s_.recoverResult == 0) {
             state_ = State::Prepared;
             room_ = s_.capacity;
@@ -120,12 +143,26 @@ class SinkOnScriptedDevice : public ::testing::Test {
   protected:
     void SetUp() override {
         setSoundDeviceLostHandler([this](const std::string& device) { lost.push_back(device); });
+        setSoundDeviceBackHandler([this](const std::string& device) { back.push_back(device); });
     }
-    void TearDown() override { setSoundDeviceLostHandler(nullptr); }
+    void TearDown() override {
+        setSoundDeviceLostHandler(nullptr);
+        setSoundDeviceBackHandler(nullptr);
+    }
     std::unique_ptr<PcmSink> open(DeviceScript& s) {
         return openPcmSink(std::make_unique<ScriptedPcm>(s), "card", PcmFormat{}, nullptr);
     }
-    std::vector<std::string> lost;
+    std::vector<std::string> lost, back;
+};
+
+// A clock that moves only when waited on, so a second of silence takes no time.
+class SteppingClock : public SinkClock {
+  public:
+    time_point now() const override { return t_; }
+    void sleepUntil(time_point t) override { t_ = std::max(t_, t); }
+
+  private:
+    time_point t_{};
 };
 
 TEST_F(SinkOnScriptedDevice, StallsAndUnderrunsAreRiddenOut) {
@@ -202,6 +239,7 @@ TEST_F(SinkOnScriptedDevice, ADeviceThatCannotBeOpenedAgainIsToldOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SetUp();  // each case a playback on its own, its loss told anew
         lost.clear();
         DeviceScript s;
         c.script(s);
@@ -238,6 +276,66 @@ TEST_F(SinkOnScriptedDevice, APlaybackOverAStalledDeviceIsHeardWhole) {
         EXPECT_EQ(scripts->back()->played, sound.samples) << "playback " << i;
     }
     EXPECT_TRUE(lost.empty());
+}
+
+// A device that goes away under a playback and comes back a few seconds later (a sound
+// server killed and started again): the sound goes on silently in time, the device is
+// tried about once a second, and once it opens the sound is played on it again. The loss
+// is told once and the return once.
+TEST_F(SinkOnScriptedDevice, ADeviceThatComesBackIsPlayedAgain) {
+    const PcmFormat format{8000, 1, 16};
+    const auto clock = std::make_shared<SteppingClock>();
+    DeviceScript s;
+    s.clock = clock;
+    s.goneAfter = 800;   // 0.1 s played
+    s.refusedOpens = 3;  // the sink's own attempt, then two more
+    auto sink =
+        returningSink([&] { return openPcmSink(std::make_unique<ScriptedPcm>(s), "card", format, nullptr); },
+                      "card", format, 50, clock);
+    const std::vector<std::uint8_t> sound = someFrames(16000);  // 64,000 bytes: 4 s of 2-byte frames
+    const auto start = clock->now();
+    for (std::size_t at = 0; at < sound.size(); at += 160) ASSERT_TRUE(sink->write(sound.data() + at, 80));
+    EXPECT_EQ(lost, std::vector<std::string>{"card"});
+    EXPECT_EQ(back, std::vector<std::string>{"card"});
+    // Opened at first, once more by the sink that lost it, then about once a second
+    // until it opened.
+    ASSERT_EQ(s.openedAt.size(), 5u);
+    for (std::size_t i = 2; i < s.openedAt.size(); ++i) {
+        const auto gap = s.openedAt[i] - s.openedAt[i - 1];
+        EXPECT_GE(gap, std::chrono::milliseconds(1000)) << "try " << i;
+        EXPECT_LE(gap, std::chrono::milliseconds(1100)) << "try " << i;
+    }
+    // What was written while the device was away passed in its time, unheard; the rest
+    // was played on the device that came back.
+    EXPECT_GE(clock->now() - start, std::chrono::milliseconds(1950));
+    ASSERT_GT(s.played.size(), 1600u + 8000u);
+    EXPECT_TRUE(std::equal(sound.begin(), sound.begin() + 1600, s.played.begin()));
+    const std::size_t after = s.played.size() - 1600;
+    EXPECT_TRUE(
+        std::equal(sound.end() - static_cast<std::ptrdiff_t>(after), sound.end(), s.played.begin() + 1600));
+}
+
+// The same through a player: a WAV playback whose device goes away and comes back plays
+// to its end, and its last seconds are heard on the device.
+TEST_F(SinkOnScriptedDevice, APlaybackWhoseDeviceComesBackIsHeardAgain) {
+    auto script = std::make_shared<DeviceScript>();
+    script->goneAfter = 1600;  // 0.2 s played
+    script->refusedOpens = 2;
+    auto out = createPcmAudioOutput("card", [script] { return std::make_unique<ScriptedPcm>(*script); });
+    WavSound sound{{8000, 1, 16}, {}};
+    sound.samples = someFrames(14000);  // 28000 frames: 3.5 s
+    auto player = out->createPlayer();
+    ASSERT_TRUE(player->openSound(sound));
+    ASSERT_TRUE(player->play());
+    for (int w = 0; w < 1000 && player->state() == PlayerState::Playing; ++w)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(player->state(), PlayerState::Stopped);
+    EXPECT_EQ(lost, std::vector<std::string>{"card"});
+    EXPECT_EQ(back, std::vector<std::string>{"card"});
+    ASSERT_GT(script->played.size(), 3200u + 8000u);
+    const std::size_t after = script->played.size() - 3200;
+    EXPECT_TRUE(std::equal(sound.samples.end() - static_cast<std::ptrdiff_t>(after), sound.samples.end(),
+                           script->played.begin() + 3200));
 }
 
 }  // namespace

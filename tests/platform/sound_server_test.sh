@@ -22,20 +22,33 @@ compgen -G "/usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so" >/dev/null || ski
 dir=$(mktemp -d)
 chmod 700 "$dir"
 export XDG_RUNTIME_DIR="$dir" HOME="$dir" PULSE_RUNTIME_PATH="$dir/pulse"
+# A player finding no server must not start one of its own: the tests stop the server
+# under a playback and start it again themselves.
+printf 'autospawn = no\n' >"$dir/client.conf"
+export PULSE_CLIENTCONFIG="$dir/client.conf"
 cleanup() {
     pulseaudio --kill >/dev/null 2>&1
     rm -rf "$dir"
 }
 trap cleanup EXIT
 
-pulseaudio -n --daemonize=yes --exit-idle-time=-1 --log-target="file:$dir/server.log" \
-    -L "module-null-sink sink_name=zelmor_null" -L module-native-protocol-unix >/dev/null 2>&1 ||
-    skip "the sound server does not start: $(tail -n 3 "$dir/server.log" 2>/dev/null)"
-for _ in $(seq 50); do
-    pactl info >/dev/null 2>&1 && break
-    sleep 0.1
-done
-pactl info >/dev/null 2>&1 || skip "the sound server does not answer: $(tail -n 3 "$dir/server.log" 2>/dev/null)"
-pactl set-default-sink zelmor_null || skip "the null sink did not load"
+# Starting the server is a script of its own, which the tests run again after killing it.
+start="$dir/start-server.sh"
+{
+    echo '#!/usr/bin/env bash'
+    printf 'pulseaudio -n --daemonize=yes --exit-idle-time=-1 --log-target=file:%q/server.log' "$dir"
+    echo ' -L "module-null-sink sink_name=zelmor_null" -L module-native-protocol-unix >/dev/null 2>&1 || exit 1'
+    echo 'for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done'
+    echo 'pactl info >/dev/null 2>&1 || exit 2'
+    echo 'pactl set-default-sink zelmor_null || exit 3'
+} >"$start"
+chmod +x "$start"
+"$start"
+case $? in
+0) ;;
+1) skip "the sound server does not start: $(tail -n 3 "$dir/server.log" 2>/dev/null)" ;;
+2) skip "the sound server does not answer: $(tail -n 3 "$dir/server.log" 2>/dev/null)" ;;
+*) skip "the null sink did not load" ;;
+esac
 
-ZELMOR_TEST_MONITOR=zelmor_null.monitor "$tests" --gtest_filter='SoundServer.*'
+ZELMOR_TEST_MONITOR=zelmor_null.monitor ZELMOR_TEST_SERVER_START="$start" "$tests" --gtest_filter='SoundServer*'
