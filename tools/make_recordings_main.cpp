@@ -16,6 +16,7 @@
 // its exact frequency. All files are raw 16-bit little-endian mono at 44,100 Hz.
 
 #include <fluidsynth.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,7 @@
 #include "audio/sample_tables.h"
 #include "model/key_signatures.h"
 #include "model/pitch.h"
+#include "tools/partial_resynthesis.h"
 #include "tools/pitch_estimate.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +50,9 @@ constexpr std::size_t kEndFade = 4410, kStrokeFade = 1102;
 // The rise at the start of every recording and every spoken or sung name (3 ms): one that
 // starts mid-waveform would click where it is first heard.
 constexpr std::size_t kStartFade = 132;
+// The part of a recording that notes read, as far as it decides which side a bowed
+// recording keeps (0.74 s).
+constexpr std::size_t kPartLength = kPitchEstimateFft / 4;
 
 // The General MIDI program (0-based) standing in for each recorded instrument. The
 // bowed ones sound two samples, left and right, and in some notes one of them holds a
@@ -197,38 +202,11 @@ std::vector<float> readAlong(const std::vector<float>& sound, const std::vector<
     return out;
 }
 
-// The sound read along its own pitch so that its fundamental stays at `target`: where
-// it sounds sharp it is read more slowly, where flat faster, sample by sample as
-// `heard` (the fundamental measured along it) says. Where the fundamental is too weak to
-// measure, or strays more than `straying` cents from `nominal`, the last good value holds.
-// `retune`, when given, moves the target by a factor at each output sample.
-// `length` samples, or as many as the sound gives when `length` is 0.
-std::vector<float> readAtPitch(const std::vector<float>& sound, const FundamentalTrack& heard,
-                               const std::vector<double>& nominal, double target, std::size_t length,
-                               const std::vector<double>& retune = {}, double straying = 400) {
-    const std::size_t n = sound.size();
-    double loudest = 0;
-    for (double l : heard.level) loudest = std::max(loudest, l);
-    std::vector<double> hz(n, 0);
-    const double wide = std::pow(2.0, straying / 1200);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double expected = nominal.size() == n ? nominal[i] : nominal[0];
-        const double ratio = heard.hz[i] / expected;
-        if (expected > 0 && heard.level[i] > loudest * 1e-3 && ratio < wide && ratio > 1 / wide)
-            hz[i] = heard.hz[i];
-    }
-    // The first good value stands for what comes before it, the last one for what follows.
-    const auto first = std::find_if(hz.begin(), hz.end(), [](double f) { return f > 0; });
-    if (first == hz.end()) {
-        std::vector<float> same(
-            sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(length ? std::min(length, n) : n));
-        same.resize(length ? length : n, 0.0f);
-        return same;
-    }
-    std::fill(hz.begin(), first, *first);
-    for (std::size_t i = 1; i < n; ++i)
-        if (hz[i] <= 0) hz[i] = hz[i - 1];
-    return readAlong(sound, hz, target, length, retune);
+// The processor time this thread has taken, in seconds.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // The last `fade` samples fall to silence along a quarter sine squared.
@@ -323,44 +301,6 @@ class Synth {
     fluid_synth_t* synth_ = nullptr;
 };
 
-// A rendered note held at `hz`: `length` samples of `played` (which runs on past them)
-// read along its measured pitch, so that the soundfont's attack glides, its vibrato and a
-// sample a few cents off its key are all gone. What is left is where the partials
-// disagree (a partial beating with a layered sample of its own): the pitch the partials
-// give at the tops of their spectral peaks, over note-long windows every 0.1 s from
-// `from` (where notes start to be heard), sets a last correction that moves slowly
-// along the recording.
-std::vector<float> atPitch(const std::vector<float>& played, double hz, std::size_t length,
-                           std::size_t from) {
-    const FundamentalTrack heard = trackFundamental(played.data(), played.size(), {hz}, hz);
-    constexpr std::size_t kWindow = 15215, kStep = 4410, kWindows = 12;
-    // Only the part the windows measure is read the first time.
-    std::vector<float> mono =
-        readAtPitch(played, heard, {hz}, hz, std::min(length, from + (kWindows - 1) * kStep + kWindow));
-    std::vector<double> centres, factors;
-    for (std::size_t w = 0; w < kWindows && from + w * kStep + kWindow <= mono.size(); ++w) {
-        const auto first = mono.begin() + static_cast<std::ptrdiff_t>(from + w * kStep);
-        const double measured = fundamentalAtPeaks(std::vector<double>(first, first + kWindow), hz);
-        if (measured <= 0) continue;
-        centres.push_back(static_cast<double>(from + w * kStep + kWindow / 2));
-        factors.push_back(hz / measured);
-    }
-    if (centres.empty()) return readAtPitch(played, heard, {hz}, hz, length);
-    std::vector<double> retune(length);
-    for (std::size_t j = 0, k = 0; j < retune.size(); ++j) {
-        const auto x = static_cast<double>(j);
-        while (k + 1 < centres.size() && centres[k + 1] <= x) ++k;
-        if (x <= centres.front())
-            retune[j] = factors.front();
-        else if (k + 1 >= centres.size())
-            retune[j] = factors.back();
-        else
-            retune[j] =
-                factors[k] + (x - centres[k]) / (centres[k + 1] - centres[k]) * (factors[k + 1] - factors[k]);
-    }
-    return readAtPitch(played, heard, {hz}, hz, length, retune);
-}
-
 void makeInstrument(const std::string& soundfont, const Voice& voice, const AudioTables& tables,
                     const PitchTables& pitch, const fs::path& out) {
     Synth synth(soundfont);
@@ -377,18 +317,24 @@ void makeInstrument(const std::string& soundfont, const Voice& voice, const Audi
                           static_cast<double>(tables.TuningTable(i, n));
         auto [left, right] = synth.note(voice.program, hz, length + length / 16 + 4096);
         const auto from = static_cast<std::size_t>(mixingOf(voice.code).startOffset + 1323);
+        // The recording is the rendered note with every partial held at its multiple of
+        // `hz` (tools/partial_resynthesis.h): the soundfont's attack glides, its vibrato, a
+        // sample a few cents off its key and partials out of line with each other are all
+        // gone, the timbre and the noise of the bow or the pluck stay.
+        const double started = threadSeconds();
         std::vector<float> mono;
         if (voice.oneSide) {
-            std::vector<float> a = atPitch(left, hz, static_cast<std::size_t>(length), from);
-            std::vector<float> b = atPitch(right, hz, static_cast<std::size_t>(length), from);
-            const auto eighth = [&](const std::vector<float>& x) {
+            // Of the two sides, the one whose partials agree best over the part notes read.
+            const auto part = [&](const std::vector<float>& x) {
                 return std::vector<double>(x.begin() + static_cast<std::ptrdiff_t>(from),
-                                           x.begin() + static_cast<std::ptrdiff_t>(from + 15215));
+                                           x.begin() + static_cast<std::ptrdiff_t>(from + kPartLength));
             };
-            mono = partialSpread(eighth(a), hz) <= partialSpread(eighth(b), hz) ? std::move(a) : std::move(b);
+            mono =
+                holdPartials(partialSpread(part(left), hz) <= partialSpread(part(right), hz) ? left : right,
+                             hz, static_cast<std::size_t>(length), from);
         } else {
             for (std::size_t k = 0; k < left.size(); ++k) left[k] = 0.5f * (left[k] + right[k]);
-            mono = atPitch(left, hz, static_cast<std::size_t>(length), from);
+            mono = holdPartials(left, hz, static_cast<std::size_t>(length), from);
         }
         if (std::getenv("ZELMOR_RECORDINGS_TRACE")) {
             // The pitch held over the part notes read, 10 ms frame by frame.
@@ -398,7 +344,8 @@ void makeInstrument(const std::string& soundfont, const Voice& voice, const Audi
             for (std::size_t k = from / 441 + 1; k < std::min(frames.size(), (from + 31752) / 441); ++k)
                 if (std::fabs(1200 * std::log2(frames[k] / hz)) > std::fabs(worst))
                     worst = 1200 * std::log2(frames[k] / hz);
-            std::fprintf(stderr, "%s %d: frames up to %.2f cents off\n", voice.code, n, worst);
+            std::fprintf(stderr, "%s %d: frames up to %.2f cents off, held in %.0f ms of processor time\n",
+                         voice.code, n, worst, 1000 * (threadSeconds() - started));
         }
         // A note held longer than the recording ends with it, not with a click.
         fadeEnd(mono, kEndFade);
