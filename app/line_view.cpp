@@ -1,9 +1,12 @@
 // The line view around the edit canvas: choosing the line that is edited, its
 // neighbours above and below, storing it, and the way back to the page view.
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "app/edit_view.h"
@@ -18,6 +21,31 @@ void ARAYUZ::VScroll1_Change() {
     text2->setText(QString::number(lineChooserValue()));
     // Before a piece is open there is no line to load; the box only follows the bar.
     if (!program_.score.pieceOpen()) return;
+    // The edits of the line shown so far are asked about before another line replaces
+    // them; the loaded line's number is what the chooser showed until now.
+    const int chosen = lineChooserValue();
+    const int loaded = controls_.Label4->text().toInt();
+    if (program_.score.LineChanged && loaded >= 1 && loaded != chosen) {
+        QScrollBar* chooser = controls_.VScroll1;
+        // The button held on an arrow or the thumb comes up over the question, never on
+        // the chooser, whose repeat would go on choosing lines behind the answer: the
+        // press ends here.
+        const QPointF middle = QRectF(chooser->rect()).center();
+        QMouseEvent release(QEvent::MouseButtonRelease, middle, chooser->mapToGlobal(middle), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chooser, &release);
+        {
+            // A store goes into the row the chooser names, so it names the edited line
+            // while the question is open.
+            const QSignalBlocker quiet(chooser);
+            chooser->setValue(loaded);
+            text2->setText(QString::number(loaded));
+        }
+        askToStoreChangedLine();
+        const QSignalBlocker quiet(chooser);
+        chooser->setValue(chosen);
+        text2->setText(QString::number(chosen));
+    }
     leaveHandleMode();
     SatırOku(text2->text().toInt());
     // What is shown is the first state of a new history, so undo cannot reach back
@@ -99,19 +127,23 @@ void ARAYUZ::storeLine() {
     redrawCurrentLine();
 }
 
+bool ARAYUZ::askToStoreChangedLine() {
+    Score& sc = program_.score;
+    if (!sc.LineChanged) return false;
+    if (program_.dialogs.message(
+            "satırda değişiklikler yaptınız, bu satırdan çıkmadan önce bu değişiklikleri\n"
+            " kaydetmek istiyor musunuz ?",
+            MsgButtons::YesNo, MsgIcon::None, "kayıt onayı") == MsgAnswer::Yes)
+        storeLine();
+    // Either answer settles the edits, so the reminder goes with them.
+    sc.LineChanged = false;
+    hideUnsavedLineButton();
+    return true;
+}
+
 void ARAYUZ::Image2_Click() {
     editView_->hideSelectionTools();
-    Score& sc = program_.score;
-    if (sc.LineChanged) {
-        if (program_.dialogs.message(
-                "satırda değişiklikler yaptınız, bu satırdan çıkmadan önce bu değişiklikleri\n"
-                " kaydetmek istiyor musunuz ?",
-                MsgButtons::YesNo, MsgIcon::None, "kayıt onayı") == MsgAnswer::Yes)
-            storeLine();
-        sc.LineChanged = false;
-    } else {
-        leaveHandleMode();
-    }
+    if (!askToStoreChangedLine()) leaveHandleMode();
     drawPage(false, false);
     controls_.Label4->setText("0");
 }

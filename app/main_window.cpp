@@ -32,6 +32,7 @@
 #include "edit/line_commands.h"
 #include "model/measure_check.h"
 #include "model/passage_levels.h"
+#include "perform/playback_notes.h"
 #include "render/line_renderer.h"
 
 namespace zelmor {
@@ -65,6 +66,17 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     Timer2_.setInterval(100);
 
     commands_->assignPassageLevels = [this](Score& s) { AssignPassageLevels(s, program_.dialogs); };
+    commands_->passagesBeforeWrite = [this](Score& s) {
+        // In the plan view the table is what the user works on, and the marks are old.
+        if (program_.perform.PlanViewActive) return;
+        // The editor's line, when it is the stored one, takes the marks the table gives
+        // back, so a repair made now is not undone by its next store.
+        const int n = std::clamp(lineChooserValue(), 1, static_cast<int>(kLineCapacity));
+        const bool editorHoldsStored = s.pieceOpen() && s.CurrentLine.Count == s.line(n).Count &&
+                                       s.CurrentLine.Elements == s.line(n).Elements;
+        passagesFromMarks(s, program_.dialogs);
+        if (editorHoldsStored) s.CurrentLine.PassageMarks = s.line(n).PassageMarks;
+    };
     const MainControls& c = controls_;
     connect(c.VScroll1, &QScrollBar::valueChanged, this, [this](int) { VScroll1_Change(); });
     connect(c.Command2, &QPushButton::clicked, this, [this] { storeLine(); });

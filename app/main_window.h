@@ -171,7 +171,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     int lineChooserValue() const override;
     void setMenuEnabled(const std::string& name, bool enabled) override;
     void unlockMenus() override { MenükilitAç(); }
-    void showPageView() override { ekransayfaiçin(); }
+    void showPageView() override;
     void setCaption(const std::string& caption) override;
     std::string pieceNameBox() const override;
     void setPieceNameBox(const std::string& text) override;
@@ -226,6 +226,9 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void loadGenera();
     bool storeEditedLine();
     void storeLine();  // Command2_Click with the canvas redrawn
+    // The question about unstored edits of the loaded line (Yes stores it); false, with
+    // nothing asked, when there are none.
+    bool askToStoreChangedLine();
     void setShown(QWidget* widget, bool shown);
     void watchTerminationSignals();
 

@@ -158,6 +158,13 @@ void ARAYUZ::applyView(View v) {
 
 void ARAYUZ::ekransayfaiçin() { applyView(View::Page); }
 
+void ARAYUZ::showPageView() {
+    // A piece opened from the plan view leaves it as the page view's own switch does, so
+    // the passages are no longer taken as the plan view's.
+    if (PerformanceViewActive) plan_->leaveForPage();
+    ekransayfaiçin();
+}
+
 void ARAYUZ::ekraneditiçin() { applyView(View::Edit); }
 
 void ARAYUZ::ekranicraiçin() {

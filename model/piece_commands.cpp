@@ -24,6 +24,7 @@ PieceCommands::PieceCommands(Score& score, PieceHost& host, Dialogs& dialogs, st
 
 bool PieceCommands::Mn_kaydet_Click() {
     if (!score_.pieceOpen() || score_.PieceFilePath.empty()) return false;
+    if (passagesBeforeWrite) passagesBeforeWrite(score_);
     copyControlsToHeader(score_.Controls, score_.TieWidth1x, score_.TieWidth3x, score_.Header);
     buildPieceBytes(score_, saveBuffer_);
     if (auto written = writeFileReplacing(score_.PieceFilePath, saveBuffer_); !written.ok()) {

@@ -38,6 +38,9 @@ class PieceCommands {
     std::function<void(Score&, int line)> derivePitchAndDuration;
     // Passage bracket levels after an open (set by the application).
     std::function<void(Score&)> assignPassageLevels;
+    // Before every write: the passage table brought up to the marks the edits moved
+    // (set by the application).
+    std::function<void(Score&)> passagesBeforeWrite;
 
     // Where the file dialogs start and the folder of the last dialog.
     std::string WorkingFolder;

@@ -1,6 +1,9 @@
 #include "perform/playback_notes.h"
 
 #include <cmath>
+#include <memory>
+
+#include "model/passage_levels.h"
 
 namespace zelmor {
 
@@ -142,6 +145,17 @@ void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs) {
         }
         ++p;
     }
+}
+
+void passagesFromMarks(Score& score, Dialogs& dialogs) {
+    if (!score.pieceOpen() || score.Header.PassageCount == 0) return;
+    // A list of its own: the plan view's list, ticks and current passage stay as they are.
+    auto scratch = std::make_unique<PerformState>();
+    buildPlaybackNotes(score, *scratch, dialogs);
+    RepairPassages(score, *scratch, dialogs);
+    // A repaired end and a deleted passage's renumbering reach the marks too, so the next
+    // write does not repair or renumber again.
+    AssignPassageLevels(score, dialogs);
 }
 
 void SeyirYönüBul(PerformState& plan) {

@@ -29,6 +29,12 @@ std::int16_t previewXOf(const ElementRecord& element);
 // The list PasajListesi from the stored names, nothing ticked, nothing current.
 void rebuildPassageList(const Score& score, PassageList& list);
 
+// The passage table as entering the plan view makes it (positions from the marks, the
+// repairs with their messages), and the marks rewritten from it, as the page view does.
+// For a write of the piece outside the plan view: the marks follow every edit, the
+// table only this, and the file keeps only the table.
+void passagesFromMarks(Score& score, Dialogs& dialogs);
+
 // Deletes passage ind: the later passages move one slot down.
 void PasajSil(Score& score, PerformState& plan, int ind);
 

@@ -8,8 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
 #include <filesystem>
+#include <functional>
 
+#include "app/edit_view.h"
+#include "platform/lock_keys.h"
 #include "render/sample_line.h"
 #include "tests/app/app_fixture.h"
 
@@ -99,6 +104,115 @@ TEST(LineChooser, TheChosenLineIsShownAndIsWhatTheStoreWrites) {
     ASSERT_EQ(storedCount(file, 2), 7);
     EXPECT_EQ(storedCount(file, 3), 5);
     for (int k = 1; k <= 7; ++k) EXPECT_EQ(storedKind(file, 3 + k - 1), line2.Elements[k].Kind) << k;
+}
+
+// A click on one of the chooser's arrows, where the user's mouse would press it.
+void clickChooserArrow(QScrollBar* chooser, bool down) {
+    QStyleOptionSlider opt;
+    opt.initFrom(chooser);
+    opt.orientation = chooser->orientation();
+    opt.minimum = chooser->minimum();
+    opt.maximum = chooser->maximum();
+    opt.sliderPosition = opt.sliderValue = chooser->value();
+    opt.singleStep = chooser->singleStep();
+    opt.pageStep = chooser->pageStep();
+    const QRect arrow = chooser->style()->subControlRect(
+        QStyle::CC_ScrollBar, &opt, down ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine,
+        chooser);
+    QTest::mouseClick(chooser, Qt::LeftButton, {}, arrow.center());
+}
+
+TEST(LineChooser, EditsOfTheLineShownAreAskedAboutBeforeTheyAreLeft) {
+    struct Way {
+        const char* name;
+        bool chooser;  // the chooser's arrow, else the close mark of the canvas
+        MsgAnswer answer;
+    };
+    const Way ways[] = {{"chooser, Evet", true, MsgAnswer::Yes},
+                        {"chooser, Hayır", true, MsgAnswer::No},
+                        {"close mark, Evet", false, MsgAnswer::Yes},
+                        {"close mark, Hayır", false, MsgAnswer::No}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        StartedProgram p;
+        ASSERT_TRUE(p.start());
+        p.newPiece("sor.EVD");
+        ARAYUZ& w = p.window();
+        Score& sc = p.program->score;
+        w.editView().setLockKeys(std::make_unique<FixedLockKeys>());
+        buildSampleLine(sc.line(2), 7);
+        w.Mn_SatırEdit_Click();
+        auto* reminder = p.find<QPushButton>("Command12");
+        QWidget* canvas = p.find<QWidget>("Picture1");
+        canvas->setFocus();
+        auto eighths = [&](int n) {
+            for (int i = 0; i < n; ++i) QTest::keyClick(canvas, Qt::Key_4, Qt::KeypadModifier);
+        };
+        // Three eighths typed on line 1 and stored, two more typed: the reminder lights.
+        eighths(3);
+        p.find<QPushButton>("Command2")->click();
+        ASSERT_TRUE(reminder->isHidden());
+        eighths(2);
+        ASSERT_EQ(sc.CurrentLine.Count, 5);
+        ASSERT_TRUE(reminder->isVisible());
+
+        p.dialogs.shown.clear();
+        p.dialogs.answers.push_back(way.answer);
+        auto* chooser = p.find<QScrollBar>("VScroll1");
+        if (way.chooser)
+            clickChooserArrow(chooser, true);
+        else
+            QTest::mouseClick(p.find<QWidget>("Image2"), Qt::LeftButton);
+
+        // The question of the close mark, with its two buttons.
+        ASSERT_EQ(p.dialogs.shown.size(), 1u);
+        const ScriptedDialogs::Shown& asked = p.dialogs.shown[0];
+        EXPECT_EQ(asked.text,
+                  "satırda değişiklikler yaptınız, bu satırdan çıkmadan önce bu değişiklikleri\n"
+                  " kaydetmek istiyor musunuz ?");
+        EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+        EXPECT_EQ(asked.title, "kayıt onayı");
+        // The reminder follows the edits: either answer settles them.
+        EXPECT_FALSE(sc.LineChanged);
+        EXPECT_TRUE(reminder->isHidden());
+        EXPECT_EQ(p.find<QLabel>("Label4")->text(), way.chooser ? "2" : "0");
+        if (way.chooser) {
+            EXPECT_EQ(chooser->value(), 2);
+            EXPECT_EQ(sc.CurrentLine.Count, 7);
+        }
+
+        // The piece file holds line 1 with the eighths after Evet, as before after Hayır;
+        // line 2 is untouched either way.
+        const bool stored = way.answer == MsgAnswer::Yes;
+        const auto file = readFile(p.path("sor.EVD"));
+        EXPECT_EQ(storedCount(file, 1), stored ? 5 : 3);
+        EXPECT_EQ(storedCount(file, 2), 7);
+
+        // Back on line 1 the editor shows what the piece holds, with nothing to ask.
+        p.dialogs.shown.clear();
+        if (way.chooser)
+            clickChooserArrow(chooser, false);
+        else
+            w.Mn_SatırEdit_Click();
+        EXPECT_TRUE(p.dialogs.shown.empty());
+        EXPECT_EQ(p.find<QLabel>("Label4")->text(), "1");
+        EXPECT_EQ(sc.CurrentLine.Count, stored ? 5 : 3);
+        EXPECT_TRUE(reminder->isHidden());
+    }
+}
+
+TEST(LineChooser, ALineWithoutEditsIsLeftWithoutAQuestion) {
+    StartedProgram p;
+    ASSERT_TRUE(p.start());
+    p.newPiece("sessiz.EVD");
+    ARAYUZ& w = p.window();
+    buildSampleLine(p.program->score.line(2), 7);
+    w.Mn_SatırEdit_Click();
+    p.dialogs.shown.clear();
+    clickChooserArrow(p.find<QScrollBar>("VScroll1"), true);
+    EXPECT_TRUE(p.dialogs.shown.empty());
+    EXPECT_EQ(p.program->score.CurrentLine.Count, 7);
+    EXPECT_TRUE(p.find<QPushButton>("Command12")->isHidden());
 }
 
 TEST(LineChooser, TheLastLinesShowNoLineBelowButKeepTheWarningStrip) {

@@ -19,9 +19,13 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
+#include "app/edit_view.h"
+#include "model/passage_levels.h"
 #include "perform/marking.h"
+#include "platform/lock_keys.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -483,6 +487,163 @@ TEST(PlanView, TheVolumeBarsMoveTheWayTheirArrowsPoint) {
     const int shown = bar->value();
     t.p.find<QPushButton>("But_VolumTamam")->click();
     EXPECT_EQ(r.Volume[0], shown);
+}
+
+// --- Passages after their lines are edited, stored and the piece opened again ----------------
+
+// Where a passage lies, read from the piece file's bytes: passage p's record starts at
+// byte 20 + 64 (p - 1); its start and end line and element are bytes 20..23 of it.
+struct StoredPassage {
+    int startLine, startElement, endLine, endElement;
+    bool operator==(const StoredPassage&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const StoredPassage& s) {
+    return o << "L" << s.startLine << "e" << s.startElement << "-L" << s.endLine << "e" << s.endElement;
+}
+StoredPassage storedPassage(const std::vector<std::uint8_t>& file, int p) {
+    const std::size_t at = 20 + 64 * static_cast<std::size_t>(p - 1) + 20;
+    return {file.at(at), file.at(at + 2), file.at(at + 1), file.at(at + 3)};
+}
+StoredPassage tablePassage(const Score& score, int p) {
+    const PassageRecord& r = score.Header.Passages[static_cast<std::size_t>(p - 1)];
+    return {r.StartLine, r.StartElement, r.EndLine, r.EndElement};
+}
+
+// Line 1: 24 notes on staff positions 4..27, each its own, so a position names a note;
+// line 2: 8 notes on 20..27.
+void writeNotes(LineRecord& line, int count, int firstKind) {
+    line.Count = static_cast<std::uint8_t>(count);
+    for (int e = 1; e <= count; ++e) {
+        ElementRecord& el = line.Elements[static_cast<std::size_t>(e)];
+        el.Kind = static_cast<std::uint8_t>(firstKind + e - 1);
+        el.NoteValue = 8;
+        el.Width = 12;
+        el.NoteSize = 30;
+        el.Stem.assignRaw(el.Kind <= 14 ? "p" : "d");
+    }
+}
+
+TEST(PassagesAfterEdits, AStoredLineKeepsItsPassagesOnTheirNotesWhenThePieceIsOpenedAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget* canvas)> edit;  // with the cursor on element 1
+        StoredPassage first, second;
+        std::string message;  // shown by the store, if any
+    };
+    auto keys = [](QWidget* canvas, Qt::Key key, int times, Qt::KeyboardModifiers m = {}) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(canvas, key, m);
+    };
+    const Case cases[] = {
+        {"three notes inserted before the first",
+         [&](QWidget* c) {
+             keys(c, Qt::Key_Right, 7);
+             keys(c, Qt::Key_4, 3, Qt::KeypadModifier);
+         },
+         {1, 12, 1, 24},
+         {1, 18, 2, 4},
+         ""},
+        {"two notes deleted inside",
+         [&](QWidget* c) {
+             keys(c, Qt::Key_Right, 11);
+             keys(c, Qt::Key_Delete, 2);
+         },
+         {1, 9, 1, 19},
+         {1, 13, 2, 4},
+         ""},
+        {"the end element deleted",
+         [&](QWidget* c) {
+             keys(c, Qt::Key_Right, 20);
+             keys(c, Qt::Key_Delete, 1);
+         },
+         {1, 9, 1, 11},
+         {1, 15, 2, 4},
+         "1 nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A piece with "Birinci Hane" on line 1, elements 9..21, and a passage from line 1,
+        // element 15 to line 2, element 4; saved, then opened as a user opens it.
+        std::vector<std::uint8_t> saved;
+        {
+            StartedProgram maker;
+            ASSERT_TRUE(maker.start());
+            maker.newPiece("hane.EVD");
+            Score& sc = maker.program->score;
+            writeNotes(sc.line(1), 24, 4);
+            writeNotes(sc.line(2), 8, 20);
+            PieceHeader& h = sc.Header;
+            h.PassageCount = 2;
+            h.Passages[0].Name.assign("Birinci Hane");
+            h.Passages[0].StartLine = h.Passages[0].EndLine = 1;
+            h.Passages[0].StartElement = 9;
+            h.Passages[0].EndElement = 21;
+            h.Passages[1].Name.assign("Zemin");
+            h.Passages[1].StartLine = 1;
+            h.Passages[1].StartElement = 15;
+            h.Passages[1].EndLine = 2;
+            h.Passages[1].EndElement = 4;
+            // The marks, as leaving the plan view for the page view leaves them.
+            AssignPassageLevels(sc, maker.dialogs);
+            ASSERT_TRUE(maker.window().pieceCommands().Mn_kaydet_Click());
+            saved = readFile(maker.path("hane.EVD"));
+        }
+        StartedProgram p;
+        ASSERT_TRUE(p.start());
+        writeFile(p.path("hane.EVD"), saved);
+        p.dialogs.files.push_back(p.path("hane.EVD"));
+        p.window().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+        Score& sc = p.program->score;
+        ASSERT_EQ(sc.Header.PassageCount, 2);
+        // The notes each passage starts and ends on.
+        auto kindAt = [](const Score& s, int line, int element) {
+            return s.line(line).Elements[static_cast<std::size_t>(element)].Kind;
+        };
+        const int firstStart = kindAt(sc, 1, 9), secondStart = kindAt(sc, 1, 15),
+                  secondEnd = kindAt(sc, 2, 4);
+
+        // The edit in the edit view, then "Kaydet" below the canvas.
+        ARAYUZ& w = p.window();
+        w.editView().setLockKeys(std::make_unique<FixedLockKeys>());
+        w.Mn_SatırEdit_Click();
+        QWidget* canvas = p.find<QWidget>("Picture1");
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Home);
+        ASSERT_EQ(w.editor.SelectedElement, 1);
+        c.edit(canvas);
+        p.dialogs.shown.clear();
+        p.find<QPushButton>("Command2")->click();
+        if (c.message.empty())
+            EXPECT_TRUE(p.dialogs.shown.empty());
+        else
+            EXPECT_EQ(p.shownTexts(), std::vector<std::string>{c.message});
+
+        // The file says where the passages now lie.
+        const auto file = readFile(p.path("hane.EVD"));
+        EXPECT_EQ(storedPassage(file, 1), c.first);
+        EXPECT_EQ(storedPassage(file, 2), c.second);
+
+        // Opened again by a new run, the passages start and end on the same notes.
+        StartedProgram again;
+        ASSERT_TRUE(again.start());
+        writeFile(again.path("hane.EVD"), file);
+        again.dialogs.files.push_back(again.path("hane.EVD"));
+        again.window().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+        const Score& re = again.program->score;
+        ASSERT_EQ(re.Header.PassageCount, 2);
+        EXPECT_EQ(tablePassage(re, 1), c.first);
+        EXPECT_EQ(tablePassage(re, 2), c.second);
+        EXPECT_EQ(kindAt(re, 1, c.first.startElement), firstStart);
+        EXPECT_EQ(kindAt(re, 1, c.second.startElement), secondStart);
+        EXPECT_EQ(kindAt(re, 2, c.second.endElement), secondEnd);
+        // The plan view of the reopened piece plays from the notes where the edited
+        // piece's plan view would.
+        again.window().Mn_icra_Click();
+        EXPECT_EQ(tablePassage(re, 1), c.first);
+        EXPECT_EQ(tablePassage(re, 2), c.second);
+        const int lineOne = re.line(1).Count;
+        EXPECT_EQ(re.Header.Passages[0].FirstNote, c.first.startElement);
+        EXPECT_EQ(re.Header.Passages[1].LastNote, lineOne + c.second.endElement);
+    }
 }
 
 }  // namespace

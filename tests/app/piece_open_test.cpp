@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "model/passage_levels.h"
 #include "render/sample_line.h"
 #include "tests/app/app_fixture.h"
 
@@ -145,6 +146,8 @@ TEST(PieceOpen, PassagesGetTheirBracketLevels) {
     sc.Header.Passages[1].StartElement = 1;
     sc.Header.Passages[1].EndLine = 3;
     sc.Header.Passages[1].EndElement = 2;
+    // Their marks, as the page view gives them when it is entered from the plan view.
+    AssignPassageLevels(sc, p.dialogs);
     ASSERT_TRUE(p.window().pieceCommands().Mn_kaydet_Click());
 
     // Another piece, then this one again: the levels are not in the file.

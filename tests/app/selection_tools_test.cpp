@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -530,6 +532,127 @@ TEST_F(SelectionToolsTest, BeamWindowOpensAgainstTheBeamNotTheFirstHead) {
             EXPECT_LE(g.top(), bottom + 8);
         }
         p.find<QPushButton>("Command8")->click();
+    }
+}
+
+// --- Pasted notes as the piece stores them ---------------------------------------------------
+
+bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+
+// The real index of the atlas, so the page's strips show the notes.
+std::vector<std::uint8_t> realGlyphFile() {
+    const auto beside =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "BigRedara.dat";
+    const auto inSources = std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / "BigRedara.dat";
+    return readFile((std::filesystem::exists(beside) ? beside : inSources).string());
+}
+
+// The element block of the piece file, read apart from our reader: X of the k-th stored
+// element (0-based over all lines) is the 16-bit value at byte 15 of its 136 bytes.
+int storedX(const std::vector<std::uint8_t>& file, int k) {
+    const std::size_t at = 21925 + 136 * static_cast<std::size_t>(k) + 15;
+    return static_cast<std::int16_t>(file.at(at) | (file.at(at + 1) << 8));
+}
+
+TEST(PasteAndStore, PastedNotesAreStoredAndShownWhereTheyWouldBeTyped) {
+    enum class Where { End, Middle, Start };
+    struct Case {
+        int endX, maxSpacing;  // the line panel's sliders
+        Where where;
+    };
+    std::vector<Case> cases;
+    // At both ends of the end slider, spaced by the room (the cap above it) or by the cap.
+    for (const auto& [endX, maxSpacing] : {std::pair{800, 40}, std::pair{1000, 50}, std::pair{1000, 40}})
+        for (Where where : {Where::End, Where::Middle, Where::Start})
+            cases.push_back({endX, maxSpacing, where});
+    constexpr int kNotes = 19;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "end " << c.endX << ", spacing " << c.maxSpacing << ", paste at "
+                                          << (c.where == Where::End      ? "the end"
+                                              : c.where == Where::Middle ? "the middle"
+                                                                         : "the start"));
+        StartedProgram p([](StartedProgram& s) { writeFile(s.path("BigRedara.dat"), realGlyphFile()); });
+        ASSERT_TRUE(p.start());
+        p.newPiece("yapistir.EVD");
+        ARAYUZ& w = p.window();
+        Score& sc = p.program->score;
+        w.editView().setLockKeys(std::make_unique<FixedLockKeys>());
+        w.Mn_SatırEdit_Click();
+        QWidget* canvas = p.find<QWidget>("Picture1");
+        auto* chooser = p.find<QScrollBar>("VScroll1");
+        LineRecord& line = sc.CurrentLine;
+        auto E = [&](int i) -> ElementRecord& { return line.Elements[static_cast<std::size_t>(i)]; };
+        auto at = [](double x) { return QPoint(static_cast<int>(x) + 2, 80 + 2); };
+        // A line typed note by note with its sliders moved to the case's values.
+        auto typeLine = [&](int n) {
+            chooser->setValue(n);
+            for (const char* name : {"HScroll2", "HScroll3"}) {
+                auto* bar = p.find<QScrollBar>(name);
+                const int v = name[7] == '2' ? c.endX : c.maxSpacing;
+                bar->setValue(v == bar->minimum() ? v + 1 : v - 1);
+                bar->setValue(v);
+            }
+            canvas->setFocus();
+            for (int i = 0; i < kNotes; ++i) QTest::keyClick(canvas, Qt::Key_4, Qt::KeypadModifier);
+            ASSERT_EQ(line.Count, kNotes);
+        };
+
+        // Line 2: the reference, typed and stored.
+        typeLine(2);
+        p.find<QPushButton>("Command2")->click();
+        // Line 1: typed, two eighths moved with "taşı" and pasted, Esc, stored.
+        typeLine(1);
+        const double mid3 = E(3).X + E(3).Width / 2.0, mid4 = E(4).X + E(4).Width / 2.0;
+        QTest::mouseMove(canvas, at(mid3));
+        QTest::mousePress(canvas, Qt::RightButton, {}, at(mid3));
+        QTest::mouseMove(canvas, at(mid4));
+        QTest::mouseRelease(canvas, Qt::RightButton, {}, at(mid4));
+        ASSERT_EQ(w.editor.SelectionFirst, 3);
+        ASSERT_EQ(w.editor.SelectionLast, 4);
+        p.find<QPushButton>("Command22(2)")->click();
+        ASSERT_EQ(line.Count, kNotes - 2);
+        const int n = line.Count;
+        const double x = c.where == Where::End      ? E(n).X + E(n).Width + 10
+                         : c.where == Where::Middle ? (E(8).X + E(8).Width + E(9).X) / 2.0
+                                                    : E(1).X - 6;
+        QTest::mouseMove(canvas, at(x));
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at(x));
+        ASSERT_EQ(line.Count, kNotes);
+        // Esc: the canvas sees the key, and the window ends the paste mode.
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        w.Form_KeyPress(27);
+        ASSERT_FALSE(w.editor.PastePending);
+        // What the canvas shows.
+        const QImage shown = w.picture1Canvas().image().copy();
+        p.find<QPushButton>("Command2")->click();
+
+        // The file holds line 1 at the X values of the typed line 2, every note apart.
+        const auto file = readFile(p.path("yapistir.EVD"));
+        for (int i = 0; i < kNotes; ++i) {
+            EXPECT_EQ(storedX(file, i), storedX(file, kNotes + i)) << "element " << i + 1;
+            if (i > 0) {
+                EXPECT_GE(storedX(file, i) - storedX(file, i - 1), 12) << "element " << i + 1;
+            }
+        }
+        // The canvas showed the stored line: drawn again from the piece it is the same,
+        // but for the red marks of edited elements and the cursor.
+        chooser->setValue(2);
+        chooser->setValue(1);
+        const QImage again = w.picture1Canvas().image();
+        ASSERT_EQ(again.size(), shown.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (!isRed(shown.pixel(x, y)) && !isRed(again.pixel(x, y)) &&
+                    shown.pixel(x, y) != again.pixel(x, y))
+                    ++differing;
+        EXPECT_EQ(differing, 0);
+        const QImage& strips = w.canvases().önizleme.image();
+        const int h = w.PreviewStripHeight;
+        // The page's strips of the two lines are alike, right of the red line tags.
+        const int tags = 6;
+        EXPECT_EQ(strips.copy(tags, 0, strips.width() - tags, h),
+                  strips.copy(tags, h, strips.width() - tags, h));
     }
 }
 

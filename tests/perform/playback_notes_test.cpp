@@ -221,6 +221,45 @@ TEST(RepairPassages, APassageWithBothEndsGoneIsDeletedAndTheScanStartsAgain) {
     EXPECT_EQ(f.plan.PasajListesi.count(), 2);
 }
 
+// Before a write outside the plan view: the table from the marks, repaired as on entry,
+// and the marks from the table, so a second write finds nothing left to repair.
+TEST(PassagesFromMarks, TheTableFollowsTheMarksAndTheMarksFollowTheRepairs) {
+    PlanFixture f;
+    f.setLine(1, 12);
+    f.setLine(2, 6);
+    f.addPassage("one", 1, 1, 1, 3);
+    f.addPassage("two", 1, 4, 2, 2);
+    f.addPassage("three", 1, 7, 1, 11);
+    // Passage 1's notes are gone, passage 3 lost its end.
+    for (int e : {1, 3, 11}) f.score.line(1).PassageMarks[e].fill(0);
+    f.plan.PasajListesi.add("kept", 1);
+    passagesFromMarks(f.score, f.dialogs);
+    EXPECT_EQ(f.shown(), (std::vector<std::string>{
+                             "1 nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir.",
+                             "2 nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı."}));
+    ASSERT_EQ(f.score.Header.PassageCount, 2);
+    EXPECT_EQ(f.passage(1).Name.trimmed(), "two");
+    EXPECT_EQ(f.passage(1).StartElement, 4);
+    EXPECT_EQ(f.passage(1).EndLine, 2);
+    EXPECT_EQ(f.passage(1).EndElement, 2);
+    EXPECT_EQ(f.passage(1).LastNote, 14);
+    EXPECT_EQ(f.passage(2).StartElement, 7);
+    EXPECT_EQ(f.passage(2).EndElement, 9);
+    // The marks carry the new numbers and the repaired end.
+    EXPECT_EQ(f.score.line(1).PassageMarks[4][0], 1);
+    EXPECT_EQ(f.score.line(2).PassageMarks[2][0], 128 + 1);
+    EXPECT_EQ(f.score.line(1).PassageMarks[7][0], 2);
+    EXPECT_EQ(f.score.line(1).PassageMarks[9][0], 128 + 2);
+    // The plan view's own list is not the one rebuilt.
+    EXPECT_EQ(f.plan.PasajListesi.count(), 1);
+
+    f.dialogs.shown.clear();
+    const PieceHeader before = f.score.Header;
+    passagesFromMarks(f.score, f.dialogs);
+    EXPECT_TRUE(f.shown().empty());
+    EXPECT_EQ(f.score.Header, before);
+}
+
 TEST(PasajSil, LaterPassagesMoveDownAndTheTemplateIsSeparate) {
     PlanFixture f;
     f.setLine(1, 12);
