@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each from a seed corpus of well-formed
 # files, on every core.
-#   fuzz/run.sh [BUDGET] [TARGET...]
+#   [MAX_SECONDS=n] fuzz/run.sh [BUDGET] [TARGET...]
 # BUDGET is a number of executions per target (default one million) or a time per target
 # ("30m", "90s"); the TARGETs (default all) are names like piece_file or piece_draw. The
 # drawing targets (glyph_table, line_draw, piece_draw) draw whole lines under the
@@ -19,6 +19,8 @@ case "$BUDGET" in
 *s) LIMIT=(-max_total_time="${BUDGET%s}" -runs=-1) ;;
 *) LIMIT=(-runs=$((BUDGET / WORKERS))) ;;
 esac
+# MAX_SECONDS caps a run of executions by time as well.
+[ -n "${MAX_SECONDS:-}" ] && LIMIT+=(-max_total_time="$MAX_SECONDS")
 # A piece file may be as long as every line full makes it; shorter inputs would never
 # reach the last lines.
 PIECE_LIMIT=1156555
