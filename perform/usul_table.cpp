@@ -99,8 +99,11 @@ Result<void> readRecords(const std::string& folder, int first, int last, std::ve
             std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(at),
                         std::min(kUsulRecordBytes, table.size() - at), buffer.begin());
         out.push_back(unpackUsulRecord(buffer.data()));
-        if (settleBeatLengths(out.back()))
-            mended.push_back(std::to_string(r) + " (" + shownName(out.back()) + ")");
+        if (settleBeatLengths(out.back())) {
+            // A record without a name is known by its number alone.
+            const std::string name = shownName(out.back());
+            mended.push_back(name.empty() ? std::to_string(r) : std::to_string(r) + " (" + name + ")");
+        }
     }
     if (notice) *notice = mendedNotice(mended);
     return {};

@@ -44,8 +44,9 @@ struct SpecialFiles : test::SoundFixture {
         return passage(1, first, last, voice);
     }
     void render() {
+        // The "SAZ" button: the note bank of the passage's voices, then the rendering.
         SoundRenderer renderer(context());
-        (void)renderer.RenderSelectedPassagesToWav("eser");
+        renderer.But_SazKaydet_Click("eser");
     }
 };
 
@@ -196,7 +197,9 @@ TEST(SpecialFiles, EveryReaderRefusesAPipeAFolderOrADeviceByNameAtOnce) {
             EXPECT_EQ(*said, r.answer.empty() ? t.refusal(r.file) + r.after : r.answer);
             // Nothing was made in place of the name.
             EXPECT_FALSE(fs::is_regular_file(at));
-            if (r.unwritten) EXPECT_FALSE(fs::exists(t.path(r.unwritten)));
+            if (r.unwritten) {
+                EXPECT_FALSE(fs::exists(t.path(r.unwritten)));
+            }
         }
     }
 }
