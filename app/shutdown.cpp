@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 #include "app/konfig.h"
 #include "app/main_window.h"
@@ -35,6 +36,12 @@ void ARAYUZ::watchTerminationSignals() {
         char c;
         [[maybe_unused]] auto n = ::read(terminationPipe[0], &c, 1);
         closeWithReason(CloseReason::TaskManager);
+        // The signal may come inside a dialog's own event loop ("Aç", a message box),
+        // which would go on after the window closed, and the code that opened the dialog
+        // with it; nor does the program end by itself while no window of it is shown.
+        // After the clean-up nothing is left to do: the process ends here, whatever is open.
+        std::fflush(nullptr);
+        ::_exit(0);
     });
     struct sigaction sa {};
     sa.sa_handler = onTerminationSignal;

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "data/resources.h"
+#include "model/file_io.h"
 
 namespace zelmor {
 namespace {
@@ -112,10 +113,14 @@ bool FrmSplash::Form_Load() {
         setColours(l, kCream, l == Label2_ ? kRed : kBrown);
     }
 
-    if (program_.instanceLock.acquire(program_.programFolder) == InstanceLock::State::HeldElsewhere) {
+    const InstanceLock::State lock = program_.instanceLock.acquire(program_.programFolder);
+    if (lock == InstanceLock::State::HeldElsewhere) {
         program_.dialogs.message("Zelmor zaten çalışıyor", MsgButtons::Ok, MsgIcon::None, kAppTitle);
         return false;
     }
+    // Saves and renderings cut short by a crash or a kill left their temporary files here;
+    // with the folder's lock held, none of them can still be in the writing.
+    if (lock == InstanceLock::State::Acquired) removeLeftoverTemporaries(program_.programFolder);
     // A folder where no lock can be made is a folder where no working file can be made
     // either; the main window's start-up says so with the file's name.
 

@@ -1,10 +1,14 @@
 #include "audio/mp3_conversion.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <filesystem>
 
 #include "audio/mixing.h"
+#include "platform/bounded_read.h"
 #include "platform/little_endian.h"
 #include "platform/riff_chunks.h"
 
@@ -52,6 +56,19 @@ std::vector<std::uint8_t> readPadded(QFile& file, qint64 offset, int count) {
 
 bool readExactly(QFile& file, qint64 offset, std::uint8_t* into, qint64 count) {
     return file.seek(offset) && file.read(reinterpret_cast<char*>(into), count) == count;
+}
+
+// Opens an outside file for reading as openOutsideFile does: a pipe or a device of the
+// name is refused, never waited on. The reason, naming the file, when it fails.
+Result<void> openForReading(QFile& file, const std::string& path) {
+    auto opened = openOutsideFile(path);
+    if (!opened.ok()) return Failure{opened.error()};
+    const int fd = opened.value().release();
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Failure{"\"" + path + "\" açılamadı: " + file.errorString().toStdString()};
+    }
+    return {};
 }
 
 bool writeAll(QSaveFile& file, const std::vector<std::uint8_t>& bytes) {
@@ -103,8 +120,8 @@ bool ConvertFile(CodecConversionContext& context, clsMP3Hdr& Mp3HeaderReader, Ac
     if (!FindAcmMp3Format(context.drivers, Mp3HeaderReader, Mp3DecodeFormat))
         return fail("Kein kompatibles Format gefunden.", MsgIcon::Exclamation);
 
-    QFile input(QString::fromStdString(dosyainp));
-    if (!input.open(QIODevice::ReadOnly)) return fail("Ungültige MP3 Datei", MsgIcon::None);
+    QFile input;
+    if (!openForReading(input, dosyainp).ok()) return fail("Ungültige MP3 Datei", MsgIcon::None);
     // The WAV file goes in under its name only when it is whole.
     QSaveFile output(QString::fromStdString(dosyaout));
     if (!output.open(QIODevice::WriteOnly) || !writeAll(output, std::vector<std::uint8_t>(44, 0)))
@@ -178,10 +195,16 @@ bool Mp3Export::PrepareMp3Export(const std::string& programFolder, const std::st
     if (!isPlainFileName(pieceName)) return false;
     Mp3SourcePath = programFolder + "/" + pieceName + ".dat";
     Mp3TargetPath = workingFolder + "/" + pieceName + ".mp3";
+    QFile source;
+    if (auto opened = openForReading(source, Mp3SourcePath); !opened.ok()) {
+        // Nothing rendered yet is no fault; anything else of the name is refused by name.
+        std::error_code ec;
+        if (std::filesystem::status(Mp3SourcePath, ec).type() != std::filesystem::file_type::not_found)
+            message(opened.error(), MsgIcon::Exclamation);
+        return false;
+    }
     const RiffChunkPosition fmt = FindRiffChunk(Mp3SourcePath, "fmt ");
     if (fmt.DataOffset == 0 || fmt.DataSize == 0) return false;
-    QFile source(QString::fromStdString(Mp3SourcePath));
-    if (!source.open(QIODevice::ReadOnly)) return false;
     const auto bytes = readPadded(source, fmt.DataOffset, kSourceFormatSize);
     std::copy(bytes.begin(), bytes.end(), Mp3SourceFormat.begin());
     if (getLE16(Mp3SourceFormat.data()) != kWaveFormatPcm) {
@@ -214,8 +237,11 @@ bool Mp3Export::ListMp3Formats() {
 
 void Mp3Export::ConvertWavToMp3() {
     clsACM& acm = context_.AcmConverter;
-    QFile source(QString::fromStdString(Mp3SourcePath));
-    if (!source.open(QIODevice::ReadOnly)) return;
+    QFile source;
+    if (auto opened = openForReading(source, Mp3SourcePath); !opened.ok()) {
+        message(opened.error(), MsgIcon::Exclamation);
+        return;
+    }
     // Written beside the target and put in its place only when the export succeeded, so
     // a failed export leaves an earlier file of the name as it was.
     QSaveFile target(QString::fromStdString(Mp3TargetPath));

@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <utility>
+
+#include "platform/bounded_read.h"
 
 namespace zelmor {
 
@@ -76,11 +80,9 @@ std::size_t readSamplesAt(int fd, std::int64_t at, std::int16_t* into, std::size
 }
 
 std::size_t readSamplesAt(const std::string& path, std::int64_t at, std::int16_t* into, std::size_t count) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const std::size_t got = readSamplesAt(fd, at, into, count);
-    ::close(fd);
-    return got;
+    // A pipe or a device of the name gives nothing, as a missing file does.
+    const auto file = openOutsideFile(path);
+    return file.ok() ? readSamplesAt(file.value().fd(), at, into, count) : 0;
 }
 
 double variantFactor(int variant) { return variant < 0 ? 0.99565 : variant > 0 ? 1.00437 : 1.0; }
@@ -207,25 +209,37 @@ std::string NoteBank::path() const { return folder_ + "/" + kNoteBankFileName; }
 void NoteBank::open() {
     if (fd_ >= 0) return;
     const std::string file = path();
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ < 0 && errno == ELOOP) {
-        // A link planted at the bank's name would have the notes written into whatever it
-        // names: the link goes, and the bank starts as a new file of its own.
+    // A link planted at the bank's name, symbolic or a second name of another file, would
+    // have the notes written into whatever it names: the link goes, and the bank starts
+    // as a new file of its own. Nothing of a bank is kept between runs, so nothing is lost.
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    const bool linked =
+        fd_ < 0 ? errno == ELOOP : ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+    if (linked) {
+        close();
         ::unlink(file.c_str());
         fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     }
     if (fd_ < 0) return;
-    struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         close();
         return;
     }
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     NoteBankWritePos = st.st_size + 1;
 }
 
 void NoteBank::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+}
+
+std::string NoteBank::sineMessage(const std::string& code) {
+    const std::string refusal = std::exchange(recordingRefusal_, {});
+    return refusal.empty() ? code + "   dosyası bulunamadı. Yerine SINUS kullanılacak."
+                           : refusal + " Yerine SINUS kullanılacak.";
 }
 
 int NoteBank::openRecording(const std::string& code, int instrument, bool& sine) {
@@ -237,9 +251,15 @@ int NoteBank::openRecording(const std::string& code, int instrument, bool& sine)
         sine = true;
         return -1;
     }
-    const int fd = ::open((folder_ + "/" + code + ".pcm").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) sine = true;
-    return fd;
+    const std::string path = folder_ + "/" + code + ".pcm";
+    auto file = openOutsideFile(path);
+    if (file.ok()) return file.value().release();
+    sine = true;
+    // A folder, a pipe or a device of the name is named as what it is, not as missing.
+    std::error_code ec;
+    if (std::filesystem::status(path, ec).type() != std::filesystem::file_type::not_found)
+        recordingRefusal_ = file.error();
+    return -1;
 }
 
 void NoteBank::prepareNote(int p, int v, int i, bool sine, int recordingFd, int noteIndex) {
@@ -289,8 +309,7 @@ bool NoteBank::BuildPassageVoiceNoteBank(Score& score, PerformState& plan, const
     const int recordingFd = openRecording(code, instrument, sine);
     if (sine && code != "SINUS") {
         if (!missingRecordingShown)
-            dialogs_.message(code + "   dosyası bulunamadı. Yerine SINUS kullanılacak.", MsgButtons::Ok,
-                             MsgIcon::None, kAppTitle);
+            dialogs_.message(sineMessage(code), MsgButtons::Ok, MsgIcon::None, kAppTitle);
         missingRecordingShown = true;
     }
     if (sine) instrument = 0;
@@ -317,8 +336,7 @@ bool NoteBank::BuildCurrentLineNoteBank(Score& score) {
     bool sine = false;
     const int recordingFd = openRecording(code, instrument, sine);
     if (sine && code != "SINUS")
-        dialogs_.message(code + "   dosyası bulunamadı. Yerine SINUS kullanılacak.", MsgButtons::Ok,
-                         MsgIcon::None, kAppTitle);
+        dialogs_.message(sineMessage(code), MsgButtons::Ok, MsgIcon::None, kAppTitle);
     if (sine) instrument = 0;
     bool ok = fd_ >= 0;
     LineRecord& cur = score.CurrentLine;

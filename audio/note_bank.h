@@ -127,6 +127,10 @@ class NoteBank {
     void prepareNote(int pitch, int variant, int instrument, bool sine, int recordingFd, int noteIndex);
     // The recording file of `code`, or -1 with `code` to be played as the sine.
     int openRecording(const std::string& code, int instrument, bool& sine);
+    // What is said when a voice plays as the sine: its recording is missing, or the
+    // reason the name was refused.
+    std::string sineMessage(const std::string& code);
+    std::string recordingRefusal_;
     // Where the resampler builds its output; it takes the place of SampleBuffer, whose
     // memory serves the next note.
     std::vector<std::int16_t> resampled_;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "model/file_io.h"
+#include "platform/bounded_read.h"
 
 namespace zelmor {
 
@@ -79,7 +79,7 @@ void renderNoteNames(SoundContext& c, NoteNameStyle style, const std::string& pi
     const bool bona = style == NoteNameStyle::Bona;
     const std::string file = c.programFolder + (bona ? "/BONA.pcm" : "/SOLFEJ.pcm");
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    if (std::filesystem::status(file, ec).type() == std::filesystem::file_type::not_found) {
         c.dialogs.message(bona ? "BONA  dosyası bulunamadı. BONA yapılamaz."
                                : "SOLFEJ  dosyası bulunamadı. Solfej yapılamaz.");
         return;
@@ -91,7 +91,13 @@ void renderNoteNames(SoundContext& c, NoteNameStyle style, const std::string& pi
         c.dialogs.message("Pasaj kutularından en az birini işaretleyin");
         return;
     }
-    const std::vector<std::uint8_t> recording = readWholeFile(file).value_or(std::vector<std::uint8_t>{});
+    // A folder, a pipe or a device of the name is refused before anything is replaced.
+    std::vector<std::uint8_t> recording;
+    if (auto read = readFileStart(file, bona ? kBonaRecordingBytes : kSolfejRecordingBytes, recording);
+        !read.ok()) {
+        c.dialogs.message(read.error());
+        return;
+    }
     c.host.renderingStarted();
     // The player lets go of the file before it is replaced.
     c.host.stopAndClosePlayer();

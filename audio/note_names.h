@@ -15,6 +15,11 @@ namespace zelmor {
 
 enum class NoteNameStyle { Bona, Solfej };
 
+// How much of each recording the slots reach: BONA's last number word (14 komas), and
+// SOLFEJ's used part of its 30th segment. A longer recording is read that far.
+constexpr std::size_t kBonaRecordingBytes = 440000 + 13 * 80000 + 80004;  // 1,560,004
+constexpr std::size_t kSolfejRecordingBytes = 29 * 400000 + 54004;        // 11,654,004
+
 // The rendered file's bytes after the header (from byte 44): every copied slot in
 // place, the gaps silent. `end` is the offset o the rules leave behind; the image is at
 // least that long, and longer when the last copy reaches further.

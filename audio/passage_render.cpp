@@ -286,6 +286,7 @@ void SoundRenderer::But_SazKaydet_Click(const std::string& pieceName) {
 
 bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
     RenderedSampleCount = 0;
+    mendedUsulsShown.clear();
     c_.host.stopAndClosePlayer();
     if (!formPath(pieceName)) {
         c_.host.progressFinished();
@@ -329,7 +330,7 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
         if (codeOf(rec.Rhythm) != "RTYOK") {
             if (rec.UsulNumber != 0)
                 rhythm.emplace(c_.programFolder, codeOf(rec.Rhythm), rec.UsulNumber, PassageTicks, grid,
-                               c_.tables, c_.dialogs, rhythmMissingShown);
+                               c_.tables, c_.dialogs, rhythmMissingShown, &mendedUsulsShown);
             else
                 c_.dialogs.message("Usul numarası verilmemiş.");
         }

@@ -98,6 +98,8 @@ class SoundRenderer {
     std::int64_t PassageTicks = 0;
     std::int64_t RenderedSampleCount = 0;
     bool rhythmMissingShown = false;
+    // The usuls of this rendering whose damage has been told.
+    std::vector<int> mendedUsulsShown;
 
   private:
     std::vector<int> tickedPassages() const;

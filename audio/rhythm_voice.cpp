@@ -6,13 +6,16 @@
 
 #include "audio/note_bank.h"
 #include "model/debug_assert.h"
+#include "platform/bounded_read.h"
 
 namespace zelmor {
 
 namespace {
 bool folderHoldsFile(const std::string& folder, const std::string& name) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(folder) / name, ec);
+    // Anything of the name counts: what is no regular file is refused by name when opened.
+    return std::filesystem::status(std::filesystem::path(folder) / name, ec).type() !=
+           std::filesystem::file_type::not_found;
 }
 }  // namespace
 
@@ -119,19 +122,32 @@ const Stroke& RhythmFileStrokes::stroke(int kind, int variant, int set) {
 
 RhythmVoice::RhythmVoice(const std::string& programFolder, const std::string& rhythmCode, int usulNumber,
                          std::int64_t passageTicks, const TimeGrid& grid, const AudioTables& tables,
-                         Dialogs& dialogs, bool& missingShown)
+                         Dialogs& dialogs, bool& missingShown, std::vector<int>* mendedShown)
     : grid_(grid) {
     if (!folderHoldsFile(programFolder, kRhythmFileName)) {
         if (!missingShown) dialogs.message("RITIM.pcm dosyası bulunamadı");
         missingShown = true;
         return;
     }
-    const auto usul = readUsulRecord(programFolder, usulNumber);
+    // Strokes are read from it one by one later; a pipe or a device of the name is
+    // refused now, by name.
+    if (const auto strokes = openOutsideFile(programFolder + "/" + kRhythmFileName); !strokes.ok()) {
+        if (!missingShown) dialogs.message(strokes.error());
+        missingShown = true;
+        return;
+    }
+    std::string mended;
+    const auto usul = readUsulRecord(programFolder, usulNumber, &mended);
     if (!usul.ok()) {
         // Whatever kept the table from being read, the rendering names it this one way.
         if (!missingShown) dialogs.message("usuller.usl dosyası bulunamadı modül");
         missingShown = true;
         return;
+    }
+    if (!mended.empty() && (!mendedShown || std::find(mendedShown->begin(), mendedShown->end(), usulNumber) ==
+                                                mendedShown->end())) {
+        dialogs.message(mended);
+        if (mendedShown) mendedShown->push_back(usulNumber);
     }
     set_ = percussionSet(rhythmCode);
     if (set_ == 0) return;

@@ -124,6 +124,30 @@ int main(int argc, char** argv) {
     piece.line(4) = full;
     piece.line(5) = part;
     write(out / "piece" / "sample_lines.evd", buildPieceBytes(piece));
+
+    // Whole pieces: every line written, as a finished score has them, and every line as
+    // full as a line can be (the longest file there is), so the readers' last lines and
+    // blocks are reached from the start.
+    for (int n = 1; n <= kLineCapacity; ++n) {
+        if (n % 3 == 0) {
+            buildSampleLine(piece.line(n), 24 + n % 37);
+        } else {
+            piece.line(n) = sampleLine(n % 7 + 1);
+        }
+    }
+    write(out / "piece" / "every_line.evd", buildPieceBytes(piece));
+    for (int n = 1; n <= kLineCapacity; ++n) {
+        LineRecord& line = piece.line(n);
+        buildSampleLine(line, 60);
+        for (int j = line.Count + 1; j < kElementSlots; ++j) line.Elements[j] = line.Elements[1 + j % 60];
+        line.Count = kElementSlots - 1;
+        for (auto& v : line.Verses) v.assign(std::string(100, 'a' + n % 26));
+        for (auto& x : line.Expressions) {
+            x.X = static_cast<std::int16_t>(30 + 7 * n);
+            x.Text.assign("Yavaş");
+        }
+    }
+    write(out / "piece" / "fullest.evd", buildPieceBytes(piece));
     const fs::path shipped = fs::path(ZELMOR_ROOT) / "data" / "BigRedara.dat";
     fs::create_directories(out / "glyphs");
     fs::copy_file(shipped, out / "glyphs" / "BigRedara.dat", fs::copy_options::overwrite_existing);

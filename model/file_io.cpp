@@ -1,14 +1,15 @@
 #include "model/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <random>
 
 namespace zelmor {
@@ -146,14 +147,50 @@ Result<void> writeFileReplacing(const std::string& path, std::span<const std::ui
     return out.finish();
 }
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& into) {
-    return readFileAtMost(path, std::numeric_limits<std::size_t>::max() - 1, into).ok();
+namespace {
+
+bool isLeftoverName(const std::string& entry, const std::string& name) {
+    // "<name>." then 12 hex digits as uniqueSuffix writes them, then "~".
+    constexpr std::size_t kSuffix = 14;
+    if (entry.size() <= kSuffix || entry.back() != '~' || entry[entry.size() - kSuffix] != '.') return false;
+    for (std::size_t i = entry.size() - kSuffix + 1; i + 1 < entry.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(entry[i])) && (entry[i] < 'a' || entry[i] > 'f'))
+            return false;
+    return name.empty() || entry.compare(0, entry.size() - kSuffix, name) == 0;
 }
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (!readWholeFile(path, bytes)) return std::nullopt;
-    return bytes;
+}  // namespace
+
+int removeLeftoverTemporaries(const std::string& folder, const std::string& name) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return 0;
+    DIR* entries = ::fdopendir(dir);
+    if (!entries) {
+        ::close(dir);
+        return 0;
+    }
+    const uid_t me = ::geteuid();
+    int removed = 0;
+    std::vector<std::string> leftovers;
+    while (const dirent* e = ::readdir(entries))
+        if (isLeftoverName(e->d_name, name)) leftovers.emplace_back(e->d_name);
+    for (const std::string& entry : leftovers) {
+        struct stat st {};
+        // Judged by the entry itself, never by what a link names.
+        if (::fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != me) continue;
+        if (::unlinkat(dir, entry.c_str(), 0) == 0) ++removed;
+    }
+    ::closedir(entries);
+    return removed;
+}
+
+int removeLeftoverTemporariesOf(const std::string& path) {
+    const auto resolved = resolveLinks(path);
+    if (!resolved.ok()) return 0;
+    const fs::path& target = resolved.value();
+    if (target.filename().empty()) return 0;
+    return removeLeftoverTemporaries(target.parent_path().string(), target.filename().string());
 }
 
 }  // namespace zelmor

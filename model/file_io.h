@@ -3,7 +3,6 @@
 // Whole-file reading and the one way every file of ours is replaced on disk.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,11 +46,15 @@ class ReplacingFileWriter {
     int fd_ = -1;
 };
 
-// The program's own files (recordings it made, files a test wrote): read whole, in
-// bounded pieces, but without a limit of a format. Files a user can put in place go
-// through readFileAtMost. Nothing when the file cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path);
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& into);
+// What an interrupted replacement leaves behind is its temporary file, "<name>.<12 hex
+// digits>~" beside the target. These remove such files from `folder`: every one, or with
+// `name` only those of that file. Only regular files of this user are removed; a link
+// of such a name is never followed nor removed. Safe only where no replacement of ours
+// can be under way: the program folder while its instance lock is held, a file's own
+// leftovers right after it was replaced. Gives how many were removed.
+int removeLeftoverTemporaries(const std::string& folder, const std::string& name = {});
+// Those of the file `path` names, links resolved as the replacement resolves them.
+int removeLeftoverTemporariesOf(const std::string& path);
 
 // The call that flushes a file or folder to the disk (fsync by default). Tests replace it
 // to see what is flushed and when; FlushCallOverride restores it.

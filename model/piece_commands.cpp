@@ -32,6 +32,8 @@ bool PieceCommands::Mn_kaydet_Click() {
                          MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
+    // Saves of this piece that were cut short left their temporary files beside it.
+    removeLeftoverTemporariesOf(score_.PieceFilePath);
     return true;
 }
 
@@ -98,8 +100,10 @@ void PieceCommands::Mn_aç_Click() {
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
     std::string name = ext == ".EVD" ? path.stem().string() : title;
 
+    // Only a name that holds nothing starts a new piece; a folder, a pipe or a device of
+    // the name is refused by the reading below, by name, and the open piece stays.
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
+    if (fs::status(path, ec).type() == fs::file_type::not_found) {
         if (dialogs_.message(trimBlanks(name) + "  adıyla  yeni bir dosya açılacaktır.", MsgButtons::OkCancel,
                              MsgIcon::None, "yeni eser dosyası açma onayı") != MsgAnswer::Ok)
             return;

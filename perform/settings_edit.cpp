@@ -152,11 +152,13 @@ void storeChannelPair(PlanContext& c, int pair) {
 }
 
 std::optional<std::vector<std::string>> fillUsulList(PlanContext& c) {
-    auto lines = readUsulList(c.programFolder);
+    std::string mended;
+    auto lines = readUsulList(c.programFolder, &mended);
     if (!lines.ok()) {
         say(c, lines.error());
         return std::nullopt;
     }
+    if (!mended.empty()) say(c, mended);
     return std::move(lines).value();
 }
 

@@ -1,9 +1,9 @@
 #include "perform/usul_table.h"
 
 #include <QDir>
-#include <QFile>
+#include <algorithm>
 
-#include "model/file_io.h"
+#include "platform/bounded_read.h"
 
 namespace zelmor {
 
@@ -47,45 +47,74 @@ namespace {
 
 // The table is looked up by its exact name: another letter case counts as missing.
 bool present(const std::string& folder) {
-    const QStringList names = QDir(QString::fromStdString(folder)).entryList(QDir::Files);
+    const QStringList names =
+        QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
     return names.contains(QString::fromLatin1(kUsulFileName), Qt::CaseSensitive);
 }
 
-void settleBeatLengths(UsulRecord& r) {
+// True when a beat had to be mended.
+bool settleBeatLengths(UsulRecord& r) {
+    bool mended = false;
     for (UsulBeat& b : r.Beats)
-        if (b.Length1 != 0 && b.Length2 > b.Length1) b.Length2 = b.Length1;
+        if (b.Length1 != 0 && b.Length2 > b.Length1) {
+            b.Length2 = b.Length1;
+            mended = true;
+        }
+    return mended;
 }
 
-Result<void> readRecords(const std::string& folder, int first, int last, std::vector<UsulRecord>& out) {
+std::string shownName(const UsulRecord& record) {
+    std::string name = record.Name.raw();
+    // An empty record's name holds NULs; they show as blanks.
+    for (char& ch : name)
+        if (ch == '\0') ch = ' ';
+    return trimBlanks(cp1254ToUtf8(name));
+}
+
+// What the user is told of the records that were mended, "" when none was.
+std::string mendedNotice(const std::vector<std::string>& mended) {
+    if (mended.empty()) return {};
+    std::string list;
+    for (const std::string& m : mended) list += (list.empty() ? "" : ", ") + m;
+    return std::string(kUsulFileName) + " dosyasında bozuk usul " +
+           (mended.size() == 1 ? "kaydı" : "kayıtları") + ": " + list +
+           ". İkinci süresi birinci süresinden uzun olan vuruşlar birinci süreleriyle çalınacak; dosya "
+           "değiştirilmedi.";
+}
+
+Result<void> readRecords(const std::string& folder, int first, int last, std::vector<UsulRecord>& out,
+                         std::string* notice) {
     if (!present(folder)) return Failure{"usul dosyası bulunamadı"};
-    // A table that is there but cannot be read is reported rather than shown half.
-    const Failure unreadable{"usul dosyası okunamadı"};
-    const std::string path = folder + "/" + kUsulFileName;
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return unreadable;
-    if (static_cast<std::uint64_t>(f.size()) > kUsulFileLimit)
-        return Failure{tooLargeMessage(path, static_cast<std::uint64_t>(f.size()), kUsulFileLimit)};
-    std::array<std::uint8_t, kUsulRecordBytes> buffer{};
+    // A table that is there but cannot be read is refused by name rather than shown half;
+    // the whole of it is small.
+    std::vector<std::uint8_t> table;
+    if (auto read = readFileAtMost(folder + "/" + kUsulFileName, kUsulFileLimit, table); !read.ok())
+        return Failure{read.error()};
+    std::vector<std::string> mended;
     for (int r = first; r <= last; ++r) {
-        buffer.fill(0);
-        const qint64 at = static_cast<qint64>(kUsulRecordBytes) * (r - 1);
+        std::array<std::uint8_t, kUsulRecordBytes> buffer{};
+        const std::size_t at = kUsulRecordBytes * static_cast<std::size_t>(r - 1);
         // Beyond the end of a shorter file a record reads empty.
-        if (at < f.size()) {
-            if (!f.seek(at)) return unreadable;
-            if (f.read(reinterpret_cast<char*>(buffer.data()), kUsulRecordBytes) < 0) return unreadable;
-        }
+        if (at < table.size())
+            std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(at),
+                        std::min(kUsulRecordBytes, table.size() - at), buffer.begin());
         out.push_back(unpackUsulRecord(buffer.data()));
-        settleBeatLengths(out.back());
+        if (settleBeatLengths(out.back())) {
+            // A record without a name is known by its number alone.
+            const std::string name = shownName(out.back());
+            mended.push_back(name.empty() ? std::to_string(r) : std::to_string(r) + " (" + name + ")");
+        }
     }
+    if (notice) *notice = mendedNotice(mended);
     return {};
 }
 
 }  // namespace
 
-Result<UsulRecord> readUsulRecord(const std::string& folder, int r) {
+Result<UsulRecord> readUsulRecord(const std::string& folder, int r, std::string* notice) {
     if (r < 1 || r > kUsulListLines) r = 1;
     std::vector<UsulRecord> records;
-    if (auto read = readRecords(folder, r, r, records); !read.ok()) return Failure{read.error()};
+    if (auto read = readRecords(folder, r, r, records, notice); !read.ok()) return Failure{read.error()};
     return records.front();
 }
 
@@ -99,9 +128,10 @@ std::string usulListLine(int r, const UsulRecord& record) {
            std::to_string(record.Denominator) + "   " + cp1254ToUtf8(name);
 }
 
-Result<std::vector<std::string>> readUsulList(const std::string& folder) {
+Result<std::vector<std::string>> readUsulList(const std::string& folder, std::string* notice) {
     std::vector<UsulRecord> records;
-    if (auto read = readRecords(folder, 1, kUsulListLines, records); !read.ok()) return Failure{read.error()};
+    if (auto read = readRecords(folder, 1, kUsulListLines, records, notice); !read.ok())
+        return Failure{read.error()};
     std::vector<std::string> lines;
     for (int r = 1; r <= kUsulListLines; ++r)
         lines.push_back(usulListLine(r, records[static_cast<std::size_t>(r - 1)]));

@@ -47,12 +47,14 @@ UsulRecord unpackUsulRecord(const std::uint8_t* bytes);
 // second: the rhythm voice counts such a beat by its first length and times it by its
 // second, and a second longer than the first would run the strokes past what was counted.
 // Fails with the message to show when the table is missing (case-sensitive name in the
-// folder), unreadable, or longer than kUsulFileLimit (refused unread, naming the file
-// and its size).
-Result<UsulRecord> readUsulRecord(const std::string& folder, int r);
+// folder), unreadable or no regular file (refused by name), or longer than kUsulFileLimit
+// (refused unread, naming the file and its size). `notice`, when given, receives what
+// to tell the user of the records read that had to be mended (which, and what was done),
+// or "" when none had.
+Result<UsulRecord> readUsulRecord(const std::string& folder, int r, std::string* notice = nullptr);
 
-// The 255 lines of the usul list; fails as readUsulRecord does.
-Result<std::vector<std::string>> readUsulList(const std::string& folder);
+// The 255 lines of the usul list; fails, and gives its notice, as readUsulRecord does.
+Result<std::vector<std::string>> readUsulList(const std::string& folder, std::string* notice = nullptr);
 
 // One line of the usul list for record r.
 std::string usulListLine(int r, const UsulRecord& record);

@@ -1,11 +1,15 @@
 #include "platform/mp3_header.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
+
+#include "platform/bounded_read.h"
 
 namespace zelmor {
 
@@ -25,14 +29,19 @@ std::array<std::uint8_t, 2> ShiftBytesNibble(std::uint8_t a, std::uint8_t b, std
 bool isSyncByte(std::uint8_t b) { return (b & 0xE0) == 0xE0; }
 
 // Reads up to `count` bytes at `offset`; fewer at the end of the file.
-std::vector<std::uint8_t> readAt(std::ifstream& in, std::uint64_t offset, std::uint64_t fileLength,
+std::vector<std::uint8_t> readAt(int fd, std::uint64_t offset, std::uint64_t fileLength,
                                  std::uint64_t count) {
     if (offset >= fileLength) return {};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(count, fileLength - offset)));
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(offset));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
     return bytes;
 }
 
@@ -119,12 +128,11 @@ bool clsMP3Hdr::decodeCandidate(std::uint8_t b1, std::uint8_t b2, std::uint8_t b
 std::int32_t clsMP3Hdr::GetFileInfos() {
     ID3V1_ = ID3V2_ = false;
     if (!PathExists(FilePath_)) return -1;
-    std::ifstream in(std::filesystem::path(FilePath_), std::ios::binary);
-    if (!in) return -1;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 0) return -1;
-    const auto fileLength = static_cast<std::uint64_t>(end);
+    // A pipe or a device of the name is no MP3 file, and is never waited on.
+    const auto opened = openOutsideFile(FilePath_);
+    if (!opened.ok()) return -1;
+    const int in = opened.value().fd();
+    const std::uint64_t fileLength = opened.value().size();
     if (fileLength > kMp3FileLimit) return -1;
 
     // Every read stays inside the file: a short file or a tag size past its end leaves
@@ -148,7 +156,6 @@ std::int32_t clsMP3Hdr::GetFileInfos() {
         buffer = readAt(in, skip, fileLength, kScanLength);
         filesize_ = std::to_string(skip < fileLength ? fileLength - skip : 0);
     }
-    in.close();
 
     const std::size_t n = buffer.size();
     std::size_t i = 0;

@@ -1,10 +1,13 @@
 #include "platform/riff_chunks.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
+#include "platform/bounded_read.h"
 #include "platform/little_endian.h"
 
 namespace zelmor {
@@ -22,11 +25,21 @@ struct ChunkHeader {
     std::uint32_t size = 0;
 };
 
-bool readHeader(std::ifstream& in, std::uint64_t at, ChunkHeader& h) {
+// `count` bytes at `at`, all of them or false.
+bool readExactly(int fd, std::uint64_t at, void* into, std::size_t count) {
+    auto* p = static_cast<char*>(into);
+    while (count > 0) {
+        const ssize_t n = ::pread(fd, p, count, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n, at += static_cast<std::uint64_t>(n), count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool readHeader(int fd, std::uint64_t at, ChunkHeader& h) {
     std::uint8_t b[8];
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(at));
-    if (!in.read(reinterpret_cast<char*>(b), 8)) return false;
+    if (!readExactly(fd, at, b, 8)) return false;
     std::memcpy(h.id.data(), b, 4);
     h.size = getLE32(b + 4);
     return true;
@@ -38,10 +51,11 @@ std::uint64_t nextChunk(std::uint64_t at, std::uint32_t size) { return at + 8 + 
 }  // namespace
 
 RiffChunkPosition FindRiffChunk(const std::string& path, const std::string& chunkCode) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    in.seekg(0, std::ios::end);
-    const auto fileLength = static_cast<std::uint64_t>(in.tellg());
+    // A pipe or a device of the name holds no chunks, and is never waited on.
+    const auto opened = openOutsideFile(path);
+    if (!opened.ok()) return {};
+    const int in = opened.value().fd();
+    const std::uint64_t fileLength = opened.value().size();
     const std::array<char, 4> riff{'R', 'I', 'F', 'F'}, wave{'W', 'A', 'V', 'E'};
     const std::array<char, 4> wanted = fourCharacterCode(chunkCode);
 
@@ -51,7 +65,7 @@ RiffChunkPosition FindRiffChunk(const std::string& path, const std::string& chun
         ChunkHeader h;
         if (at + 12 > fileLength || !readHeader(in, at, h)) return {};
         char form[4];
-        if (h.id == riff && in.read(form, 4) && std::memcmp(form, wave.data(), 4) == 0) {
+        if (h.id == riff && readExactly(in, at + 8, form, 4) && std::memcmp(form, wave.data(), 4) == 0) {
             end = std::min<std::uint64_t>(at + 8 + h.size, fileLength);
             at += 12;
             break;

@@ -1,8 +1,17 @@
 // Closing the program: the one question, saving, and the clean-up.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "model/piece_file.h"
 #include "tests/app/app_fixture.h"
@@ -124,6 +133,85 @@ TEST(ShutDown, AFailedSaveKeepsTheProgramOpen) {
     ASSERT_EQ(p.dialogs.shown.size(), 2u)
         << p.dialogs.shown.back().text;  // the question and the save's message
     EXPECT_EQ(p.dialogs.shown[0].text, kSaveQuestion);
+}
+
+// The processor time a process has used so far, in clock ticks.
+long long cpuTicks(qint64 pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    // The fields after the command name (which may hold blanks) up to utime and stime.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoll(field);
+        if (i == 15) stime = std::stoll(field);
+    }
+    return utime + stime;
+}
+
+// Waits until the program has made its working file and then used no processor time for
+// half a second: it sits in its window's event loop, or in a dialog's.
+bool settled(const QProcess& program, const std::string& folder) {
+    QElapsedTimer clock;
+    clock.start();
+    long long last = -1;
+    while (clock.elapsed() < 120000 && program.state() == QProcess::Running) {
+        QThread::msleep(500);
+        if (!std::filesystem::exists(folder + "/temp.001")) continue;
+        const long long now = cpuTicks(program.processId());
+        if (now == last) return true;
+        last = now;
+    }
+    return false;
+}
+
+TEST(ShutDown, ATerminationSignalEndsTheRealProgramWithinASecondWhateverIsOpen) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> prepare;
+    };
+    const Case cases[] = {
+        {"the main window alone", [](const std::string&) {}},
+        // A genus table too long to be one: the start-up says so in a message box and
+        // goes on once it is answered, so the box is open when the signal comes.
+        {"a message box over it",
+         [](const std::string& folder) { std::ofstream(folder + "/Cinsler.dat") << std::string(1801, 'x'); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        std::filesystem::copy_file(std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / "BigRedara.dat",
+                                   folder + "/BigRedara.dat");
+        c.prepare(folder);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZELMOR_HOME", dir.path());
+        env.insert("ZELMOR_AUDIO", "silent");
+        program.setProcessEnvironment(env);
+        program.start(ZELMOR_PROGRAM, {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(settled(program, folder)) << program.readAllStandardError().toStdString();
+
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+        // A second, and as much again for a busy machine.
+        const bool ended = program.waitForFinished(2000);
+        const qint64 took = clock.elapsed();
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+        ASSERT_TRUE(ended) << "still running after the signal";
+        EXPECT_LE(took, 2000);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        // The close's clean-up ran.
+        EXPECT_FALSE(std::filesystem::exists(folder + "/temp.001"));
+    }
 }
 
 }  // namespace

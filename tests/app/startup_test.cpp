@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/app/app_fixture.h"
 
@@ -301,6 +303,37 @@ TEST(StartUp, ASecondInstanceIsRefused) {
     // The running instance goes on untouched.
     EXPECT_TRUE(first.window().isVisible());
     EXPECT_TRUE(fileExists(first.path("temp.001")));
+}
+
+TEST(StartUp, LeftoversOfInterruptedSavesInTheProgramFolderAreRemovedAndNothingElse) {
+    namespace fs = std::filesystem;
+    QTemporaryDir elsewhere;
+    const fs::path outside = fs::path(elsewhere.path().toStdString()) / "baska.dat";
+    std::ofstream(outside) << "dokunma";
+    const std::vector<std::string> ours = {"eser.dat.0123456789ab~", "Tercih.dat.abcdef012345~",
+                                           "Eser.EVD.000000000000~"};
+    const std::vector<std::string> kept = {"eser.dat.0123456789ab", "eser.dat.0123456789AB~",
+                                           "eser.dat.12345~", "notlar.txt"};
+    StartedProgram p([&](StartedProgram& s) {
+        for (const auto& name : ours) std::ofstream(s.path(name)) << "yarım";
+        for (const auto& name : kept) std::ofstream(s.path(name)) << "benim";
+        fs::create_directory(s.path("klasor.aaaaaaaaaaaa~"));
+        fs::create_symlink(outside, s.path("bag.bbbbbbbbbbbb~"));
+    });
+    ASSERT_TRUE(p.start());
+    for (const auto& name : ours) EXPECT_FALSE(fileExists(p.path(name))) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fileExists(p.path(name))) << name;
+    EXPECT_TRUE(fs::is_directory(p.path("klasor.aaaaaaaaaaaa~")));
+    EXPECT_TRUE(fs::is_symlink(p.path("bag.bbbbbbbbbbbb~")));
+    EXPECT_TRUE(fileExists(outside.string()));
+
+    // A second start in the folder of a running one leaves what that one may be writing.
+    std::ofstream(p.path("eser.dat.0123456789ab~")) << "yazılıyor";
+    StartedProgram second([&](StartedProgram& s) { s.dir.remove(); });
+    second.program = std::make_unique<Program>(p.folder(), second.dialogs, second.services);
+    second.splash = std::make_unique<FrmSplash>(*second.program);
+    EXPECT_FALSE(second.splash->Form_Load());
+    EXPECT_TRUE(fileExists(p.path("eser.dat.0123456789ab~")));
 }
 
 TEST(StartUp, TheSystemCodecManagerEnumerates) {

@@ -49,5 +49,36 @@ TEST_F(DamagedUsul, ABeatOfLengthsOneAndTwoHundredSoundsEveryTwoTicksOfAnAcceler
     EXPECT_GT(r.grid.position(14), std::ssize(sound) * 3 / 4);
 }
 
+TEST_F(DamagedUsul, TheUserIsToldOnceWhichUsulWasMendedAndHow) {
+    test::writeSamples(path("RITIM.pcm"), std::vector<std::int16_t>(kRhythmRecordingBytes / 2, 8000));
+    // Record 1 "Bozuk": a beat of lengths 2 and 90; record 2 "Sofyan": sound.
+    std::vector<char> table(2 * 1684, 0);
+    table[0] = 2;
+    table[1] = 90;
+    table[1684] = 8;
+    const std::string names[] = {"Bozuk", "Sofyan"};
+    for (int r = 0; r < 2; ++r) std::copy(names[r].begin(), names[r].end(), table.begin() + 1684 * r + 1622);
+    std::ofstream(path("usuller.usl"), std::ios::binary).write(table.data(), std::ssize(table));
+
+    // Three passages: two on the damaged usul, one on the sound one.
+    for (int p = 1; p <= 3; ++p) {
+        const int note = addNote(31, 0, 16);
+        PassageRecord& rec = passage(p, note, note, "SZYOK");
+        rec.Rhythm.assign("KUDUM");
+        rec.UsulNumber = static_cast<std::uint8_t>(p == 3 ? 2 : 1);
+    }
+    const std::string told =
+        "usuller.usl dosyasında bozuk usul kaydı: 1 (Bozuk). İkinci süresi birinci süresinden uzun olan "
+        "vuruşlar birinci süreleriyle çalınacak; dosya değiştirilmedi.";
+    SoundRenderer r(context());
+    for (int rendering = 1; rendering <= 2; ++rendering) {
+        SCOPED_TRACE(rendering);
+        dialogs.shown.clear();
+        ASSERT_TRUE(r.RenderSelectedPassagesToWav("eser"));
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, told);
+    }
+}
+
 }  // namespace
 }  // namespace zelmor

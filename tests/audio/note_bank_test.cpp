@@ -328,6 +328,21 @@ TEST_F(NoteBankTest, ALinkAtTheBanksNameIsNotWrittenThrough) {
     EXPECT_TRUE(bank.ReadNoteBankSample(93, 0, 0));
 }
 
+TEST_F(NoteBankTest, ASecondNameOfAnotherFileAtTheBanksNameIsNotWrittenThrough) {
+    test::writeSamples(path("elsewhere.pcm"), {11, 22, 33});
+    std::filesystem::create_hard_link(path("elsewhere.pcm"), path("AkortluData.dat"));
+    bank.open();
+    score.Header.LinePassage.Voice[0].assign("SINUS");
+    score.CurrentLine.Count = 1;
+    score.CurrentLine.Elements[1].PitchIndex = 93;
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    EXPECT_EQ(test::readBytes(path("elsewhere.pcm")), (std::vector<std::uint8_t>{11, 0, 22, 0, 33, 0}));
+    EXPECT_EQ(std::filesystem::hard_link_count(path("AkortluData.dat")), 1u);
+    EXPECT_EQ(std::filesystem::hard_link_count(path("elsewhere.pcm")), 1u);
+    EXPECT_EQ(tables.NoteBankOffsets(93, 0, 0), 1) << "a bank of its own, from its start";
+    EXPECT_TRUE(bank.ReadNoteBankSample(93, 0, 0));
+}
+
 TEST_F(NoteBankTest, OneHandleForTheWholeRun) {
     bank.open();
     score.Header.LinePassage.Voice[0].assign("SINUS");

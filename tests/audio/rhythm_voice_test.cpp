@@ -178,7 +178,12 @@ class RhythmFileTest : public ::testing::Test, public test::SoundFixture {
 TEST_F(RhythmFileTest, TheDamagedUsulAndAcceleratingPassageRenderToTheEnd) {
     writeRhythmFiles({{1, 200, 1}, {4, 0, 2}}, 8000);
     const auto s = renderRhythm("TEFOO", 250, 12, 40, 240);
-    EXPECT_TRUE(dialogs.shown.empty());
+    // The mending is told, once; the record has no name.
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(
+        dialogs.shown[0].text,
+        "usuller.usl dosyasında bozuk usul kaydı: 1. İkinci süresi birinci süresinden uzun olan vuruşlar "
+        "birinci süreleriyle çalınacak; dosya değiştirilmedi.");
     const float in = samplesPerTick(40, 4), out = samplesPerTick(240, 4);
     ASSERT_EQ(static_cast<std::int64_t>(s.size()), std::lround((in + out) / 2.0 * 3000));
     // Every beat's strokes start on the grid, the last of them inside the passage. The

@@ -13,8 +13,8 @@
 #include <filesystem>
 
 #include "audio/note_names.h"
-#include "model/file_io.h"
 #include "partial_pitch.h"
+#include "platform/bounded_read.h"
 #include "sound_fixture.h"
 
 namespace zelmor {
@@ -99,7 +99,8 @@ double median(std::vector<double> v) {
 TEST(SungNames, EverySyllableIsHeldAtItsStaffPositionsPitch) {
     const std::string file = builtFile("SOLFEJ.pcm");
     ASSERT_TRUE(std::filesystem::exists(file)) << "the build makes SOLFEJ.pcm";
-    const std::vector<std::uint8_t> recording = readWholeFile(file).value_or(std::vector<std::uint8_t>{});
+    std::vector<std::uint8_t> recording;
+    ASSERT_TRUE(readFileStart(file, kSolfejRecordingBytes, recording).ok());
     ASSERT_EQ(recording.size(), 29u * 400000 + 54004);
     const PitchTables pitch = PitchTables::built();
     std::vector<double> errors, glides;

@@ -261,6 +261,35 @@ TEST(FileReplacing, TheFileKeepsItsModeAndAReadOnlyOneIsRefusedByName) {
     }
 }
 
+TEST(FileReplacing, ASaveRemovesTheLeftoversOfItsPiecesInterruptedSavesAndNothingElse) {
+    Folder folder;
+    const fs::path target = folder / "Eser.EVD";
+    const Bytes planted(7, 'p');
+    // What killed saves of this piece left behind.
+    for (const char* name : {"Eser.EVD.0123456789ab~", "Eser.EVD.fedcba987654~"})
+        writeRaw(folder / name, planted);
+    // Names like them that are not this piece's leftovers, or not files of ours.
+    const std::vector<std::string> kept = {
+        "Diger.EVD.0123456789ab~", "Eser.EVD.0123456789ab", "Eser.EVD.0123456789AB~", "Eser.EVD.12345~",
+        "Eser.EVD.0123456789abc~", "Eser.0123456789ab~",    "xEser.EVD.0123456789ab~"};
+    for (const std::string& name : kept) writeRaw(folder / name, planted);
+    fs::create_directory(folder / "Eser.EVD.aaaaaaaaaaaa~");
+    writeRaw(folder / "hedef.txt", planted);
+    fs::create_symlink(folder / "hedef.txt", folder / "Eser.EVD.bbbbbbbbbbbb~");
+
+    OpenPiece piece(target);
+    ASSERT_TRUE(piece.commands.Mn_kaydet_Click());
+
+    std::vector<std::string> expected = kept;
+    for (const char* name : {"Eser.EVD", "Eser.EVD.aaaaaaaaaaaa~", "Eser.EVD.bbbbbbbbbbbb~", "hedef.txt"})
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder.root), expected);
+    for (const std::string& name : kept) EXPECT_EQ(readRaw(folder / name), planted) << name;
+    EXPECT_TRUE(fs::is_symlink(folder / "Eser.EVD.bbbbbbbbbbbb~"));
+    EXPECT_EQ(readRaw(folder / "hedef.txt"), planted);
+}
+
 TEST(LineRows, NewRowsAreBlankAlsoAfterTheTableShrank) {
     LineRows rows(kLineCapacity + 1);
     for (const auto& row : rows) ASSERT_TRUE(row == LineRecord{});

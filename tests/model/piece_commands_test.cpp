@@ -4,10 +4,12 @@
 #include "model/piece_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "model/piece_file.h"
 #include "tests/model/piece_bench.h"
@@ -86,6 +88,37 @@ TEST(PieceCommands, AFailedLineStoreKeepsTheLineMarkedChanged) {
     for (const auto& call : t.host.calls) EXPECT_EQ(call.rfind("beep", 0), std::string::npos) << call;
     // The line is kept in the piece in memory, so a later save that works takes it.
     EXPECT_EQ(t.score.line(2).Count, 1);
+}
+
+TEST(PieceCommands, OnlyANameThatHoldsNothingStartsANewPiece) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench t;
+        t.createNew("Acik.EVD");
+        t.host.text4 = "Acik";
+        t.score.line(3).Count = 2;
+        t.score.line(3).Elements[1].Kind = 12;
+        const fs::path odd = t.path("x.EVD");
+        c.plant(odd);
+        t.open(odd, {MsgAnswer::Ok, MsgAnswer::No});
+        // Refused by name before any question; the open piece is the one on screen.
+        ASSERT_EQ(t.dialogs.shown.size(), 1u);
+        EXPECT_EQ(t.dialogs.shown[0].text,
+                  "\"" + odd.string() + "\" bir dosya değil.\n\nAçık olan esere dokunulmadı.");
+        EXPECT_EQ(t.score.PieceFilePath, t.path("Acik.EVD").string());
+        EXPECT_EQ(t.score.line(3).Elements[1].Kind, 12);
+        EXPECT_EQ(t.host.text4, "Acik");
+        EXPECT_TRUE(t.commands.Mn_kaydet_Click());
+    }
 }
 
 }  // namespace

@@ -111,7 +111,11 @@ void writeBytes(const fs::path& p, const Bytes& b) {
     std::ofstream out(p, std::ios::binary);
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
-Bytes readBytes(const fs::path& p) { return readWholeFile(p.string()).value_or(Bytes{}); }
+Bytes readBytes(const fs::path& p) {
+    Bytes b;
+    if (!readFileAtMost(p.string(), kLargestPieceBytes, b).ok()) b.clear();
+    return b;
+}
 
 using Bench = zelmor::testing::PieceBench;
 

@@ -14,6 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::vector<std::uint8_t> readAll(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(readFileAtMost(path, 1 << 20, bytes).ok()) << path;
+    return bytes;
+}
+
 struct Ring {
     QTemporaryDir dir;
     std::string path = (fs::path(dir.path().toStdString()) / "temp.001").string();
@@ -44,7 +50,7 @@ TEST(UndoHistory, FileHasTenSlotsAtTheirOffsets) {
     r.line.StartX = 123;
     r.line.Verses[3].assign("son");
     for (int n = 1; n <= 11; ++n) r.edit(n);  // the eleventh goes round to slot 1
-    const auto bytes = readWholeFile(r.path).value();
+    const auto bytes = readAll(r.path);
     ASSERT_EQ(bytes.size(), 110000u + 10644u);  // slot 10 reaches past the pre-sized end
     // LineRecord: SyllableOffset, then element 0 at 2, element 1 at 138 with X at +15.
     for (int slot = 1; slot <= 10; ++slot) {
@@ -155,7 +161,7 @@ TEST(UndoHistory, AnExistingFileKeepsItsBytesAndLengthAndGetsAnAAtItsHundredThou
         }
         UndoHistory h;
         ASSERT_TRUE(h.open(path).ok()) << c.name;
-        const auto bytes = readWholeFile(path).value();
+        const auto bytes = readAll(path);
         ASSERT_EQ(bytes.size(), c.expectedSize) << c.name;
         EXPECT_EQ(bytes[99999], 'a') << c.name;
         for (std::size_t i = 0; i < old.size(); ++i)
@@ -203,7 +209,7 @@ TEST(UndoHistory, ALinkAtTheFilesNameIsReplacedAndWhatItNamesStaysAsItWas) {
         history.YEDEKLE(line, host);
 
         if (c.targetExists) {
-            EXPECT_EQ(readWholeFile(target.string()).value(),
+            EXPECT_EQ(readAll(target.string()),
                       (std::vector<std::uint8_t>{'d', 'o', 'k', 'u', 'n', 'm', 'a'}));
         } else {
             EXPECT_FALSE(fs::exists(target));

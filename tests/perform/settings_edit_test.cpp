@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "perform/marking.h"
 #include "perform/playback_notes.h"
@@ -181,6 +182,31 @@ TEST(UsulList, ATableLongerThanItsRecordsIsRefusedByNameAndSize) {
     EXPECT_TRUE(fillUsulList(f.c));
     std::filesystem::resize_file(path, 255 * 1684 + 1);
     EXPECT_FALSE(fillUsulList(f.c));
+}
+
+TEST(UsulList, DamagedUsulsAreToldOnceWhenTheListIsRead) {
+    Editing f;
+    const std::string path = f.c.programFolder + "/usuller.usl";
+    writeUsulTable(path, 7);
+    {
+        // Records 2 (Düyek) and 5 get a beat whose second length is longer than its first;
+        // record 3 one whose lengths are equal, which is no damage.
+        std::fstream table(path, std::ios::binary | std::ios::in | std::ios::out);
+        for (const auto& [record, first, second] :
+             {std::tuple{2, 4, 200}, std::tuple{5, 1, 2}, std::tuple{3, 8, 8}}) {
+            table.seekp(1684 * (record - 1) + 9);
+            table.put(static_cast<char>(first)).put(static_cast<char>(second));
+        }
+    }
+    ASSERT_TRUE(fillUsulList(f.c));
+    EXPECT_EQ(f.shown(),
+              std::vector<std::string>{
+                  "usuller.usl dosyasında bozuk usul kayıtları: 2 (Düyek), 5 (Usul 5). İkinci süresi "
+                  "birinci süresinden uzun olan vuruşlar birinci süreleriyle çalınacak; dosya "
+                  "değiştirilmedi."});
+    // Picking one of them from the list the user was told about says nothing more.
+    EXPECT_TRUE(List4_Click(f.c, 1));
+    EXPECT_EQ(f.shown().size(), 1u);
 }
 
 TEST(UsulRecordRead, ASecondLengthLongerThanTheFirstIsCutToIt) {
