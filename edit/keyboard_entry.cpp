@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "draw/line_scale.h"
 #include "edit/beam_groups.h"
 #include "edit/editing_buttons.h"
 #include "edit/element_palette.h"
@@ -353,7 +354,7 @@ struct Keys {
             if (here.BeamMarker != SpanLast || next.BeamMarker != SpanFirst) return;
             here.BeamMarker = next.BeamMarker = SpanInside;
         }
-        here.StemAdjust = next.StemAdjust = roundHalfEven(st.ayakboyu);
+        here.StemAdjust = next.StemAdjust = roundHalfEven(kStemLength);
         here.BeamJoinCode = 0;
         then("sRSF");
     }

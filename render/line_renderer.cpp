@@ -245,7 +245,7 @@ void LineRenderer::noteHead(const LineScale& sc, const ElementRecord& e) {
         prim_.glyph(code, e.Redraw);  // code 0 gets the glyph routine's message
     }
     if (sc.zoom && e.BeamMarker == 0 && e.NoteValue == 2) {
-        const float stem = 2 * settings.ayakboyu;
+        const float stem = 2 * kStemLength;
         if (down)
             c.line(x + 1, y, x + 1, y + stem);
         else
