@@ -101,7 +101,6 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void SatırYaz();
     // The close mark of the edit canvas: back to the page view.
     void Image2_Click();
-    std::int16_t& SelectedElement = editor.SelectedElement;
 
     // --- Warnings -------------------------------------------------------------------------
     void ikazYaz(const std::string& metin);
