@@ -16,6 +16,7 @@
 
 #include "app/edit_tools.h"
 #include "app/edit_view.h"
+#include "app/form_controls.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "edit/beam_groups.h"
@@ -29,14 +30,6 @@
 
 namespace zelmor {
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const QString& name, QRect g, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(g);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // The rubber band: a dashed outline in one-pixel pen, nothing filled, so the notes
 // under it stay readable while the pointer moves.

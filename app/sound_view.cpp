@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "app/form_controls.h"
 #include "app/main_window.h"
 #include "app/performance_plan.h"
 #include "app/picture_box.h"
@@ -20,15 +21,6 @@
 namespace zelmor {
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const QString& name, QRect g, const QString& text) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    b->setGeometry(g);
-    b->setText(text);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // Twips to pixels at the program's 15 twips a pixel.
 int px(int twips) { return twips / 15; }
