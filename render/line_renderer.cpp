@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/glyph_codes.h"
 #include "model/fixed_text.h"
 #include "model/rounding.h"
 #include "render/draw_primitives.h"
