@@ -166,13 +166,6 @@ QString missingPitchNotice(const PitchCensus& census) {
 void Graf_Ciz(const PitchCensus& census, int shift, Canvas& adet, Canvas& süre, QChar decimalSeparator) {
     Graf_HazırlaAdet(adet);
     Graf_HazırlaSüre(süre);
-    // Notes whose line was never stored have no pitch and no bar: the pictures say why
-    // they lack them, under their titles.
-    if (const QString notice = missingPitchNotice(census); !notice.isEmpty())
-        for (Canvas* c : {&adet, &süre}) {
-            c->moveTo(5, 22);
-            c->print(notice);
-        }
 
     // Counts, moved by the shift.
     std::int32_t mc = 1;

@@ -42,14 +42,13 @@ QString durationShareText(double percent, QChar decimalSeparator);
 void Graf_HazırlaAdet(Canvas& adet);
 void Graf_HazırlaSüre(Canvas& süre);
 
-// What the histograms say when notes of the census have no pitch (their line was never
-// stored); empty when every note has one.
+// What the analysis window says when notes of the census have no pitch (their line was
+// never stored); empty when every note has one.
 QString missingPitchNotice(const PitchCensus& census);
 
 // Redraws both histograms: frames, then the count bars moved by `shift` komas with
 // their counts, then the duration bars with their shares. With no ticks in the counted
-// range the duration picture keeps only its frame. Notes without pitch are named under
-// the titles (missingPitchNotice).
+// range the duration picture keeps only its frame.
 void Graf_Ciz(const PitchCensus& census, int shift, Canvas& adet, Canvas& süre, QChar decimalSeparator);
 
 }  // namespace zelmor

@@ -70,6 +70,16 @@ void AnalysisWindow::createControls() {
     bold975.setBold(true);
     label2_->setFont(bold975);
 
+    // Notes whose line was never stored have no pitch and no bar. The window says why
+    // below the buttons, where no bar or label of the histograms reaches the sentence.
+    notice_ = new QLabel(this);
+    notice_->setObjectName("missingPitchNotice");
+    notice_->setGeometry(8, 607, kHistogramWidth, kClientHeight - 607);
+    QPalette red = notice_->palette();
+    red.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    notice_->setPalette(red);
+    notice_->hide();
+
     for (int i = 1; i <= kAhenkButtons; ++i) {
         auto* b = new QPushButton(QString::fromUtf8(ahenkButtonCaption(i)), this);
         b->setObjectName(QString("Command1(%1)").arg(i));
@@ -98,6 +108,9 @@ void AnalysisWindow::Form_Load() {
 
     // 3, 4. The drawing order of the key is a constant; the census of the stored lines.
     census_ = takePitchCensus(program_.score);
+    const QString notice = zelmor::missingPitchNotice(census_);
+    notice_->setText(notice);
+    notice_->setVisible(!notice.isEmpty());
 
     // 5. Bolahenk.
     AhenkShift_ = 0;

@@ -45,6 +45,7 @@ class AnalysisWindow : public QWidget {
     const Canvas& süreCanvas() const { return süre_; }
     const Canvas& staffCanvas() const { return staff_; }
     const PitchCensus& census() const { return census_; }
+    const QLabel* missingPitchNotice() const { return notice_; }
     const PieceKey& pieceKey() const { return key_; }
     const KeyAccidentals& shownKey() const { return ShownKeyAccidentals_; }
     std::int16_t ahenkShift() const { return AhenkShift_; }
@@ -62,6 +63,7 @@ class AnalysisWindow : public QWidget {
     PictureBox* adetBox_ = nullptr;
     PictureBox* staffBox_ = nullptr;
     QLabel* label2_ = nullptr;
+    QLabel* notice_ = nullptr;  // why notes have no bar, below the buttons
     QPushButton* command1_[kAhenkButtons + 1] = {};
     QPushButton* command2_ = nullptr;
 

@@ -1,6 +1,5 @@
 #include "app/edit_view.h"
 
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -11,6 +10,7 @@
 #include <algorithm>
 
 #include "app/edit_tools.h"
+#include "app/fitting_fonts.h"
 #include "app/konfig.h"
 #include "app/main_window.h"
 #include "app/page_view.h"
@@ -273,14 +273,7 @@ void EditView::fillPickLists() {
         it->setData(Qt::UserRole, item.code);
     }
     for (const char* text : kUsulList) list2->addItem(QString::fromUtf8(text));
-    // The dots of Ü, Ö and İ reach above the font's ascent; rows of the font's own height
-    // would cut them off.
-    for (QListWidget* list : {list1, list2}) {
-        const QFontMetrics fm(list->font());
-        const int row = std::max(fm.height(), fm.boundingRect(QString::fromUtf8("ÜÖİĞ")).height()) + 6;
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setSizeHint(QSize(fm.horizontalAdvance(list->item(i)->text()) + 8, row));
-    }
+    for (QListWidget* list : {list1, list2}) fitListFont(*list);
     connect(list1, &QListWidget::itemClicked, this, [this, list1](QListWidgetItem* it) {
         const int code = it->data(Qt::UserRole).toInt();
         window_.editor.KeySignatureCode = code;
@@ -307,12 +300,14 @@ void EditView::fillPickLists() {
     if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_donanım")))
         connect(a, &QAction::triggered, this, [list1] {
             list1->setGeometry(525, 10, 125, 560);
+            fitListFont(*list1);
             list1->show();
             list1->raise();
         });
     if (QAction* a = window_.menuItem("Mn_Usul"))
         connect(a, &QAction::triggered, this, [list2] {
             list2->setGeometry(655, 10, 130, 560);
+            fitListFont(*list2);
             list2->show();
             list2->raise();
         });

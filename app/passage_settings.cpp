@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "app/fitting_fonts.h"
 #include "app/main_window.h"
 #include "app/performance_plan.h"
 #include "app/picture_box.h"
@@ -221,6 +222,7 @@ void PerformancePlanView::openEditor(RowEditor editor) {
                 list4->clear();
                 for (const std::string& line : *lines) list4->addItem(QString::fromStdString(line));
                 list4->setGeometry(kUsulListPlace);
+                fitListFont(*list4);
                 list4->show();
                 list4->raise();
             }

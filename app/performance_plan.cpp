@@ -157,6 +157,14 @@ void PerformancePlanView::connectListControls() {
 }
 
 void PerformancePlanView::onPassageItemClicked(int row) {
+    // A click on an item's check box ticks it and leaves the list's highlight where it
+    // was; the clicked passage is the current one, so the highlight moves to it.
+    QListWidget* list = main_.PasajListesi;
+    if (row >= 0 && list->currentRow() != row) {
+        syncing_ = true;
+        list->setCurrentRow(row);
+        syncing_ = false;
+    }
     context_->plan.PasajListesi.current = row;
     PasajListesi_Click(*context_);
 }
@@ -172,7 +180,7 @@ bool PerformancePlanView::Mn_icra_Click() {
     const QImage clean = c.preview.image().copy();
     window_.ekranicraiçin();
     openPlan(c);
-    c.plan.CleanPreviewPicture = clean;
+    c.plan.PreviewBeforePlan = clean;
     window_.PerformanceViewActive = c.plan.PlanViewActive;
     return true;
 }

@@ -38,16 +38,49 @@ QFont narrowDialogFont() {
     return font;
 }
 
+namespace {
+
+// Texts of Qt's own dialogs that its Turkish catalogue leaves in English, or gives one
+// word for two things that stand side by side (the font dialog lists both a family's
+// italic and its oblique style).
+class MissingTurkishTexts : public QTranslator {
+  public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        struct Text {
+            const char* context;
+            const char* source;
+            const char* turkish;
+        };
+        static const Text kTexts[] = {{"QFontDialog", "Stri&keout", "Ü&stü çizili"},
+                                      {"QFontDatabase", "Italic", "İtalik"}};
+        for (const Text& t : kTexts)
+            if (qstrcmp(context, t.context) == 0 && qstrcmp(source, t.source) == 0)
+                return QString::fromUtf8(t.turkish);
+        return {};
+    }
+};
+
+}  // namespace
+
 bool installQtTranslations() {
     auto* app = QCoreApplication::instance();
     if (!app) return false;
     auto* translator = new QTranslator(app);
-    if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    const bool loaded =
+        translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (loaded)
+        QCoreApplication::installTranslator(translator);
+    else
         delete translator;
-        return false;
-    }
-    return QCoreApplication::installTranslator(translator);
+    // Installed last, asked first: the catalogue answers whatever this one leaves.
+    QCoreApplication::installTranslator(new MissingTurkishTexts(app));
+    return loaded;
 }
 
 bool folderHoldsExactly(const std::string& folder, const std::string& name) {

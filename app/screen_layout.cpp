@@ -353,6 +353,9 @@ void ARAYUZ::createPerformanceControls() {
         label(c.Frame13, QString::fromUtf8("GöstergeRakamEtiketi(0)"), QRect(10, 30, 80, 24), "0");
     c.GöstergeIsimEtiketi0 =
         label(c.Frame13, QString::fromUtf8("GöstergeIsimEtiketi(0)"), QRect(100, 30, 290, 24));
+    // The two are the templates of the rows a rendering adds; only the rows are seen.
+    c.GöstergeRakamEtiketi0->hide();
+    c.GöstergeIsimEtiketi0->hide();
     c.Frame13->hide();
     c.List5 = make<QListWidget>(s, "List5", QRect(600, 220, 130, 300));
     c.List5->hide();

@@ -16,6 +16,7 @@
 
 #include "app/edit_tools.h"
 #include "app/edit_view.h"
+#include "app/fitting_fonts.h"
 #include "app/form_controls.h"
 #include "app/main_window.h"
 #include "app/program.h"
@@ -109,6 +110,9 @@ void EditView::createSelectionToolbar() {
     for (int i = 0; i < 12; ++i) {
         auto* b = makeButton(frame9, QString("Command22(%1)").arg(i), QRect(2 + 25 * i, 3, 25, 24),
                              QString::fromUtf8(kFaces[i]));
+        // The buttons are narrow: a caption such as "SAZ" takes a face that leaves it
+        // clear of their edges.
+        fitButtonFont(*b);
         Command22_[static_cast<std::size_t>(i)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] {
             ToolbarContext ctx;

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/form_controls.h"
 #include "app/main_window.h"
@@ -24,6 +25,10 @@ namespace {
 
 // Twips to pixels at the program's 15 twips a pixel.
 int px(int twips) { return twips / 15; }
+
+// What a rendered passage's row shows, and the blank between it and the passage's name.
+const QString kProgressDone = QStringLiteral("% 100");
+constexpr int kProgressGap = 6;
 
 }  // namespace
 
@@ -142,7 +147,11 @@ void SoundView::progressRowAdded(int row, const std::string& name) {
     isim->setGeometry(px(650), px(300 * row), frame->width() - px(650) - 4, 18);
     auto* rakam = new QLabel(frame);
     rakam->setObjectName(QString::fromUtf8("GöstergeRakamEtiketi(%1)").arg(row));
-    rakam->setGeometry(px(90), px(300 * row), px(650) - px(90), 18);
+    // The done mark is as wide as "% 100" needs; the name begins a blank after it, so the
+    // two never run together.
+    const int done = rakam->fontMetrics().horizontalAdvance(kProgressDone) + 1;
+    rakam->setGeometry(px(90), px(300 * row), std::max(done, px(650) - px(90)), 18);
+    isim->setIndent(std::max(0, rakam->geometry().right() + 1 + kProgressGap - isim->x()));
     QPalette green = rakam->palette();
     green.setColor(QPalette::WindowText, QColor(0, 255, 0));
     rakam->setPalette(green);
@@ -158,7 +167,7 @@ void SoundView::progressRowAdded(int row, const std::string& name) {
 void SoundView::progressRowDone(int row) {
     for (const ProgressRow& r : progressLabels_)
         if (r.row == row && r.rakam) {
-            r.rakam->setText("% 100");
+            r.rakam->setText(kProgressDone);
             break;
         }
     controls_.Frame13->repaint();

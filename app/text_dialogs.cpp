@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <cmath>
 
 #include "app/edit_tools.h"
 #include "app/main_window.h"
@@ -79,8 +81,12 @@ void QtFontPicker::ShowFont(FontChoice& choice) {
     if (size)
         size->setValidator(
             new QRegularExpressionValidator(QRegularExpression("^[0-9]{0,3}([.,][0-9]{0,2})?$"), size));
+    // A family this machine lacks (a piece's "MS Sans Serif") is shown as the nearest
+    // one the list has; left as shown, the piece keeps the family it had, not the stand-in.
+    const QString shownFamily = d.currentFont().family();
     if (d.exec() != QDialog::Accepted) return;
     FontChoice c = choiceOf(d.selectedFont());
+    if (d.selectedFont().family() == shownFamily) c.name = choice.name;
     if (size) {
         bool ok = false;
         const double typed = QString(size->text()).replace(',', '.').toDouble(&ok);
@@ -139,14 +145,29 @@ void EditTools::createLyricDialog() {
     güfteControls_.GüfteKutusu = text;
     text->setGeometry(10, 10, 400, 200);
     connect(text, &QPlainTextEdit::textChanged, this, [this] { lyricCounters(); });
-    auto* sentence = new QLabel(QString::fromUtf8("Bu güfte, eserin          numaralı sayfasında çıksın"), g);
+    const QString before = QString::fromUtf8("Bu güfte, eserin"), blanks(10, QChar(' '));
+    auto* sentence = new QLabel(before + blanks + QString::fromUtf8("numaralı sayfasında çıksın"), g);
     sentence->setObjectName("Label1");
     sentence->setGeometry(10, 220, 400, 22);
+    // The page box stands in the sentence's blanks. Where they are narrower than the box
+    // with a little room on either side, the sentence's letters are set apart until they
+    // are not (evenly, blanks included), so the box covers no letter.
+    constexpr int kPageBoxWidth = 40, kRoom = 4;
+    QFont spaced = sentence->font();
+    const auto blankRun = [&](const QFont& f) {
+        const QFontMetrics fm(f);
+        return fm.horizontalAdvance(before + blanks) - fm.horizontalAdvance(before);
+    };
+    const int missing = kPageBoxWidth + 2 * kRoom - blankRun(spaced);
+    if (missing > 0)
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing,
+                                std::ceil(missing / static_cast<double>(blanks.size())));
+    sentence->setFont(spaced);
     auto* page = new QLineEdit(g);
     page->setObjectName("Text1");
     güfteControls_.Text1 = page;
-    page->setGeometry(10 + sentence->fontMetrics().horizontalAdvance(QString::fromUtf8("Bu güfte, eserin ")),
-                      220, 40, 22);
+    const int gapLeft = QFontMetrics(spaced).horizontalAdvance(before);
+    page->setGeometry(10 + gapLeft + (blankRun(spaced) - kPageBoxWidth) / 2, 220, kPageBoxWidth, 22);
     auto* typed = new QLabel(g);
     typed->setObjectName("Label2");
     güfteControls_.Label2 = typed;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <string>
 
 #include "audio/rhythm_voice.h"
 
@@ -63,6 +64,28 @@ class BlockBuffers {
     std::size_t bytes_ = 0;
     std::int64_t samples_ = 0;
 };
+
+// Notes of the passage without a duration: their lines were never stored here (a piece
+// made by another program), so the passage has no length to play.
+int notesWithoutDuration(const PerformState& plan, const PassageRecord& rec) {
+    int n = 0;
+    const int last = std::min<int>(rec.LastNote, plan.upper());
+    for (int k = std::max<int>(1, rec.FirstNote); k <= last; ++k) {
+        const PlaybackNoteEntry& e = plan.PlaybackNoteList[static_cast<std::size_t>(k)];
+        n += isNote(e.Kind) && e.DurationTicks == 0;
+    }
+    return n;
+}
+
+// Why nothing was rendered, when the reason is known.
+std::string nothingToRenderMessage(int notesLackingDuration) {
+    std::string text = "Icra edilecek bölüm bulunamadı";
+    if (notesLackingDuration > 0)
+        text += ": işaretli bölümlerdeki " + std::to_string(notesLackingDuration) +
+                " notanın süre bilgisi yok. Süreler satır \"Kaydet\" ile kaydedilince bulunur; bu "
+                "satırları düzenleme görünümünde açıp kaydedin.";
+    return text;
+}
 
 }  // namespace
 
@@ -275,7 +298,7 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
         return false;
     }
     std::optional<BlockBuffers> blocks;
-    int row = 0;
+    int row = 0, notesLackingDuration = 0;
     for (int p : tickedPassages()) {
         ++row;
         const PassageRecord& rec = c_.score.Header.Passages[static_cast<std::size_t>(p - 1)];
@@ -292,6 +315,7 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
                 ? static_cast<std::int64_t>(std::nearbyint((static_cast<double>(sOut) + grid.SamplesPerTick) /
                                                            2.0 * static_cast<double>(PassageTicks)))
                 : 0;
+        if (PassageTicks == 0) notesLackingDuration += notesWithoutDuration(c_.plan, rec);
         if (n <= 0) continue;
         std::vector<PassageVoiceMixer> voices;
         std::vector<int> volumes;
@@ -355,7 +379,7 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
     out.abandon();
     // Nothing to play: the file of the name is gone, as a fresh rendering would leave it.
     std::remove(c_.AudioTempPath.c_str());
-    c_.dialogs.message("Icra edilecek bölüm bulunamadı");
+    c_.dialogs.message(nothingToRenderMessage(notesLackingDuration));
     c_.host.pressStop();
     return false;
 }

@@ -10,6 +10,7 @@
 #include "edit/element_palette.h"
 #include "edit/element_slots.h"
 #include "edit/key_codes.h"
+#include "edit/quick_corrections.h"
 #include "edit/spans.h"
 #include "model/rounding.h"
 
@@ -182,7 +183,7 @@ struct Keys {
             then({Snapshot, MarkCursor, Redraw, Focus});
             return;
         }
-        if (e.Kind > kRepeatMeasureKind) return;
+        if (e.Kind > kRepeatMeasureKind || refuseBeamedValueChange(e, host)) return;
         if (key == vk::K) {
             if (e.NoteValue >= 64) return;
             e.NoteValue = static_cast<std::uint8_t>(e.NoteValue * 2);

@@ -70,7 +70,12 @@ constexpr int kPointerWaitsForEnd = 133;
 struct PerformState {
     std::vector<PlaybackNoteEntry> PlaybackNoteList;  // index 0 never filled
     PreviewXTable previewX{};
+    // The preview as the plan view shows it without a highlight: the strips with their
+    // line numbers. The clicks put it back before they highlight.
     QImage CleanPreviewPicture;
+    // The preview as the page view left it: the numbers belong to the plan, and the page
+    // view composes its pages from the preview, so leaving the plan puts this back.
+    QImage PreviewBeforePlan;
     PassageList PasajListesi;
     // The settings list List3: its rows and the row the user last clicked.
     std::vector<std::string> List3;

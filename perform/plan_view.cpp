@@ -7,7 +7,7 @@ namespace zelmor {
 
 void openPlan(PlanContext& c) {
     c.preview.keepDrawingAsPicture();
-    c.plan.CleanPreviewPicture = c.preview.image().copy();
+    c.plan.PreviewBeforePlan = c.preview.image().copy();
     buildPlaybackNotes(c.score, c.plan, c.dialogs);
     c.host.passageListChanged();
     showPassage(c, 1);
@@ -17,13 +17,15 @@ void openPlan(PlanContext& c) {
     }
     SeyirYönüBul(c.plan);
     c.host.labelPreview();
+    // Taken after the labelling, so a click that puts it back keeps the line numbers.
+    c.plan.CleanPreviewPicture = c.preview.image().copy();
     c.plan.PlanViewActive = true;
     c.host.setPreviewPointer(kPointerWaitsForStart);
 }
 
 void closePlan(PlanContext& c) {
     if (c.score.Header.PassageCount != 0 && c.score.pieceOpen()) AssignPassageLevels(c.score, c.dialogs);
-    restoreCleanPreview(c);
+    if (!c.plan.PreviewBeforePlan.isNull()) c.preview.setPicture(c.plan.PreviewBeforePlan);
     c.host.previewChanged();
     c.plan.PlanViewActive = false;
 }

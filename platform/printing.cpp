@@ -25,8 +25,13 @@ std::string printPicture(const QImage& picture, QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) return "Yazıcıya bağlanılamadı.";
     const double perTwip = printer.resolution() / 1440.0;
-    const QRectF target(-170.1 * perTwip, 0, W * perTwip, H * perTwip);
-    const QRectF source(0, 0, W * 2.72 / 15.0, H * 2.72 / 15.0);
+    // Across, the picture is centred on the paper, so its margins stay equal as the page
+    // view shows them. A fixed shift to the left, meant for an origin at the printable
+    // area, would put the staves within a printer's unprintable edge now that the origin
+    // is the paper's corner.
+    const double left = (W - picture.width() * kTwipsPerPicturePixel) / 2.0;
+    const QRectF target(left * perTwip, 0, W * perTwip, H * perTwip);
+    const QRectF source(0, 0, W / kTwipsPerPicturePixel, H / kTwipsPerPicturePixel);
     // The paper is white, so the AND of the picture onto it is the picture. The part of
     // the source beyond the picture stays white as well.
     const QRectF inside = source.intersected(QRectF(picture.rect()));

@@ -1,8 +1,9 @@
 #pragma once
 
 // Printing a page through the system's print support. The page picture is laid on the
-// paper as the program always has: the picture's rectangle of 2.72 times the paper's
-// size in twips (at 15 twips per pixel) onto the paper, shifted 170.1 twips to the left.
+// paper at 1 / 2.72 of its size at 15 twips per pixel: the picture's rectangle of 2.72
+// times the paper's size in twips onto the whole paper, from the paper's top edge and
+// centred across it.
 
 #include <QImage>
 #include <memory>
@@ -12,6 +13,9 @@ class QPrinter;
 class QPrinterInfo;
 
 namespace zelmor {
+
+// Twips on the paper that one pixel of the page picture takes.
+inline constexpr double kTwipsPerPicturePixel = 15.0 / 2.72;
 
 // A printer set up as the page command uses it: high resolution, portrait.
 std::unique_ptr<QPrinter> makePrinter(const QPrinterInfo& info);

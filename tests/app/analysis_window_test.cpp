@@ -244,35 +244,59 @@ TEST_F(AnalysisWindowTest, TheTransposeButtonOnlyApologises) {
     EXPECT_EQ(score().LineTable, before.LineTable);
 }
 
-// Notes whose lines were never stored have no pitch: the histograms say so under their
-// titles; with pitches the place stays empty.
-TEST_F(AnalysisWindowTest, NotesWithoutPitchAreNamedOnTheHistograms) {
+// Notes whose lines were never stored have no pitch: the window says so below its
+// buttons, clear of the histograms, where no bar or bar label reaches the sentence; with
+// pitches it says nothing. The mixed piece has the tallest bar a histogram can have.
+TEST_F(AnalysisWindowTest, NotesWithoutPitchAreNamedWhereTheBarsLeaveThemReadable) {
     struct Case {
-        int pitch;
-        bool notice;
+        const char* name;
+        int withoutPitch, withPitch;
     };
-    for (const Case c : {Case{0, true}, Case{93, false}}) {
-        SCOPED_TRACE(c.pitch);
+    for (const Case c :
+         {Case{"none stored", 12, 0}, Case{"some stored", 12, 30}, Case{"all stored", 0, 12}}) {
+        SCOPED_TRACE(c.name);
         p = std::make_unique<StartedProgram>();
         ASSERT_TRUE(p->start());
         p->newPiece();
-        addNotes(1, 12, c.pitch);
+        addNotes(1, c.withoutPitch, 0);
+        addNotes(1, c.withPitch, 93);
         AnalysisWindow* a = open();
         ASSERT_NE(a, nullptr);
-        for (const char* name : {"PicAnalizAdet", "PicAnalizSüre"}) {
-            const QImage shown = a->findChild<QWidget*>(QString::fromUtf8(name))->grab().toImage();
+        const QLabel* notice = a->missingPitchNotice();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(a->census().NotesWithoutPitch, c.withoutPitch);
+        EXPECT_EQ(notice->isVisible(), c.withoutPitch > 0);
+        if (c.withoutPitch == 0) continue;
+        EXPECT_EQ(notice->text().left(29), QString::fromUtf8("12 notanın perde bilgisi yok:"));
+        // The whole sentence fits its place, inside the window, over no other control.
+        EXPECT_LE(notice->fontMetrics().horizontalAdvance(notice->text()), notice->width());
+        EXPECT_LE(notice->fontMetrics().height(), notice->height());
+        EXPECT_TRUE(a->rect().contains(notice->geometry()));
+        for (const QWidget* other : a->findChildren<QWidget*>()) {
+            if (other == notice || !other->isVisible() || other->parentWidget() != a) continue;
+            EXPECT_FALSE(other->geometry().intersects(notice->geometry()))
+                << other->objectName().toStdString();
+        }
+        // On the screen: the sentence's ink, and no red of a bar in its place.
+        const QImage shown = a->grab(notice->geometry()).toImage();
+        int ink = 0, red = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor px(shown.pixel(x, y));
+                ink += px.value() < 200;
+                red += px.red() > 200 && px.green() < 80 && px.blue() < 80;
+            }
+        EXPECT_GT(ink, 200);
+        EXPECT_EQ(red, 0);
+        // The histograms keep to their grid, bars and titles: no sentence runs across them.
+        for (const Canvas* c : {&a->adetCanvas(), &a->süreCanvas()}) {
             int dark = 0;
             for (int y = 22; y < 40; ++y)
                 for (int x = 7; x < 600; ++x) {
-                    const QColor ink(shown.pixel(x, y));
-                    dark += ink.red() < 90 && ink.green() < 90 && ink.blue() < 90;
+                    const QColor px(c->pixel(x, y));
+                    dark += px.red() < 90 && px.green() < 90 && px.blue() < 90;
                 }
-            EXPECT_EQ(dark > 100, c.notice) << name;
-        }
-        EXPECT_EQ(a->census().NotesWithoutPitch, c.pitch == 0 ? 12 : 0);
-        if (c.notice) {
-            EXPECT_EQ(missingPitchNotice(a->census()).left(29),
-                      QString::fromUtf8("12 notanın perde bilgisi yok:"));
+            EXPECT_LT(dark, 20);
         }
     }
 }

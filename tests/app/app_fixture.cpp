@@ -1,7 +1,12 @@
 #include "tests/app/app_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
 #include <fstream>
 #include <iterator>
 
@@ -104,6 +109,21 @@ void fillPiece(ARAYUZ& window, Score& score, int count) {
 void StartedProgram::fillPiece(int count) {
     zelmor::testing::fillPiece(window(), program->score, count);
     window().pieceCommands().Mn_kaydet_Click();
+}
+
+void expectEveryItemShowsWhole(const QListWidget& list) {
+    ASSERT_TRUE(list.isVisible()) << list.objectName().toStdString();
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible()) << list.objectName().toStdString();
+    const QFontMetrics fm(list.font());
+    // The item's text margins, as the style draws them.
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    const int room = list.viewport()->width() - 2 * margin;
+    for (int i = 0; i < list.count(); ++i) {
+        QString text = list.item(i)->text();
+        while (text.endsWith(QChar(' '))) text.chop(1);
+        EXPECT_LE(fm.horizontalAdvance(text), room) << text.toStdString() << " in " << room << " pixels";
+        EXPECT_LE(list.visualItemRect(list.item(i)).width(), list.viewport()->width()) << text.toStdString();
+    }
 }
 
 }  // namespace zelmor::testing

@@ -15,6 +15,8 @@
 #include "app/splash.h"
 #include "platform/dialogs.h"
 
+class QListWidget;
+
 namespace zelmor::testing {
 
 extern int kScreenWidth;
@@ -68,5 +70,9 @@ class StartedProgram {
 
 // Lines 1..count of notation, titles and lyric blocks for the open piece (not saved).
 void fillPiece(ARAYUZ& window, Score& score, int count);
+
+// Every item of a shown list reads whole in the list's face: its text (blanks at its end
+// aside) within the list's width, and no horizontal bar.
+void expectEveryItemShowsWhole(const QListWidget& list);
 
 }  // namespace zelmor::testing

@@ -9,8 +9,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -19,12 +22,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/page_view.h"
 #include "app/picture_box.h"
+#include "model/fixed_text.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -147,6 +157,109 @@ TEST_F(EditToolsTest, LyricDialogCountsStoresItsPageAndRefusesAPageOutsideTheByt
     EXPECT_NE(w().canvases().sayfa.image(), before);  // the block is on page 1 now
 }
 
+// The page box stands in the blanks of its sentence: on the screen the sentence's ink
+// keeps clear of the box, "eserin" ending left of it and "numaralı" beginning right of it.
+TEST_F(EditToolsTest, TheLyricPageBoxCoversNoLetterOfItsSentence) {
+    QWidget* handle = p.find<QWidget>("sayfa")->findChild<QWidget*>(QString::fromUtf8("GüfteEtiketi(1)"));
+    ASSERT_TRUE(handle);
+    QTest::mouseDClick(handle, Qt::LeftButton);
+    QWidget* d = tools().güfte();
+    ASSERT_TRUE(d->isVisible());
+    auto* sentence = in<QLabel>(d, "Label1");
+    auto* page = in<QLineEdit>(d, "Text1");
+    EXPECT_EQ(sentence->text(), QString::fromUtf8("Bu güfte, eserin          numaralı sayfasında çıksın"));
+    EXPECT_EQ(page->width(), 40);
+    // The sentence alone, as its label draws it: the columns with ink.
+    const QImage drawn = sentence->grab().toImage();
+    std::vector<bool> ink(static_cast<std::size_t>(drawn.width()), false);
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qGray(drawn.pixel(x, y)) < 128) ink[static_cast<std::size_t>(x)] = true;
+    const int boxLeft = page->x() - sentence->x(), boxRight = boxLeft + page->width() - 1;
+    ASSERT_GT(boxLeft, 0);
+    ASSERT_LT(boxRight, drawn.width());
+    for (int x = boxLeft - 2; x <= boxRight + 2; ++x) EXPECT_FALSE(ink[static_cast<std::size_t>(x)]) << x;
+    // Letters on both sides of it.
+    EXPECT_TRUE(std::any_of(ink.begin(), ink.begin() + boxLeft, [](bool b) { return b; }));
+    EXPECT_TRUE(std::any_of(ink.begin() + boxRight, ink.end(), [](bool b) { return b; }));
+    EXPECT_EQ(page->y(), sentence->y());
+}
+
+// The selection toolbar's captions stand clear of their buttons' edges.
+TEST_F(EditToolsTest, TheSelectionToolbarsCaptionsFitTheirButtons) {
+    for (int i = 0; i < 12; ++i) {
+        auto* b = p.find<QPushButton>(QString("Command22(%1)").arg(i).toUtf8().constData());
+        ASSERT_TRUE(b);
+        const QFontMetrics fm(b->font());
+        // The caption's ink, with the button's frame and as much again on either side.
+        const int frame = std::max(2, b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
+        EXPECT_LE(fm.boundingRect(b->text()).width(), b->width() - 4 * frame) << b->text().toStdString();
+        EXPECT_GE(QFontInfo(b->font()).pixelSize(), 8) << b->text().toStdString();
+    }
+}
+
+// The key-signature and usul pick lists keep the widths the window gives them and show
+// every entry whole: "KULLANICI TANIMLI" and "KÜRDILIHICAZKAR" among them.
+TEST_F(EditToolsTest, ThePickListsShowEveryEntryWhole) {
+    w().Mn_SatırEdit_Click();  // the items belong to the edit view
+    struct Case {
+        const char* menu;
+        const char* list;
+        int width;
+    } cases[] = {{"Mn_donanım", "List1", 125}, {"Mn_Usul", "List2", 130}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        trigger(c.menu);
+        auto* list = p.find<QListWidget>(c.list);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->width(), c.width);
+        expectEveryItemShowsWhole(*list);
+        list->hide();
+    }
+}
+
+// Qt's font dialog as the font menus show it: in Turkish, each of a family's styles
+// under a name of its own, whatever family the font has.
+TEST_F(EditToolsTest, TheFontDialogSpeaksTurkishAndNamesEachStyleOnce) {
+    ASSERT_TRUE(installQtTranslations());
+    QtFontPicker dialog(&w());
+    tools().fontPicker = &dialog;
+    for (const char* family :
+         {"MS Sans Serif", "Sans Serif", "DejaVu Sans", "Liberation Sans", "Liberation Serif"}) {
+        SCOPED_TRACE(family);
+        score().Header.Fonts[1].FontName.assign(family);
+        bool seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!d || seen) return;
+            seen = true;
+            QStringList checks;
+            for (const QCheckBox* box : d->findChildren<QCheckBox*>()) checks << box->text().remove('&');
+            checks.sort();
+            EXPECT_EQ(checks,
+                      (QStringList{QString::fromUtf8("Alt çizgi"), QString::fromUtf8("Üstü çizili")}));
+            // The family, style and size lists, in that order.
+            const QList<QListView*> lists = d->findChildren<QListView*>();
+            if (lists.size() == 3) {
+                QStringList styles;
+                const QAbstractItemModel* m = lists[1]->model();
+                for (int r = 0; r < m->rowCount(); ++r) styles << m->index(r, 0).data().toString();
+                EXPECT_FALSE(styles.isEmpty());
+                EXPECT_EQ(QSet<QString>(styles.begin(), styles.end()).size(), styles.size())
+                    << styles.join(", ").toStdString();
+            } else {
+                ADD_FAILURE() << lists.size() << " lists";
+            }
+            d->reject();
+        });
+        poll.start(10);
+        trigger("Mn_GüfteFontu");
+        poll.stop();
+        EXPECT_TRUE(seen);
+    }
+}
+
 TEST_F(EditToolsTest, HeaderFontItemsEditTheirFontsAndACancelKeepsThem) {
     score().Header.Fonts[2].FontSize = 9;
     fonts.answers.push_back(std::nullopt);
@@ -191,6 +304,133 @@ TEST_F(EditToolsTest, FontDialogTakesAFractionalSizeAsTyped) {
         ASSERT_TRUE(typed);
         EXPECT_EQ(score().Header.Fonts[5].FontSize, c.stored);
     }
+}
+
+// The stand-ins the program sets for the Windows families at its start, for one test.
+struct WindowsFontStandIns {
+    const QStringList sansSerif = QFont::substitutes("MS Sans Serif"), arial = QFont::substitutes("Arial");
+    WindowsFontStandIns() { substituteWindowsFonts(); }
+    ~WindowsFontStandIns() {
+        QFont::removeSubstitutions("MS Sans Serif");
+        QFont::removeSubstitutions("Arial");
+        QFont::insertSubstitutions("MS Sans Serif", sansSerif);
+        QFont::insertSubstitutions("Arial", arial);
+    }
+};
+
+// Runs `open`, which shows the system's font dialog, types `size` into its size box and
+// accepts, leaving everything else as the dialog showed it. False when no dialog came.
+bool acceptFontDialogWithSize(const char* size, const std::function<void()>& open) {
+    bool typed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!d || typed) return;
+        typed = true;
+        for (QLineEdit* e : d->findChildren<QLineEdit*>())
+            if (!e->isReadOnly() && e->validator()) {
+                e->setFocus();
+                e->selectAll();
+                QTest::keyClick(e, Qt::Key_Backspace);
+                QTest::keyClicks(e, size);
+            }
+        d->accept();
+    });
+    poll.start(10);
+    open();
+    return typed;
+}
+
+// Every font menu and font button on a piece in "MS Sans Serif", which this machine has
+// only as a stand-in: a change of the size alone stores the size and the family the
+// piece had, and the piece saved and opened again brings no word of a missing font.
+TEST_F(EditToolsTest, ASizeOnlyChangeKeepsTheFamilyThroughSaveAndReopen) {
+    const WindowsFontStandIns standIns;
+    editLine();
+    QtFontPicker dialog(&w());
+    tools().fontPicker = &dialog;
+    const std::string family = "MS Sans Serif";
+    QWidget* canvas = p.find<QWidget>("Picture1");
+    struct Case {
+        const char* what;
+        std::function<void()> open;    // opens the font dialog
+        std::function<void()> finish;  // what stores the choice, after the dialog
+        std::function<FontRecord&(Score&)> record;
+    };
+    auto header = [&](const char* item, std::size_t font) {
+        return Case{item, [this, item] { trigger(item); }, [] {},
+                    [font](Score& s) -> FontRecord& { return s.Header.Fonts[font]; }};
+    };
+    const std::vector<Case> cases = {
+        header("Mn_GüfteFontu", 1),
+        header("Mn_hecefont", 2),
+        header("Mn_sazpayıfontu", 3),
+        header("Mn_dolapfontu", 4),
+        header("Mn_UsulFontu", 5),
+        {"title font",
+         [&] {
+             QTest::mouseDClick(
+                 p.find<QWidget>("sayfa")->findChild<QWidget*>(QString::fromUtf8("BaşlıkEtiketi1(1)")),
+                 Qt::LeftButton);
+             click(tools().baslik(), "başlık_font_butonu");
+         },
+         [&] { click(tools().baslik(), "başlık_tamam_butonu"); },
+         [](Score& s) -> FontRecord& { return s.Header.Titles[0].Font; }},
+        {"expression font",
+         [&] {
+             w().Mn_SatırEdit_Click();
+             QTest::mouseClick(canvas->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(1)")),
+                               Qt::LeftButton);
+             in<QLineEdit>(tools().ifade(), QString::fromUtf8("İfadeKutusu"))->setText("Ağır");
+             click(tools().ifade(), "ifade_font_butonu");
+         },
+         [&] {
+             click(tools().ifade(), "ifade_tamam_butonu");
+             ASSERT_TRUE(w().editor.ifadegezdir);
+             sendMouse(canvas, QEvent::MouseMove, QPoint(602, 27), Qt::NoButton);
+             QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(602, 27));
+             ASSERT_EQ(line().Expressions[0].X, 600) << "placed";
+             QTest::mouseClick(p.find<QPushButton>("Command2"), Qt::LeftButton);
+         },
+         [](Score& s) -> FontRecord& { return s.line(1).Expressions[0].Font; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.record(score()).FontName.assign(family);
+        c.record(score()).FontSize = 10;
+        ASSERT_TRUE(acceptFontDialogWithSize("14", c.open));
+        c.finish();
+        EXPECT_EQ(trimBlanks(c.record(score()).FontName.str()), family);
+        EXPECT_EQ(c.record(score()).FontSize, 14);
+
+        trigger("Mn_kaydet");
+        p.dialogs.shown.clear();
+        p.dialogs.files.push_back(p.path("deneme.EVD"));
+        trigger("Mn_aç");
+        for (const std::string& text : p.shownTexts())
+            EXPECT_EQ(text.find("makinanızda"), std::string::npos) << text;
+        EXPECT_EQ(trimBlanks(c.record(score()).FontName.str()), family) << "reopened";
+        EXPECT_EQ(c.record(score()).FontSize, 14) << "reopened";
+    }
+}
+
+// Whatever family the font dialog lists counts as on this machine, the system's aliases
+// among them; a family it has nowhere does not.
+TEST_F(EditToolsTest, AFamilyTheFontDialogOffersIsAvailable) {
+    const WindowsFontStandIns standIns;
+    QFontDialog d(QFont("MS Sans Serif"));
+    d.setOption(QFontDialog::DontUseNativeDialog);
+    QStringList offered;  // the list that holds the family shown
+    for (QListView* v : d.findChildren<QListView*>()) {
+        QStringList rows;
+        for (int r = 0; v->model() && r < v->model()->rowCount(); ++r)
+            rows << v->model()->index(r, 0).data().toString();
+        if (rows.contains(d.currentFont().family())) offered = rows;
+    }
+    ASSERT_FALSE(offered.isEmpty()) << "the family list was found";
+    for (const QString& f : offered) EXPECT_TRUE(w().fontAvailable(f.toStdString())) << f.toStdString();
+    EXPECT_TRUE(w().fontAvailable("MS Sans Serif"));
+    EXPECT_FALSE(w().fontAvailable("Zelmor Olmayan Yazı"));
 }
 
 TEST_F(EditToolsTest, AnExpressionWithAMetronomeMarkWaitsForItsPlace) {

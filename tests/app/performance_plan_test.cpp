@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,8 +16,12 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QStyleOptionViewItem>
 #include <QTest>
+#include <filesystem>
+#include <vector>
 
+#include "perform/marking.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -124,6 +129,47 @@ TEST(PlanView, TwoClicksAndANameMakeAPassage) {
     EXPECT_EQ(t.score().Header.Passages[0].LastNote, 17);
 }
 
+// The plan numbers its strips, and every click that takes the highlight away puts back
+// the preview as the plan shows it, numbers and all: a marking click, a list click, the
+// preview losing the focus.
+TEST(PlanView, TheStripsKeepTheirLineNumbersThroughTheClicks) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    // The strips among 1..5 whose number shows beside the strip's tag, in blue.
+    auto numbered = [&] {
+        std::vector<int> lines;
+        const Canvas& preview = t.w().canvases().önizleme;
+        for (int l = 1; l <= 5; ++l) {
+            int blue = 0;
+            for (int y = 120 * (l - 1); y < 120 * l; ++y)
+                for (int x = 0; x < 30; ++x) {
+                    const QColor c(preview.pixel(x, y));
+                    blue += c.blue() - c.red() > 80;
+                }
+            if (blue > 5) lines.push_back(l);
+        }
+        return lines;
+    };
+    const std::vector<int> all = {1, 2, 3, 4, 5};
+    ASSERT_EQ(numbered(), all);
+    t.markZemin();
+    t.p.find<QMenu>("Mn_Pasaj")->hide();
+    EXPECT_EQ(numbered(), all) << "after marking";
+    t.clickItem(t.list("PasajListesi"), 0);
+    EXPECT_EQ(numbered(), all) << "after a list click";
+    t.clickNote(3, 2);
+    EXPECT_EQ(numbered(), all) << "after a marking click";
+    t.clickNote(3, 4);
+    t.p.find<QMenu>("Mn_Pasaj")->hide();
+    t.clickItem(t.list("PasajListesi"), 0);
+    EXPECT_EQ(numbered(), all) << "after another list click";
+    önizleme_LostFocus(t.w().performancePlan().context());
+    EXPECT_EQ(numbered(), all) << "after the focus left";
+    // The page view gets the preview without them.
+    t.w().Mn_düzen_Click();
+    EXPECT_TRUE(numbered().empty());
+}
+
 TEST(PlanView, TheListShowsAPassageAndTheKeysMoveIt) {
     Plan t;
     t.w().Mn_icra_Click();
@@ -155,6 +201,50 @@ TEST(PlanView, TheListShowsAPassageAndTheKeysMoveIt) {
     EXPECT_EQ(t.score().line(2).PassageMarks[6][0], 129);
     EXPECT_EQ(t.score().line(1).PassageMarks[3][0], 2);  // the second passage
     EXPECT_TRUE(t.w().menuItem(QString::fromUtf8("Mn_icra"))->isEnabled());
+}
+
+// Where a list item's check box is drawn.
+QPoint checkBoxOf(QListWidget* l, int row) {
+    QStyleOptionViewItem o;
+    o.initFrom(l->viewport());
+    o.rect = l->visualItemRect(l->item(row));
+    o.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    o.text = l->item(row)->text();
+    return l->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, l).center();
+}
+
+// A tick takes the highlight with it: the passage whose settings the list shows and
+// whose next settings change lands is always the highlighted one.
+TEST(PlanView, ATickedPassageIsTheHighlightedOneTheSettingsReach) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    t.clickNote(1, 3);
+    t.clickNote(1, 6);
+    t.action("Mn_Yeni_isim(8)")->trigger();  // "Aranağme"
+    t.markZemin();
+    auto* list = t.list("PasajListesi");
+    ASSERT_EQ(list->count(), 2);
+    t.clickItem(list, 0);
+    EXPECT_EQ(t.list("List3")->item(1)->text(), QString::fromUtf8("  ADI : Aranağme        "));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, checkBoxOf(list, 1));
+    ASSERT_EQ(list->item(1)->checkState(), Qt::Checked) << "the click hit the box";
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list->currentRow(), 1) << "the highlight follows the tick";
+    EXPECT_EQ(t.plan().PasajListesi.current, 1);
+    EXPECT_EQ(t.list("List3")->item(1)->text(), "  ADI : Zemin           ");
+
+    t.clickItem(t.list("List3"), 4);
+    t.p.find<QMenu>("Mn_BirimNota")->hide();
+    t.action("Mn_BirimNota_16")->trigger();
+    EXPECT_EQ(t.score().Header.Passages[1].UnitNote, 16) << "the highlighted, ticked Zemin";
+    EXPECT_EQ(t.score().Header.Passages[0].UnitNote, 4) << "Aranağme untouched";
+
+    // Unticking it again keeps it the highlighted passage, and the settings stay with it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, checkBoxOf(list, 1));
+    ASSERT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(t.plan().PasajListesi.current, 1);
 }
 
 TEST(PlanView, ListButtons) {
@@ -256,6 +346,25 @@ TEST(PlanView, UsulListFromTheTableInTheProgramFolder) {
     t.clickItem(list4, 0, Qt::RightButton);
     EXPECT_FALSE(list4->isVisible());
     EXPECT_EQ(t.score().Header.Passages[0].UsulNumber, 2);
+}
+
+// The usul list of the passage settings keeps its width and shows every line of the
+// program's usul table whole ("Türk Aksağı", "Şarkı Devr-i Revanı").
+TEST(PlanView, TheUsulListShowsEveryLineWhole) {
+    Plan t;
+    std::filesystem::copy_file(QCoreApplication::applicationDirPath().toStdString() + "/usuller.usl",
+                               t.p.path("usuller.usl"));
+    t.w().Mn_icra_Click();
+    t.markZemin();
+    t.p.find<QMenu>("Mn_Pasaj")->hide();
+    t.clickItem(t.list("PasajListesi"), 0);
+    t.clickItem(t.list("List3"), 23);
+    QListWidget* list4 = t.list("List4");
+    ASSERT_TRUE(list4->isVisible());
+    EXPECT_EQ(list4->geometry(), QRect(860, 405, 150, 300));
+    ASSERT_FALSE(list4->findItems(QString::fromUtf8("Şarkı Devr-i Revanı"), Qt::MatchContains).isEmpty());
+    QCoreApplication::processEvents();
+    expectEveryItemShowsWhole(*list4);
 }
 
 TEST(PlanView, CesniAndVolumeFrame) {

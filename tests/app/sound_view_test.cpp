@@ -12,10 +12,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/tuning_window.h"
 #include "app_fixture.h"
@@ -84,6 +89,90 @@ TEST(SoundView, SazRendersTheTickedPassagesAndReadiesThePlayer) {
     t.score().NoPromptOnClose = true;
     t.w().closeWithReason(CloseReason::Program);
     EXPECT_FALSE(std::filesystem::exists(t.p.path("AkortluData.dat")));
+}
+
+// A piece made by another program holds lines never stored here: their notes have no
+// duration, and "SAZ" says so instead of only finding nothing; once the line is stored
+// in the edit view, the same passage plays.
+TEST(SoundView, SazNamesTheNotesWithoutDurationUntilTheLineIsStored) {
+    Sound t;
+    for (int e = 1; e <= 12; ++e) {
+        ElementRecord& el = t.score().line(1).Elements[e];
+        el.NoteValue = 4;
+        el.DurationTicks = 0;
+        el.PitchIndex = 0;
+    }
+    t.tickedPassage();
+    t.click("But_SazKaydet");
+    EXPECT_EQ(t.p.shownTexts(),
+              std::vector<std::string>{
+                  "Icra edilecek bölüm bulunamadı: işaretli bölümlerdeki 5 notanın süre bilgisi yok. Süreler "
+                  "satır \"Kaydet\" ile kaydedilince bulunur; bu satırları düzenleme görünümünde açıp "
+                  "kaydedin."});
+    EXPECT_FALSE(std::filesystem::exists(t.p.path("Deneme.dat")));
+
+    // Line 1 opened from the page and stored, as the message says.
+    t.w().Mn_düzen_Click();
+    t.p.find<QScrollBar>("VScroll1")->setValue(1);
+    t.w().Mn_SatırEdit_Click();
+    t.click("Command2");
+    EXPECT_EQ(t.score().line(1).Elements[3].DurationTicks, 32);
+    t.p.dialogs.shown.clear();
+    t.w().Mn_icra_Click();
+    t.p.program->perform.PasajListesi.items[0].ticked = true;
+    t.click("But_SazKaydet");
+    EXPECT_TRUE(t.p.shownTexts().empty());
+    // Five quarters at 120, as a stored line plays them.
+    EXPECT_EQ(std::filesystem::file_size(t.p.path("Deneme.dat")), 44u + 2 * 110250);
+}
+
+// The rendering progress frame shows its rows only: a passage's name, and "% 100" once
+// it is done, with a blank between the two; the templates the rows are made after
+// (a "0" among them) are never seen.
+TEST(SoundView, TheProgressFrameShowsItsRowsApartAndNoTemplate) {
+    Sound t;
+    SoundView& sound = t.w().sound();
+    sound.renderingStarted();
+    sound.progressRowAdded(1, "Aranağme");
+    sound.progressRowAdded(2, "Zemin");
+    sound.progressRowDone(1);
+    QWidget* frame = t.widget("Frame13");
+    ASSERT_TRUE(frame->isVisible());
+    for (const char* name : {"GöstergeRakamEtiketi(0)", "GöstergeIsimEtiketi(0)"})
+        EXPECT_FALSE(t.w().findChild<QLabel*>(QString::fromUtf8(name))->isVisible()) << name;
+    const QImage shot = frame->grab().toImage();
+    auto green = [](QRgb c) { return qGreen(c) > 150 && qRed(c) < 120 && qBlue(c) < 120; };
+    const QLabel* done = t.w().findChild<QLabel*>(QString::fromUtf8("GöstergeRakamEtiketi(1)"));
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->text(), "% 100");
+    // Ink is what differs from the frame's own colour, taken at the row's empty end.
+    const QRgb ground = shot.pixel(shot.width() - 12, done->y() + done->height() / 2);
+    auto ink = [&](QRgb c) {
+        return std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground)) +
+                   std::abs(qBlue(c) - qBlue(ground)) >
+               90;
+    };
+    // Row 1: where the green mark ends and the name's ink begins.
+    int greenRight = -1, nameLeft = shot.width();
+    for (int y = done->y(); y < done->y() + done->height(); ++y)
+        for (int x = 0; x < shot.width() - 4; ++x) {
+            if (green(shot.pixel(x, y)))
+                greenRight = std::max(greenRight, x);
+            else if (ink(shot.pixel(x, y)) && x > done->x() + 2)
+                nameLeft = std::min(nameLeft, x);
+        }
+    ASSERT_GE(greenRight, 0) << "the mark shows";
+    ASSERT_LT(nameLeft, shot.width()) << "the name shows";
+    EXPECT_GE(nameLeft - greenRight - 1, 4)
+        << "the mark ends at " << greenRight << ", the name begins at " << nameLeft;
+    // Nothing green but row 1's mark: no template's "0", and no mark on the row not done.
+    int strayGreen = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            strayGreen += green(shot.pixel(x, y)) && !done->geometry().contains(x, y);
+    EXPECT_EQ(strayGreen, 0);
+    sound.progressFinished();
+    sound.renderingFinished();
 }
 
 TEST(SoundView, NoteNamesIntoTheSameFile) {

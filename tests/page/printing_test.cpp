@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "tests/page/page_fixture.h"
 
@@ -85,9 +86,9 @@ TEST_F(Printing, APrintedPageShowsTheOutputPageFromThePapersCorner) {
         EXPECT_NEAR(raster.width(), 827, 1);
         EXPECT_NEAR(raster.height(), 1170, 1);
 
-        // One picture pixel is 15 / 2.72 twips on the paper, the picture shifted 170.1
-        // twips to the left of the paper's corner.
-        const double perPixel = 15.0 / 2.72 / 1440.0 * dpi, shift = -170.1 / 1440.0 * dpi;
+        // One picture pixel is 15 / 2.72 twips on the paper, the picture centred across it.
+        const double perPixel = 15.0 / 2.72 / 1440.0 * dpi,
+                     shift = (raster.width() - out.width() * perPixel) / 2;
         const int block = 48;
         double diff = 0, worst = 0;
         int blocks = 0, inked = 0;
@@ -119,6 +120,68 @@ TEST_F(Printing, APrintedPageShowsTheOutputPageFromThePapersCorner) {
         EXPECT_GT(meanGray(raster, QRectF(right + 3, 100, 4, 800)), 240);
         // The top edge starts at the paper's top.
         EXPECT_LT(meanGray(raster, QRectF(100, 0, 500, 4)), 60);
+    }
+}
+
+// The longest run of ink along each row of the rows given, as (first column, last column)
+// of the widest: on a page of music lines, where the staves begin and end.
+std::pair<int, int> widestInkRun(const QImage& picture, int top, int bottom) {
+    const QImage img = picture.convertToFormat(QImage::Format_Grayscale8);
+    std::pair<int, int> widest{0, -1};
+    for (int y = top; y <= bottom; ++y) {
+        const uchar* row = img.constScanLine(y);
+        int start = -1;
+        for (int x = 0; x <= img.width(); ++x) {
+            const bool ink = x < img.width() && row[x] < 160;
+            if (ink && start < 0) start = x;
+            if (!ink && start >= 0) {
+                if (x - 1 - start > widest.second - widest.first) widest = {start, x - 1};
+                start = -1;
+            }
+        }
+    }
+    return widest;
+}
+
+// The music lines keep equal margins on the paper, wide enough for a printer that cannot
+// print its outer 4 mm, whatever margins the printer brings.
+TEST_F(Printing, ThePrintedStavesHaveEqualMarginsLeftAndRight) {
+    const QString tool = QStandardPaths::findExecutable("pdftoppm");
+    ASSERT_FALSE(tool.isEmpty()) << "pdftoppm (poppler-utils) is needed to read the printed page";
+    fill(10);
+    pages.SayfaYaz(true, true);
+    pages.ComposeOutputPage();
+    const QImage& out = baskı.image();
+    // On the output page itself, the lines' margins are equal.
+    const auto [pictureLeft, pictureRight] = widestInkRun(out, 0, out.height() - 1);
+    ASSERT_GT(pictureRight - pictureLeft, out.width() / 2);
+    EXPECT_NEAR(pictureLeft, out.width() - 1 - pictureRight, 8);
+
+    const std::optional<QMarginsF> margins[] = {std::nullopt, QMarginsF(6.35, 6.35, 6.35, 6.35),
+                                                QMarginsF(4, 4, 4, 4), QMarginsF(0, 0, 0, 0)};
+    for (const std::optional<QMarginsF>& m : margins) {
+        SCOPED_TRACE(m ? m->left() : -1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("page.pdf");
+        std::unique_ptr<QPrinter> printer = makePrinter(QPrinterInfo::defaultPrinter());
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        if (m) printer->setPageMargins(*m, QPageLayout::Millimeter);
+        ASSERT_EQ(printPicture(out, *printer), "");
+        const int dpi = 200;
+        ASSERT_EQ(QProcess::execute(tool, {"-r", QString::number(dpi), "-gray", "-png", "-singlefile", pdf,
+                                           dir.filePath("page")}),
+                  0);
+        const QImage raster(dir.filePath("page.png"));
+        ASSERT_FALSE(raster.isNull());
+        const auto [left, right] = widestInkRun(raster, 0, raster.height() - 1);
+        ASSERT_GT(right - left, raster.width() / 2);
+        const double mmPerDot = 25.4 / dpi;
+        const double leftMm = left * mmPerDot, rightMm = (raster.width() - 1 - right) * mmPerDot;
+        EXPECT_NEAR(leftMm, rightMm, 1.0) << "left " << leftMm << " mm, right " << rightMm << " mm";
+        EXPECT_GT(leftMm, 5.0);
+        EXPECT_GT(rightMm, 5.0);
     }
 }
 
