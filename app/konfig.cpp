@@ -49,7 +49,17 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
     setWindowTitle(QString::fromUtf8("ZELMOR le  yazarken  tercihleriniz"));
     setModal(false);
     setFixedSize(660, 440);
+    addTripletOptions();
+    addPointerOptions();
+    addLyricPlaceOptions();
+    addSoundAndLedgerChecks();
+    addSlurWidthOptions();
+    addLineStyleOptions();
+    addNormalModeCheckAndButtons();
+    showControls();
+}
 
+void Konfig::addTripletOptions() {
     auto* triole = group(this, "Triole", QRect(10, 10, 130, 80));
     auto* o1 = Option1_ =
         radio(triole, "Option1", QRect(10, 22, 110, 24), QString(), picture([](QPainter& p) {
@@ -67,7 +77,9 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
     connect(o2, &QRadioButton::toggled, this, [this](bool on) {
         if (on) Option2_Click();
     });
+}
 
+void Konfig::addPointerOptions() {
     auto* fare = group(this, "Fare imleci", QRect(150, 10, 190, 100));
     const char* pointers[] = {"normal + imleç", "Yuvarlak hedef", "Nota ismleri"};
     for (int i = 1; i <= 3; ++i) {
@@ -76,7 +88,9 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
         r->setChecked(i == 2);  // the round target, as the editor starts
         Option8_[static_cast<std::size_t>(i)] = r;
     }
+}
 
+void Konfig::addLyricPlaceOptions() {
     auto* guf = group(this, "Notaya göre güftenin yeri", QRect(350, 10, 300, 100));
     lyricGroup_ = new QButtonGroup(this);
     for (int i = 0; i <= 2; ++i) {
@@ -93,7 +107,9 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
     connect(lyricGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on) program_.score.Controls.Option6 = id;
     });
+}
 
+void Konfig::addSoundAndLedgerChecks() {
     Check5_ = new QCheckBox(QString::fromUtf8("proğram uyarı sesleri duyulsun"), this);
     Check5_->setObjectName("Check5");
     Check5_->setGeometry(10, 120, 260, 22);
@@ -102,7 +118,9 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
     Check4_->setGeometry(350, 120, 300, 22);
     connect(Check5_, &QCheckBox::toggled, this, &Konfig::Check5_Click);
     connect(Check4_, &QCheckBox::toggled, this, &Konfig::Check4_Click);
+}
 
+void Konfig::addSlurWidthOptions() {
     auto* liezon = group(this, "Liezon kalınlıkları", QRect(10, 150, 250, 110));
     auto* ekran = group(liezon, "ekranda", QRect(8, 20, 112, 84));
     auto* baski = group(liezon, "baskıda", QRect(128, 20, 112, 84));
@@ -124,7 +142,9 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
             if (on) Option4_Click(k + 10);
         });
     }
+}
 
+void Konfig::addLineStyleOptions() {
     struct LineGroup {
         const char* caption;
         int first, count;
@@ -153,7 +173,9 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
             });
         }
     }
+}
 
+void Konfig::addNormalModeCheckAndButtons() {
     Check1_ = new QCheckBox(QString::fromUtf8("İşlem modu her işlemden sonra normal mod'a dönsün"), this);
     Check1_->setObjectName("Check1");
     Check1_->setGeometry(10, 290, 640, 22);
@@ -168,8 +190,6 @@ Konfig::Konfig(Program& program, ARAYUZ& window)
     tamam->setObjectName("CmdTamam");
     tamam->setGeometry(10, 380, 640, 40);
     connect(tamam, &QPushButton::clicked, this, &Konfig::CmdTamam_Click);
-
-    showControls();
 }
 
 namespace {

@@ -38,6 +38,15 @@ class Konfig : public QDialog {
     int pointerKind() const;
 
   private:
+    // The groups of the dialog, top to bottom.
+    void addTripletOptions();
+    void addPointerOptions();
+    void addLyricPlaceOptions();
+    void addSoundAndLedgerChecks();
+    void addSlurWidthOptions();
+    void addLineStyleOptions();
+    void addNormalModeCheckAndButtons();
+
     Program& program_;
     ARAYUZ& window_;
     // The option arrays by their own indices. The settings may hold an index the array

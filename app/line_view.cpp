@@ -88,8 +88,9 @@ void ARAYUZ::SatırOku(int i) {
     neighbour(i + 1, i + 1 < SatırKapasitesi, canvases_.Picture7, c.Picture7, c.Label5);
 
     sc.CurrentLine = sc.line(i);
-    SelectedElement = static_cast<std::int16_t>(std::clamp<int>(sc.CurrentLine.Count, 0, kElementSlots - 1));
-    sc.CurrentLine.Elements[static_cast<std::size_t>(SelectedElement)].Redraw = 1;
+    editor.SelectedElement =
+        static_cast<std::int16_t>(std::clamp<int>(sc.CurrentLine.Count, 0, kElementSlots - 1));
+    sc.CurrentLine.Elements[static_cast<std::size_t>(editor.SelectedElement)].Redraw = 1;
     label4->setText(QString::number(i));
     SatırYaz();
     canvases_.Picture1.keepDrawingAsPicture();

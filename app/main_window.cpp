@@ -157,8 +157,6 @@ bool ARAYUZ::Form_Load() {
     // 13, 14.
     renk_tanıma_saati_.setInterval(100);
     renk_tanıma_saati_.stop();
-    ayakboyu = 36.0f;
-    delta_y = -6;
     controls_.Frame3->setEnabled(false);
 
     // 15. Lock the menus.
@@ -386,8 +384,6 @@ void ARAYUZ::drawCurrentLine() {
     LineRenderSettings& s = renderer_->settings;
     s.lineChooserValue = layoutRow_.value_or(lineChooserValue());
     s.maxSpacing = controls_.HScroll3->value();
-    s.ayakboyu = ayakboyu;
-    s.delta_y = delta_y;
     s.placeholderLineColour = QColor(EditRendererColour);
     renderer_->elemyaz2(0);
     // The expression handles sit where the drawing put them; whether they show is the

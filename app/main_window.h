@@ -101,7 +101,6 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void SatırYaz();
     // The close mark of the edit canvas: back to the page view.
     void Image2_Click();
-    std::int16_t& SelectedElement = editor.SelectedElement;
 
     // --- Warnings -------------------------------------------------------------------------
     void ikazYaz(const std::string& metin);
@@ -149,14 +148,11 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     // The edit view's key, mouse and control wiring.
     EditView& editView() { return *editView_; }
     // elemyaz2 with selection 0 and the window's settings: the line chooser, the
-    // maximum-spacing slider HScroll3, the stem length, the hairpin opening and the
-    // placeholder colour.
+    // maximum-spacing slider HScroll3 and the placeholder colour.
     void drawCurrentLine();
 
     // Shared variables of the window.
     std::int16_t solmarj = 0;
-    float ayakboyu = 0;
-    std::int16_t delta_y = 0;
     QRgb EditRendererColour = 0;
     float PrintScale = 0;
     bool ScrollRedrawEnabled = false;

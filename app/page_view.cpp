@@ -42,27 +42,7 @@ PageView::PageView(ARAYUZ& window, Program& program)
     pages_ = std::make_unique<Pages>(program.score,
                                      PageCanvases{c.sayfa, c.önizleme, c.Picture6, c.baskı_penceresi,
                                                   c.form3x.ZumPenceresi, c.imzapenceresi},
-                                     [this] { window_.renderer().elemyaz4(0); });
-    Pages& p = *pages_;
-    p.setPageSliders = [this](int top, int spacing) { setPageSliders(top, spacing); };
-    p.previewResized = [this] {
-        PictureBox* preview = controls_.önizleme;
-        const Canvas& c = window_.canvases().önizleme;
-        preview->setDrawingSize(c.width(), c.height());
-        preview->update();
-    };
-    p.overviewResized = [this] {
-        PictureBox* overview = controls_.Picture6;
-        const Canvas& c = window_.canvases().Picture6;
-        overview->setDrawingSize(c.width(), c.height());
-        overview->update();
-    };
-    p.pageComposed = [this] { showComposedPage(); };
-    p.warningSounds = [this] { return program_.score.Controls.Check5; };
-    p.playTwoToneBeep = [this](double f1, double f2, int frames) { window_.playTwoToneBeep(f1, f2, frames); };
-    p.prepareZoomLines = [this](int first, int last) {
-        return window_.renderer().prepareZoomSyllables(first, last);
-    };
+                                     *this);
 
     const MainControls& ctl = controls_;
     auto click = [this](QPushButton* button, void (PageView::*handler)()) {
@@ -138,6 +118,32 @@ QLabel* PageView::handleLabel(const QString& pattern, int n, bool create) {
     l->hide();
     markHandle(l, pattern == kLineHandle ? Drag::Line : Drag::Area, n);
     return l;
+}
+
+void PageView::drawZoomLine() { window_.renderer().elemyaz4(0); }
+
+void PageView::previewResized() {
+    PictureBox* preview = controls_.önizleme;
+    const Canvas& c = window_.canvases().önizleme;
+    preview->setDrawingSize(c.width(), c.height());
+    preview->update();
+}
+
+void PageView::overviewResized() {
+    PictureBox* overview = controls_.Picture6;
+    const Canvas& c = window_.canvases().Picture6;
+    overview->setDrawingSize(c.width(), c.height());
+    overview->update();
+}
+
+void PageView::pageComposed() { showComposedPage(); }
+
+bool PageView::warningSounds() const { return program_.score.Controls.Check5; }
+
+void PageView::playTwoToneBeep(double f1, double f2, int frames) { window_.playTwoToneBeep(f1, f2, frames); }
+
+std::unique_ptr<TextPreparation> PageView::prepareZoomLines(int first, int last) {
+    return window_.renderer().prepareZoomSyllables(first, last);
 }
 
 void PageView::setPageSliders(int top, int spacing) {

@@ -20,7 +20,7 @@ class ARAYUZ;
 struct MainControls;
 struct Program;
 
-class PageView : public QObject {
+class PageView : public QObject, public PageHost {
     Q_OBJECT
   public:
     PageView(ARAYUZ& window, Program& program);
@@ -58,7 +58,16 @@ class PageView : public QObject {
     // The drag handles carry their kind and number; the event filter reads them.
     void markHandle(QLabel* label, Drag kind, int index);
     void syncLineHandles();
-    void setPageSliders(int top, int spacing);
+
+    // What the page code asks of the window.
+    void drawZoomLine() override;
+    void setPageSliders(int top, int spacing) override;
+    void previewResized() override;
+    void overviewResized() override;
+    void pageComposed() override;
+    bool warningSounds() const override;
+    void playTwoToneBeep(double f1, double f2, int frames) override;
+    std::unique_ptr<TextPreparation> prepareZoomLines(int first, int last) override;
     void turnTo(int page);
 
     ARAYUZ& window_;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "app/form_controls.h"
 #include "app/main_window.h"
 #include "app/picture_box.h"
 #include "app/program.h"
@@ -25,15 +26,6 @@
 
 namespace zelmor {
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const QString& name, QRect g, const QString& text) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    b->setGeometry(g);
-    b->setText(text);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // The pictures of the delete, up and down buttons.
 QIcon buttonPicture(char kind) {

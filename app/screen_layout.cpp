@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/colours.h"
+#include "app/form_controls.h"
 #include "app/main_window.h"
 #include "app/page_view.h"
 #include "app/program.h"
@@ -39,13 +40,6 @@ QLabel* label(QWidget* parent, const QString& name, QRect g, const QString& text
     auto* l = make<QLabel>(parent, name, g);
     l->setText(text);
     return l;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, QRect g, const QString& text) {
-    auto* b = make<QPushButton>(parent, name, g);
-    b->setText(text);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
 }
 
 QScrollBar* scrollBar(QWidget* parent, const QString& name, QRect g, Qt::Orientation o) {
@@ -148,7 +142,7 @@ void ARAYUZ::createLinePanel() {
     c.Text2 = make<QLineEdit>(c.Frame6, "Text2", QRect(32, 20, 80, 24));
     c.Text2->setText("1");
     c.Text2->setAlignment(Qt::AlignCenter);
-    c.Command2 = button(c.Frame6, "Command2", QRect(32, 50, 58, 24), "Kaydet");
+    c.Command2 = makeButton(c.Frame6, "Command2", QRect(32, 50, 58, 24), "Kaydet");
     c.Command2->setToolTip(QString::fromUtf8("Ekranda görülen satırı kaydeder."));
     // The loaded line's number beside the frame's caption, clear of the play button
     // that lies under the store button.
@@ -156,11 +150,13 @@ void ARAYUZ::createLinePanel() {
     c.Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The unstored-line reminder stands beside the button that stores the line, leaving
     // the line chooser free.
-    c.Command12 = button(c.Frame6, "Command12", QRect(92, 50, 20, 24), "!");
+    c.Command12 = makeButton(c.Frame6, "Command12", QRect(92, 50, 20, 24), "!");
     c.Command12->setToolTip(QString::fromUtf8("Satırı kaydettiniz mi ?."));
     c.Command12->hide();
-    c.Command26[0] = button(c.Frame6, "Command26(0)", QRect(4, 108, 56, 24), QString::fromUtf8("GERİ AL"));
-    c.Command26[1] = button(c.Frame6, "Command26(1)", QRect(62, 108, 54, 24), QString::fromUtf8("YİNELE"));
+    c.Command26[0] =
+        makeButton(c.Frame6, "Command26(0)", QRect(4, 108, 56, 24), QString::fromUtf8("GERİ AL"));
+    c.Command26[1] =
+        makeButton(c.Frame6, "Command26(1)", QRect(62, 108, 54, 24), QString::fromUtf8("YİNELE"));
     c.Frame8 = frame(c.Frame3, "Frame8", QRect(322, 4, 150, 140),
                      QString::fromUtf8("           Hızlı düzeltmeler           "));
     // Higher and lower rows: a staff step, a koma, a third-koma variant.
@@ -168,18 +164,18 @@ void ARAYUZ::createLinePanel() {
     static const char* const kDown[] = {"pest", "K", "3"};
     for (std::size_t i = 0; i < 3; ++i) {
         const int x = 6 + 46 * static_cast<int>(i);
-        c.düzelt_dahatiz[i] = button(c.Frame8, QString::fromUtf8("düzelt_dahatiz(%1)").arg(i),
-                                     QRect(x, 20, 44, 24), QString::fromUtf8(kUp[i]));
-        c.düzelt_dahapest[i] = button(c.Frame8, QString::fromUtf8("düzelt_dahapest(%1)").arg(i),
-                                      QRect(x, 46, 44, 24), QString::fromUtf8(kDown[i]));
+        c.düzelt_dahatiz[i] = makeButton(c.Frame8, QString::fromUtf8("düzelt_dahatiz(%1)").arg(i),
+                                         QRect(x, 20, 44, 24), QString::fromUtf8(kUp[i]));
+        c.düzelt_dahapest[i] = makeButton(c.Frame8, QString::fromUtf8("düzelt_dahapest(%1)").arg(i),
+                                          QRect(x, 46, 44, 24), QString::fromUtf8(kDown[i]));
     }
-    c.düzelt_çevir =
-        button(c.Frame8, QString::fromUtf8("düzelt_çevir"), QRect(6, 78, 44, 24), QString::fromUtf8("♪♪"));
-    c.düzelt_hızlı =
-        button(c.Frame8, QString::fromUtf8("düzelt_hızlı"), QRect(52, 78, 44, 24), QString::fromUtf8("kısa"));
-    c.düzelt_yavaş = button(c.Frame8, QString::fromUtf8("düzelt_yavaş"), QRect(98, 78, 44, 24), "uzun");
-    button(c.Frame8, "Command17", QRect(6, 108, 67, 24), "yama");
-    button(c.Frame8, "Command25", QRect(75, 108, 67, 24), "TM Enst.");
+    c.düzelt_çevir = makeButton(c.Frame8, QString::fromUtf8("düzelt_çevir"), QRect(6, 78, 44, 24),
+                                QString::fromUtf8("♪♪"));
+    c.düzelt_hızlı = makeButton(c.Frame8, QString::fromUtf8("düzelt_hızlı"), QRect(52, 78, 44, 24),
+                                QString::fromUtf8("kısa"));
+    c.düzelt_yavaş = makeButton(c.Frame8, QString::fromUtf8("düzelt_yavaş"), QRect(98, 78, 44, 24), "uzun");
+    makeButton(c.Frame8, "Command17", QRect(6, 108, 67, 24), "yama");
+    makeButton(c.Frame8, "Command25", QRect(75, 108, 67, 24), "TM Enst.");
     // The line's spacing sliders, under the syllable slider.
     c.Label8 = label(c.Frame3, "Label8", QRect(734, 32, 200, 16), QString::fromUtf8("Aralıklar"));
     // Start x, end x and maximum spacing of the line, each within what the line's
@@ -269,10 +265,10 @@ void ARAYUZ::createPageControls() {
 
     c.çer_sayfa1 = frame(s, QString::fromUtf8("çer_sayfa1"), QRect(0, 100, 200, 70), "Sayfa");
     c.but_öncekisayfa =
-        button(c.çer_sayfa1, QString::fromUtf8("but_öncekisayfa"), QRect(10, 28, 40, 28), "<");
+        makeButton(c.çer_sayfa1, QString::fromUtf8("but_öncekisayfa"), QRect(10, 28, 40, 28), "<");
     c.sayfa_no_etiketi = label(c.çer_sayfa1, "sayfa_no_etiketi", QRect(60, 30, 80, 24), "1");
     c.sayfa_no_etiketi->setAlignment(Qt::AlignCenter);
-    c.but_sonrakisayfa = button(c.çer_sayfa1, "but_sonrakisayfa", QRect(150, 28, 40, 28), ">");
+    c.but_sonrakisayfa = makeButton(c.çer_sayfa1, "but_sonrakisayfa", QRect(150, 28, 40, 28), ">");
     c.çer_ortak =
         frame(s, QString::fromUtf8("çer_ortak"), QRect(0, 180, 200, 170), QString::fromUtf8("Satırlar"));
     c.SeviyeSürgüsü =
@@ -281,18 +277,19 @@ void ARAYUZ::createPageControls() {
         scrollBar(c.çer_ortak, QString::fromUtf8("SıklıkSürgüsü"), QRect(10, 74, 180, 17), Qt::Horizontal);
     c.Label2 = label(c.çer_ortak, "Label2", QRect(10, 20, 180, 14), QString::fromUtf8(" << Satır seviye"));
     c.Label6 = label(c.çer_ortak, "Label6", QRect(10, 58, 180, 14), QString::fromUtf8("Satır sıklık >>"));
-    c.But_TamSayfa = button(c.çer_ortak, "But_TamSayfa", QRect(10, 98, 85, 28), QString::fromUtf8("Eşitle"));
-    c.but_markaj = button(c.çer_ortak, "but_markaj", QRect(105, 98, 85, 28), "markaj");
-    c.but_Satır_Geri = button(c.çer_ortak, QString::fromUtf8("but_Satır_Geri"), QRect(10, 132, 85, 28),
-                              QString::fromUtf8("Satır geri"));
-    c.but_Satır_İleri = button(c.çer_ortak, QString::fromUtf8("but_Satır_İleri"), QRect(105, 132, 85, 28),
-                               QString::fromUtf8("Satır ileri"));
+    c.But_TamSayfa =
+        makeButton(c.çer_ortak, "But_TamSayfa", QRect(10, 98, 85, 28), QString::fromUtf8("Eşitle"));
+    c.but_markaj = makeButton(c.çer_ortak, "but_markaj", QRect(105, 98, 85, 28), "markaj");
+    c.but_Satır_Geri = makeButton(c.çer_ortak, QString::fromUtf8("but_Satır_Geri"), QRect(10, 132, 85, 28),
+                                  QString::fromUtf8("Satır geri"));
+    c.but_Satır_İleri = makeButton(c.çer_ortak, QString::fromUtf8("but_Satır_İleri"), QRect(105, 132, 85, 28),
+                                   QString::fromUtf8("Satır ileri"));
     c.Çer_Baskı =
         frame(s, QString::fromUtf8("Çer_Baskı"), QRect(0, 340, 200, 120), QString::fromUtf8("Baskı"));
-    c.but_yazıcı = button(c.Çer_Baskı, QString::fromUtf8("but_yazıcı"), QRect(10, 24, 56, 28),
-                          QString::fromUtf8("Yazıcı"));
-    c.but_JPG = button(c.Çer_Baskı, "but_JPG", QRect(72, 24, 56, 28), "JPG");
-    c.but_PDF = button(c.Çer_Baskı, "but_PDF", QRect(134, 24, 56, 28), "BMP");
+    c.but_yazıcı = makeButton(c.Çer_Baskı, QString::fromUtf8("but_yazıcı"), QRect(10, 24, 56, 28),
+                              QString::fromUtf8("Yazıcı"));
+    c.but_JPG = makeButton(c.Çer_Baskı, "but_JPG", QRect(72, 24, 56, 28), "JPG");
+    c.but_PDF = makeButton(c.Çer_Baskı, "but_PDF", QRect(134, 24, 56, 28), "BMP");
     // The output scale: 0.9, 1.0 and 1.1, without captions.
     const std::pair<const char*, QRadioButton**> scales[] = {
         {"Option2", &c.Option2}, {"Option3", &c.Option3}, {"Option4", &c.Option4}};
@@ -323,18 +320,18 @@ void ARAYUZ::createPerformanceControls() {
     c.Çer_PlanıDinle = frame(s, QString::fromUtf8("Çer_PlanıDinle"), QRect(0, 374, 260, 110), "Dinle");
     // Widths by caption: "MP3 e çevir" needs the most.
     c.but_eser_start =
-        button(c.Çer_PlanıDinle, "but_eser_start", QRect(10, 24, 46, 28), QString::fromUtf8("Başlat"));
-    c.but_eser_pause = button(c.Çer_PlanıDinle, "but_eser_pause", QRect(60, 24, 56, 28), "Duraklat");
-    c.but_eser_stop = button(c.Çer_PlanıDinle, "but_eser_stop", QRect(120, 24, 48, 28), "Durdur");
-    c.But_Diske_MP3 =
-        button(c.Çer_PlanıDinle, "But_Diske_MP3", QRect(172, 24, 78, 28), QString::fromUtf8("MP3 e çevir"));
+        makeButton(c.Çer_PlanıDinle, "but_eser_start", QRect(10, 24, 46, 28), QString::fromUtf8("Başlat"));
+    c.but_eser_pause = makeButton(c.Çer_PlanıDinle, "but_eser_pause", QRect(60, 24, 56, 28), "Duraklat");
+    c.but_eser_stop = makeButton(c.Çer_PlanıDinle, "but_eser_stop", QRect(120, 24, 48, 28), "Durdur");
+    c.But_Diske_MP3 = makeButton(c.Çer_PlanıDinle, "But_Diske_MP3", QRect(172, 24, 78, 28),
+                                 QString::fromUtf8("MP3 e çevir"));
     c.Picture10 = new PictureBox(c.Çer_PlanıDinle, "Picture10");
     c.Picture10->setGeometry(10, 64, 240, 24);
     c.Çer_pasajlar = frame(s, QString::fromUtf8("Çer_pasajlar"), QRect(0, 60, 260, 400),
                            QString::fromUtf8("Pasaj özellikleri"));
     c.List3 = make<QListWidget>(c.Çer_pasajlar, "List3", QRect(10, 24, 240, 300));
-    c.Command3 = button(c.Çer_pasajlar, "Command3", QRect(10, 334, 240, 28),
-                        QString::fromUtf8("Bu ayarlar her pasajda geçerli olsun"));
+    c.Command3 = makeButton(c.Çer_pasajlar, "Command3", QRect(10, 334, 240, 28),
+                            QString::fromUtf8("Bu ayarlar her pasajda geçerli olsun"));
     c.Label1 = label(c.Çer_pasajlar, "Label1", QRect(10, 368, 75, 20), "Pasaj");
     c.icraSürgüsü = scrollBar(s, QString::fromUtf8("icraSürgüsü"), QRect(0, 0, 16, 140), Qt::Vertical);
     c.Frame14 = frame(s, "Frame14", QRect(0, 200, 200, 160), "Ses dengeleri");

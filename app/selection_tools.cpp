@@ -17,6 +17,7 @@
 #include "app/edit_tools.h"
 #include "app/edit_view.h"
 #include "app/fitting_fonts.h"
+#include "app/form_controls.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "edit/beam_groups.h"
@@ -30,14 +31,6 @@
 
 namespace zelmor {
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const QString& name, QRect g, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(g);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // The rubber band: a dashed outline in one-pixel pen, nothing filled, so the notes
 // under it stay readable while the pointer moves.
@@ -288,7 +281,7 @@ void EditView::showGesturePreview(Qt::MouseButtons buttons, QPointF p) {
     if (right) {
         dashedBox(c, px, 10, x, 180, red);
     } else if (st.mode == EditMode::Crescendo) {
-        const float d = static_cast<float>(st.delta_y);
+        const float d = static_cast<float>(kHairpinOffset);
         c.line(px, y - d, x, y, red);
         c.line(px, y - d, x, y - 2 * d, red);
     } else {
@@ -339,8 +332,8 @@ bool EditView::rangeRelease() {
             if (crescendoRange(line, st, *this)) {
                 // The chosen range as a light-grey hairpin until a panel command runs.
                 const QColor lightGrey(192, 192, 192);
-                const float y0 = static_cast<float>(std::nearbyint(st.ReleaseY - st.delta_y));
-                const float d = static_cast<float>(st.delta_y);
+                const float y0 = static_cast<float>(std::nearbyint(st.ReleaseY - kHairpinOffset));
+                const float d = static_cast<float>(kHairpinOffset);
                 const float a = static_cast<float>(st.PressX), b = static_cast<float>(st.ReleaseX);
                 Canvas& c = window_.picture1Canvas();
                 if (line.Elements[static_cast<std::size_t>(st.SelectionLast)].CrescendoKind == 0) {

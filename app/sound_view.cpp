@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/form_controls.h"
 #include "app/main_window.h"
 #include "app/performance_plan.h"
 #include "app/picture_box.h"
@@ -21,15 +22,6 @@
 namespace zelmor {
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const QString& name, QRect g, const QString& text) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    b->setGeometry(g);
-    b->setText(text);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // Twips to pixels at the program's 15 twips a pixel.
 int px(int twips) { return twips / 15; }

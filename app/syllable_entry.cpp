@@ -59,7 +59,7 @@ void EditTools::Mn_Hece_Click() {
     heceGir_->activateWindow();
     HeceKutusu_[1]->setFocus();
     controls_.Image2->hide();
-    SECILEN = window_.SelectedElement;
+    SECILEN = window_.editor.SelectedElement;
 }
 
 void EditTools::closeSyllableEntry(int how) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/debug_assert.h"
+#include "base/debug_assert.h"
 
 namespace zelmor {
 

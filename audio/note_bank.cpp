@@ -85,8 +85,6 @@ std::size_t readSamplesAt(const std::string& path, std::int64_t at, std::int16_t
     return file.ok() ? readSamplesAt(file.value().fd(), at, into, count) : 0;
 }
 
-double variantFactor(int variant) { return variant < 0 ? 0.99565 : variant > 0 ? 1.00437 : 1.0; }
-
 std::string codeOf(const FixedText<5>& field) { return field.raw(); }
 
 SampleBlock SynthesizeCubedSine(double frequency, double, std::int32_t count, int) {

@@ -32,9 +32,6 @@ inline constexpr std::int32_t kSineLength = 100000;
 std::size_t readSamplesAt(int fd, std::int64_t at, std::int16_t* into, std::size_t count);
 std::size_t readSamplesAt(const std::string& path, std::int64_t at, std::int16_t* into, std::size_t count);
 
-// Target frequency factor of a third-koma variant -1, 0, +1.
-double variantFactor(int variant);
-
 // Samples with the index of their first element: a recording holds 0..L, a resampled
 // or synthesised note 1..N.
 struct SampleBlock {

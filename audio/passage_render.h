@@ -12,8 +12,8 @@
 
 #include "audio/mixing.h"
 #include "audio/note_bank.h"
+#include "base/result.h"
 #include "model/file_io.h"
-#include "model/result.h"
 
 namespace zelmor {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "audio/note_bank.h"
-#include "model/debug_assert.h"
+#include "base/debug_assert.h"
 #include "platform/bounded_read.h"
 
 namespace zelmor {

@@ -9,21 +9,31 @@
 
 namespace zelmor {
 
+// The window as the page code sees it: the sample renderer draws the zoom lines and
+// makes their texts ready while the preview draws them, unless told not to.
+struct RendererPageHost : QuietPageHost {
+    SampleRendering& r;
+    bool prepareLines = true;
+    explicit RendererPageHost(SampleRendering& rendering) : r(rendering) {}
+    void drawZoomLine() override { r.renderer.elemyaz4(0); }
+    std::unique_ptr<TextPreparation> prepareZoomLines(int first, int last) override {
+        return prepareLines ? r.renderer.prepareZoomSyllables(first, last) : nullptr;
+    }
+};
+
 struct SamplePages {
     Canvas sayfa{kPageWidth, kPageHeight, kPageBackground};
     Canvas önizleme{kPreviewWidth, 720};
     Canvas overview{66, 656};
     Canvas output{3 * kPageWidth, 3 * kPageHeight};
     Canvas imprint{10, 87};
+    RendererPageHost host;
     Pages pages;
 
     explicit SamplePages(SampleRendering& r)
-        : pages{r.score, PageCanvases{sayfa, önizleme, overview, output, r.form.ZumPenceresi, imprint},
-                [&r] { r.renderer.elemyaz4(0); }} {
-        pages.prepareZoomLines = [&r](int first, int last) {
-            return r.renderer.prepareZoomSyllables(first, last);
-        };
-    }
+        : host(r),
+          pages{r.score, PageCanvases{sayfa, önizleme, overview, output, r.form.ZumPenceresi, imprint},
+                host} {}
 };
 
 // Line n of the long song (40 to 60 elements) laid out on the edit canvas as storing it

@@ -22,6 +22,13 @@ struct LineScale {
     int repeatDotRadius;
 };
 
+// A note's standard stem length at edit scale (ayakboyu): the renderers draw stems and
+// their marks from it, and the editor gives it to new notes and beam lines.
+inline constexpr float kStemLength = 36.0f;
+// Half the opening of a hairpin at edit scale (delta_y); the editor stores a hairpin's
+// axis this far above the point where the drag ended.
+inline constexpr int kHairpinOffset = -6;
+
 // The edit canvas Picture1.
 inline constexpr LineScale kEditLineScale{
     .zoom = false,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/line_scale.h"
 #include "edit/auto_beams.h"
 #include "edit/spans.h"
 
@@ -23,7 +24,7 @@ double headY(const LineRecord& line, int i, const BeamGeometry& geo) {
 void layBeamLine(LineRecord& line, int first, int last, const BeamGeometry& geo, bool rounded, double& yF,
                  double& yL) {
     const bool up = stemUp(at(line, first));
-    const double a = geo.ayakboyu;
+    const double a = kStemLength;
     auto r = [&](double v) { return rounded ? rnd(v) : v; };
     yF = r(headY(line, first, geo) + (up ? -a : a));
     yL = r(headY(line, last, geo) + (up ? -a : a));

@@ -11,16 +11,15 @@
 namespace zelmor {
 
 // The geometry the beam line is computed in: the drawing unit, the staff's reference
-// y, and the note-head width and stem length the last redraw left.
+// y, and the note-head width the last redraw left.
 struct BeamGeometry {
     double hatve = 10;
     double staffOriginY = 60;
     int notax = 12;
-    float ayakboyu = 36.0f;
 };
 
-// The edit canvas's geometry with the head width and stem length the last drawing left.
-inline BeamGeometry editBeamGeometry(const EditorState& st) { return {10, 60, st.notax, st.ayakboyu}; }
+// The edit canvas's geometry with the head width the last drawing left.
+inline BeamGeometry editBeamGeometry(const EditorState& st) { return {10, 60, st.notax}; }
 
 // Makes the group first..last. mode 0 gives it automatic joins (and its undo step);
 // any other mode leaves its codes for the beam window, which the caller opens on

@@ -72,9 +72,8 @@ struct EditorState {
     int PointerPosition = 1;
     int iconx = 0, icony = 0;
 
-    // Note-head width and standard stem length the renderer leaves.
+    // Note-head width the renderer leaves.
     int notax = 12;
-    float ayakboyu = 36.0f;
 
     // Clipboards and paste mode.
     ElementClipboard Clipboard;
@@ -82,8 +81,6 @@ struct EditorState {
     // The press that starts a range or right-button gesture.
     double PressX = 0, PressY = 0;
     double ReleaseX = 0, ReleaseY = 0;
-    // The crescendo axis is stored this far above the release point.
-    int delta_y = -6;
     // Whole-line clipboard of the line menu: 0 empty, n line n copied, n + 128 moved.
     std::int16_t SıfırdaKopyaVar = 0;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "draw/line_scale.h"
 #include "edit/beam_groups.h"
 #include "edit/editing_buttons.h"
 #include "edit/element_palette.h"
@@ -27,32 +28,41 @@ struct Keys {
     const KeyboardContext& ctx;
 
     LineRecord& line() { return score.CurrentLine; }
-    int c() const { return st.SelectedElement; }
-    ElementRecord& E(int i) { return score.CurrentLine.Elements[static_cast<std::size_t>(i)]; }
+    int cursor() const { return st.SelectedElement; }
+    ElementRecord& element(int i) { return score.CurrentLine.Elements[static_cast<std::size_t>(i)]; }
     bool hasCursor() const {
         return st.SelectedElement >= 1 && st.SelectedElement <= score.CurrentLine.Count;
     }
 
-    void highlight() {
-        if (hasCursor()) E(c()).Redraw = 1;
+    void markCursorForRedraw() {
+        if (hasCursor()) element(cursor()).Redraw = 1;
     }
-    void s() { st.secim = st.SelectedElement; }
-    // The follow-up letters of the table, in their order.
-    void then(const char* steps) {
-        for (const char* p = steps; *p; ++p) switch (*p) {
-                case 's':
-                    s();
+    void selectCursor() { st.secim = st.SelectedElement; }
+
+    // What follows a key's change, each key with its own steps in its own order.
+    enum class Step {
+        SelectCursor,  // the element at the cursor becomes the selection
+        MarkCursor,    // it is drawn again with the line
+        Redraw,
+        Snapshot,  // an undo step
+        Focus,     // the keys go back to the edit canvas
+    };
+    using enum Step;
+    void then(std::initializer_list<Step> steps) {
+        for (Step step : steps) switch (step) {
+                case SelectCursor:
+                    selectCursor();
                     break;
-                case 'H':
-                    highlight();
+                case MarkCursor:
+                    markCursorForRedraw();
                     break;
-                case 'R':
+                case Redraw:
                     host.redraw();
                     break;
-                case 'S':
+                case Snapshot:
                     host.snapshot();
                     break;
-                case 'F':
+                case Focus:
                     host.focusCanvas();
                     break;
             }
@@ -60,8 +70,8 @@ struct Keys {
 
     void caption() {
         if (ctx.locks.capsLockOn()) {
-            const int marker = hasCursor() ? E(c()).Triplet.Marker : 0;
-            host.setCaption(std::to_string(c()) + "  nolu eleman:   " + "Triole poz." +
+            const int marker = hasCursor() ? element(cursor()).Triplet.Marker : 0;
+            host.setCaption(std::to_string(cursor()) + "  nolu eleman:   " + "Triole poz." +
                             std::to_string(marker));
         } else {
             host.setCaption("Zelmor V" + std::to_string(ctx.programVersion));
@@ -72,11 +82,11 @@ struct Keys {
     // octave (shift 2).
     void stepPitch(bool up, int shift) {
         if (!hasCursor()) return;
-        const bool moved = shift == 0   ? stepNote(E(c()), up)
+        const bool moved = shift == 0   ? stepNote(element(cursor()), up)
                            : shift == 1 ? stepBeamGroup(up)
-                           : shift == 2 ? stepOctave(E(c()), up)
+                           : shift == 2 ? stepOctave(element(cursor()), up)
                                         : false;
-        if (moved) then("HRSF");
+        if (moved) then({MarkCursor, Redraw, Snapshot, Focus});
     }
 
     static bool stepNote(ElementRecord& e, bool up) {
@@ -87,21 +97,21 @@ struct Keys {
     }
 
     bool stepBeamGroup(bool up) {
-        const ElementRecord& e = E(c());
+        const ElementRecord& e = element(cursor());
         if (e.BeamMarker == 0) return false;
-        int first = c(), last = c();
+        int first = cursor(), last = cursor();
         if (e.BeamMarker != SpanLast) {
             last = 0;
-            for (int j = c() + 1; j <= line().Count; ++j)
-                if (E(j).BeamMarker == SpanLast) {
+            for (int j = cursor() + 1; j <= line().Count; ++j)
+                if (element(j).BeamMarker == SpanLast) {
                     last = j;
                     break;
                 }
         }
         if (e.BeamMarker != SpanFirst) {
             first = 0;
-            for (int j = c() - 1; j >= 1; --j)
-                if (E(j).BeamMarker == SpanFirst) {
+            for (int j = cursor() - 1; j >= 1; --j)
+                if (element(j).BeamMarker == SpanFirst) {
                     first = j;
                     break;
                 }
@@ -109,10 +119,11 @@ struct Keys {
         if (first == 0 || last == 0) return false;  // a broken group is left alone
         for (int j = first; j <= last; ++j) {
             // Only notes move; a group holding anything else is not stepped at all.
-            if (!isNote(E(j))) return false;
-            if (up ? E(j).Kind < 2 : E(j).Kind > 28) return false;
+            if (!isNote(element(j))) return false;
+            if (up ? element(j).Kind < 2 : element(j).Kind > 28) return false;
         }
-        for (int j = first; j <= last; ++j) E(j).Kind = static_cast<std::uint8_t>(E(j).Kind + (up ? -1 : 1));
+        for (int j = first; j <= last; ++j)
+            element(j).Kind = static_cast<std::uint8_t>(element(j).Kind + (up ? -1 : 1));
         return true;
     }
 
@@ -128,26 +139,26 @@ struct Keys {
     void moveCursor(int key) {
         switch (key) {
             case vk::Left:
-                if (c() <= 1) return;
+                if (cursor() <= 1) return;
                 --st.SelectedElement;
-                then("HRF");
+                then({MarkCursor, Redraw, Focus});
                 caption();
                 return;
             case vk::Right:
-                if (c() >= line().Count) return;
+                if (cursor() >= line().Count) return;
                 ++st.SelectedElement;
-                then("HRF");
+                then({MarkCursor, Redraw, Focus});
                 caption();
                 return;
             case vk::End:
                 if (line().Count < 2) return;
                 st.SelectedElement = line().Count;
-                then("HRF");
+                then({MarkCursor, Redraw, Focus});
                 return;
             case vk::Home:
                 if (line().Count < 2) return;
-                st.SelectedElement = E(1).Kind == kKeySignatureKind ? 2 : 1;
-                then("HRF");
+                st.SelectedElement = element(1).Kind == kKeySignatureKind ? 2 : 1;
+                then({MarkCursor, Redraw, Focus});
                 return;
         }
     }
@@ -155,21 +166,21 @@ struct Keys {
     // B, D and N step the accidental through its cycle; no undo step.
     void cycleAccidental(int key) {
         if (!hasCursor()) return;
-        std::int16_t& k = E(c()).AccidentalKoma;
+        std::int16_t& k = element(cursor()).AccidentalKoma;
         k = static_cast<std::int16_t>(key == vk::B   ? flatCycle(k)
                                       : key == vk::D ? sharpCycle(k)
                                                      : naturalToggle(k));
-        then("sHRF");
+        then({SelectCursor, MarkCursor, Redraw, Focus});
     }
 
     // The dot toggles; K doubles the note value (longer), U halves it (shorter).
     void changeDuration(int key) {
         if (!hasCursor()) return;
-        ElementRecord& e = E(c());
+        ElementRecord& e = element(cursor());
         if (key == vk::Period || key == vk::Decimal) {
             if (!isNote(e)) return;
             toggleDot(e);
-            then("SHRF");
+            then({Snapshot, MarkCursor, Redraw, Focus});
             return;
         }
         if (e.Kind > kRepeatMeasureKind || refuseBeamedValueChange(e, host)) return;
@@ -180,7 +191,7 @@ struct Keys {
             if (e.NoteValue <= 1) return;
             e.NoteValue = static_cast<std::uint8_t>(roundHalfEven(e.NoteValue / 2.0));
         }
-        then("sHRSF");
+        then({SelectCursor, MarkCursor, Redraw, Snapshot, Focus});
     }
 
     // A stem-down note's head sits left of its stem, so the dot shifts it back and forth.
@@ -197,7 +208,7 @@ struct Keys {
 
     void rest() {
         if (!hasCursor()) return;
-        ElementRecord& e = E(c());
+        ElementRecord& e = element(cursor());
         if (!isNote(e)) return;
         if (e.BeamMarker != 0 || e.Triplet.Marker != 0) return;
         if (e.SignAbove == 1 || e.Dot == 1) return;
@@ -213,25 +224,25 @@ struct Keys {
         for (const SlurLayer& l : e.Slur)
             if (endsAt(l.Marker)) return;
         if (e.OrnamentCode >= 1) return;
-        s();
+        selectCursor();
         e.Kind = kRestKind;
-        then("HRFS");
+        then({MarkCursor, Redraw, Focus, Snapshot});
     }
 
     void deleteAtCursor() {
         if (line().Count == 0 || !hasCursor()) return;
-        s();
-        const int was = c();
+        selectCursor();
+        const int was = cursor();
         deleteElement(line(), st.secim);
         finishPaletteOperation(st, host);
         if (was > line().Count) st.SelectedElement = static_cast<std::int16_t>(was - 1);
-        then("HRSF");
+        then({MarkCursor, Redraw, Snapshot, Focus});
     }
 
     // P steps puadork → pizzicato → neither.
     void cyclePuadorkAndPizzicato() {
-        if (!hasCursor() || E(c()).Kind > kRepeatMeasureKind) return;
-        ElementRecord& e = E(c());
+        if (!hasCursor() || element(cursor()).Kind > kRepeatMeasureKind) return;
+        ElementRecord& e = element(cursor());
         const int t = e.Pizzicato + e.Puadork;
         if (t == 0) {
             e.Puadork = 1;
@@ -242,14 +253,14 @@ struct Keys {
             e.Puadork = 0;
             e.Pizzicato = 0;
         }
-        then("sHRSF");
+        then({SelectCursor, MarkCursor, Redraw, Snapshot, Focus});
     }
 
     // H links the note to a syllable or unlinks it; unlinking the start of a syllable
     // line cancels that line.
     void toggleSyllableLink() {
-        if (!hasCursor() || !isNote(E(c()))) return;
-        ElementRecord& e = E(c());
+        if (!hasCursor() || !isNote(element(cursor()))) return;
+        ElementRecord& e = element(cursor());
         if (e.SyllableLinked == 1) {
             e.SyllableLinked = 0;
             e.SyllableShift = 0;
@@ -260,24 +271,24 @@ struct Keys {
         } else {
             e.SyllableLinked = 1;
         }
-        then("HRSF");
+        then({MarkCursor, Redraw, Snapshot, Focus});
     }
 
     // A, M, T, Y and C run their palette cell's operation on the note, with the palette's
     // own follow-up before the key's.
     void paletteLetter(int key) {
-        if (!hasCursor() || !isNote(E(c()))) return;
-        s();
-        ElementRecord& e = E(c());
-        const char* follow = "sHRF";
+        if (!hasCursor() || !isNote(element(cursor()))) return;
+        selectCursor();
+        ElementRecord& e = element(cursor());
+        bool focus = true;  // the stem marks leave the keys where they are
         switch (key) {
             case vk::A:
                 cycleStemMark(e, true);
-                follow = "sHR";
+                focus = false;
                 break;
             case vk::M:
                 cycleStemMark(e, false);
-                follow = "sHR";
+                focus = false;
                 break;
             case vk::T:
                 toggleSignAbove(e);
@@ -286,24 +297,25 @@ struct Keys {
                 toggleSlurContinuation(e);
                 break;
             case vk::C:
-                flipStem(line(), c(), host);
+                flipStem(line(), cursor(), host);
                 break;
         }
         finishPaletteOperation(st, host);
-        then(follow);
+        then({SelectCursor, MarkCursor, Redraw});
+        if (focus) then({Focus});
     }
 
     // L cancels the note's slurs on every layer where it is an end, O its volta, S its
     // saz mark and G its beam group.
     void cancelSpan(int key) {
         if (!hasCursor()) return;
-        if (key == vk::S ? E(c()).Kind > kRestKind : !isNote(E(c()))) return;
-        if (key == vk::G && E(c()).BeamMarker == 0) return;
-        s();
+        if (key == vk::S ? element(cursor()).Kind > kRestKind : !isNote(element(cursor()))) return;
+        if (key == vk::G && element(cursor()).BeamMarker == 0) return;
+        selectCursor();
         switch (key) {
             case vk::L:
                 for (int k = 1; k <= 4; ++k) {
-                    const int m = E(c()).Slur[static_cast<std::size_t>(k - 1)].Marker;
+                    const int m = element(cursor()).Slur[static_cast<std::size_t>(k - 1)].Marker;
                     if (m == SpanFirst || m == SpanLast) yayiptal(line(), st.secim, k);
                 }
                 break;
@@ -319,10 +331,10 @@ struct Keys {
                 host.redraw();
                 host.snapshot();
                 st.secim = 0;
-                then("sHRFS");
+                then({SelectCursor, MarkCursor, Redraw, Focus, Snapshot});
                 return;
         }
-        then("sHRSF");
+        then({SelectCursor, MarkCursor, Redraw, Snapshot, Focus});
     }
 
     // Keypad + and - step how the beams join the next note; / splits the group after the
@@ -330,22 +342,22 @@ struct Keys {
     void editBeamJoin(int key) {
         if (!hasCursor()) return;
         if (key == vk::Add || key == vk::Subtract) {
-            if (!isNote(E(c())) || E(c()).BeamMarker == SpanLast) return;
-            const int code = E(c()).BeamJoinCode;
+            if (!isNote(element(cursor())) || element(cursor()).BeamMarker == SpanLast) return;
+            const int code = element(cursor()).BeamJoinCode;
             if (key == vk::Add) {
                 const int next = code + 3;
-                E(c()).BeamJoinCode =
+                element(cursor()).BeamJoinCode =
                     static_cast<std::uint8_t>(next == 12 ? 0 : (next > 9 ? next - 9 : next));
             } else if (code <= 8) {
                 // Within a level: equal ends → stub right → stub left → equal ends.
                 static constexpr int kNext[9] = {2, 0, 1, 5, 3, 4, 8, 6, 7};
-                E(c()).BeamJoinCode = static_cast<std::uint8_t>(kNext[code]);
+                element(cursor()).BeamJoinCode = static_cast<std::uint8_t>(kNext[code]);
             }
-            then("sHRSF");
+            then({SelectCursor, MarkCursor, Redraw, Snapshot, Focus});
             return;
         }
-        if (c() >= line().Count) return;
-        ElementRecord &here = E(c()), &next = E(c() + 1);
+        if (cursor() >= line().Count) return;
+        ElementRecord &here = element(cursor()), &next = element(cursor() + 1);
         if (key == vk::Divide) {
             if (here.BeamMarker != SpanInside || next.BeamMarker != SpanInside) return;
             here.BeamMarker = SpanLast;
@@ -354,9 +366,9 @@ struct Keys {
             if (here.BeamMarker != SpanLast || next.BeamMarker != SpanFirst) return;
             here.BeamMarker = next.BeamMarker = SpanInside;
         }
-        here.StemAdjust = next.StemAdjust = roundHalfEven(st.ayakboyu);
+        here.StemAdjust = next.StemAdjust = roundHalfEven(kStemLength);
         here.BeamJoinCode = 0;
-        then("sRSF");
+        then({SelectCursor, Redraw, Snapshot, Focus});
     }
 
     // The table of keys, by family.
@@ -469,34 +481,34 @@ void writeKeypadNote(Score& score, EditorState& st, EditHost& host, int digit) {
     static constexpr int kValues[] = {0, 64, 32, 16, 8, 4, 2, 1};
     if (digit < 1 || digit > 7) return;
     LineRecord& l = score.CurrentLine;
-    auto E = [&](int i) -> ElementRecord& { return l.Elements[static_cast<std::size_t>(i)]; };
+    auto element = [&](int i) -> ElementRecord& { return l.Elements[static_cast<std::size_t>(i)]; };
     if (l.Count + 1 > kMaxLineElements) {
         host.message("satır doldu");
         return;
     }
-    int c = st.SelectedElement;
+    int cursor = st.SelectedElement;
     const bool empty = l.Count == 0;
     if (empty) {
-        c = 1;
-        E(1) = E(0);
-        E(1).Kind = 12;
-        E(1).NoteSize = 30;
+        cursor = 1;
+        element(1) = element(0);
+        element(1).Kind = 12;
+        element(1).NoteSize = 30;
     } else {
-        c = std::clamp(c, 1, static_cast<int>(l.Count));
-        if (E(c).BeamMarker == SpanFirst || E(c).BeamMarker == SpanInside) {
+        cursor = std::clamp(cursor, 1, static_cast<int>(l.Count));
+        if (element(cursor).BeamMarker == SpanFirst || element(cursor).BeamMarker == SpanInside) {
             host.message("gurup içine yazılamaz");
             return;
         }
-        if (E(c).Triplet.Marker == SpanFirst || E(c).Triplet.Marker == SpanInside) {
+        if (element(cursor).Triplet.Marker == SpanFirst || element(cursor).Triplet.Marker == SpanInside) {
             host.message("Triole içine yazılamaz");
             return;
         }
     }
     int position = 14, size = 30;
-    for (int i = c; i >= 1; --i)
-        if (isNote(E(i))) {
-            position = E(i).Kind;
-            size = E(i).NoteSize;
+    for (int i = cursor; i >= 1; --i)
+        if (isNote(element(i))) {
+            position = element(i).Kind;
+            size = element(i).NoteSize;
             break;
         }
     const int value = kValues[digit];
@@ -504,9 +516,9 @@ void writeKeypadNote(Score& score, EditorState& st, EditHost& host, int digit) {
     const int width = position <= 14 ? st.notax : (value == 1 || value == 2 || value == 4 ? 12 : 18);
     // An empty line's first note lands in the slot prepared for it; otherwise the note
     // goes right after the cursor.
-    const int target = empty ? 1 : c + 1;
-    if (!empty && c < l.Count) openSlot(l, target);
-    ElementRecord& n = E(target);
+    const int target = empty ? 1 : cursor + 1;
+    if (!empty && cursor < l.Count) openSlot(l, target);
+    ElementRecord& n = element(target);
     setStem(n, stem);
     n.NoteSize = static_cast<std::uint8_t>(size);
     n.NoteValue = static_cast<std::uint8_t>(value);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "draw/line_scale.h"
 #include "model/pitch.h"
 
 namespace zelmor {
@@ -190,7 +191,7 @@ void crescendoAccept(LineRecord& line, EditorState& st, bool returnToNormal, Edi
     const int s = st.SelectionFirst, e = st.SelectionLast;
     if (st.mode == EditMode::Crescendo && s >= 1 && e > s && e <= line.Count) {
         markRun(line, s, e, SpanKind::Crescendo);
-        el(line, e).CrescendoParam = static_cast<std::int16_t>(std::nearbyint(st.ReleaseY - st.delta_y));
+        el(line, e).CrescendoParam = static_cast<std::int16_t>(std::nearbyint(st.ReleaseY - kHairpinOffset));
         el(line, e).CrescendoKind = el(line, e).CrescendoKind == 1 ? 1 : 0;
         if (returnToNormal) st.mode = EditMode::Normal;
     } else if (st.mode == EditMode::Volta && returnToNormal) {

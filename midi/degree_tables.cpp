@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/note_bank.h"
-
 namespace zelmor {
 namespace {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
+#include "base/result.h"
 #include "model/fixed_text.h"
-#include "model/result.h"
 
 namespace zelmor {
 

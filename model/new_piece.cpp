@@ -12,7 +12,7 @@ namespace zelmor {
 namespace {
 
 void setFont(FontRecord& f, int size, bool bold) {
-    f.FontName.assign("MS Sans Serif");
+    f.FontName.assign(kNewPieceFontFace);
     f.FontSize = static_cast<std::int16_t>(size);
     f.FontBold = bold ? kTrue : kFalse;
     f.FontItalic = kFalse;

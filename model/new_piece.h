@@ -13,6 +13,10 @@ constexpr int kPageScaleHeight = 1006;
 // kept, layout values to their defaults. PassageMarks and DotGap are kept.
 void satıratamaları(LineRecord& line);
 
+// The face of every font a new piece or a new line sets, and the one that takes the
+// place of a face this machine lacks.
+inline constexpr const char* kNewPieceFontFace = "MS Sans Serif";
+
 // Font #`font` (1-6) as a new piece sets it.
 FontRecord newPieceFont(int font);
 

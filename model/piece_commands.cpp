@@ -204,7 +204,7 @@ void PieceCommands::Mn_farklı_Click() {
 }
 
 void PieceCommands::FontDenetim() {
-    const std::string replacement = "MS Sans Serif";
+    const std::string replacement = kNewPieceFontFace;
     auto check = [&](FixedText<40>& name, const std::string& place) {
         std::string trimmed = trimBlanks(name.str());
         name.assign(trimmed);

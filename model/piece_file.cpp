@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "model/debug_assert.h"
+#include "base/debug_assert.h"
 #include "model/packed_io.h"
 
 namespace zelmor {

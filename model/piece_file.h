@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "model/file_io.h"
-#include "model/result.h"
 #include "model/score.h"
 
 namespace zelmor {

@@ -101,6 +101,8 @@ PitchTables PitchTables::built() {
     return t;
 }
 
+double variantFactor(int variant) { return variant < 0 ? 0.99565 : variant > 0 ? 1.00437 : 1.0; }
+
 int beamNoteValue(const LineRecord& line, int secim) {
     if (secim < 0 || secim >= kElementSlots) return 0;
     const ElementRecord& e = line.Elements[secim];

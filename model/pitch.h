@@ -41,6 +41,10 @@ struct PitchTables {
     int pitchIndex(int p, int k) const { return PitchTable[p][k + kPitchSteps]; }
 };
 
+// Target frequency factor of a third-koma variant -1, 0, +1: the WAV rendering and the
+// MIDI bends both tune a note by it.
+double variantFactor(int variant);
+
 // The note value (8, 16, 32 or 64) of beam-group member `secim`, read from the
 // beam-join codes; 0 when the codes give no value. Shows nothing.
 int beamNoteValue(const LineRecord& line, int secim);

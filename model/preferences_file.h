@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/result.h"
 #include "model/records.h"
-#include "model/result.h"
 
 namespace zelmor {
 

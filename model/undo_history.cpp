@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "model/debug_assert.h"
+#include "base/debug_assert.h"
 #include "model/packed_io.h"
 
 namespace zelmor {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "base/result.h"
 #include "model/piece_host.h"
 #include "model/records.h"
-#include "model/result.h"
 
 namespace zelmor {
 

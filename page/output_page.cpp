@@ -119,7 +119,7 @@ void Pages::ComposeOutputPage() {
         score_.CurrentLine = score_.line(L);
         // Before page 20 an empty line ends the page's music.
         if (p < 20 && score_.CurrentLine.Count == 0) break;
-        if (drawZoomLine_) drawZoomLine_();
+        host_.drawZoomLine();
         stretchAnd(out, c_.ZumPenceresi.image(), w, h, dh, QPoint(3 * solmarj, y));
         y += 3 * pr.LineSpacing + 3 * header().LineGapTable[static_cast<std::size_t>(L)];
     }
@@ -141,7 +141,7 @@ void Pages::ComposeOutputPage() {
         }
     }
 
-    if (warningSounds && warningSounds() && playTwoToneBeep) playTwoToneBeep(880.0, 1320.0, 15000);
+    if (host_.warningSounds()) host_.playTwoToneBeep(880.0, 1320.0, 15000);
 
     // The imprint mark.
     const QImage& mark = c_.imzapenceresi.image();

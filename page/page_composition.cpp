@@ -67,9 +67,7 @@ void Pages::SayfaYaz(bool bş1, bool nt) {
     composed();
 }
 
-void Pages::composed() {
-    if (pageComposed) pageComposed();
-}
+void Pages::composed() { host_.pageComposed(); }
 
 void Pages::placeTitleLabels() {
     const PageRecord& pr = page();
@@ -99,7 +97,7 @@ void Pages::notayaz() {
     sheet.setBackColor(kPageBackground);
     sheet.clear();
     const int p = currentPage();
-    if (setPageSliders) setPageSliders(page().TopY, page().LineSpacing);
+    host_.setPageSliders(page().TopY, page().LineSpacing);
     // Read after the sliders: a slider that could not show a value has stored its own.
     int y = page().TopY;
     const LineRange lines = linesOfPage(p);

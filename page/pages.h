@@ -9,7 +9,6 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 
 #include "draw/canvas.h"
 #include "model/score.h"
+#include "page/page_host.h"
 
 namespace zelmor {
 
@@ -94,8 +94,7 @@ void writeLineTag(Canvas& canvas, int y0, int n);
 
 class Pages {
   public:
-    // `drawZoomLine` draws CurrentLine on the cleared zoom canvas (elemyaz4 with 0).
-    Pages(Score& score, PageCanvases canvases, std::function<void()> drawZoomLine);
+    Pages(Score& score, PageCanvases canvases, PageHost& host);
 
     // --- What the window sets and reads -----------------------------------------------------
     std::int16_t solmarj = 18;
@@ -110,20 +109,6 @@ class Pages {
     std::string pageCaption = "1";
     // kendi, üstü, altı: the line whose menu the page click opened, and two neighbours.
     std::int16_t kendi = 0, üstü = 0, altı = 0;
-
-    // Set by the window: the page sliders SeviyeSürgüsü and SıklıkSürgüsü follow the page
-    // (a slider that cannot show a value stores the value it shows); the preview or the
-    // overview strip changed size; a composed page is ready to be shown; the warning
-    // sounds check box and the two-tone sound.
-    std::function<void(int top, int spacing)> setPageSliders;
-    std::function<void()> previewResized;
-    std::function<void()> overviewResized;
-    std::function<void()> pageComposed;
-    std::function<bool()> warningSounds;
-    std::function<void(double f1, double f2, int frames)> playTwoToneBeep;
-    // Set by the window: starts making what drawing lines first..last on the zoom canvas
-    // needs ready, on other threads, while the preview draws them one by one.
-    std::function<std::unique_ptr<TextPreparation>(int first, int last)> prepareZoomLines;
 
     // --- Preview strips, line tags and overview strip -----------------------------------------
     void satır_hazırla(int SatırNo);
@@ -200,7 +185,7 @@ class Pages {
 
     Score& score_;
     PageCanvases c_;
-    std::function<void()> drawZoomLine_;
+    PageHost& host_;
 };
 
 }  // namespace zelmor

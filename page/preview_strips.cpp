@@ -78,12 +78,12 @@ void writeLineTag(Canvas& canvas, int y0, int n) {
         if (low & (1 << k)) canvas.setPixel(kTagCells[k].dx, sentinel + kTagCells[k].dy, kTagRed);
 }
 
-Pages::Pages(Score& score, PageCanvases canvases, std::function<void()> drawZoomLine)
-    : score_(score), c_(canvases), drawZoomLine_(std::move(drawZoomLine)) {}
+Pages::Pages(Score& score, PageCanvases canvases, PageHost& host)
+    : score_(score), c_(canvases), host_(host) {}
 
 void Pages::drawStrip(int n) {
     score_.CurrentLine = score_.line(n);
-    if (drawZoomLine_) drawZoomLine_();
+    host_.drawZoomLine();
     const int y0 = (n - 1) * PreviewStripHeight;
     Canvas& preview = c_.önizleme;
     // Halftone shrink of the whole zoom canvas into 128 rows of the preview's width,
@@ -108,7 +108,7 @@ std::vector<CanvasFont> textFontsOfAFullPiece() {
 
 void Pages::growPreview(int height) {
     resizeKeepingDrawing(c_.önizleme, c_.önizleme.width(), height);
-    if (previewResized) previewResized();
+    host_.previewResized();
 }
 
 void Pages::reservePreviewRows() {
@@ -157,8 +157,8 @@ void Pages::sayfa_hazırla() {
         if (preview.picture()) preview.removePicture();
         preview.resize(preview.width(), height);
     }
-    if (previewResized) previewResized();
-    const std::unique_ptr<TextPreparation> prepared = prepareZoomLines ? prepareZoomLines(1, last) : nullptr;
+    host_.previewResized();
+    const std::unique_ptr<TextPreparation> prepared = host_.prepareZoomLines(1, last);
     for (int n = 1; n <= last; ++n) {
         if (prepared) prepared->keepMade();
         KuşBakışı(static_cast<std::uint8_t>(n), score_.line(n).Count != 0);
@@ -181,7 +181,7 @@ void Pages::KuşBakışı(std::uint8_t SatırNo, bool dolu) {
         p6.filledBox(left, y - 11, left + 8, y - 3, kNumberBlue);
     else
         p6.box(left, y - 11, left + 8, y - 3, kNumberBlue);
-    if (overviewResized) overviewResized();
+    host_.overviewResized();
 }
 
 void Pages::markala() {

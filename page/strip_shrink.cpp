@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/debug_assert.h"
+#include "base/debug_assert.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

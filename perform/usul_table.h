@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "model/fixed_text.h"
-#include "model/result.h"
 
 namespace zelmor {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/glyph_codes.h"
 #include "model/fixed_text.h"
 #include "model/rounding.h"
 #include "render/draw_primitives.h"
@@ -205,29 +206,29 @@ void LineRenderer::noteHead(const LineScale& sc, const ElementRecord& e) {
     c.moveTo(x, y - lift);
     int code = 0;
     if (e.BeamMarker != 0) {
-        code = 229;
+        code = glyph::kBlackHead;
     } else {
         switch (e.NoteValue) {
             case 1:
-                code = 228;
+                code = glyph::kWholeNote;
                 break;
             case 2:
-                code = down ? 161 : 160;
+                code = down ? glyph::kHalfNoteStemDown : glyph::kHalfNoteStemUp;
                 break;
             case 4:
-                code = down ? 163 : 162;
+                code = down ? glyph::kQuarterNoteStemDown : glyph::kQuarterNoteStemUp;
                 break;
             case 8:
-                code = down ? 165 : 164;
+                code = down ? glyph::kEighthNoteStemDown : glyph::kEighthNoteStemUp;
                 break;
             case 16:
-                code = down ? 167 : 166;
+                code = down ? glyph::kSixteenthNoteStemDown : glyph::kSixteenthNoteStemUp;
                 break;
             case 32:
-                code = down ? 169 : 168;
+                code = down ? glyph::kThirtySecondNoteStemDown : glyph::kThirtySecondNoteStemUp;
                 break;
             case 64:
-                code = down ? 171 : 170;
+                code = down ? glyph::kSixtyFourthNoteStemDown : glyph::kSixtyFourthNoteStemUp;
                 break;
             default:
                 code = 0;
@@ -236,7 +237,7 @@ void LineRenderer::noteHead(const LineScale& sc, const ElementRecord& e) {
         if (sc.zoom && (e.NoteValue == 1 || e.NoteValue == 2)) {
             // The large oval head; a half note gets its stem as a line.
             c.moveTo(x, y - 13);
-            code = 227;
+            code = glyph::kOpenOvalHead;
         }
     }
     if (sc.zoom) {
@@ -245,7 +246,7 @@ void LineRenderer::noteHead(const LineScale& sc, const ElementRecord& e) {
         prim_.glyph(code, e.Redraw);  // code 0 gets the glyph routine's message
     }
     if (sc.zoom && e.BeamMarker == 0 && e.NoteValue == 2) {
-        const float stem = 2 * settings.ayakboyu;
+        const float stem = 2 * kStemLength;
         if (down)
             c.line(x + 1, y, x + 1, y + stem);
         else
@@ -280,7 +281,7 @@ void LineRenderer::accidental(const LineScale& sc, const ElementRecord& e) {
     const int glyphLift = sc.zoom ? 56 : 27;
     if (e.NaturalBefore != 0) {
         c.moveTo(x + shift - (sc.zoom ? 48 : 24), y - glyphLift);
-        prim_.glyph(122, 0);
+        prim_.glyph(glyph::kNatural, 0);
     }
     if (e.AccidentalInParens != 0) {
         c.setFontSize(sc.zoom ? 24 : 14);
@@ -298,46 +299,46 @@ void LineRenderer::accidental(const LineScale& sc, const ElementRecord& e) {
     switch (e.AccidentalKoma) {
         case -8:
         case -7:
-            s = {114, -2, 0, -6};
+            s = {glyph::kFlat8, -2, 0, -6};
             break;
         case -6:
         case -5:
-            s = {101, 0, 0, 0};
+            s = {glyph::kFlat5, 0, 0, 0};
             break;
         case -4:
-            s = {119, -2, 0, -6};
+            s = {glyph::kFlat4, -2, 0, -6};
             break;
         case -3:
-            s = {126, 0, 0, 0};
+            s = {glyph::kFlat3, 0, 0, 0};
             break;
         case -2:
-            s = {125, 0, 0, 0};
+            s = {glyph::kFlat2, 0, 0, 0};
             break;
         case -1:
-            s = {113, 0, 0, 0};
+            s = {glyph::kFlat1, 0, 0, 0};
             break;
         case 1:
-            s = {97, -2, 1, -6};
+            s = {glyph::kSharp1, -2, 1, -6};
             break;
         case 2:
-            s = {127, -2, 0, -6};
+            s = {glyph::kSharp2, -2, 0, -6};
             break;
         case 3:
-            s = {128, -2, 0, -6};
+            s = {glyph::kSharp3, -2, 0, -6};
             break;
         case 4:
-            s = {115, -2, 0, 0};
+            s = {glyph::kSharp4, -2, 0, 0};
             break;
         case 5:
         case 6:
-            s = {123, 0, 0, 0};
+            s = {glyph::kSharp5, 0, 0, 0};
             break;
         case 7:
         case 8:
-            s = {124, -2, 2, 0};
+            s = {glyph::kSharp8, -2, 2, 0};
             break;
         case 15:
-            s = {122, 0, 0, 0};
+            s = {glyph::kNatural, 0, 0, 0};
             break;
         default:
             return;  // 9..14 and anything outside -8..15 draw no sign
@@ -376,7 +377,7 @@ void LineRenderer::fermata(const LineScale& sc, const ElementRecord& e) {
     if (stemDown(e)) {
         const int limit = sc.zoom ? 10 : 11;
         c.moveTo(x, static_cast<float>(e.Kind < limit ? y - 2.25 * F : S - 2.25 * F));
-        prim_.glyph(117, 0);
+        prim_.glyph(glyph::kFermataAbove, 0);
     } else {
         float py;
         if (sc.zoom)
@@ -384,7 +385,7 @@ void LineRenderer::fermata(const LineScale& sc, const ElementRecord& e) {
         else
             py = static_cast<float>(e.Kind > 17 ? y - 2.5 * h : S + 0.5 * h);
         c.moveTo(x, py);
-        prim_.glyph(107, 0);
+        prim_.glyph(glyph::kFermataBelow, 0);
     }
 }
 
@@ -459,7 +460,7 @@ void LineRenderer::tremolo(const LineScale& sc, const ElementRecord& e) {
     else
         py = (e.Kind > 17 ? y - 2 * h : S + 1.5 * h) + t;
     c.moveTo(state_.ElementDrawX - state_.notax / 2, static_cast<float>(py));
-    prim_.glyph(116, 0);
+    prim_.glyph(glyph::kTrill, 0);
 }
 
 void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e) {
@@ -475,23 +476,23 @@ void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e) {
             float y = restY;
             switch (e.NoteValue) {
                 case 32:
-                    code = 78;
+                    code = glyph::kThirtySecondRest;
                     break;
                 case 16:
-                    code = 77;
+                    code = glyph::kSixteenthRest;
                     break;
                 case 8:
-                    code = 76;
+                    code = glyph::kEighthRest;
                     break;
                 case 4:
-                    code = 75;
+                    code = glyph::kQuarterRest;
                     break;
                 case 2:
-                    code = 74;
+                    code = glyph::kRestBar;
                     if (!sc.zoom) y += 2;
                     break;
                 case 1:
-                    code = 74;
+                    code = glyph::kRestBar;
                     y = static_cast<float>(S - 1.75 * F + 1.5 * h - (sc.zoom ? 2 : 0));
                     break;
                 default:
@@ -505,7 +506,7 @@ void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e) {
         }
         case kRepeatMeasureKind:
             c.moveTo(x, restY);
-            prim_.glyph(87, sc.zoom ? 0 : e.Redraw);
+            prim_.glyph(glyph::kRepeatMeasure, sc.zoom ? 0 : e.Redraw);
             return;
         case kKeySignatureKind:
             prim_.donanim();

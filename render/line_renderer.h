@@ -32,8 +32,6 @@ struct LineRenderSettings {
     int lineChooserValue = 0;
     // Value of the maximum-spacing scroll bar HScroll3; unset: the line's MaxSpacing.
     std::optional<int> maxSpacing;
-    float ayakboyu = 36.0f;     // standard stem length
-    std::int16_t delta_y = -6;  // half the opening of a hairpin
     // Colour of a placeholder syllable's extension line (EditRendererColour).
     QColor placeholderLineColour = QColor(255, 224, 192);
 };

@@ -425,7 +425,7 @@ void LineRenderer::triplets(const LineScale& sc, std::int16_t seçilen) {
                 c.line(xa, ya - 5, xa, ya - 30);
                 c.line(xb, yb - 5, xb, yb - 30);
                 c.line(xa, ya - 30, xb, yb - 30);
-                c.moveTo(mid - 3, mean + 12 - 2 * settings.ayakboyu);
+                c.moveTo(mid - 3, mean + 12 - 2 * kStemLength);
             } else {
                 c.line(xa, ya + 5, xa, ya + 30);
                 c.line(xb, yb + 5, xb, yb + 30);
@@ -441,7 +441,7 @@ void LineRenderer::triplets(const LineScale& sc, std::int16_t seçilen) {
                 c.line(xb, yb, xb, yb - 15);
                 c.line(xa - 1, ya - 15, xb, yb - 15);
                 c.setFontTransparent(false);
-                c.moveTo(mid - 3, mean + 8 - settings.ayakboyu);
+                c.moveTo(mid - 3, mean + 8 - kStemLength);
             } else {
                 c.line(xa, ya, xa, ya + 15);
                 c.line(xb, yb, xb, yb + 15);
@@ -497,7 +497,7 @@ void LineRenderer::hairpins(const LineScale& sc) {
     LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
     if (sc.zoom) c.setLineWidth(4);
-    const float d = settings.delta_y;  // not scaled at zoom scale
+    const float d = kHairpinOffset;  // not scaled at zoom scale
     float xs = 0;
     for (int i = 1; i <= count; ++i) {
         const ElementRecord& e = ln.Elements[i];

@@ -72,7 +72,7 @@ TEST(LineChooser, TheChosenLineIsShownAndIsWhatTheStoreWrites) {
     EXPECT_EQ(p.find<QLabel>("Label5")->text(), "3");
     EXPECT_FALSE(p.find<QWidget>("Picture3")->isHidden());
     ASSERT_EQ(sc.CurrentLine.Count, 7);
-    EXPECT_EQ(w.SelectedElement, 7);
+    EXPECT_EQ(w.editor.SelectedElement, 7);
     // The sliders follow the loaded line.
     EXPECT_EQ(p.find<QScrollBar>("HScroll2")->value(), line2.EndX);
     // A fresh history: the chosen line is its one snapshot.

@@ -55,8 +55,6 @@ TEST(StartUp, LeavesTheWindowWaitingForAPiece) {
     EXPECT_TRUE(p.find<QRadioButton>("Option5(0)")->isChecked());
     EXPECT_TRUE(p.find<QWidget>("Label7")->isHidden());
     EXPECT_EQ(w.editor.PenNoteValue, 8);
-    EXPECT_FLOAT_EQ(w.ayakboyu, 36.0f);
-    EXPECT_EQ(w.delta_y, -6);
     EXPECT_EQ(w.EditRendererColour, qRgb(255, 224, 192));
     EXPECT_FLOAT_EQ(w.PrintScale, 1.0f);
     EXPECT_TRUE(w.ScrollRedrawEnabled);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/note_bank.h"
 #include "midi/midi_out.h"
 #include "model/pitch.h"
 

@@ -8,15 +8,9 @@ namespace zelmor::testing {
 namespace {
 
 struct OutputPage : PageFixture {
-    std::vector<std::string> beeps;
-    bool warningSounds = false;
     OutputPage() {
         // A new piece's six empty lyric blocks all belong to page 1; here they belong nowhere.
         for (auto& b : score.Header.LyricBlocks) b.Page = 0;
-        pages.warningSounds = [this] { return warningSounds; };
-        pages.playTwoToneBeep = [this](double a, double b, int n) {
-            beeps.push_back(std::to_string(int(a)) + " " + std::to_string(int(b)) + " " + std::to_string(n));
-        };
     }
     // Rows of the output page that are dark at column x.
     std::vector<int> darkRows(int x, int from, int to) {
@@ -152,7 +146,7 @@ TEST_F(OutputPage, LyricBlocksArePrintedLineByLineOnTheirPage) {
 TEST_F(OutputPage, TheWarningSoundPlaysWhenTheSettingAsksForIt) {
     pages.ComposeOutputPage();
     EXPECT_TRUE(beeps.empty());
-    warningSounds = true;
+    soundsOn = true;
     pages.ComposeOutputPage();
     EXPECT_EQ(beeps, (std::vector<std::string>{"880 1320 15000"}));
 }

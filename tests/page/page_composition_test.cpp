@@ -101,14 +101,12 @@ TEST_F(PageComposition, NumbersFromOneHundredStartFurtherLeft) {
 }
 
 TEST_F(PageComposition, TheSlidersFollowThePageAndAClampedSliderIsStored) {
-    std::vector<std::pair<int, int>> shown;
-    pages.setPageSliders = [&](int top, int spacing) {
-        shown.push_back({top, spacing});
+    slidersStore = [&](int, int) {
         pageRecord(1).TopY = 60;  // as a slider that can only show 60 would store
     };
     fill(2);
     pages.SayfaYaz(false, true);
-    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{80, 90}}));
+    EXPECT_EQ(slidersShown, (std::vector<std::pair<int, int>>{{80, 90}}));
     EXPECT_EQ(pages.LineTopTable[1], 60 + 41);
 }
 

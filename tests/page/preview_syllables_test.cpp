@@ -39,7 +39,7 @@ Drawn drawPreview(Way way) {
     std::thread([&] {
         SongPiece piece;
         d.bytesBefore = keptTextBytes();
-        if (way != Way::WhileDrawing) piece.pages.prepareZoomLines = nullptr;
+        if (way != Way::WhileDrawing) piece.host.prepareLines = false;
         if (way == Way::Ahead) piece.renderer.prepareZoomSyllables(1, kLines).reset();
         d.bytesPrepared = keptTextBytes();
         piece.pages.sayfa_hazırla();

@@ -132,11 +132,18 @@ TEST(StripShrink, TheWholePreviewOfAFullPieceKeepsQtsPixels) {
     }
     Canvas sayfa{kPageWidth, kPageHeight, kPageBackground}, önizleme{kPreviewWidth, 720}, overview{66, 656};
     Canvas output{3 * kPageWidth, 3 * kPageHeight}, imprint{10, 87};
-    std::vector<QImage> zoomDrawings;
-    Pages pages{score, PageCanvases{sayfa, önizleme, overview, output, form.ZumPenceresi, imprint}, [&] {
-                    renderer.elemyaz4(0);
-                    zoomDrawings.push_back(form.ZumPenceresi.image().copy());
-                }};
+    // Keeps every zoom drawing the preview is shrunk from.
+    struct KeepingHost : QuietPageHost {
+        SampleRendering& r;
+        std::vector<QImage> zoomDrawings;
+        explicit KeepingHost(SampleRendering& r) : r(r) {}
+        void drawZoomLine() override {
+            r.renderer.elemyaz4(0);
+            zoomDrawings.push_back(r.form.ZumPenceresi.image().copy());
+        }
+    } host(r);
+    std::vector<QImage>& zoomDrawings = host.zoomDrawings;
+    Pages pages{score, PageCanvases{sayfa, önizleme, overview, output, form.ZumPenceresi, imprint}, host};
     pages.sayfa_hazırla();
     ASSERT_EQ(zoomDrawings.size(), static_cast<std::size_t>(kLineCapacity));
 

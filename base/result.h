@@ -8,7 +8,7 @@
 #include <utility>
 #include <variant>
 
-#include "model/debug_assert.h"
+#include "base/debug_assert.h"
 
 namespace zelmor {
 

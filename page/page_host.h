@@ -1,0 +1,46 @@
+#pragma once
+
+// What the page code needs of the window around it. The page view implements it; the
+// tests and benchmarks of the pages start from QuietPageHost.
+
+#include <memory>
+
+#include "draw/canvas.h"
+
+namespace zelmor {
+
+class PageHost {
+  public:
+    virtual ~PageHost() = default;
+    // CurrentLine drawn on the cleared zoom canvas (elemyaz4 with 0).
+    virtual void drawZoomLine() = 0;
+    // The page sliders SeviyeSürgüsü and SıklıkSürgüsü follow the page; a slider that
+    // cannot show a value stores the value it shows.
+    virtual void setPageSliders(int top, int spacing) = 0;
+    // The preview or the overview strip changed size.
+    virtual void previewResized() = 0;
+    virtual void overviewResized() = 0;
+    // A composed page is ready to be shown.
+    virtual void pageComposed() = 0;
+    // The warning sounds check box, and the two-tone sound.
+    virtual bool warningSounds() const = 0;
+    virtual void playTwoToneBeep(double f1, double f2, int frames) = 0;
+    // Starts making what drawing lines first..last on the zoom canvas needs ready, on
+    // other threads, while the preview draws them one by one; null when nothing is.
+    virtual std::unique_ptr<TextPreparation> prepareZoomLines(int first, int last) = 0;
+};
+
+// Draws nothing, shows nothing, sounds nothing and prepares nothing.
+class QuietPageHost : public PageHost {
+  public:
+    void drawZoomLine() override {}
+    void setPageSliders(int, int) override {}
+    void previewResized() override {}
+    void overviewResized() override {}
+    void pageComposed() override {}
+    bool warningSounds() const override { return false; }
+    void playTwoToneBeep(double, double, int) override {}
+    std::unique_ptr<TextPreparation> prepareZoomLines(int, int) override { return nullptr; }
+};
+
+}  // namespace zelmor

@@ -1,0 +1,77 @@
+#pragma once
+
+// The source tree as the tree tests read it: its files and the layer table of
+// docs/ARCHITECTURE.md.
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tree {
+
+inline const std::filesystem::path kRoot = ZELMOR_SOURCE_DIR;
+
+inline std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Folder {
+    int layer = 0;
+    std::set<std::string> dependsOn;  // as the row names them
+    bool everything = false;          // "everything": every folder on a lower layer
+};
+
+using Table = std::map<std::string, Folder>;
+
+inline std::vector<std::string> cells(const std::string& row) {
+    std::vector<std::string> out;
+    std::stringstream in(row);
+    std::string cell;
+    std::getline(in, cell, '|');  // before the first bar
+    while (std::getline(in, cell, '|')) out.push_back(cell);
+    return out;
+}
+
+// The rows of the table under "## Layers": layer | folder | library | depends on | ...
+inline Table readTable() {
+    std::stringstream doc(readText(kRoot / "docs" / "ARCHITECTURE.md"));
+    std::string line;
+    while (std::getline(doc, line) && line != "## Layers") {
+    }
+    Table table;
+    std::vector<std::pair<std::string, std::string>> named;  // folder, its depends-on cell
+    const std::regex folderCell("`([a-z_]+)/`");
+    while (std::getline(doc, line) && !line.starts_with("## ")) {
+        const std::vector<std::string> row = cells(line);
+        if (!line.starts_with("|") || row.size() < 4) continue;
+        std::smatch m;
+        if (!std::regex_search(row[1], m, folderCell)) continue;  // the heading and the rule
+        Folder f;
+        f.layer = std::stoi(row[0]);
+        f.everything = row[3].find("everything") != std::string::npos;
+        table[m[1]] = f;
+        named.emplace_back(m[1], row[3]);
+    }
+    const std::regex word("[a-z_]+");
+    for (const auto& [folder, cell] : named)
+        for (auto w = std::sregex_iterator(cell.begin(), cell.end(), word); w != std::sregex_iterator(); ++w)
+            if (table.contains(w->str())) table[folder].dependsOn.insert(w->str());
+    return table;
+}
+
+// The folders the program is built from.
+inline std::vector<std::string> programFolders() {
+    std::vector<std::string> out;
+    for (const auto& [folder, row] : readTable()) out.push_back(folder);
+    return out;
+}
+
+}  // namespace tree
