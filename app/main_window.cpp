@@ -422,6 +422,9 @@ void ARAYUZ::playTwoToneBeep(double f1, double f2, int frames) {
 bool ARAYUZ::fontAvailable(const std::string& family) const {
     const QString f = QString::fromStdString(family);
     if (QFontDatabase::hasFamily(f)) return true;
+    // The font dialog offers the system's aliases ("Sans Serif") beside the installed
+    // families; whatever it offers is here.
+    if (QFontDatabase::families().contains(f, Qt::CaseInsensitive)) return true;
     for (const QString& s : QFont::substitutes(f))
         if (QFontDatabase::hasFamily(s)) return true;
     return false;

@@ -165,6 +165,14 @@ void PerformancePlanView::connectListControls() {
 }
 
 void PerformancePlanView::onPassageItemClicked(int row) {
+    // A click on an item's check box ticks it and leaves the list's highlight where it
+    // was; the clicked passage is the current one, so the highlight moves to it.
+    QListWidget* list = main_.PasajListesi;
+    if (row >= 0 && list->currentRow() != row) {
+        syncing_ = true;
+        list->setCurrentRow(row);
+        syncing_ = false;
+    }
     context_->plan.PasajListesi.current = row;
     PasajListesi_Click(*context_);
 }

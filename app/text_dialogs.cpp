@@ -79,8 +79,12 @@ void QtFontPicker::ShowFont(FontChoice& choice) {
     if (size)
         size->setValidator(
             new QRegularExpressionValidator(QRegularExpression("^[0-9]{0,3}([.,][0-9]{0,2})?$"), size));
+    // A family this machine lacks (a piece's "MS Sans Serif") is shown as the nearest
+    // one the list has; left as shown, the piece keeps the family it had, not the stand-in.
+    const QString shownFamily = d.currentFont().family();
     if (d.exec() != QDialog::Accepted) return;
     FontChoice c = choiceOf(d.selectedFont());
+    if (d.selectedFont().family() == shownFamily) c.name = choice.name;
     if (size) {
         bool ok = false;
         const double typed = QString(size->text()).replace(',', '.').toDouble(&ok);

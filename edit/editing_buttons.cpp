@@ -76,14 +76,18 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             if (line.Count > 0) el(line, line.Count).Redraw = 1;
             tail(host, ctx);
             return result;
-        case ToolbarCopy:
+        case ToolbarCopy: {
             if (ctx.storeLine && ctx.lineNumber >= 1) ctx.storeLine(score, ctx.lineNumber);
-            GurupTemizle(line, st);
-            fillClipboard(line, st, f, n);
+            // Only the copy loses the spans that cross its edges: a copy leaves the line as
+            // it was, so the next store keeps them.
+            LineRecord copied = line;
+            GurupTemizle(copied, st);
+            fillClipboard(copied, st, f, n);
             result.pasteModeOn = true;
             host.emptyCanvasPicture();
             tail(host, ctx);
             return result;
+        }
         case ToolbarMove:
             GurupTemizle(line, st);
             fillClipboard(line, st, f, n);

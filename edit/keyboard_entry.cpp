@@ -9,6 +9,7 @@
 #include "edit/element_palette.h"
 #include "edit/element_slots.h"
 #include "edit/key_codes.h"
+#include "edit/quick_corrections.h"
 #include "edit/spans.h"
 #include "model/rounding.h"
 
@@ -171,7 +172,7 @@ struct Keys {
             then("SHRF");
             return;
         }
-        if (e.Kind > kRepeatMeasureKind) return;
+        if (e.Kind > kRepeatMeasureKind || refuseBeamedValueChange(e, host)) return;
         if (key == vk::K) {
             if (e.NoteValue >= 64) return;
             e.NoteValue = static_cast<std::uint8_t>(e.NoteValue * 2);

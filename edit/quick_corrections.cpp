@@ -76,6 +76,12 @@ bool makeLonger(ElementRecord& e, EditHost& host) {
     return true;
 }
 
+bool refuseBeamedValueChange(const ElementRecord& e, EditHost& host) {
+    if (e.BeamMarker == 0) return false;
+    host.warn(kBeamedValueFixed);
+    return true;
+}
+
 }  // namespace zelmor
 
 namespace zelmor {
@@ -116,12 +122,12 @@ bool düzelt(Score& score, EditorState& st, EditHost& host, QuickButton button) 
             changed = true;
             break;
         case QuickButton::Shorter:
-            if (e.Kind > kRepeatMeasureKind || e.BeamMarker != 0 || e.NoteValue == 32) break;
+            if (e.Kind > kRepeatMeasureKind || refuseBeamedValueChange(e, host) || e.NoteValue == 32) break;
             changed = makeShorter(e, host);
             if (changed && stemUp(e) && e.NoteValue > 4) e.Width = 18;
             break;
         case QuickButton::Longer:
-            if (e.Kind >= 26 || e.BeamMarker != 0 || e.NoteValue == 1) break;
+            if (e.Kind >= 26 || refuseBeamedValueChange(e, host) || e.NoteValue == 1) break;
             changed = makeLonger(e, host);
             if (changed && stemUp(e) && e.NoteValue < 8) e.Width = 12;
             break;

@@ -20,6 +20,12 @@ bool stepKomaVariant(ElementRecord& e, int delta, EditHost& host);
 bool makeShorter(ElementRecord& e, EditHost& host);
 bool makeLonger(ElementRecord& e, EditHost& host);
 
+// A beamed note's value is drawn and timed by its group's beams, and the group puts its
+// own value back when it is cancelled: a change of the note's field would neither show
+// nor last. The value keys and buttons refuse such a note with this warning.
+inline const char* const kBeamedValueFixed = "gurup içindeki notanın süresi değiştirilemez";
+bool refuseBeamedValueChange(const ElementRecord& e, EditHost& host);
+
 // The buttons of the quick-corrections frame, on element SelectedElement. A change is
 // followed by a redraw, an undo step and the focus back on the canvas; the "3" buttons
 // always are. Returns true when that follow-up ran.

@@ -11,6 +11,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -21,10 +22,14 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/page_view.h"
 #include "app/picture_box.h"
+#include "model/fixed_text.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -191,6 +196,133 @@ TEST_F(EditToolsTest, FontDialogTakesAFractionalSizeAsTyped) {
         ASSERT_TRUE(typed);
         EXPECT_EQ(score().Header.Fonts[5].FontSize, c.stored);
     }
+}
+
+// The stand-ins the program sets for the Windows families at its start, for one test.
+struct WindowsFontStandIns {
+    const QStringList sansSerif = QFont::substitutes("MS Sans Serif"), arial = QFont::substitutes("Arial");
+    WindowsFontStandIns() { substituteWindowsFonts(); }
+    ~WindowsFontStandIns() {
+        QFont::removeSubstitutions("MS Sans Serif");
+        QFont::removeSubstitutions("Arial");
+        QFont::insertSubstitutions("MS Sans Serif", sansSerif);
+        QFont::insertSubstitutions("Arial", arial);
+    }
+};
+
+// Runs `open`, which shows the system's font dialog, types `size` into its size box and
+// accepts, leaving everything else as the dialog showed it. False when no dialog came.
+bool acceptFontDialogWithSize(const char* size, const std::function<void()>& open) {
+    bool typed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!d || typed) return;
+        typed = true;
+        for (QLineEdit* e : d->findChildren<QLineEdit*>())
+            if (!e->isReadOnly() && e->validator()) {
+                e->setFocus();
+                e->selectAll();
+                QTest::keyClick(e, Qt::Key_Backspace);
+                QTest::keyClicks(e, size);
+            }
+        d->accept();
+    });
+    poll.start(10);
+    open();
+    return typed;
+}
+
+// Every font menu and font button on a piece in "MS Sans Serif", which this machine has
+// only as a stand-in: a change of the size alone stores the size and the family the
+// piece had, and the piece saved and opened again brings no word of a missing font.
+TEST_F(EditToolsTest, ASizeOnlyChangeKeepsTheFamilyThroughSaveAndReopen) {
+    const WindowsFontStandIns standIns;
+    editLine();
+    QtFontPicker dialog(&w());
+    tools().fontPicker = &dialog;
+    const std::string family = "MS Sans Serif";
+    QWidget* canvas = p.find<QWidget>("Picture1");
+    struct Case {
+        const char* what;
+        std::function<void()> open;    // opens the font dialog
+        std::function<void()> finish;  // what stores the choice, after the dialog
+        std::function<FontRecord&(Score&)> record;
+    };
+    auto header = [&](const char* item, std::size_t font) {
+        return Case{item, [this, item] { trigger(item); }, [] {},
+                    [font](Score& s) -> FontRecord& { return s.Header.Fonts[font]; }};
+    };
+    const std::vector<Case> cases = {
+        header("Mn_GüfteFontu", 1),
+        header("Mn_hecefont", 2),
+        header("Mn_sazpayıfontu", 3),
+        header("Mn_dolapfontu", 4),
+        header("Mn_UsulFontu", 5),
+        {"title font",
+         [&] {
+             QTest::mouseDClick(
+                 p.find<QWidget>("sayfa")->findChild<QWidget*>(QString::fromUtf8("BaşlıkEtiketi1(1)")),
+                 Qt::LeftButton);
+             click(tools().baslik(), "başlık_font_butonu");
+         },
+         [&] { click(tools().baslik(), "başlık_tamam_butonu"); },
+         [](Score& s) -> FontRecord& { return s.Header.Titles[0].Font; }},
+        {"expression font",
+         [&] {
+             w().Mn_SatırEdit_Click();
+             QTest::mouseClick(canvas->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(1)")),
+                               Qt::LeftButton);
+             in<QLineEdit>(tools().ifade(), QString::fromUtf8("İfadeKutusu"))->setText("Ağır");
+             click(tools().ifade(), "ifade_font_butonu");
+         },
+         [&] {
+             click(tools().ifade(), "ifade_tamam_butonu");
+             ASSERT_TRUE(w().editor.ifadegezdir);
+             sendMouse(canvas, QEvent::MouseMove, QPoint(602, 27), Qt::NoButton);
+             QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(602, 27));
+             ASSERT_EQ(line().Expressions[0].X, 600) << "placed";
+             QTest::mouseClick(p.find<QPushButton>("Command2"), Qt::LeftButton);
+         },
+         [](Score& s) -> FontRecord& { return s.line(1).Expressions[0].Font; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.record(score()).FontName.assign(family);
+        c.record(score()).FontSize = 10;
+        ASSERT_TRUE(acceptFontDialogWithSize("14", c.open));
+        c.finish();
+        EXPECT_EQ(trimBlanks(c.record(score()).FontName.str()), family);
+        EXPECT_EQ(c.record(score()).FontSize, 14);
+
+        trigger("Mn_kaydet");
+        p.dialogs.shown.clear();
+        p.dialogs.files.push_back(p.path("deneme.EVD"));
+        trigger("Mn_aç");
+        for (const std::string& text : p.shownTexts())
+            EXPECT_EQ(text.find("makinanızda"), std::string::npos) << text;
+        EXPECT_EQ(trimBlanks(c.record(score()).FontName.str()), family) << "reopened";
+        EXPECT_EQ(c.record(score()).FontSize, 14) << "reopened";
+    }
+}
+
+// Whatever family the font dialog lists counts as on this machine, the system's aliases
+// among them; a family it has nowhere does not.
+TEST_F(EditToolsTest, AFamilyTheFontDialogOffersIsAvailable) {
+    const WindowsFontStandIns standIns;
+    QFontDialog d(QFont("MS Sans Serif"));
+    d.setOption(QFontDialog::DontUseNativeDialog);
+    QStringList offered;  // the list that holds the family shown
+    for (QListView* v : d.findChildren<QListView*>()) {
+        QStringList rows;
+        for (int r = 0; v->model() && r < v->model()->rowCount(); ++r)
+            rows << v->model()->index(r, 0).data().toString();
+        if (rows.contains(d.currentFont().family())) offered = rows;
+    }
+    ASSERT_FALSE(offered.isEmpty()) << "the family list was found";
+    for (const QString& f : offered) EXPECT_TRUE(w().fontAvailable(f.toStdString())) << f.toStdString();
+    EXPECT_TRUE(w().fontAvailable("MS Sans Serif"));
+    EXPECT_FALSE(w().fontAvailable("Zelmor Olmayan Yazı"));
 }
 
 TEST_F(EditToolsTest, AnExpressionWithAMetronomeMarkWaitsForItsPlace) {

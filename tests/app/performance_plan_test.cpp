@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include "tests/app/app_fixture.h"
@@ -155,6 +156,50 @@ TEST(PlanView, TheListShowsAPassageAndTheKeysMoveIt) {
     EXPECT_EQ(t.score().line(2).PassageMarks[6][0], 129);
     EXPECT_EQ(t.score().line(1).PassageMarks[3][0], 2);  // the second passage
     EXPECT_TRUE(t.w().menuItem(QString::fromUtf8("Mn_icra"))->isEnabled());
+}
+
+// Where a list item's check box is drawn.
+QPoint checkBoxOf(QListWidget* l, int row) {
+    QStyleOptionViewItem o;
+    o.initFrom(l->viewport());
+    o.rect = l->visualItemRect(l->item(row));
+    o.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    o.text = l->item(row)->text();
+    return l->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, l).center();
+}
+
+// A tick takes the highlight with it: the passage whose settings the list shows and
+// whose next settings change lands is always the highlighted one.
+TEST(PlanView, ATickedPassageIsTheHighlightedOneTheSettingsReach) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    t.clickNote(1, 3);
+    t.clickNote(1, 6);
+    t.action("Mn_Yeni_isim(8)")->trigger();  // "Aranağme"
+    t.markZemin();
+    auto* list = t.list("PasajListesi");
+    ASSERT_EQ(list->count(), 2);
+    t.clickItem(list, 0);
+    EXPECT_EQ(t.list("List3")->item(1)->text(), QString::fromUtf8("  ADI : Aranağme        "));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, checkBoxOf(list, 1));
+    ASSERT_EQ(list->item(1)->checkState(), Qt::Checked) << "the click hit the box";
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list->currentRow(), 1) << "the highlight follows the tick";
+    EXPECT_EQ(t.plan().PasajListesi.current, 1);
+    EXPECT_EQ(t.list("List3")->item(1)->text(), "  ADI : Zemin           ");
+
+    t.clickItem(t.list("List3"), 4);
+    t.p.find<QMenu>("Mn_BirimNota")->hide();
+    t.action("Mn_BirimNota_16")->trigger();
+    EXPECT_EQ(t.score().Header.Passages[1].UnitNote, 16) << "the highlighted, ticked Zemin";
+    EXPECT_EQ(t.score().Header.Passages[0].UnitNote, 4) << "Aranağme untouched";
+
+    // Unticking it again keeps it the highlighted passage, and the settings stay with it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, checkBoxOf(list, 1));
+    ASSERT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(t.plan().PasajListesi.current, 1);
 }
 
 TEST(PlanView, ListButtons) {

@@ -11,9 +11,14 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "app/edit_view.h"
+#include "edit/quick_corrections.h"
+#include "model/piece_file.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -307,6 +312,59 @@ TEST_F(SelectionToolsTest, QuickCorrectionButtonsChangeTheRightClickedNote) {
     for (const char* name : {"Command17", "Command25"}) EXPECT_TRUE(p.find<QPushButton>(name)->isVisible());
 }
 
+// A beamed note's value is its group's: K, U, "kısa" and "uzun" refuse it with one
+// warning and leave the note and the canvas as they were, while on a free note they
+// still change the value.
+TEST_F(SelectionToolsTest, ValueKeysAndButtonsRefuseABeamedNoteWithOneWarning) {
+    QTest::keyClick(canvas, Qt::Key_3);  // notes 2..4 under one beam, note 1 free
+    ASSERT_EQ(E(3).BeamMarker, 2);
+    ASSERT_EQ(E(1).BeamMarker, 0);
+    const LineRecord start = line();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int freeValue;  // what an eighth outside a group becomes
+    };
+    const std::vector<Case> cases = {
+        {"K", [&] { QTest::keyClick(canvas, Qt::Key_K); }, 16},
+        {"U", [&] { QTest::keyClick(canvas, Qt::Key_U); }, 4},
+        {"kısa", [&] { p.find<QPushButton>("düzelt_hızlı")->click(); }, 16},
+        {"uzun", [&] { p.find<QPushButton>("düzelt_yavaş")->click(); }, 4},
+    };
+    auto select = [&](int i) {
+        QTest::mousePress(canvas, Qt::RightButton, {}, at(mid(i), 80));
+        QTest::mouseRelease(canvas, Qt::RightButton, {}, at(mid(i) + 1, 80));
+        ASSERT_EQ(w().editor.SelectedElement, i);
+        p.find<QWidget>("Picture4")->hide();
+        canvas->setFocus();
+        w().ikazYaz("");
+    };
+    auto* warning = p.find<QLabel>("Label7");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        line() = start;
+        w().redrawCurrentLine();
+        for (int i : {2, 3, 4}) {
+            select(i);
+            const QImage before = shown();
+            const int undoCount = p.program->undo.UndoCount, undoSlot = p.program->undo.UndoSlot;
+            c.act();
+            EXPECT_EQ(warning->text().trimmed(), QString::fromUtf8(kBeamedValueFixed)) << "note " << i;
+            EXPECT_EQ(E(i).NoteValue, 8) << "note " << i;
+            EXPECT_EQ(std::pair(p.program->undo.UndoSlot, p.program->undo.UndoCount),
+                      std::pair(undoSlot, undoCount))
+                << "no undo step for nothing";
+            EXPECT_EQ(shown(), before) << "note " << i;
+        }
+        select(1);
+        const int undoSlot = p.program->undo.UndoSlot;
+        c.act();
+        EXPECT_EQ(E(1).NoteValue, c.freeValue);
+        EXPECT_NE(warning->text().trimmed(), QString::fromUtf8(kBeamedValueFixed));
+        EXPECT_NE(p.program->undo.UndoSlot, undoSlot) << "a change is an undo step";
+    }
+}
+
 TEST_F(SelectionToolsTest, CopyThenClicksPasteUntilEsc) {
     rightDrag(mid(1), mid(2));
     p.find<QPushButton>("Command22(1)")->click();
@@ -318,6 +376,52 @@ TEST_F(SelectionToolsTest, CopyThenClicksPasteUntilEsc) {
     EXPECT_EQ(line().Count, 8);
     w().Form_KeyPress(27);  // Esc, as the window receives it
     EXPECT_FALSE(w().editor.PastePending);
+}
+
+// "kop" copies without changing the line: the slurs that cross the copied run's edges
+// stay on the line, so the store after the paste writes them to the file; only the
+// pasted copy goes without them.
+TEST_F(SelectionToolsTest, CopyKeepsTheSlursAcrossTheRunsEdgesInTheStoredLine) {
+    QTest::keyClick(canvas, Qt::Key_4, Qt::KeypadModifier);
+    QTest::keyClick(canvas, Qt::Key_4, Qt::KeypadModifier);  // six eighths, the cursor on 6
+    QTest::keyClick(canvas, Qt::Key_F3);                     // a slur over 4..6
+    QTest::keyClick(canvas, Qt::Key_Left);
+    QTest::keyClick(canvas, Qt::Key_Left);
+    QTest::keyClick(canvas, Qt::Key_Left);
+    QTest::keyClick(canvas, Qt::Key_F3);  // and one over 1..3
+    // The marker of each slur layer, per element.
+    auto slurs = [](const LineRecord& l, int i) {
+        std::array<int, 4> m{};
+        for (std::size_t k = 0; k < 4; ++k) m[k] = l.Elements[static_cast<std::size_t>(i)].Slur[k].Marker;
+        return m;
+    };
+    const LineRecord before = line();
+    std::array<int, 4> first{}, second{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        first[k] = slurs(before, 1)[k] == 1;
+        second[k] = slurs(before, 4)[k] == 1;
+    }
+    ASSERT_EQ(std::count(first.begin(), first.end(), 1), 1) << "F3 slurred 1..3";
+    ASSERT_EQ(std::count(second.begin(), second.end(), 1), 1) << "F3 slurred 4..6";
+
+    rightDrag(mid(2), mid(4));
+    ASSERT_EQ(w().editor.SelectionFirst, 2);
+    ASSERT_EQ(w().editor.SelectionLast, 4);
+    p.find<QPushButton>("Command22(1)")->click();
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(slurs(line(), i), slurs(before, i)) << "copying changed element " << i;
+    const double behind = E(6).X + E(6).Width + 20;
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at(behind, 80));
+    ASSERT_EQ(line().Count, 9);
+    w().Form_KeyPress(27);
+    p.find<QPushButton>("Command2")->click();
+
+    LoadedPiece stored;
+    ASSERT_TRUE(parsePieceBytes(readFile(p.path("secim.EVD")), stored).ok());
+    const LineRecord& l = stored.Lines[1];
+    ASSERT_EQ(l.Count, 9);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(slurs(l, i), slurs(before, i)) << "stored element " << i;
+    for (int i = 7; i <= 9; ++i) EXPECT_EQ(slurs(l, i), (std::array<int, 4>{})) << "pasted element " << i;
 }
 
 TEST_F(SelectionToolsTest, RightClickOpensThePaletteWhoseCellsAct) {

@@ -62,7 +62,8 @@ TEST_F(Toolbar, CopyStoresTheWholeLineAndClipsOnlyInnerSpans) {
     EXPECT_EQ(stored, 1);
     EXPECT_EQ(storedLine, 7);
     EXPECT_EQ(storedCopy.Elements[3].Slur[0].Marker, 2);  // the stored line keeps its spans
-    EXPECT_EQ(E(3).Slur[0].Marker, 0);
+    for (int i = 1; i <= 4; ++i)  // and so does the line in the editor: a copy changes nothing
+        EXPECT_EQ(E(i).Slur[0].Marker, i == 1 ? 1 : (i == 4 ? 3 : 2)) << i;
     ASSERT_EQ(st.Clipboard.count(), 4);
     EXPECT_EQ(st.Clipboard.elements[0].Slur[0].Marker, 0);
     EXPECT_EQ(st.Clipboard.elements[1].Slur[1].Marker, 1);
