@@ -45,7 +45,8 @@ build() {
 run_test_programs_whole() {
     local logs runs=() i=0 failed=0
     logs=$(mktemp -d)
-    for program in build/bin/*_tests; do
+    for program in build/bin/*_tests build/bin/*_tests_*; do
+        [ -x "$program" ] || continue
         runs+=("$program" "$program --gtest_shuffle")
     done
     for run in "${runs[@]}"; do
