@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
 #   ./setup.sh run    install what is missing, build, start the program
-#   ./setup.sh test   install what is missing, build, run every test
+#   ./setup.sh test   install what is missing, build, run every test (each in a process
+#                     of its own, then each test program whole and shuffled)
 #   ./setup.sh sound-test   also install a sound server, build, run the test that plays
 #                           through it (skipped in the other runs when it is missing)
 # Each is idempotent; with everything in place it only rebuilds what changed.
@@ -38,6 +39,35 @@ build() {
     cmake --build build -j "$(nproc)"
 }
 
+# Every test program in build/bin run whole, in its own order and then shuffled, as
+# many at once as there are processors: a test that leaves something behind for the
+# next one in its process fails here, though ctest runs each test in a process of its own.
+run_test_programs_whole() {
+    local logs runs=() i=0 failed=0
+    logs=$(mktemp -d)
+    for program in build/bin/*_tests build/bin/*_tests_*; do
+        [ -x "$program" ] || continue
+        runs+=("$program" "$program --gtest_shuffle")
+    done
+    for run in "${runs[@]}"; do
+        # shellcheck disable=SC2086 # the run is a program and its options
+        ( $run --gtest_brief=1 > "$logs/$i.log" 2>&1; echo $? > "$logs/$i.rc" ) &
+        i=$((i + 1))
+        while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do sleep 0.2; done
+    done
+    wait
+    for i in "${!runs[@]}"; do
+        if [ "$(cat "$logs/$i.rc")" != 0 ]; then
+            echo "FAILED when run whole: ${runs[$i]}"
+            tail -n 40 "$logs/$i.log"
+            failed=1
+        fi
+    done
+    rm -rf "$logs"
+    [ $failed -eq 0 ] && echo "Every test program passed run whole and shuffled."
+    return $failed
+}
+
 case "${1:-}" in
     install)
         install_packages
@@ -51,7 +81,8 @@ case "${1:-}" in
         install_packages
         build
         export QT_QPA_PLATFORM=offscreen
-        cd build && ctest --output-on-failure -j "$(nproc)"
+        (cd build && ctest --output-on-failure -j "$(nproc)")
+        run_test_programs_whole
         ;;
     sound-test)
         install_packages "${SOUND_TEST_PACKAGES[@]}"

@@ -2,8 +2,7 @@
 
 #include "app/program.h"
 #include "app/splash.h"
-#include "draw/drawing_preparation.h"
-#include "draw/pixel_memory.h"
+#include "draw/start_up.h"
 #include "page/pages.h"
 #include "platform/qt_dialogs.h"
 
@@ -12,8 +11,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Zelmor 2018");
     zelmor::substituteWindowsFonts();
-    zelmor::prepareDrawing(zelmor::picturesOfAFullPiece(), zelmor::kHeapOfAFullPiece,
-                           zelmor::textFontsOfAFullPiece());
+    zelmor::prepareStartUp(zelmor::textFontsOfAFullPiece());
     zelmor::installQtTranslations();
     zelmor::QtDialogs dialogs;
     zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());

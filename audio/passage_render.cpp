@@ -1,7 +1,6 @@
 #include "audio/passage_render.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "audio/rhythm_voice.h"
+#include "platform/huge_pages.h"
 
 namespace zelmor {
 
@@ -34,23 +34,32 @@ constexpr const char* kNoFile = "Açık kalan seslendirme proğramlarını kapat
 // rhythm and the mix of one block are all that is held, however long the passage.
 constexpr std::int64_t kRenderBlock = 1 << 17;
 
-// The block buffers of one rendering in one 2 MB-aligned region that the kernel may back
-// with a huge page: touching it the first time costs one fault instead of hundreds.
+// The block buffers of one rendering: a long passage's in huge-page memory, so that
+// touching them the first time costs one fault instead of hundreds; a short passage's
+// few kilobytes as they are.
 class BlockBuffers {
   public:
     // `samples`: the length of each buffer, a block or a shorter passage whole.
     BlockBuffers(std::size_t buffers, std::int64_t samples) : samples_(samples) {
-        constexpr std::size_t kHuge = 2u << 20;
         const std::size_t bytes = buffers * static_cast<std::size_t>(samples) * sizeof(std::int16_t);
-        // Blocks of a long passage in huge pages; a short passage's few kilobytes as they are.
-        const std::size_t align = bytes >= kHuge / 2 ? kHuge : 64;
-        bytes_ = (bytes + align - 1) / align * align;
+        if (bytes >= kHugePageBytes / 2) {
+            run_ = takeHugePageRun(bytes);
+            if (!run_.base) throw std::bad_alloc();
+            data_ = static_cast<std::int16_t*>(run_.base);
+            bytes_ = run_.bytes;
+            return;
+        }
+        bytes_ = (bytes + 63) / 64 * 64;
         void* p = nullptr;
-        if (::posix_memalign(&p, align, bytes_) != 0) throw std::bad_alloc();
-        if (align == kHuge) ::madvise(p, bytes_, MADV_HUGEPAGE);
+        if (::posix_memalign(&p, 64, bytes_) != 0) throw std::bad_alloc();
         data_ = static_cast<std::int16_t*>(p);
     }
-    ~BlockBuffers() { std::free(data_); }
+    ~BlockBuffers() {
+        if (run_.base)
+            giveBackHugePageRun(run_);
+        else
+            std::free(data_);
+    }
     BlockBuffers(const BlockBuffers&) = delete;
     BlockBuffers& operator=(const BlockBuffers&) = delete;
     std::int16_t* buffer(std::size_t i) const {
@@ -60,6 +69,7 @@ class BlockBuffers {
     std::int64_t samples() const { return samples_; }
 
   private:
+    HugePageRun run_;
     std::int16_t* data_ = nullptr;
     std::size_t bytes_ = 0;
     std::int64_t samples_ = 0;

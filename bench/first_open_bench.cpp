@@ -7,8 +7,9 @@
 // the mean of first / second open within each process, "cpu_x_warm" the same of their
 // processor times, every thread's (a loaded machine stretches the real times); "faults"
 // counts the pages the open touched first, and "prepare_ms" is how long the start-up's
-// preparation of the drawing took, on its threads (the child opens once it is done: a
-// user cannot choose a file before the window is there).
+// preparation (draw/start_up.h) took, on its threads (the child opens once it is done: a
+// user cannot choose a file before the window is there). With ZELMOR_PLAIN_START=1 in
+// the environment the children start without it.
 
 #include <sys/resource.h>
 
@@ -24,8 +25,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/sample_pages.h"
-#include "draw/drawing_preparation.h"
-#include "draw/pixel_memory.h"
+#include "draw/start_up.h"
 #include "model/new_piece.h"
 #include "model/piece_commands.h"
 #include "page/pages.h"
@@ -105,9 +105,9 @@ int openTwo(const std::string& first, const std::string& second) {
     QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
     QFont::insertSubstitution("Arial", "Liberation Sans");
     const auto started = std::chrono::steady_clock::now();
-    prepareDrawing(picturesOfAFullPiece(), kHeapOfAFullPiece, textFontsOfAFullPiece());
+    prepareStartUp(textFontsOfAFullPiece());
     // The window is on the screen and the user chooses a file well after this is done.
-    waitForDrawingPreparation();
+    waitForStartUpPreparation();
     const double prepare = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     Program p(fs::path(first).parent_path().string());
     double took[2], cpu[2];

@@ -65,29 +65,6 @@ int measureTextHeight(const CanvasFont& font);
 std::size_t keptTextBytes();
 std::size_t setKeptTextBudget(std::size_t bytes);  // returns the previous budget
 
-// Texts made ready on several threads for printing on this one, in `font` and pen
-// `fore`, so that their first printing here copies pixels instead of drawing them.
-// What the other threads have made is kept by keepMade() and, all of it, when the
-// preparation goes; texts this thread already holds are left as they are. It must go
-// on the thread that made it.
-class TextPreparation {
-  public:
-    TextPreparation(const CanvasFont& font, const QColor& fore, const std::vector<QString>& texts);
-    ~TextPreparation();
-    TextPreparation(const TextPreparation&) = delete;
-    TextPreparation& operator=(const TextPreparation&) = delete;
-    void keepMade();  // without waiting
-
-  private:
-    struct Job;
-    void keep(bool wait);
-    std::shared_ptr<Job> job_;
-};
-
-// Makes a sample text in each of these fonts on this thread, so that its font engines,
-// glyphs and memory are ready when it makes texts for a TextPreparation.
-void readyTextMaking(const std::vector<CanvasFont>& fonts);
-
 enum class FillStyle { Transparent, Solid };
 
 // One printed text as the canvas placed it (for tests and tools that check placement

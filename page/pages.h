@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "draw/canvas.h"
+#include "draw/text_preparation.h"
 #include "model/score.h"
 #include "page/page_host.h"
 
@@ -39,15 +40,9 @@ constexpr int kLineHandleLeft = 687, kAreaHandleLeft = 696;
 // The rows of memory the preview keeps: a strip for every line of a full piece.
 int previewCapacityRows(int stripSpacing);
 
-// The large pictures (width × rows of memory) that opening a piece of every line draws
-// afresh: the preview, the zoomed line its strips are drawn from, the title band and
-// its half, and the page.
-std::vector<QSize> picturesOfAFullPiece();
 // The fonts the first drawing of an opened piece makes most texts in: a new piece's
 // syllables (font #3) at zoom scale, drawn line by line into the preview.
 std::vector<CanvasFont> textFontsOfAFullPiece();
-// What opening such a piece adds to the heap, with room: about 38 MB was measured.
-constexpr std::size_t kHeapOfAFullPiece = std::size_t{48} << 20;
 
 // The canvases of the main window and of the drawing form that the pages use.
 struct PageCanvases {

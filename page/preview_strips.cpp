@@ -94,14 +94,6 @@ void Pages::drawStrip(int n) {
 
 int previewCapacityRows(int stripSpacing) { return kLineCapacity * std::max(stripSpacing, kStripHeight); }
 
-std::vector<QSize> picturesOfAFullPiece() {
-    return {{kPreviewWidth, previewCapacityRows(kStripSpacing)},
-            {kZoomCanvasWidth, kZoomCanvasHeight},
-            {kTitleBandWidth, kTitleBandHeight},
-            {kTitleBandWidth / 2, kTitleBandHeight / 2},
-            {kPageWidth, kPageHeight}};
-}
-
 std::vector<CanvasFont> textFontsOfAFullPiece() {
     return {canvasFont(newPieceFont(3), kZoomLineScale.factor)};
 }

@@ -19,6 +19,7 @@
 #include "draw/canvas.h"
 #include "draw/drawing_context.h"
 #include "draw/line_scale.h"
+#include "draw/text_preparation.h"
 #include "model/score.h"
 #include "render/line_layout.h"
 #include "render/line_primitives.h"

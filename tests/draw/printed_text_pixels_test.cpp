@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
+#include <chrono>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "draw/canvas.h"
+#include "draw/text_preparation.h"
 
 namespace zelmor::test {
 namespace {
@@ -314,9 +316,9 @@ TEST(PrintedTextPixels, AreThePaintersOwnWhenMadeReadyOnOtherThreads) {
     }
 }
 
-// The threads that make texts ready are the ones the painter scales large pictures on:
-// waiting for a scaling while a preparation has not been taken over must not wait for
-// ever, and the texts still come out right.
+// Qt scales large pictures on its own pool of threads: a scaling while a preparation's
+// texts are being made neither waits for them nor holds them up, and the texts still
+// come out right.
 TEST(PrintedTextPixels, MadeReadyWhileThisThreadWaitsForTheSameThreads) {
     const CanvasFont f = font("DejaVu Sans", 20);
     std::vector<QString> texts;
@@ -343,6 +345,42 @@ TEST(PrintedTextPixels, MadeReadyWhileThisThreadWaitsForTheSameThreads) {
                 << texts[static_cast<std::size_t>(k)].toStdString();
         }
     }).join();
+}
+
+// Text-making threads idle past their limit end, and take their fonts and texts with
+// them; the next preparation starts them again and its texts still come out as the
+// painter's own.
+TEST(PrintedTextPixels, MadeRightAgainAfterTheMakingThreadsEnded) {
+    const auto usual = setTextMakingIdleLimit(std::chrono::milliseconds(50));
+    const CanvasFont f = font("DejaVu Sans", 16);
+    auto prepareAndCompare = [&](int round) {
+        std::vector<QString> texts;
+        for (int k = 0; k < 200; ++k) texts.push_back(QStringLiteral("tur%1 hece%2").arg(round).arg(k));
+        std::thread([&] {
+            { TextPreparation preparation(f, Qt::black, texts); }
+            for (const int k : {0, 101, 199}) {
+                Canvas c(kWidth, kHeight);
+                c.setFont(f);
+                c.moveTo(7, 9);
+                c.print(texts[static_cast<std::size_t>(k)]);
+                QImage want(kWidth, kHeight, QImage::Format_RGB32);
+                want.fill(Qt::white);
+                paintReference(want, f, texts[static_cast<std::size_t>(k)], Qt::black, 7, 9);
+                EXPECT_EQ(firstDifference(c.image(), want), "")
+                    << texts[static_cast<std::size_t>(k)].toStdString();
+            }
+        }).join();
+    };
+    auto allEnded = [] {
+        for (int waited = 0; waited < 500 && runningTextMakingThreads() > 0; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return runningTextMakingThreads() == 0;
+    };
+    prepareAndCompare(1);
+    EXPECT_TRUE(allEnded());
+    prepareAndCompare(2);
+    EXPECT_TRUE(allEnded());
+    setTextMakingIdleLimit(usual);
 }
 
 // A budget far below what the texts take: the least recently used go, the kept ones stay
