@@ -75,14 +75,15 @@ void releaseImage(void* info) {
     freeBlock(b);
 }
 
-// A kept block that holds `bytes` without wasting more than as much again.
+// A kept block that holds `bytes` without wasting more than as much again; of blocks
+// that fit alike, the one given back last, whose pages are the likeliest still cached.
 Block* reuseBlock(std::size_t bytes) {
     std::lock_guard lock(registryMutex());
     Kept& k = kept();
     auto best = k.blocks.end();
     for (auto it = k.blocks.begin(); it != k.blocks.end(); ++it)
         if ((*it)->bytes >= bytes && (*it)->bytes <= 2 * bytes + kHugePageBytes &&
-            (best == k.blocks.end() || (*it)->bytes < (*best)->bytes))
+            (best == k.blocks.end() || (*it)->bytes <= (*best)->bytes))
             best = it;
     if (best == k.blocks.end()) return nullptr;
     Block* b = *best;
