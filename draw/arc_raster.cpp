@@ -127,6 +127,63 @@ void stampArcBlock(QRgb* bits, qsizetype stride, const ArcBlockPixels& block, un
         }
 }
 
+// The arc's semi-axes turned to a block's first angle: a·cos, a·sin, b·cos, b·sin.
+struct BlockTurn {
+    double ac, as, bc, bs;
+};
+
+// Every point of a block that lies within two hairs of a pixel's edge, by the block's sums
+// taken one at a time, is computed from sin and cos of its own angle, so that it rounds to
+// the pixel the exact angle gives.
+template <class AngleOf>
+void takeEdgePointsExactly(const ArcTurns& fine, double cx, double cy, double a, double b,
+                           const BlockTurn& turn, int count, AngleOf angleOf, qsizetype stride,
+                           ArcBlockPixels& block) {
+    for (int j = 0; j < count; ++j) {
+        const double c1 = fine.cosines[j], s1 = fine.sines[j];
+        const double vx = cx + (turn.ac * c1 - turn.as * s1), vy = cy - (turn.bs * c1 + turn.bc * s1);
+        constexpr double kWideEdge = 0.5 - 2e-6;
+        if (std::fabs(vx - roundHalfEvenFast(vx)) <= kWideEdge &&
+            std::fabs(vy - roundHalfEvenFast(vy)) <= kWideEdge)
+            continue;
+        const double t = angleOf(j);
+        const int x = static_cast<int>(roundHalfEvenFast(cx + a * std::cos(t)));
+        const int y = static_cast<int>(roundHalfEvenFast(cy - b * std::sin(t)));
+        block.x[j / kArcLanes][j % kArcLanes] = x;
+        block.y[j / kArcLanes][j % kArcLanes] = y;
+        block.at[j / kArcLanes][j % kArcLanes] = static_cast<unsigned>(y * stride + x);
+    }
+}
+
+// One pen dot at each point of a block lying wholly inside the picture; a pixel painted
+// twice is the same pixel, so the dots are written straight.
+void paintInsideArcBlock(QRgb* bits, qsizetype stride, int width, const ArcBlockPixels& block,
+                         unsigned lastAt, QRgb c) {
+    switch (width) {
+        case 1:
+            for (int q = 0; q < kArcBlock / kArcLanes; ++q)
+                for (int l = 0; l < kArcLanes; ++l) bits[block.at[q][l]] = c;
+            break;
+        case 2:
+            stampArcBlock<2>(bits, stride, block, lastAt, c);
+            break;
+        case 3:
+            stampArcBlock<3>(bits, stride, block, lastAt, c);
+            break;
+        default:
+            stampArcBlock<4>(bits, stride, block, lastAt, c);
+            break;
+    }
+}
+
+// The walk by blocks is for what a picture holds. A huge radius, a far-off centre, a step
+// longer than half a pixel (`reach`), or angles so large that their last place moves a
+// point by more than a small part of the hair take sin and cos at every step.
+bool walksStepByStep(double cx, double cy, double a, double b, double reach, double angleReach) {
+    return std::max(a, b) >= 1.0e5 || std::fabs(cx) + a >= 1.0e8 || std::fabs(cy) + b >= 1.0e8 ||
+           reach >= 0.5 || angleReach >= 1.0e7;
+}
+
 }  // namespace
 
 void Canvas::circle(float cx, float cy, float radius, QColor c, float aspect) {
@@ -148,6 +205,13 @@ void Canvas::circle(float cx, float cy, float radius, QColor c, float aspect) {
     arc(cx, cy, radius, c, 0.0f, static_cast<float>(2 * std::numbers::pi), aspect);
 }
 
+// The points are found in blocks of 32 steps (roundArcBlock), from the arc's point at a
+// run's start, taken from sin and cos, turned on one block at a time (32 turns at most, each
+// within a few units of the last place) and then by each step of the block from a small
+// table of turns (arcTurns). A point that lands within a hair of a pixel's edge is computed
+// from sin and cos itself, so every point rounds to the pixel the exact angle gives. Far
+// outside the image, the steps that cannot come back within reach of it paint nothing and
+// are passed over.
 void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float end, float aspect) {
     double a, b;
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(start) || !std::isfinite(end) ||
@@ -175,13 +239,7 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
     const double delta = span / static_cast<double>(n);
     // A point moves at most `reach` pixels a step.
     const double reach = std::max(a, b) * std::fabs(delta) * 1.001 + 1e-9;
-    // The walk by blocks below is for what a picture holds. A huge radius, a far-off
-    // centre, a step longer than half a pixel, or angles so large that their last
-    // place moves a point by more than a small part of the hair take sin and cos at
-    // every step.
-    const double angleReach = (std::fabs(s) + span) * std::max(a, b);
-    if (std::max(a, b) >= 1.0e5 || std::fabs(cx) + a >= 1.0e8 || std::fabs(cy) + b >= 1.0e8 || reach >= 0.5 ||
-        angleReach >= 1.0e7) {
+    if (walksStepByStep(cx, cy, a, b, reach, (std::fabs(s) + span) * std::max(a, b))) {
         for (long long i = 0; i <= n; ++i) {
             const double t = angle(i);
             put(roundPixel(cx + a * std::cos(t)), roundPixel(cy - b * std::sin(t)));
@@ -189,13 +247,6 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
         moveTo(cx, cy);
         return;
     }
-    // The points are found in blocks of 32 steps (roundArcBlock), from the arc's point
-    // at a run's start, taken from sin and cos, turned on one block at a time (32 turns
-    // at most, each within a few units of the last place) and then by each step of the
-    // block from a small table of turns (arcTurns). A point that lands within a hair of
-    // a pixel's edge is computed from sin and cos itself, so every point rounds to the
-    // pixel the exact angle gives. Far outside the image, the steps that cannot come
-    // back within reach of it paint nothing and are passed over.
     constexpr int kBlock = kArcBlock;
     constexpr int kRun = kBlock * kBlock;  // steps between two sin and cos of the arc's own
     const ArcTurns& fine = arcTurns(delta);
@@ -240,42 +291,14 @@ void Canvas::arc(float cx, float cy, float radius, QColor c, float start, float 
             auto px = [&](int j) -> int { return block.x[j / kArcLanes][j % kArcLanes]; };
             auto py = [&](int j) -> int { return block.y[j / kArcLanes][j % kArcLanes]; };
             if (roundArcBlock(fine, cx, cy, ac, as, bc, bs, static_cast<unsigned>(r.stride), block)) {
-                // Some point lies within a hair of a pixel's edge: every point that lies
-                // within two hairs, by the same sums taken one at a time, is computed
-                // from sin and cos itself.
-                for (int j = 0; j < count; ++j) {
-                    const double c1 = fine.cosines[j], s1 = fine.sines[j];
-                    const double vx = cx + (ac * c1 - as * s1), vy = cy - (bs * c1 + bc * s1);
-                    constexpr double kWideEdge = 0.5 - 2e-6;
-                    if (std::fabs(vx - roundHalfEvenFast(vx)) <= kWideEdge &&
-                        std::fabs(vy - roundHalfEvenFast(vy)) <= kWideEdge)
-                        continue;
-                    const double t = angle(i + j);
-                    const int x = static_cast<int>(roundHalfEvenFast(cx + a * std::cos(t)));
-                    const int y = static_cast<int>(roundHalfEvenFast(cy - b * std::sin(t)));
-                    block.x[j / kArcLanes][j % kArcLanes] = x;
-                    block.y[j / kArcLanes][j % kArcLanes] = y;
-                    block.at[j / kArcLanes][j % kArcLanes] = static_cast<unsigned>(y * r.stride + x);
-                }
+                // Some point lies within a hair of a pixel's edge.
+                const BlockTurn turn{ac, as, bc, bs};
+                takeEdgePointsExactly(
+                    fine, cx, cy, a, b, turn, count, [&](int j) { return angle(i + j); }, r.stride, block);
             }
             if (inside && lineWidth_ <= 4) {
-                // One pen dot each, and a pixel painted twice is the same pixel.
                 const unsigned lastAt = have ? static_cast<unsigned>(lastY * r.stride + lastX) : ~0u;
-                switch (lineWidth_) {
-                    case 1:
-                        for (int q = 0; q < kBlock / kArcLanes; ++q)
-                            for (int l = 0; l < kArcLanes; ++l) r.bits[block.at[q][l]] = k;
-                        break;
-                    case 2:
-                        stampArcBlock<2>(r.bits, r.stride, block, lastAt, k);
-                        break;
-                    case 3:
-                        stampArcBlock<3>(r.bits, r.stride, block, lastAt, k);
-                        break;
-                    default:
-                        stampArcBlock<4>(r.bits, r.stride, block, lastAt, k);
-                        break;
-                }
+                paintInsideArcBlock(r.bits, r.stride, lineWidth_, block, lastAt, k);
                 lastX = px(kBlock - 1), lastY = py(kBlock - 1), have = true;
             } else if (thin) {
                 for (int j = 0; j < count; ++j) r.plot(px(j), py(j), k);

@@ -55,6 +55,31 @@ void insertClipboard(LineRecord& line, const EditorState& st, int p) {
     line.Count = static_cast<std::uint8_t>(line.Count + n);
 }
 
+// A slur over the run f..l on the first free layer; end notes whose stems point apart
+// need a broken slur instead, and a run already slurred keeps what it has.
+void slurRun(LineRecord& line, EditorState& st, EditHost& host, const ToolbarContext& ctx, int f, int l) {
+    const ElementRecord& a = el(line, f);
+    const ElementRecord& b = el(line, l);
+    if (a.Kind != kSpacerKind && b.Kind != kSpacerKind && a.Stem.raw() != b.Stem.raw()) {
+        host.warn("ilk ve son notaların ayak yönlerini düzenleyin veya parçalı liezon uygulayın");
+        if (ctx.hideToolbar) ctx.hideToolbar();
+        return;
+    }
+    const int k = yaykararı(line, f, l);
+    if (k >= 1 && k <= 4) {
+        markRun(line, f, l, static_cast<SpanKind>(static_cast<int>(SpanKind::Slur1) + k - 1));
+        el(line, l).Slur[static_cast<std::size_t>(k - 1)].Curvature = 1.0f / 3;
+    } else if (k == 5) {
+        host.warn("seçtiğiniz notalar arasında zaten bir liezon mevcut");
+    } else {
+        host.warn(" liezonlarınızı tekrar düzenleyin");
+    }
+    el(line, l).Redraw = 1;
+    st.SelectedElement = static_cast<std::int16_t>(l);
+    host.focusCanvas();
+    tail(host, ctx);
+}
+
 }  // namespace
 
 ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, const ToolbarContext& ctx,
@@ -105,33 +130,13 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             CreateBeamGroup(line, st, f, l, -1, host, editBeamGeometry(st));
             tail(host, ctx);
             return result;
-        case ToolbarSlur: {
+        case ToolbarSlur:
             if (n < 2) {
                 if (ctx.hideToolbar) ctx.hideToolbar();
                 return result;
             }
-            const ElementRecord& a = el(line, f);
-            const ElementRecord& b = el(line, l);
-            if (a.Kind != kSpacerKind && b.Kind != kSpacerKind && a.Stem.raw() != b.Stem.raw()) {
-                host.warn("ilk ve son notaların ayak yönlerini düzenleyin veya parçalı liezon uygulayın");
-                if (ctx.hideToolbar) ctx.hideToolbar();
-                return result;
-            }
-            const int k = yaykararı(line, f, l);
-            if (k >= 1 && k <= 4) {
-                markRun(line, f, l, static_cast<SpanKind>(static_cast<int>(SpanKind::Slur1) + k - 1));
-                el(line, l).Slur[static_cast<std::size_t>(k - 1)].Curvature = 1.0f / 3;
-            } else if (k == 5) {
-                host.warn("seçtiğiniz notalar arasında zaten bir liezon mevcut");
-            } else {
-                host.warn(" liezonlarınızı tekrar düzenleyin");
-            }
-            el(line, l).Redraw = 1;
-            st.SelectedElement = static_cast<std::int16_t>(l);
-            host.focusCanvas();
-            tail(host, ctx);
+            slurRun(line, st, host, ctx, f, l);
             return result;
-        }
         case ToolbarSaz:
             st.PressX = el(line, f).X + 6;
             st.ReleaseX = el(line, l).X + 6;
