@@ -66,6 +66,19 @@ std::string firstDifference(const QImage& got, const QImage& want) {
     return {};
 }
 
+// Where the canvas's black print of `text` at (7, 9) over white first differs from the
+// painter's own; empty where it does not.
+std::string printedUnlikeThePainter(const CanvasFont& f, const QString& text) {
+    Canvas c(kWidth, kHeight);
+    c.setFont(f);
+    c.moveTo(7, 9);
+    c.print(text);
+    QImage want(kWidth, kHeight, QImage::Format_RGB32);
+    want.fill(Qt::white);
+    paintReference(want, f, text, Qt::black, 7, 9);
+    return firstDifference(c.image(), want);
+}
+
 QImage filled(QRgb c) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(c);
@@ -333,17 +346,9 @@ TEST(PrintedTextPixels, MadeReadyWhileThisThreadWaitsForTheSameThreads) {
                 EXPECT_EQ(half.pixel(700, 300), 0xff808080u);
             }
         }
-        for (const int k : {0, 77, 599}) {
-            Canvas c(kWidth, kHeight);
-            c.setFont(f);
-            c.moveTo(7, 9);
-            c.print(texts[static_cast<std::size_t>(k)]);
-            QImage want(kWidth, kHeight, QImage::Format_RGB32);
-            want.fill(Qt::white);
-            paintReference(want, f, texts[static_cast<std::size_t>(k)], Qt::black, 7, 9);
-            EXPECT_EQ(firstDifference(c.image(), want), "")
+        for (const int k : {0, 77, 599})
+            EXPECT_EQ(printedUnlikeThePainter(f, texts[static_cast<std::size_t>(k)]), "")
                 << texts[static_cast<std::size_t>(k)].toStdString();
-        }
     }).join();
 }
 
@@ -358,17 +363,9 @@ TEST(PrintedTextPixels, MadeRightAgainAfterTheMakingThreadsEnded) {
         for (int k = 0; k < 200; ++k) texts.push_back(QStringLiteral("tur%1 hece%2").arg(round).arg(k));
         std::thread([&] {
             { TextPreparation preparation(f, Qt::black, texts); }
-            for (const int k : {0, 101, 199}) {
-                Canvas c(kWidth, kHeight);
-                c.setFont(f);
-                c.moveTo(7, 9);
-                c.print(texts[static_cast<std::size_t>(k)]);
-                QImage want(kWidth, kHeight, QImage::Format_RGB32);
-                want.fill(Qt::white);
-                paintReference(want, f, texts[static_cast<std::size_t>(k)], Qt::black, 7, 9);
-                EXPECT_EQ(firstDifference(c.image(), want), "")
+            for (const int k : {0, 101, 199})
+                EXPECT_EQ(printedUnlikeThePainter(f, texts[static_cast<std::size_t>(k)]), "")
                     << texts[static_cast<std::size_t>(k)].toStdString();
-            }
         }).join();
     };
     auto allEnded = [] {
@@ -392,23 +389,14 @@ TEST(PrintedTextPixels, StayThePaintersOwnWhenOldTextsAreLetGo) {
     f.name = QStringLiteral("DejaVu Sans");
     f.size = 14;
     auto word = [](int k) { return QStringLiteral("hece%1").arg(k); };
-    auto drawAndCompare = [&](int k) {
-        Canvas canvas(kWidth, kHeight);
-        canvas.setFont(f);
-        canvas.moveTo(7, 9);
-        canvas.print(word(k));
-        QImage want(kWidth, kHeight, QImage::Format_RGB32);
-        want.fill(Qt::white);
-        paintReference(want, f, word(k), Qt::black, 7, 9);
-        return firstDifference(canvas.image(), want);
-    };
     std::size_t largest = 0;
     for (int k = 0; k < 1500; ++k) {
-        ASSERT_EQ(drawAndCompare(k), "") << "text " << k;
+        ASSERT_EQ(printedUnlikeThePainter(f, word(k)), "") << "text " << k;
         largest = std::max(largest, keptTextBytes());
     }
     EXPECT_LE(largest, budget + (std::size_t{64} << 10));  // one entry past the budget at most
-    for (int k = 0; k < 1500; k += 97) EXPECT_EQ(drawAndCompare(k), "") << "text " << k << " again";
+    for (int k = 0; k < 1500; k += 97)
+        EXPECT_EQ(printedUnlikeThePainter(f, word(k)), "") << "text " << k << " again";
     setKeptTextBudget(usual);
 }
 
