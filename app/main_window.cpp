@@ -42,9 +42,6 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     setWindowIcon(QIcon(QPixmap::fromImage(programIcon())));
     commands_ =
         std::make_unique<PieceCommands>(program_.score, *this, program_.dialogs, program_.programFolder);
-    commands_->derivePitchAndDuration = [this](Score& s, int line) {
-        ses(s, line, program_.pitch, program_.dialogs);
-    };
     surface_ = new QWidget(this);
     surface_->setObjectName("yüzey");
     setCentralWidget(surface_);
@@ -65,18 +62,6 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     endOfPlayback_.setSingleShot(true);
     Timer2_.setInterval(100);
 
-    commands_->assignPassageLevels = [this](Score& s) { AssignPassageLevels(s, program_.dialogs); };
-    commands_->passagesBeforeWrite = [this](Score& s) {
-        // In the plan view the table is what the user works on, and the marks are old.
-        if (program_.perform.PlanViewActive) return;
-        // The editor's line, when it is the stored one, takes the marks the table gives
-        // back, so a repair made now is not undone by its next store.
-        const int n = std::clamp(lineChooserValue(), 1, static_cast<int>(kLineCapacity));
-        const bool editorHoldsStored = s.pieceOpen() && s.CurrentLine.Count == s.line(n).Count &&
-                                       s.CurrentLine.Elements == s.line(n).Elements;
-        passagesFromMarks(s, program_.dialogs);
-        if (editorHoldsStored) s.CurrentLine.PassageMarks = s.line(n).PassageMarks;
-    };
     const MainControls& c = controls_;
     connect(c.VScroll1, &QScrollBar::valueChanged, this, [this](int) { VScroll1_Change(); });
     connect(c.Command2, &QPushButton::clicked, this, [this] { storeLine(); });
@@ -436,6 +421,24 @@ bool ARAYUZ::fontAvailable(const std::string& family) const {
     for (const QString& s : QFont::substitutes(f))
         if (QFontDatabase::hasFamily(s)) return true;
     return false;
+}
+
+void ARAYUZ::derivePitchAndDuration(Score& score, int line) {
+    ses(score, line, program_.pitch, program_.dialogs);
+}
+
+void ARAYUZ::assignPassageLevels(Score& score) { AssignPassageLevels(score, program_.dialogs); }
+
+void ARAYUZ::passagesBeforeWrite(Score& s) {
+    // In the plan view the table is what the user works on, and the marks are old.
+    if (program_.perform.PlanViewActive) return;
+    // The editor's line, when it is the stored one, takes the marks the table gives
+    // back, so a repair made now is not undone by its next store.
+    const int n = std::clamp(lineChooserValue(), 1, static_cast<int>(kLineCapacity));
+    const bool editorHoldsStored = s.pieceOpen() && s.CurrentLine.Count == s.line(n).Count &&
+                                   s.CurrentLine.Elements == s.line(n).Elements;
+    passagesFromMarks(s, program_.dialogs);
+    if (editorHoldsStored) s.CurrentLine.PassageMarks = s.line(n).PassageMarks;
 }
 
 // --- Menu commands --------------------------------------------------------------------------

@@ -188,6 +188,9 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void focusEditCanvas() override;
     void playTwoToneBeep(double f1, double f2, int frames) override;
     bool fontAvailable(const std::string& family) const override;
+    void derivePitchAndDuration(Score& score, int line) override;
+    void assignPassageLevels(Score& score) override;
+    void passagesBeforeWrite(Score& score) override;
 
   protected:
     void closeEvent(QCloseEvent* e) override;

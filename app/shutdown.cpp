@@ -80,7 +80,7 @@ bool ARAYUZ::storeEditedLine() {
     Score& sc = program_.score;
     if (!sc.pieceOpen()) return false;
     const int n = std::clamp(lineChooserValue(), 1, static_cast<int>(kLineCapacity));
-    commands_->derivePitchAndDuration(sc, n);
+    derivePitchAndDuration(sc, n);
     sc.line(n) = sc.CurrentLine;
     sc.LineChanged = false;
     hideUnsavedLineButton();

@@ -48,7 +48,7 @@ struct StorePiece : SampleRendering, SamplePages {
     StorePiece() : SamplePages(static_cast<SampleRendering&>(*this)) {
         host.pages = &pages;
         host.maximum = kLineCapacity;
-        commands.derivePitchAndDuration = [this](Score& s, int n) { ses(s, n, tables, dialogs); };
+        host.derivation = [this](Score& s, int n) { ses(s, n, tables, dialogs); };
         dialogs.files.push_back(dir.path().toStdString() + "/Uzun.EVD");
         dialogs.answers.push_back(MsgAnswer::Ok);  // a new piece of that name
         commands.Mn_aç_Click();

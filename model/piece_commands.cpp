@@ -24,7 +24,7 @@ PieceCommands::PieceCommands(Score& score, PieceHost& host, Dialogs& dialogs, st
 
 bool PieceCommands::Mn_kaydet_Click() {
     if (!score_.pieceOpen() || score_.PieceFilePath.empty()) return false;
-    if (passagesBeforeWrite) passagesBeforeWrite(score_);
+    host_.passagesBeforeWrite(score_);
     copyControlsToHeader(score_.Controls, score_.TieWidth1x, score_.TieWidth3x, score_.Header);
     buildPieceBytes(score_, saveBuffer_);
     if (auto written = writeFileReplacing(score_.PieceFilePath, saveBuffer_); !written.ok()) {
@@ -181,7 +181,7 @@ void PieceCommands::Mn_aç_Click() {
     FontDenetim();
     finishOpen();
     for (int b = 1; b <= 6; ++b) host_.prepareLyricBlock(b);
-    if (h.PassageCount > 0 && assignPassageLevels) assignPassageLevels(score_);
+    if (h.PassageCount > 0) host_.assignPassageLevels(score_);
     host_.drawPage(true, true);
     host_.setBusyCursor(false);
 }
@@ -247,7 +247,7 @@ void PieceCommands::Command2_Click() {
     const int n = std::clamp(host_.lineChooserValue(), 1, kLineCapacity);
     // The derived fields are computed before the save, so the file holds this store's
     // pitches and durations rather than the previous ones.
-    if (derivePitchAndDuration) derivePitchAndDuration(score_, n);
+    host_.derivePitchAndDuration(score_, n);
     score_.line(n) = score_.CurrentLine;
     const bool saved = Mn_kaydet_Click();
     host_.refreshLineStrip(n);

@@ -3,7 +3,6 @@
 // The File menu's commands over the open piece: save, open (or create), save as, the
 // menu's enabling, the version caption and the font check; and storing the edited line.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,19 +27,12 @@ class PieceCommands {
     bool ShowVersionsInCaption();
     void FontDenetim();
 
-    // Storing the edited line (Command2_Click): derives pitch and duration, copies the
-    // line into LineTable, saves, refreshes its strip. A failed save leaves LineChanged
-    // set and the reminder button shown. The derivation is supplied by the
-    // pitch code so this file does not depend on the tables' construction.
+    // Storing the edited line (Command2_Click): derives pitch and duration (through the
+    // host), copies the line into LineTable, saves, refreshes its strip. A failed save
+    // leaves LineChanged set and the reminder button shown.
     void Command2_Click();
     // Asks whether the edited line should be stored, and stores it on Yes.
     void uyar();
-    std::function<void(Score&, int line)> derivePitchAndDuration;
-    // Passage bracket levels after an open (set by the application).
-    std::function<void(Score&)> assignPassageLevels;
-    // Before every write: the passage table brought up to the marks the edits moved
-    // (set by the application).
-    std::function<void(Score&)> passagesBeforeWrite;
 
     // Where the file dialogs start and the folder of the last dialog.
     std::string WorkingFolder;

@@ -3,10 +3,13 @@
 // What the piece commands (open, save, store a line, undo) need of the main window.
 // The main window implements it; the model's tests use RecordingPieceHost.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace zelmor {
+
+struct Score;
 
 class PieceHost {
   public:
@@ -46,6 +49,16 @@ class PieceHost {
     virtual void playTwoToneBeep(double f1, double f2, int frames) = 0;
     // True when a font of that family can be used for drawing.
     virtual bool fontAvailable(const std::string& family) const = 0;
+
+    // Storing a line derives its pitches and durations first, so that the file holds this
+    // store's values rather than the previous ones. The window supplies it with the pitch
+    // tables, which the piece commands need not know how to build.
+    virtual void derivePitchAndDuration(Score& score, int line) = 0;
+    // Passage bracket levels, after an open of a piece with passages.
+    virtual void assignPassageLevels(Score& score) = 0;
+    // Before every write of the piece: the passage table brought up to the marks that
+    // edits have moved.
+    virtual void passagesBeforeWrite(Score& score) = 0;
 };
 
 // Remembers what was asked of the window; the font list decides fontAvailable.
@@ -95,6 +108,13 @@ class RecordingPieceHost : public PieceHost {
             if (m == family) return false;
         return true;
     }
+    // Stores keep their lines as they are unless a test supplies the derivation.
+    std::function<void(Score&, int)> derivation;
+    void derivePitchAndDuration(Score& score, int line) override {
+        if (derivation) derivation(score, line);
+    }
+    void assignPassageLevels(Score&) override {}
+    void passagesBeforeWrite(Score&) override {}
 };
 
 }  // namespace zelmor

@@ -559,15 +559,17 @@ TEST(PasteAndStore, PastedNotesAreStoredAndShownWhereTheyWouldBeTyped) {
     struct Case {
         int endX, maxSpacing;  // the line panel's sliders
         Where where;
+        bool copy;  // "kop" (the line keeps the run: 17 notes and 2 pasted) or "taşı"
     };
     std::vector<Case> cases;
     // At both ends of the end slider, spaced by the room (the cap above it) or by the cap.
     for (const auto& [endX, maxSpacing] : {std::pair{800, 40}, std::pair{1000, 50}, std::pair{1000, 40}})
         for (Where where : {Where::End, Where::Middle, Where::Start})
-            cases.push_back({endX, maxSpacing, where});
+            for (bool copy : {false, true}) cases.push_back({endX, maxSpacing, where, copy});
     constexpr int kNotes = 19;
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "end " << c.endX << ", spacing " << c.maxSpacing << ", paste at "
+        SCOPED_TRACE(::testing::Message() << "end " << c.endX << ", spacing " << c.maxSpacing << ", "
+                                          << (c.copy ? "kop" : "taşı") << ", paste at "
                                           << (c.where == Where::End      ? "the end"
                                               : c.where == Where::Middle ? "the middle"
                                                                          : "the start"));
@@ -584,7 +586,7 @@ TEST(PasteAndStore, PastedNotesAreStoredAndShownWhereTheyWouldBeTyped) {
         auto E = [&](int i) -> ElementRecord& { return line.Elements[static_cast<std::size_t>(i)]; };
         auto at = [](double x) { return QPoint(static_cast<int>(x) + 2, 80 + 2); };
         // A line typed note by note with its sliders moved to the case's values.
-        auto typeLine = [&](int n) {
+        auto typeLine = [&](int n, int notes) {
             chooser->setValue(n);
             for (const char* name : {"HScroll2", "HScroll3"}) {
                 auto* bar = p.find<QScrollBar>(name);
@@ -593,15 +595,15 @@ TEST(PasteAndStore, PastedNotesAreStoredAndShownWhereTheyWouldBeTyped) {
                 bar->setValue(v);
             }
             canvas->setFocus();
-            for (int i = 0; i < kNotes; ++i) QTest::keyClick(canvas, Qt::Key_4, Qt::KeypadModifier);
-            ASSERT_EQ(line.Count, kNotes);
+            for (int i = 0; i < notes; ++i) QTest::keyClick(canvas, Qt::Key_4, Qt::KeypadModifier);
+            ASSERT_EQ(line.Count, notes);
         };
 
         // Line 2: the reference, typed and stored.
-        typeLine(2);
+        typeLine(2, kNotes);
         p.find<QPushButton>("Command2")->click();
-        // Line 1: typed, two eighths moved with "taşı" and pasted, Esc, stored.
-        typeLine(1);
+        // Line 1: typed, two eighths copied or moved and pasted, Esc, stored.
+        typeLine(1, c.copy ? kNotes - 2 : kNotes);
         const double mid3 = E(3).X + E(3).Width / 2.0, mid4 = E(4).X + E(4).Width / 2.0;
         QTest::mouseMove(canvas, at(mid3));
         QTest::mousePress(canvas, Qt::RightButton, {}, at(mid3));
@@ -609,7 +611,7 @@ TEST(PasteAndStore, PastedNotesAreStoredAndShownWhereTheyWouldBeTyped) {
         QTest::mouseRelease(canvas, Qt::RightButton, {}, at(mid4));
         ASSERT_EQ(w.editor.SelectionFirst, 3);
         ASSERT_EQ(w.editor.SelectionLast, 4);
-        p.find<QPushButton>("Command22(2)")->click();
+        p.find<QPushButton>(c.copy ? "Command22(1)" : "Command22(2)")->click();
         ASSERT_EQ(line.Count, kNotes - 2);
         const int n = line.Count;
         const double x = c.where == Where::End      ? E(n).X + E(n).Width + 10

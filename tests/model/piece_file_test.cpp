@@ -565,7 +565,7 @@ TEST(PieceFile, StoringALineSavesItsFreshDerivation) {
     Bench t;
     t.createNew("Ses.EVD");
     const PitchTables tables = PitchTables::built();
-    t.commands.derivePitchAndDuration = [&](Score& s, int n) { ses(s, n, tables, t.dialogs); };
+    t.host.derivation = [&](Score& s, int n) { ses(s, n, tables, t.dialogs); };
     t.host.value = 4;
     t.score.CurrentLine.Count = 1;
     t.score.CurrentLine.Elements[1].Kind = 12;
