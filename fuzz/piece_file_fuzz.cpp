@@ -12,13 +12,17 @@ using namespace zelmor;
 
 namespace {
 
-// What opening the file puts in place of the open piece, for the model's own passes.
-Score opened(LoadedPiece&& loaded) {
-    Score score;
+// What opening the file puts in place of the open piece, for the model's own passes. The
+// line table keeps its memory from one execution to the next: a whole piece's table is a
+// megabyte, and a fresh one each time costs more in page faults than the passes
+// themselves.
+void open(const LoadedPiece& loaded, Score& score) {
+    LineRows table = std::move(score.LineTable);
+    score = Score{};
+    table = loaded.Lines;
     score.FileVersion = loaded.FileVersion;
     score.Header = loaded.Header;
-    score.LineTable = std::move(loaded.Lines);
-    return score;
+    score.LineTable = std::move(table);
 }
 
 }  // namespace
@@ -26,12 +30,13 @@ Score opened(LoadedPiece&& loaded) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const PitchTables tables = PitchTables::built();
     static fuzz::IgnoringDialogs dialogs;
+    static LoadedPiece loaded, again;
+    static Score score, reopened;
+    static std::vector<std::uint8_t> saved, resaved;
 
-    const std::vector<std::uint8_t> bytes(data, data + size);
-    LoadedPiece loaded;
-    if (!parsePieceBytes(bytes, loaded).ok()) return 0;
+    if (!parsePieceBytes({data, size}, loaded).ok()) return 0;
 
-    Score score = opened(std::move(loaded));
+    open(loaded, score);
     // Each line is derived as storing it would: from CurrentLine, loaded with the line.
     for (int n = 1; n <= kLineCapacity; ++n) {
         if (score.line(n).Count < 1) continue;
@@ -40,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Mn_mezür_Click(score, kLineCapacity, dialogs);
 
-    const std::vector<std::uint8_t> saved = buildPieceBytes(score);
-    LoadedPiece again;
+    buildPieceBytes(score, saved);
     if (!parsePieceBytes(saved, again).ok()) std::abort();  // we wrote a file we refuse
-    Score reopened = opened(std::move(again));
-    if (buildPieceBytes(reopened) != saved) std::abort();  // open then save changed bytes
+    open(again, reopened);
+    buildPieceBytes(reopened, resaved);
+    if (resaved != saved) std::abort();  // open then save changed bytes
     return 0;
 }
