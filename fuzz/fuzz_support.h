@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -59,7 +61,12 @@ inline const std::string& scratchFolder() {
             access("/dev/shm", W_OK) == 0 ? "/dev/shm/zelmor-fuzz-XXXXXX" : "/tmp/zelmor-fuzz-XXXXXX";
         const char* made = mkdtemp(templ.data());
         if (!made) std::abort();
-        return std::string(made);
+        // Every worker makes its own folder, and a long run leaves one per worker behind
+        // in memory unless it goes when the run ends. A crash keeps it to look at. The
+        // name lives on the heap so that the clean-up never reads a destroyed string.
+        static const std::string* const kept = new std::string(made);
+        std::atexit([] { std::error_code ignored; std::filesystem::remove_all(*kept, ignored); });
+        return *kept;
     }();
     return folder;
 }
