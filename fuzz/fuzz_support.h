@@ -65,7 +65,10 @@ inline const std::string& scratchFolder() {
         // in memory unless it goes when the run ends. A crash keeps it to look at. The
         // name lives on the heap so that the clean-up never reads a destroyed string.
         static const std::string* const kept = new std::string(made);
-        std::atexit([] { std::error_code ignored; std::filesystem::remove_all(*kept, ignored); });
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*kept, ignored);
+        });
         return *kept;
     }();
     return folder;
