@@ -1,8 +1,10 @@
 #include "audio/note_names.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "sound_fixture.h"
 
@@ -109,6 +111,43 @@ TEST_F(NoteNamesFileTest, TheHeaderCountsWhatTheFileHolds) {
     EXPECT_EQ(host.log.front(), "started");
     EXPECT_EQ(host.log[1], "stopAndClose") << "the player lets go of the file first";
     EXPECT_EQ(host.log.back(), "stopped buttons");
+}
+
+TEST_F(NoteNamesFileTest, ARecordingFarLongerThanItsSlotsIsReadOnlyAsFarAsTheyReach) {
+    // A 40 GB file of which only the slots' bytes are written: reading it whole would end
+    // the program for want of memory, with the piece's edits.
+    struct Case {
+        NoteNameStyle style;
+        const char* file;
+        std::size_t slotBytes;
+    };
+    for (const Case k : {Case{NoteNameStyle::Bona, "BONA.pcm", kBonaRecordingBytes},
+                         Case{NoteNameStyle::Solfej, "SOLFEJ.pcm", kSolfejRecordingBytes}}) {
+        SCOPED_TRACE(k.file);
+        const auto rec = numberedRecording(k.slotBytes);
+        const auto write = [&] {
+            std::ofstream(path(k.file), std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(rec.data()), static_cast<std::streamsize>(rec.size()));
+        };
+        if (k.style == NoteNameStyle::Bona) {
+            addNote(8, 100, 32);
+            addNote(12, 100, 16);
+            passage(1, 1, 2);
+        }
+        auto c = context();
+        write();
+        renderNoteNames(c, k.style, "eser");
+        const auto exact = test::readBytes(path("eser.dat"));
+        ASSERT_GT(exact.size(), 44u);
+
+        write();
+        ASSERT_EQ(::truncate(path(k.file).c_str(), 40ll << 30), 0);
+        renderNoteNames(c, k.style, "eser");
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+        EXPECT_EQ(test::readBytes(path("eser.dat")), exact)
+            << "the same names as from a file of the slots' length";
+        std::remove(path(k.file).c_str());
+    }
 }
 
 TEST_F(NoteNamesFileTest, MissingRecordingAndNothingTicked) {
