@@ -23,6 +23,11 @@ std::vector<std::uint8_t> numberedRecording(std::size_t bytes) {
     return r;
 }
 
+void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 // The recording byte offset a copied sample at file offset `at` came from.
 std::int64_t sourceOf(const NoteNameImage& img, std::int64_t at) {
     const std::size_t i = static_cast<std::size_t>(at - 44);
@@ -96,9 +101,7 @@ TEST(Solfej, SyllablesOnAGridOf700SamplesPerTick) {
 class NoteNamesFileTest : public ::testing::Test, public test::SoundFixture {};
 
 TEST_F(NoteNamesFileTest, TheHeaderCountsWhatTheFileHolds) {
-    const auto rec = numberedRecording(1160004);
-    std::ofstream(path("BONA.pcm"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(rec.data()), static_cast<std::streamsize>(rec.size()));
+    writeBytes(path("BONA.pcm"), numberedRecording(1160004));
     addNote(8, 100, 32);
     passage(1, 1, 1);
     auto c = context();
@@ -124,29 +127,23 @@ TEST_F(NoteNamesFileTest, ARecordingFarLongerThanItsSlotsIsReadOnlyAsFarAsTheyRe
     for (const Case k : {Case{NoteNameStyle::Bona, "BONA.pcm", kBonaRecordingBytes},
                          Case{NoteNameStyle::Solfej, "SOLFEJ.pcm", kSolfejRecordingBytes}}) {
         SCOPED_TRACE(k.file);
-        const auto rec = numberedRecording(k.slotBytes);
-        const auto write = [&] {
-            std::ofstream(path(k.file), std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char*>(rec.data()), static_cast<std::streamsize>(rec.size()));
-        };
         if (k.style == NoteNameStyle::Bona) {
             addNote(8, 100, 32);
             addNote(12, 100, 16);
             passage(1, 1, 2);
         }
         auto c = context();
-        write();
+        writeBytes(path(k.file), numberedRecording(k.slotBytes));
         renderNoteNames(c, k.style, "eser");
         const auto exact = test::readBytes(path("eser.dat"));
         ASSERT_GT(exact.size(), 44u);
 
-        write();
+        // The same bytes, then a hole out to 40 GB.
         ASSERT_EQ(::truncate(path(k.file).c_str(), 40ll << 30), 0);
         renderNoteNames(c, k.style, "eser");
         EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
         EXPECT_EQ(test::readBytes(path("eser.dat")), exact)
             << "the same names as from a file of the slots' length";
-        std::remove(path(k.file).c_str());
     }
 }
 
