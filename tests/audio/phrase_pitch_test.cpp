@@ -125,8 +125,6 @@ TEST_P(PhrasePitch, EveryNoteSoundsWithinTwoCentsOfItsPitchInEveryOctave) {
     SoundRenderer(context()).But_SazKaydet_Click("eser");
     ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
     const std::vector<std::int16_t> heard = test::wavSamples(path("eser.dat"));
-    std::filesystem::copy_file(path("eser.dat"), "/tmp/h37b_py/" + code + ".dat",
-                               std::filesystem::copy_options::overwrite_existing);  // TEMP
     ASSERT_EQ(static_cast<std::int64_t>(heard.size()), passageStart);
 
     Tally bySum[std::size(kOctaves)], byStrongest[std::size(kOctaves)];
