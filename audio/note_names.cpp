@@ -123,13 +123,14 @@ void renderNoteNames(SoundContext& c, NoteNameStyle style, const std::string& pi
     const std::size_t dataBytes =
         std::max<std::size_t>(image.bytes.size(), static_cast<std::size_t>(image.o - 44));
     image.bytes.resize(dataBytes + (dataBytes & 1), 0);
-    RenderedFileWriter out;
+    RenderedFileWriter out(kBusyRenderedFile);
     std::vector<std::int16_t> samples(image.bytes.size() / 2);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(image.bytes[2 * i] | (image.bytes[2 * i + 1] << 8));
-    if (!out.begin(path.value()).ok() || !out.append(samples.data(), samples.size()).ok() ||
-        !out.finish(static_cast<std::int64_t>(samples.size())).ok())
-        c.dialogs.message("Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin..");
+    Result<void> written = out.begin(path.value());
+    if (written.ok()) written = out.append(samples.data(), samples.size());
+    if (written.ok()) written = out.finish(static_cast<std::int64_t>(samples.size()));
+    if (!written.ok()) c.dialogs.message(written.error());
     c.host.renderingFinished();
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,8 +28,6 @@ std::string lower(std::string s) {
     for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return s;
 }
-
-constexpr const char* kNoFile = "Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin..";
 
 // Samples a passage is rendered in at a time (about three seconds): the voices, the
 // rhythm and the mix of one block are all that is held, however long the passage.
@@ -111,11 +110,21 @@ Result<std::string> renderedFilePath(const std::string& programFolder, const std
     return programFolder + "/" + file;
 }
 
+Failure RenderedFileWriter::failed(const std::string& reason) {
+    file_.abandon();
+    std::string text = "Seslendirme kaydedilemedi.\n\n" + reason;
+    // A file another program holds is the one cause the user can mend by closing it.
+    if (file_.error() == EBUSY || file_.error() == ETXTBSY) text += "\n\n" + std::string(busyAdvice_);
+    return {text};
+}
+
 Result<void> RenderedFileWriter::begin(const std::string& path) {
     written_ = 0;
-    if (auto begun = file_.begin(path); !begun.ok()) return begun;
+    if (auto begun = file_.begin(path); !begun.ok()) return failed(begun.error());
     static const std::uint8_t kBlank[kWavHeaderBytes] = {};
-    return file_.writeAt(0, kBlank, kWavHeaderBytes);
+    if (auto written = file_.writeAt(0, kBlank, kWavHeaderBytes); !written.ok())
+        return failed(written.error());
+    return {};
 }
 
 Result<void> RenderedFileWriter::append(const std::int16_t* samples, std::size_t count) {
@@ -128,18 +137,17 @@ Result<void> RenderedFileWriter::append(const std::int16_t* samples, std::size_t
     if (auto written = file_.writeAt(static_cast<std::uint64_t>(kWavHeaderBytes + written_ * 2),
                                      bytes_.data(), bytes_.size());
         !written.ok())
-        return written;
+        return failed(written.error());
     written_ += static_cast<std::int64_t>(count);
     return {};
 }
 
 Result<void> RenderedFileWriter::finish(std::int64_t samples) {
     const auto header = BuildWavHeader(samples);
-    if (auto written = file_.writeAt(0, header.data(), header.size()); !written.ok()) {
-        file_.abandon();
-        return written;
-    }
-    return file_.finish();
+    if (auto written = file_.writeAt(0, header.data(), header.size()); !written.ok())
+        return failed(written.error());
+    if (auto finished = file_.finish(); !finished.ok()) return failed(finished.error());
+    return {};
 }
 
 std::vector<int> SoundRenderer::tickedPassages() const {
@@ -154,6 +162,14 @@ std::string SoundRenderer::playedCode(const std::string& code) const {
     if (code == "SINUS") return code;
     if (!c_.tables.hasRecordings(i) || !fileIn(c_.programFolder, code + ".pcm")) return "SINUS";
     return code;
+}
+
+std::vector<int>& SoundRenderer::usulsToldOfThisPiece() {
+    if (usulsToldForOpening_ != c_.score.Openings) {
+        mendedUsulsShown.clear();
+        usulsToldForOpening_ = c_.score.Openings;
+    }
+    return mendedUsulsShown;
 }
 
 bool SoundRenderer::formPath(const std::string& pieceName) {
@@ -296,15 +312,14 @@ void SoundRenderer::But_SazKaydet_Click(const std::string& pieceName) {
 
 bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
     RenderedSampleCount = 0;
-    mendedUsulsShown.clear();
     c_.host.stopAndClosePlayer();
     if (!formPath(pieceName)) {
         c_.host.progressFinished();
         return false;
     }
-    RenderedFileWriter out;
-    if (!out.begin(c_.AudioTempPath).ok()) {
-        c_.dialogs.message(kNoFile);
+    RenderedFileWriter out(kBusyRenderedFile);
+    if (auto begun = out.begin(c_.AudioTempPath); !begun.ok()) {
+        c_.dialogs.message(begun.error());
         c_.host.progressFinished();
         return false;
     }
@@ -340,7 +355,7 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
         if (codeOf(rec.Rhythm) != "RTYOK") {
             if (rec.UsulNumber != 0)
                 rhythm.emplace(c_.programFolder, codeOf(rec.Rhythm), rec.UsulNumber, PassageTicks, grid,
-                               c_.tables, c_.dialogs, rhythmMissingShown, &mendedUsulsShown);
+                               c_.tables, c_.dialogs, rhythmMissingShown, &usulsToldOfThisPiece());
             else
                 c_.dialogs.message("Usul numarası verilmemiş.");
         }
@@ -372,8 +387,8 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
                 rhythm->mix({strokes, first, first + count - 1, n});
                 crossfadeRhythm(mixed, strokes, size, rec.RhythmVolume);
             }
-            if (!out.append(mixed, size).ok()) {
-                c_.dialogs.message(kNoFile);
+            if (auto written = out.append(mixed, size); !written.ok()) {
+                c_.dialogs.message(written.error());
                 c_.host.progressFinished();
                 return false;
             }
@@ -383,9 +398,9 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
     }
     c_.host.progressFinished();
     if (RenderedSampleCount != 0) {
-        if (out.finish(RenderedSampleCount).ok()) return true;
-        c_.dialogs.message(kNoFile);
-        return false;
+        const auto finished = out.finish(RenderedSampleCount);
+        if (!finished.ok()) c_.dialogs.message(finished.error());
+        return finished.ok();
     }
     out.abandon();
     // Nothing to play: the file of the name is gone, as a fresh rendering would leave it.
@@ -405,9 +420,9 @@ bool SoundRenderer::RenderCurrentLineToWav(const std::string& pieceName) {
     RenderedSampleCount = 0;
     c_.host.stopAndClosePlayer();
     if (!formPath(pieceName)) return false;
-    RenderedFileWriter out;
-    if (!out.begin(c_.AudioTempPath).ok()) {
-        c_.dialogs.message("Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin.");
+    RenderedFileWriter out(kBusyRenderedLine);
+    if (auto begun = out.begin(c_.AudioTempPath); !begun.ok()) {
+        c_.dialogs.message(begun.error());
         return false;
     }
     const LineRecord& line = c_.score.CurrentLine;
@@ -424,14 +439,16 @@ bool SoundRenderer::RenderCurrentLineToWav(const std::string& pieceName) {
         std::nearbyint(static_cast<double>(grid.SamplesPerTick) * static_cast<double>(PassageTicks)));
     sizeMixBuffer(n);
     MixCurrentLine();
-    if (n > 0 && !out.append(MixBuffer.data() + 1, static_cast<std::size_t>(n)).ok()) {
-        c_.dialogs.message("Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin.");
-        return false;
+    if (n > 0) {
+        if (auto written = out.append(MixBuffer.data() + 1, static_cast<std::size_t>(n)); !written.ok()) {
+            c_.dialogs.message(written.error());
+            return false;
+        }
     }
     RenderedSampleCount = std::max<std::int64_t>(n, 0);
-    if (!out.finish(RenderedSampleCount).ok()) {
+    if (auto finished = out.finish(RenderedSampleCount); !finished.ok()) {
         RenderedSampleCount = 0;
-        c_.dialogs.message("Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin.");
+        c_.dialogs.message(finished.error());
         return false;
     }
     return true;

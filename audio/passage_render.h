@@ -54,12 +54,22 @@ struct SoundContext {
     std::string& AudioTempPath;  // the player plays this path
 };
 
+// What the renderings advise when the rendered file is busy: the passages' and the note
+// names' wording, and the edited line's.
+inline const char* const kBusyRenderedFile = "Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin..";
+inline const char* const kBusyRenderedLine = "Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin.";
+
 // A rendered file being written: samples from byte 44, then the header. It goes into a
 // unique temporary file beside the path (never through a link planted there) and
 // replaces the file of the path only when it is complete and on the disk.
-// Each step gives the reason (naming the file) when it fails.
+// A step that fails drops the temporary file, so it no longer holds the disk, and gives
+// what to tell the user: that the sound was not written, the file and the system's
+// reason, and, when the system says the file is busy, `busyAdvice` (the text that tells
+// the user to close the programs that hold it).
 class RenderedFileWriter {
   public:
+    explicit RenderedFileWriter(const char* busyAdvice) : busyAdvice_(busyAdvice) {}
+
     // Fails when the folder does not take a new file.
     Result<void> begin(const std::string& path);
     Result<void> append(const std::int16_t* samples, std::size_t count);
@@ -70,6 +80,10 @@ class RenderedFileWriter {
     void abandon() { file_.abandon(); }
 
   private:
+    // Drops the file and words the failure of a step for the user.
+    Failure failed(const std::string& reason);
+
+    const char* busyAdvice_;
     ReplacingFileWriter file_;
     std::int64_t written_ = 0;
     std::vector<std::uint8_t> bytes_;
@@ -98,7 +112,9 @@ class SoundRenderer {
     std::int64_t PassageTicks = 0;
     std::int64_t RenderedSampleCount = 0;
     bool rhythmMissingShown = false;
-    // The usuls of this rendering whose damage has been told.
+    // The usuls whose damage (mended, cut short or missing from the table) has been told
+    // since the piece was opened: it is told once for each piece opened, not at every
+    // rendering.
     std::vector<int> mendedUsulsShown;
 
   private:
@@ -108,8 +124,12 @@ class SoundRenderer {
     }
     std::string playedCode(const std::string& code) const;
     bool formPath(const std::string& pieceName);
+    // mendedUsulsShown, emptied when another piece has been opened since it was filled.
+    std::vector<int>& usulsToldOfThisPiece();
 
     SoundContext c_;
+    // Score::Openings when mendedUsulsShown was last emptied.
+    int usulsToldForOpening_ = -1;
 };
 
 }  // namespace zelmor

@@ -72,8 +72,9 @@ class RhythmVoice {
     // Reads the usul and opens the strokes. Shows "RITIM.pcm dosyası bulunamadı" or
     // "usuller.usl dosyası bulunamadı modül" the first time one is missing in the run
     // (`missingShown`), and then stays silent; a recording that is there but no regular
-    // file is refused by name the same way. An usul whose beats had to be mended is told
-    // of, once for each usul in `mendedShown` (every time without it).
+    // file is refused by name the same way. An usul whose beats had to be mended, or that
+    // the table ends inside or before, is told of, once for each usul in `mendedShown`
+    // (every time without it).
     RhythmVoice(const std::string& programFolder, const std::string& rhythmCode, int usulNumber,
                 std::int64_t passageTicks, const TimeGrid& grid, const AudioTables& tables, Dialogs& dialogs,
                 bool& missingShown, std::vector<int>* mendedShown = nullptr);

@@ -52,8 +52,14 @@ std::string uniqueSuffix() {
 FlushCallOverride::FlushCallOverride(FlushCall call) : previous_(flushCall) { flushCall = call; }
 FlushCallOverride::~FlushCallOverride() { flushCall = previous_; }
 
+Failure ReplacingFileWriter::failed(const std::string& file, const char* what, int error) {
+    error_ = error;
+    return failure(file, what, error);
+}
+
 Result<void> ReplacingFileWriter::begin(const std::string& path) {
     abandon();
+    error_ = 0;
     const auto resolved = resolveLinks(path);
     if (!resolved.ok()) return Failure{resolved.error()};
     const fs::path& target = resolved.value();
@@ -70,36 +76,38 @@ Result<void> ReplacingFileWriter::begin(const std::string& path) {
         mode = old.st_mode & 07777;
         existed = true;
     } else if (errno != ENOENT) {
-        return failure(target, "okunamadı", errno);
+        return failed(target, "okunamadı", errno);
     }
 
+    // The temporary file is ours alone and gone when a step fails: what fails is told of
+    // the target, the name the user knows.
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = folder / (target.filename().string() + uniqueSuffix());
         fd =
             ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, existed ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST) return failure(temp, "oluşturulamadı", errno);
+        if (fd < 0 && errno != EEXIST) return failed(target, "yazılamadı", errno);
     }
-    if (fd < 0) return failure(temp, "oluşturulamadı", EEXIST);
+    if (fd < 0) return failed(target, "yazılamadı", EEXIST);
     fd_ = fd;
     temp_ = temp.string();
     target_ = target.string();
     if (existed && ::fchmod(fd, mode) != 0) {
         const int why = errno;
         abandon();
-        return failure(temp, "izinleri verilemedi", why);
+        return failed(target, "yazılamadı", why);
     }
     return {};
 }
 
 Result<void> ReplacingFileWriter::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
-    if (fd_ < 0) return failure(target_, "yazılamadı", EBADF);
+    if (fd_ < 0) return failed(target_, "yazılamadı", EBADF);
     const auto* p = static_cast<const std::uint8_t*>(data);
     while (size > 0) {
         const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return failure(temp_, "yazılamadı", errno);
+        if (n <= 0) return failed(target_, "yazılamadı", errno);
         p += n, offset += static_cast<std::uint64_t>(n), size -= static_cast<std::size_t>(n);
     }
     return {};
@@ -113,27 +121,27 @@ void ReplacingFileWriter::abandon() {
 }
 
 Result<void> ReplacingFileWriter::finish() {
-    if (fd_ < 0) return failure(target_, "yazılamadı", EBADF);
+    if (fd_ < 0) return failed(target_, "yazılamadı", EBADF);
     const fs::path temp = temp_, target = target_, folder = fs::path(target_).parent_path();
-    auto fail = [&](const fs::path& who, const char* what) {
+    auto fail = [&](const char* what) {
         const int why = errno;
         abandon();
-        return failure(who, what, why);
+        return failed(target, what, why);
     };
-    if (flushCall(fd_) != 0) return fail(temp, "diske yazılamadı");
+    if (flushCall(fd_) != 0) return fail("diske yazılamadı");
     const int closed = ::close(fd_);
     fd_ = -1;
-    if (closed != 0) return fail(temp, "kapatılamadı");
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(target, "kaydedilemedi");
+    if (closed != 0) return fail("diske yazılamadı");
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail("kaydedilemedi");
     temp_.clear();
 
     // The rename itself reaches the disk only with its folder.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return failure(folder, "klasörü açılamadı", errno);
+    if (dir < 0) return failed(folder, "klasörü açılamadı", errno);
     const int synced = flushCall(dir);
     const int why = errno;
     ::close(dir);
-    if (synced != 0 && why != EINVAL) return failure(folder, "klasörü diske yazılamadı", why);
+    if (synced != 0 && why != EINVAL) return failed(folder, "klasörü diske yazılamadı", why);
     return {};
 }
 

@@ -25,7 +25,7 @@ Result<void> writeFileReplacing(const std::string& path, std::span<const std::ui
 // beside the target, the pieces go into it, and finish flushes it, renames it over the
 // target and flushes the folder. Until finish succeeds the target is untouched; a writer
 // dropped or abandoned removes its temporary file. Each step gives the reason (naming
-// the file) when it fails.
+// the target: the temporary file is gone by then) when it fails.
 class ReplacingFileWriter {
   public:
     ReplacingFileWriter() = default;
@@ -40,10 +40,16 @@ class ReplacingFileWriter {
     void abandon();
     bool isOpen() const { return fd_ >= 0; }
     const std::string& tempPath() const { return temp_; }
+    // The system's error number behind the last step that failed, 0 when none or when
+    // the refusal was ours (no regular file, a read-only file).
+    int error() const { return error_; }
 
   private:
+    Failure failed(const std::string& file, const char* what, int error);
+
     std::string target_, temp_;
     int fd_ = -1;
+    int error_ = 0;
 };
 
 // What an interrupted replacement leaves behind is its temporary file, "<name>.<12 hex

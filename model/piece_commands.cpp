@@ -79,6 +79,7 @@ bool PieceCommands::replacePiece(const std::string& filePath) {
 }
 
 void PieceCommands::finishOpen() {
+    ++score_.Openings;
     host_.setFrame3Enabled(true);
     host_.unlockMenus();
     score_.CurrentPage = 1;

@@ -137,6 +137,8 @@ struct Score {
     // Tie thicknesses the main window keeps (elipsgöbekkalın1x / 3x).
     int TieWidth1x = 2;
     int TieWidth3x = 2;
+    // Pieces opened or begun in this run; what is told once per piece keys on it.
+    int Openings = 0;
 
     bool pieceOpen() const { return !LineTable.empty(); }
     LineRecord& line(int n) { return LineTable.at(static_cast<std::size_t>(n)); }

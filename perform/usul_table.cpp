@@ -71,41 +71,73 @@ std::string shownName(const UsulRecord& record) {
     return trimBlanks(cp1254ToUtf8(name));
 }
 
-// What the user is told of the records that were mended, "" when none was.
-std::string mendedNotice(const std::vector<std::string>& mended) {
-    if (mended.empty()) return {};
-    std::string list;
-    for (const std::string& m : mended) list += (list.empty() ? "" : ", ") + m;
-    return std::string(kUsulFileName) + " dosyasında bozuk usul " +
-           (mended.size() == 1 ? "kaydı" : "kayıtları") + ": " + list +
-           ". İkinci süresi birinci süresinden uzun olan vuruşlar birinci süreleriyle çalınacak; dosya "
-           "değiştirilmedi.";
+// "7 (Düyek)", or "7" for a record without a name.
+std::string recordLabel(int r, const UsulRecord& record) {
+    const std::string name = shownName(record);
+    return name.empty() ? std::to_string(r) : std::to_string(r) + " (" + name + ")";
 }
 
-Result<void> readRecords(const std::string& folder, int first, int last, std::vector<UsulRecord>& out,
-                         std::string* notice) {
+// What the records read left to tell the user of.
+struct RecordTroubles {
+    std::vector<std::string> mended;
+    std::string cut;     // the record the file ends inside, if any
+    std::string absent;  // a record the file ends before, when it is to be told
+};
+
+std::string listed(const std::vector<std::string>& items) {
+    std::string list;
+    for (const std::string& m : items) list += (list.empty() ? "" : ", ") + m;
+    return list;
+}
+
+// What the user is told of the records that were mended, cut short or are missing, ""
+// when none was.
+std::string troublesNotice(const RecordTroubles& t) {
+    const std::string file(kUsulFileName);
+    std::vector<std::string> parts;
+    if (!t.mended.empty())
+        parts.push_back(
+            file + " dosyasında bozuk usul " + (t.mended.size() == 1 ? "kaydı" : "kayıtları") + ": " +
+            listed(t.mended) +
+            ". İkinci süresi birinci süresinden uzun olan vuruşlar birinci süreleriyle çalınacak; "
+            "dosya değiştirilmedi.");
+    if (!t.cut.empty())
+        parts.push_back(file + " dosyasında yarım kalan usul kaydı: " + t.cut +
+                        ". Dosya bu kaydın ortasında bitiyor; kaydın eksik kısmı boş sayılacak, dosya "
+                        "değiştirilmedi.");
+    if (!t.absent.empty())
+        parts.push_back(file + " dosyasında olmayan usul kaydı: " + t.absent +
+                        ". Dosya bu kayda varmadan bitiyor; bu usulün vuruşları çalınmayacak, dosya "
+                        "değiştirilmedi.");
+    std::string notice;
+    for (const std::string& part : parts) notice += (notice.empty() ? "" : " ") + part;
+    return notice;
+}
+
+// Records first..last. A record the file ends inside reads as far as it reaches, the rest
+// empty; one the file ends before reads empty, and is told of only with `tellAbsent` (the
+// list shows its 255 lines whatever the table holds).
+Result<void> readRecords(const std::string& folder, int first, int last, bool tellAbsent,
+                         std::vector<UsulRecord>& out, std::string* notice) {
     if (!present(folder)) return Failure{"usul dosyası bulunamadı"};
     // A table that is there but cannot be read is refused by name rather than shown half;
     // the whole of it is small.
     std::vector<std::uint8_t> table;
     if (auto read = readFileAtMost(folder + "/" + kUsulFileName, kUsulFileLimit, table); !read.ok())
         return Failure{read.error()};
-    std::vector<std::string> mended;
+    RecordTroubles troubles;
     for (int r = first; r <= last; ++r) {
         std::array<std::uint8_t, kUsulRecordBytes> buffer{};
         const std::size_t at = kUsulRecordBytes * static_cast<std::size_t>(r - 1);
-        // Beyond the end of a shorter file a record reads empty.
-        if (at < table.size())
-            std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(at),
-                        std::min(kUsulRecordBytes, table.size() - at), buffer.begin());
+        const std::size_t held = at < table.size() ? std::min(kUsulRecordBytes, table.size() - at) : 0;
+        std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(std::min(at, table.size())), held,
+                    buffer.begin());
         out.push_back(unpackUsulRecord(buffer.data()));
-        if (settleBeatLengths(out.back())) {
-            // A record without a name is known by its number alone.
-            const std::string name = shownName(out.back());
-            mended.push_back(name.empty() ? std::to_string(r) : std::to_string(r) + " (" + name + ")");
-        }
+        if (held == 0 && tellAbsent) troubles.absent = std::to_string(r);
+        if (held > 0 && held < kUsulRecordBytes) troubles.cut = recordLabel(r, out.back());
+        if (settleBeatLengths(out.back())) troubles.mended.push_back(recordLabel(r, out.back()));
     }
-    if (notice) *notice = mendedNotice(mended);
+    if (notice) *notice = troublesNotice(troubles);
     return {};
 }
 
@@ -114,7 +146,8 @@ Result<void> readRecords(const std::string& folder, int first, int last, std::ve
 Result<UsulRecord> readUsulRecord(const std::string& folder, int r, std::string* notice) {
     if (r < 1 || r > kUsulListLines) r = 1;
     std::vector<UsulRecord> records;
-    if (auto read = readRecords(folder, r, r, records, notice); !read.ok()) return Failure{read.error()};
+    if (auto read = readRecords(folder, r, r, true, records, notice); !read.ok())
+        return Failure{read.error()};
     return records.front();
 }
 
@@ -130,7 +163,7 @@ std::string usulListLine(int r, const UsulRecord& record) {
 
 Result<std::vector<std::string>> readUsulList(const std::string& folder, std::string* notice) {
     std::vector<UsulRecord> records;
-    if (auto read = readRecords(folder, 1, kUsulListLines, records, notice); !read.ok())
+    if (auto read = readRecords(folder, 1, kUsulListLines, false, records, notice); !read.ok())
         return Failure{read.error()};
     std::vector<std::string> lines;
     for (int r = 1; r <= kUsulListLines; ++r)

@@ -42,18 +42,20 @@ struct UsulRecord {
 std::array<std::uint8_t, kUsulRecordBytes> packUsulRecord(const UsulRecord& r);
 UsulRecord unpackUsulRecord(const std::uint8_t* bytes);
 
-// Record r (1..255) of the table in `folder`; an empty record beyond the end of the file.
-// A beat whose second length is longer than its first (both set) gets the first for its
-// second: the rhythm voice counts such a beat by its first length and times it by its
+// Record r (1..255) of the table in `folder`: as far as the file reaches, the rest empty
+// (all of it beyond the end of the file). A beat whose second length is longer than its first (both set) gets
+// the first for its second: the rhythm voice counts such a beat by its first length and times it by its
 // second, and a second longer than the first would run the strokes past what was counted.
 // Fails with the message to show when the table is missing (case-sensitive name in the
 // folder), unreadable or no regular file (refused by name), or longer than kUsulFileLimit
 // (refused unread, naming the file and its size). `notice`, when given, receives what
-// to tell the user of the records read that had to be mended (which, and what was done),
-// or "" when none had.
+// to tell the user of the records read that had to be mended, that the file ends inside
+// or before (which, and what was done), or "" when there is nothing to tell.
 Result<UsulRecord> readUsulRecord(const std::string& folder, int r, std::string* notice = nullptr);
 
-// The 255 lines of the usul list; fails, and gives its notice, as readUsulRecord does.
+// The 255 lines of the usul list; fails, and gives its notice, as readUsulRecord does,
+// except that the lines past the end of the table are not told of: the list always
+// shows 255.
 Result<std::vector<std::string>> readUsulList(const std::string& folder, std::string* notice = nullptr);
 
 // One line of the usul list for record r.

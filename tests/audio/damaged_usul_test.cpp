@@ -71,12 +71,92 @@ TEST_F(DamagedUsul, TheUserIsToldOnceWhichUsulWasMendedAndHow) {
         "usuller.usl dosyasında bozuk usul kaydı: 1 (Bozuk). İkinci süresi birinci süresinden uzun olan "
         "vuruşlar birinci süreleriyle çalınacak; dosya değiştirilmedi.";
     SoundRenderer r(context());
-    for (int rendering = 1; rendering <= 2; ++rendering) {
-        SCOPED_TRACE(rendering);
-        dialogs.shown.clear();
-        ASSERT_TRUE(r.RenderSelectedPassagesToWav("eser"));
-        ASSERT_EQ(dialogs.shown.size(), 1u);
-        EXPECT_EQ(dialogs.shown[0].text, told);
+    ASSERT_TRUE(r.RenderSelectedPassagesToWav("eser"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, told);
+    // Told once for the piece opened, not again at its next rendering.
+    ASSERT_TRUE(r.RenderSelectedPassagesToWav("eser"));
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+// A table of seven records, the last "Düyek" with the first `beats` of its five beats,
+// cut at `bytes`.
+void writeTable(const std::string& path, int beats, std::size_t bytes) {
+    std::vector<char> table(7 * 1684, 0);
+    for (int r = 0; r < 6; ++r) table[1684 * r] = 8;
+    char* duyek = table.data() + 6 * 1684;
+    const int kBeats[][3] = {{8, 0, 1}, {4, 0, 2}, {4, 0, 1}, {8, 0, 2}, {8, 0, 1}};
+    for (int b = 0; b < beats; ++b)
+        for (int f = 0; f < 3; ++f) duyek[9 * b + f] = static_cast<char>(kBeats[b][f]);
+    duyek[1620] = 8;
+    duyek[1621] = 8;
+    const std::string name = "D\xFCyek";
+    std::copy(name.begin(), name.end(), duyek + 1622);
+    std::ofstream(path, std::ios::binary).write(table.data(), static_cast<std::streamsize>(bytes));
+}
+
+// A passage of 64 ticks of rests played only by the rhythm on usul 7; what it sounds
+// like, and what the user was told.
+struct UsulRendering : test::SoundFixture {
+    std::vector<std::int16_t> render(std::size_t tableBytes, int beats = 5) {
+        std::vector<std::int16_t> strokes(kRhythmRecordingBytes / 2);
+        for (std::size_t i = 0; i < strokes.size(); ++i)
+            strokes[i] = static_cast<std::int16_t>(static_cast<int>((i * 37) % 2000) - 1000);
+        test::writeSamples(path("RITIM.pcm"), strokes);
+        writeTable(path("usuller.usl"), beats, tableBytes);
+        const int first = addNote(31, 0, 32);
+        const int last = addNote(31, 0, 32);
+        PassageRecord& p = passage(1, first, last, "SZYOK");
+        p.Rhythm.assign("KUDUM");
+        p.UsulNumber = 7;
+        p.RhythmVolume = 100;
+        SoundRenderer r(context());
+        EXPECT_TRUE(r.RenderSelectedPassagesToWav("eser"));
+        return test::wavSamples(path("eser.dat"));
+    }
+    std::vector<std::string> told() const {
+        std::vector<std::string> t;
+        for (const auto& s : dialogs.shown) t.push_back(s.text);
+        return t;
+    }
+};
+
+TEST(ShortUsulTable, AnUsulTheTableEndsInsideOrBeforeIsToldOfAndSoundsAsFarAsTheFileHoldsIt) {
+    constexpr std::size_t kRecord7 = 6 * 1684;
+    const std::string cutNotice =
+        ". Dosya bu kaydın ortasında bitiyor; kaydın eksik kısmı boş sayılacak, dosya "
+        "değiştirilmedi.";
+    const std::string absent =
+        "usuller.usl dosyasında olmayan usul kaydı: 7. Dosya bu kayda varmadan bitiyor; bu usulün vuruşları "
+        "çalınmayacak, dosya değiştirilmedi.";
+    UsulRendering whole, twoBeats;
+    const auto wholeSound = whole.render(7 * 1684);
+    EXPECT_TRUE(whole.told().empty());
+    // What the first two beats alone sound like, from a whole table that holds only them.
+    const auto twoBeatSound = twoBeats.render(7 * 1684, 2);
+    EXPECT_TRUE(twoBeats.told().empty());
+    ASSERT_EQ(wholeSound.size(), twoBeatSound.size());
+    ASSERT_NE(wholeSound, twoBeatSound) << "the five beats and the two differ where the user hears them";
+
+    const std::vector<std::int16_t> silence(wholeSound.size(), 0);
+    const struct {
+        const char* name;
+        std::size_t bytes;
+        std::string notice;
+        const std::vector<std::int16_t>& sound;
+    } cases[] = {
+        {"cut inside the name", kRecord7 + 1622 + 3,
+         "usuller.usl dosyasında yarım kalan usul kaydı: 7 (Düy)" + cutNotice, wholeSound},
+        {"cut after the second beat", kRecord7 + 18,
+         "usuller.usl dosyasında yarım kalan usul kaydı: 7" + cutNotice, twoBeatSound},
+        {"cut where record 7 begins", kRecord7, absent, silence},
+        {"cut inside record 4", 3 * 1684 + 100, absent, silence},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UsulRendering t;
+        EXPECT_EQ(t.render(c.bytes), c.sound);
+        EXPECT_EQ(t.told(), std::vector<std::string>{c.notice});
     }
 }
 

@@ -180,7 +180,8 @@ TEST_F(PassageRenderTest, WhatCannotBeReplacedStaysAsItWas) {
     SoundRenderer r(context());
     r.But_SazKaydet_Click("eser");
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, "Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin..");
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Seslendirme kaydedilemedi.\n\n\"" + path("eser.dat") + "\" bir dosya değil.");
     EXPECT_TRUE(std::filesystem::exists(path("eser.dat/inside")));
     EXPECT_FALSE(std::filesystem::exists(path("eser.dat.part")));
     EXPECT_EQ(host.log.back(), "stopped buttons");

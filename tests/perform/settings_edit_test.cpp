@@ -209,6 +209,24 @@ TEST(UsulList, DamagedUsulsAreToldOnceWhenTheListIsRead) {
     EXPECT_EQ(f.shown().size(), 1u);
 }
 
+TEST(UsulList, ARecordTheTableEndsInsideIsToldOfAndTheLinesPastItsEndAreNot) {
+    Editing f;
+    const std::string path = f.c.programFolder + "/usuller.usl";
+    writeUsulTable(path, 7);
+    ASSERT_TRUE(fillUsulList(f.c));
+    EXPECT_TRUE(f.shown().empty()) << "seven whole records; the lines after them are empty, as always";
+    // Cut just after the name of record 2 (Düyek): its beats and name are there, its last
+    // bytes are not.
+    std::filesystem::resize_file(path, 1684 + 1622 + 5);
+    const auto lines = fillUsulList(f.c);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ((*lines)[1], "2      4/4   Düyek" + std::string(35, ' '));
+    EXPECT_EQ(f.shown(),
+              std::vector<std::string>{
+                  "usuller.usl dosyasında yarım kalan usul kaydı: 2 (Düyek). Dosya bu kaydın ortasında "
+                  "bitiyor; kaydın eksik kısmı boş sayılacak, dosya değiştirilmedi."});
+}
+
 TEST(UsulRecordRead, ASecondLengthLongerThanTheFirstIsCutToIt) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
