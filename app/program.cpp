@@ -86,7 +86,9 @@ bool folderHoldsExactly(const std::string& folder, const std::string& name) {
     const QString wanted = QString::fromStdString(name);
     // The listing, not a path lookup, so a file system that ignores letter case still
     // tells "bigredara.dat" from "BigRedara.dat".
-    const QStringList names = QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
+    // Anything of the name counts: what is no regular file is refused by name when read.
+    const QStringList names =
+        QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
     return names.contains(wanted, Qt::CaseSensitive);
 }
 

@@ -52,7 +52,8 @@ QFont narrowDialogFont();
 // machine; the dialogs then stay in English.
 bool installQtTranslations();
 
-// True when `folder` holds a file named exactly `name`, letter case included.
+// True when `folder` holds something named exactly `name`, letter case included: a file,
+// or what its reader refuses by name (a folder, a pipe, a device).
 bool folderHoldsExactly(const std::string& folder, const std::string& name);
 
 // What the program needs of the machine besides windows: sound and codecs. Each has a

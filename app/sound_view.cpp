@@ -39,7 +39,7 @@ SoundView::SoundView(ARAYUZ& window, Program& program)
       program_(program),
       bank_(program.sound, program.pitch, program.programFolder, program.dialogs),
       playback_([&program]() -> SoundPlayer& { return program.services.audioOutput().player(kPlayerAlias); },
-                *this) {
+                *this, program.dialogs) {
     renderer_ = std::make_unique<SoundRenderer>(context());
 
     const MainControls& c = controls_;

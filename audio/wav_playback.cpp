@@ -4,7 +4,28 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/bounded_read.h"
+
 namespace zelmor {
+
+namespace {
+
+// The length of the rendered file, 0 when there is none. Whatever stands at its name is
+// opened as the player opens it; what is no readable file gives `refusal`, naming it. A
+// name with nothing at it was told of by the rendering that failed, or was removed
+// outside the program.
+std::uint64_t renderedBytes(const std::string& path, std::string& refusal) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return 0;
+    const auto file = openOutsideFile(path);
+    if (!file.ok()) {
+        refusal = file.error();
+        return 0;
+    }
+    return file.value().size();
+}
+
+}  // namespace
 
 bool WavPlayback::MciOpenAndPlay(const std::string& path) {
     std::error_code ec;
@@ -35,14 +56,14 @@ void WavPlayback::armFor(double ms) {
 
 void WavPlayback::but_eser_start_Click() {
     host_.setPlayerButtons(false, true, true);
-    std::error_code ec;
-    const auto bytes =
-        AudioTempPath.empty() ? std::uintmax_t{0} : std::filesystem::file_size(AudioTempPath, ec);
-    if (AudioTempPath.empty() || ec || bytes < 44) {
+    std::string refusal;
+    const std::uint64_t bytes = renderedBytes(AudioTempPath, refusal);
+    if (bytes < 44) {
         // Nothing rendered to play (a failed rendering, a file removed outside): the
         // player stops at once instead of waiting on a sound that is not there.
         PlaybackLengthMs = 0;
         but_eser_stop_Click();
+        if (!refusal.empty()) dialogs_.message(refusal);
         return;
     }
     PlaybackLengthMs = (static_cast<double>(bytes) - 44) / 88.2;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/audio_output.h"
+#include "platform/dialogs.h"
 
 namespace zelmor {
 
@@ -33,8 +34,8 @@ class PlaybackHost {
 class WavPlayback {
   public:
     // `player` gives the platform's player of the alias, made when first needed.
-    WavPlayback(std::function<SoundPlayer&()> player, PlaybackHost& host)
-        : player_(std::move(player)), host_(host) {}
+    WavPlayback(std::function<SoundPlayer&()> player, PlaybackHost& host, Dialogs& dialogs)
+        : player_(std::move(player)), host_(host), dialogs_(dialogs) {}
 
     // The MCI operations on the alias.
     bool MciOpenAndPlay(const std::string& path);
@@ -61,6 +62,7 @@ class WavPlayback {
 
     std::function<SoundPlayer&()> player_;
     PlaybackHost& host_;
+    Dialogs& dialogs_;
 };
 
 }  // namespace zelmor

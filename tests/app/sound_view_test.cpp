@@ -5,6 +5,7 @@
 #include "app/sound_view.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 
 #include "app/tuning_window.h"
 #include "app_fixture.h"
+#include "audio/sample_tables.h"
 
 namespace zelmor::testing {
 namespace {
@@ -33,6 +35,13 @@ struct Sound {
     Sound() {
         EXPECT_TRUE(p.start());
         p.newPiece();
+        fillLines();
+        w().sound().progressLingerMs = 0;
+        p.dialogs.shown.clear();
+        p.find<QLineEdit>("Text4")->setText("Deneme");
+    }
+    // Lines 1 and 2 of the open piece: twelve quarters each.
+    void fillLines() {
         for (int l = 1; l <= 2; ++l) {
             LineRecord& line = p.program->score.line(l);
             line.Count = 12;
@@ -42,9 +51,6 @@ struct Sound {
                 line.Elements[e].DurationTicks = 32;
             }
         }
-        w().sound().progressLingerMs = 0;
-        p.dialogs.shown.clear();
-        p.find<QLineEdit>("Text4")->setText("Deneme");
     }
     ARAYUZ& w() { return p.window(); }
     Score& score() { return p.program->score; }
@@ -189,6 +195,48 @@ TEST(SoundView, NoteNamesIntoTheSameFile) {
     EXPECT_EQ(std::filesystem::file_size(t.p.path("Deneme.dat")), 44u + 4 * 44800 + 54004);
     EXPECT_TRUE(t.p.shownTexts().empty());
     EXPECT_FALSE(t.widget("Çer_PlanıDinle")->isHidden());
+}
+
+// The rhythm of a passage on an usul the table does not hold: the user is told once for
+// the piece, however often it is rendered, and again for the next piece opened.
+TEST(SoundView, AnUsulMissingFromTheTableIsToldOncePerPieceOpened) {
+    Sound t;
+    writeFile(t.p.path("RITIM.pcm"), std::vector<std::uint8_t>(kRhythmRecordingBytes, 9));
+    writeFile(t.p.path("usuller.usl"), std::vector<std::uint8_t>(3 * 1684, 8));
+    auto rhythmOnUsul7 = [&] {
+        t.tickedPassage();
+        PassageRecord& r = t.score().Header.Passages[0];
+        r.Rhythm.assign("KUDUM");
+        r.UsulNumber = 7;
+    };
+    const std::string told =
+        "usuller.usl dosyasında olmayan usul kaydı: 7. Dosya bu kayda varmadan bitiyor; bu usulün vuruşları "
+        "çalınmayacak, dosya değiştirilmedi.";
+    rhythmOnUsul7();
+    for (int rendering = 1; rendering <= 3; ++rendering) t.click("But_SazKaydet");
+    EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{told});
+    EXPECT_TRUE(std::filesystem::exists(t.p.path("Deneme.dat")));
+
+    t.p.dialogs.shown.clear();
+    t.p.newPiece("ikinci.EVD");
+    t.fillLines();
+    rhythmOnUsul7();
+    t.p.dialogs.shown.clear();
+    for (int rendering = 1; rendering <= 2; ++rendering) t.click("But_SazKaydet");
+    EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{told});
+}
+
+TEST(SoundView, StartWithAPipeWhereTheRenderingWasSaysSoByName) {
+    Sound t;
+    t.tickedPassage();
+    t.click("But_SazKaydet");
+    const std::string file = t.p.path("Deneme.dat");
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    t.click("but_eser_start");
+    EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{"\"" + file + "\" bir dosya değil."});
+    EXPECT_TRUE(t.widget("but_eser_start")->isEnabled());
+    EXPECT_FALSE(t.w().endOfPlaybackTimer().isActive());
 }
 
 TEST(SoundView, PlayerButtonsAndTimers) {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "tests/app/app_fixture.h"
 
@@ -274,6 +275,41 @@ INSTANTIATE_TEST_SUITE_P(
                 [](StartedProgram& s) { std::filesystem::create_directory(s.path("temp.001")); },
                 "Zelmor çalışma dosyasını oluşturamadı:", MsgIcon::Critical, false}),
     [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
+
+// A pipe or a folder where a file of the program folder should be is said to be no file,
+// by name, not taken for a file that is missing.
+TEST(StartUp, WhatIsNoFileAtTheNameOfAProgramFileIsToldByName) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+    } kinds[] = {
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        {
+            // The glyph table: the program cannot start without it.
+            StartedProgram p([&](StartedProgram& s) {
+                std::filesystem::remove(s.path("BigRedara.dat"));
+                kind.plant(s.path("BigRedara.dat"));
+            });
+            EXPECT_FALSE(p.start());
+            EXPECT_EQ(p.shownTexts(),
+                      std::vector<std::string>{" BigRedara  dosyası okunamadı.\n\n\"" +
+                                               p.path("BigRedara.dat") + "\" bir dosya değil."});
+        }
+        {
+            // The genus table: the program goes on with its own genera.
+            StartedProgram p([&](StartedProgram& s) { kind.plant(s.path("Cinsler.dat")); });
+            ASSERT_TRUE(p.start());
+            EXPECT_EQ(p.shownTexts(),
+                      std::vector<std::string>{"\"" + p.path("Cinsler.dat") +
+                                               "\" bir dosya değil.\n\nYerleşik cinsler kullanılacak."});
+            EXPECT_EQ(p.program->genera[0].Name.trimmed(), "Uşşak");
+        }
+    }
+}
 
 TEST(StartUp, UndoFileRefusalNamesTheFileAndTheReason) {
     StartedProgram p([](StartedProgram& s) { std::filesystem::create_directory(s.path("temp.001")); });

@@ -1,8 +1,11 @@
 #include "audio/wav_playback.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QTemporaryDir>
+#include <filesystem>
+#include <functional>
 
 #include "sound_fixture.h"
 
@@ -86,7 +89,8 @@ struct Window : PlaybackHost {
 
 class PlaybackTest : public ::testing::Test {
   protected:
-    PlaybackTest() : player(clock, calls), playback([this]() -> SoundPlayer& { return player; }, window) {}
+    PlaybackTest()
+        : player(clock, calls), playback([this]() -> SoundPlayer& { return player; }, window, dialogs) {}
     std::string file(std::int64_t samples) {
         const std::string p = dir.path().toStdString() + "/eser.dat";
         const auto h = BuildWavHeader(samples);
@@ -109,6 +113,7 @@ class PlaybackTest : public ::testing::Test {
     std::vector<std::string> calls;
     ClockPlayer player;
     Window window;
+    ScriptedDialogs dialogs;
     WavPlayback playback;
 };
 
@@ -168,6 +173,35 @@ TEST_F(PlaybackTest, EmptyFilesAndFilesThatAreNotThere) {
     playback.AudioTempPath.clear();
     playback.but_eser_start_Click();
     expectState("Stopped", true, false, false, false, false);
+    // Said by the rendering that failed, not again by the player.
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(PlaybackTest, WhatIsNoFileAtTheRenderedNameIsToldByNameAndNotPlayed) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+    } kinds[] = {
+        {"a pipe nobody writes to", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a device that never ends", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir folder;
+        const fs::path at = folder.path().toStdString() + "/eser.dat";
+        kind.plant(at);
+        calls.clear();
+        dialogs.shown.clear();
+        playback.AudioTempPath = at.string();
+        playback.but_eser_start_Click();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, "\"" + at.string() + "\" bir dosya değil.");
+        // Stopped at once, nothing sent to the player.
+        expectState("Stopped", true, false, false, false, false);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "open"), 0);
+    }
 }
 
 TEST_F(PlaybackTest, ResumingAtTheEndStops) {
