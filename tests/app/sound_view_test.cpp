@@ -198,6 +198,31 @@ TEST(SoundView, TheProgressFrameShowsItsRowsApartAndNoTemplate) {
     sound.renderingFinished();
 }
 
+// The frame stands alone over the window: its caption keeps clear of its edges.
+TEST(SoundView, TheProgressFramesCaptionKeepsClearOfItsEdges) {
+    Sound t;
+    SoundView& sound = t.w().sound();
+    sound.renderingStarted();
+    sound.progressRowAdded(1, "Aranağme");
+    QWidget* frame = t.widget("Frame13");
+    const QImage shot = frame->grab().toImage();
+    const QRgb ground = shot.pixel(shot.width() / 2, shot.height() - 6);
+    // The caption's ink: light pixels above the first row, the frame's own edge aside.
+    const int rowTop = t.w().findChild<QLabel*>(QString::fromUtf8("GöstergeIsimEtiketi(1)"))->y();
+    int left = shot.width(), top = rowTop;
+    for (int y = 1; y < rowTop; ++y)
+        for (int x = 1; x < shot.width() - 1; ++x)
+            if (qGray(shot.pixel(x, y)) > qGray(ground) + 60) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+    ASSERT_LT(left, shot.width()) << "the caption shows";
+    EXPECT_GE(left, 6);
+    EXPECT_GE(top, 3);
+    sound.progressFinished();
+    sound.renderingFinished();
+}
+
 TEST(SoundView, NoteNamesIntoTheSameFile) {
     Sound t;
     t.tickedPassage();
