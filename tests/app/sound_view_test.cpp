@@ -50,6 +50,16 @@ struct Sound {
     Score& score() { return p.program->score; }
     QWidget* widget(const char* name) { return p.find<QWidget>(name); }
     void click(const char* name) { p.find<QPushButton>(name)->click(); }
+    // Line `l` as another program leaves it: quarters without pitch or duration, which
+    // only storing the line here works out.
+    void neverStored(int l) {
+        for (int e = 1; e <= 12; ++e) {
+            ElementRecord& el = score().line(l).Elements[e];
+            el.NoteValue = 4;
+            el.DurationTicks = 0;
+            el.PitchIndex = 0;
+        }
+    }
     // One passage from element 2 of line 1 to element 6 of `endLine`, ticked, played by
     // the sine.
     void tickedPassage(int endLine = 1) {
@@ -97,12 +107,7 @@ TEST(SoundView, SazRendersTheTickedPassagesAndReadiesThePlayer) {
 // in the edit view, the same passage plays.
 TEST(SoundView, SazNamesTheNotesWithoutDurationUntilTheLineIsStored) {
     Sound t;
-    for (int e = 1; e <= 12; ++e) {
-        ElementRecord& el = t.score().line(1).Elements[e];
-        el.NoteValue = 4;
-        el.DurationTicks = 0;
-        el.PitchIndex = 0;
-    }
+    t.neverStored(1);
     t.tickedPassage();
     t.click("But_SazKaydet");
     EXPECT_EQ(t.p.shownTexts(),
@@ -131,12 +136,7 @@ TEST(SoundView, SazNamesTheNotesWithoutDurationUntilTheLineIsStored) {
 // notes only, and "SAZ" says how many notes it left out and why.
 TEST(SoundView, SazSaysHowManyNotesOfAPartlyStoredPassageItLeftOut) {
     Sound t;
-    for (int e = 1; e <= 12; ++e) {
-        ElementRecord& el = t.score().line(2).Elements[e];
-        el.NoteValue = 4;
-        el.DurationTicks = 0;
-        el.PitchIndex = 0;
-    }
+    t.neverStored(2);
     t.tickedPassage(2);
     t.click("But_SazKaydet");
     EXPECT_EQ(t.p.shownTexts(),
