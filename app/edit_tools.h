@@ -106,6 +106,7 @@ class EditTools : public QObject {
 
     void createTextDialogs();
     void createTitleDialog();
+    void layoutTitleBoxes();
     void createLyricDialog();
     void createExpressionDialog();
     void connectTextHandles();
@@ -139,7 +140,8 @@ class EditTools : public QObject {
     // controls' own indices; the windows that close for good (takılar_, donanım_,
     // heceGir_) are read only while their pointer above is alive.
     struct TitleControls {
-        std::array<QLineEdit*, 10> Text1{};  // 1..9
+        std::array<QLineEdit*, 10> Text1{};     // 1..9
+        std::array<QPushButton*, 3> buttons{};  // "font", "VAZGEÇ", "TAMAM"
     } baslikControls_;
     struct LyricControls {
         QPlainTextEdit* GüfteKutusu = nullptr;

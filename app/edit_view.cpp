@@ -14,6 +14,7 @@
 #include "app/konfig.h"
 #include "app/main_window.h"
 #include "app/page_view.h"
+#include "app/pick_lists.h"
 #include "app/picture_box.h"
 #include "app/program.h"
 #include "edit/key_codes.h"
@@ -274,43 +275,43 @@ void EditView::fillPickLists() {
     }
     for (const char* text : kUsulList) list2->addItem(QString::fromUtf8(text));
     for (QListWidget* list : {list1, list2}) fitListFont(*list);
-    connect(list1, &QListWidget::itemClicked, this, [this, list1](QListWidgetItem* it) {
-        const int code = it->data(Qt::UserRole).toInt();
-        window_.editor.KeySignatureCode = code;
-        list1->hide();
-        if (code == kUserKeySignatureCode) {
-            const bool defined = program_.score.Header.UserKey.Defined.raw() == "*";
-            const MsgAnswer answer = program_.dialogs.message(
-                defined
-                    ? "Kullanıcı tanımlı bir donanım bulundu. Bu donanımı değiştirmek, \r"
+    pickLists_ = new PickLists(
+        {list1, list2},
+        [this, list1](QListWidget* list, QListWidgetItem* it) {
+            if (list == list1)
+                keySignatureChosen(it);
+            else
+                usulChosen(list->row(it), it->text());
+        },
+        this);
+    if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_donanım")))
+        connect(a, &QAction::triggered, this,
+                [this, list1] { pickLists_->show(list1, QRect(525, 10, 125, 560)); });
+    if (QAction* a = window_.menuItem("Mn_Usul"))
+        connect(a, &QAction::triggered, this,
+                [this, list2] { pickLists_->show(list2, QRect(655, 10, 130, 560)); });
+}
+
+void EditView::keySignatureChosen(QListWidgetItem* it) {
+    const int code = it->data(Qt::UserRole).toInt();
+    window_.editor.KeySignatureCode = code;
+    if (code == kUserKeySignatureCode) {
+        const bool defined = program_.score.Header.UserKey.Defined.raw() == "*";
+        const MsgAnswer answer = program_.dialogs.message(
+            defined ? "Kullanıcı tanımlı bir donanım bulundu. Bu donanımı değiştirmek, \r"
                       "        daha önce eserde kullanılmış olan donanımları etkiler.       \r"
                       "                              Değiştirmek istermisiniz ?                             "
                     : "Kullanıcı tanımlı bir donanım bulunamadı. \r       Şimdi tanımlamak istermisiniz ?    "
                       "     ",
-                MsgButtons::YesNo, MsgIcon::None, "ZELMOR-Donanım");
-            if (answer == MsgAnswer::Yes) window_.editTools().openKeySignatureDialog();
-        }
-        if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_donanım"))) a->setText(it->text());
-    });
-    connect(list2, &QListWidget::itemClicked, this, [this, list2](QListWidgetItem* it) {
-        window_.editor.UsulCode = list2->row(it);
-        list2->hide();
-        if (QAction* a = window_.menuItem("Mn_Usul")) a->setText(it->text());
-    });
-    if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_donanım")))
-        connect(a, &QAction::triggered, this, [list1] {
-            list1->setGeometry(525, 10, 125, 560);
-            fitListFont(*list1);
-            list1->show();
-            list1->raise();
-        });
-    if (QAction* a = window_.menuItem("Mn_Usul"))
-        connect(a, &QAction::triggered, this, [list2] {
-            list2->setGeometry(655, 10, 130, 560);
-            fitListFont(*list2);
-            list2->show();
-            list2->raise();
-        });
+            MsgButtons::YesNo, MsgIcon::None, "ZELMOR-Donanım");
+        if (answer == MsgAnswer::Yes) window_.editTools().openKeySignatureDialog();
+    }
+    if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_donanım"))) a->setText(it->text());
+}
+
+void EditView::usulChosen(int row, const QString& text) {
+    window_.editor.UsulCode = row;
+    if (QAction* a = window_.menuItem("Mn_Usul")) a->setText(text);
 }
 
 // --- Line panel and line menu -------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/lock_keys.h"
 
 class QLabel;
+class QListWidgetItem;
 class QMouseEvent;
 class QPushButton;
 class QWidget;
@@ -26,6 +27,7 @@ class QWidget;
 namespace zelmor {
 
 class ARAYUZ;
+class PickLists;
 class PictureBox;
 struct MainControls;
 struct Program;
@@ -76,6 +78,9 @@ class EditView : public QObject, public EditHost {
     bool paletteEvent(int strip, QEvent* e);
     void showPointer(const PointerFeedback& f);
     void fillPickLists();
+    // An item chosen in the "Donanım" or the "Usul" list.
+    void keySignatureChosen(QListWidgetItem* item);
+    void usulChosen(int row, const QString& text);
     void wireLinePanel();
     void wireLineMenu();
     void wireOverlays();
@@ -118,6 +123,7 @@ class EditView : public QObject, public EditHost {
     QWidget* Frame1_ = nullptr;                 // the hairpin range's accept and drop
     QWidget* Frame7_ = nullptr;                 // the repeat bracket's labels
     std::array<QPushButton*, 12> Command22_{};  // the selection toolbar in Frame9
+    PickLists* pickLists_ = nullptr;            // "Donanım" and "Usul"
 };
 
 }  // namespace zelmor

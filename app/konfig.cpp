@@ -104,8 +104,12 @@ void Konfig::addLyricPlaceOptions() {
                         }));
         lyricGroup_->addButton(r, i);
     }
+    // The header follows the tick at once, as for every other choice here, so that the
+    // preferences file stores the placement the dialog shows.
     connect(lyricGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on) program_.score.Controls.Option6 = id;
+        if (!on) return;
+        program_.score.Controls.Option6 = id;
+        program_.score.Header.LyricPlacement = static_cast<std::uint8_t>(id);
     });
 }
 

@@ -157,6 +157,10 @@ void PerformancePlanView::connectListControls() {
 }
 
 void PerformancePlanView::onPassageItemClicked(int row) {
+    // Outside the plan the list shows nothing: leaving the plan hides it while the focus
+    // passes through it, which makes its first item current, and the highlight drawn
+    // for that would go into the preview the page view is composed from.
+    if (!context_->plan.PlanViewActive) return;
     // A click on an item's check box ticks it and leaves the list's highlight where it
     // was; the clicked passage is the current one, so the highlight moves to it.
     QListWidget* list = main_.PasajListesi;

@@ -349,6 +349,12 @@ void ARAYUZ::createPerformanceControls() {
     }
     c.Frame11->hide();
     c.Frame13 = frame(s, "Frame13", QRect(0, 0, 400, 100), "SES DOSYASI YAPILANDIRILIYOR");
+    // It stands alone over the window while a rendering runs: an edge of its own, and
+    // the caption clear of it.
+    c.Frame13->setStyleSheet(
+        QStringLiteral("QGroupBox#Frame13 { border: 1px solid rgb(223, 223, 187); margin: 0; padding: 0; }"
+                       "QGroupBox#Frame13::title { subcontrol-origin: border; subcontrol-position: top left;"
+                       " left: 8px; top: 3px; padding: 0; }"));
     c.GöstergeRakamEtiketi0 =
         label(c.Frame13, QString::fromUtf8("GöstergeRakamEtiketi(0)"), QRect(10, 30, 80, 24), "0");
     c.GöstergeIsimEtiketi0 =

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/colours.h"
 #include "app/form_controls.h"
 #include "app/main_window.h"
 #include "app/performance_plan.h"
@@ -143,6 +144,11 @@ void SoundView::progressRowAdded(int row, const std::string& name) {
     QWidget* frame = controls_.Frame13;
     frame->resize(frame->width(), 20 * row + 40);
     auto* isim = new QLabel(QString::fromStdString(name), frame);
+    // The frame's own look is set by a style sheet, which its children's text does not
+    // inherit: the name keeps the template's cream.
+    QPalette cream = isim->palette();
+    cream.setColor(QPalette::WindowText, kCream);
+    isim->setPalette(cream);
     isim->setObjectName(QString::fromUtf8("GöstergeIsimEtiketi(%1)").arg(row));
     isim->setGeometry(px(650), px(300 * row), frame->width() - px(650) - 4, 18);
     auto* rakam = new QLabel(frame);

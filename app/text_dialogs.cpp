@@ -116,25 +116,40 @@ void EditTools::createTitleDialog() {
         box->setMaxLength(kTitleBoxLength);
         box->setAutoFillBackground(true);
         // The boxes mirror the page: three centred rows, then a left and a right column.
-        if (i <= 3) {
-            box->setGeometry(10, 10 + 36 * (i - 1), 620, 32);
-            box->setAlignment(Qt::AlignCenter);
-        } else if (i <= 6) {
-            box->setGeometry(10, 124 + 36 * (i - 4), 305, 32);
-            box->setAlignment(Qt::AlignLeft);
-        } else {
-            box->setGeometry(325, 124 + 36 * (i - 7), 305, 32);
-            box->setAlignment(Qt::AlignRight);
-        }
+        box->setAlignment(i <= 3 ? Qt::AlignCenter : i <= 6 ? Qt::AlignLeft : Qt::AlignRight);
         box->installEventFilter(this);
     }
-    connect(button(b, "başlık_font_butonu", "font", QRect(10, 245, 100, 32)), &QPushButton::clicked, this,
-            [this] { titleFontButton(); });
-    connect(button(b, "başlık_vazgeç_butonu", "VAZGEÇ", QRect(420, 245, 100, 32)), &QPushButton::clicked, b,
-            &QWidget::hide);
-    connect(button(b, "başlık_tamam_butonu", "TAMAM", QRect(530, 245, 100, 32)), &QPushButton::clicked, this,
-            [this] { titleOk(); });
+    auto& buttons = baslikControls_.buttons;
+    buttons[0] = button(b, "başlık_font_butonu", "font", QRect(10, 245, 100, 32));
+    buttons[1] = button(b, "başlık_vazgeç_butonu", "VAZGEÇ", QRect(420, 245, 100, 32));
+    buttons[2] = button(b, "başlık_tamam_butonu", "TAMAM", QRect(530, 245, 100, 32));
+    connect(buttons[0], &QPushButton::clicked, this, [this] { titleFontButton(); });
+    connect(buttons[1], &QPushButton::clicked, b, &QWidget::hide);
+    connect(buttons[2], &QPushButton::clicked, this, [this] { titleOk(); });
     baslik_ = b;
+    layoutTitleBoxes();
+}
+
+// Each row of boxes is as tall as its largest title font needs (32 pixels at the
+// least), so a large bold title shows whole; the buttons and the window follow.
+void EditTools::layoutTitleBoxes() {
+    const auto& boxes = baslikControls_.Text1;
+    auto height = [&](std::size_t i) { return std::max(32, boxes[i]->sizeHint().height()); };
+    int y = 10;
+    for (std::size_t i = 1; i <= 3; ++i) {
+        boxes[i]->setGeometry(10, y, 620, height(i));
+        y += height(i) + 4;
+    }
+    y += 6;
+    for (std::size_t i = 4; i <= 6; ++i) {
+        const int h = std::max(height(i), height(i + 3));
+        boxes[i]->setGeometry(10, y, 305, h);
+        boxes[i + 3]->setGeometry(325, y, 305, h);
+        y += h + 4;
+    }
+    y += 13;
+    for (QPushButton* b : baslikControls_.buttons) b->move(b->x(), y);
+    baslik_->setFixedSize(640, y + 32 + 13);
 }
 
 // güfte: a lyric block's text, its page and the character counters.
@@ -280,6 +295,7 @@ void EditTools::loadTitleBoxes() {
         box->setFont(qFontOf(boxes[static_cast<std::size_t>(i - 1)].font));
         box->setText(QString::fromStdString(boxes[static_cast<std::size_t>(i - 1)].text));
     }
+    layoutTitleBoxes();
 }
 
 void EditTools::titleFontButton() {
@@ -287,6 +303,7 @@ void EditTools::titleFontButton() {
     FontChoice c = choiceOf(box->font());
     fontPicker->ShowFont(c);
     box->setFont(qFontOf(c));
+    layoutTitleBoxes();
 }
 
 void EditTools::titleOk() {

@@ -86,13 +86,16 @@ int notesWithoutDuration(const PerformState& plan, const PassageRecord& rec) {
     return n;
 }
 
+std::string lackingDurationText(int notesLackingDuration) {
+    return "işaretli bölümlerdeki " + std::to_string(notesLackingDuration) +
+           " notanın süre bilgisi yok. Süreler satır \"Kaydet\" ile kaydedilince bulunur; bu "
+           "satırları düzenleme görünümünde açıp kaydedin.";
+}
+
 // Why nothing was rendered, when the reason is known.
 std::string nothingToRenderMessage(int notesLackingDuration) {
     std::string text = "Icra edilecek bölüm bulunamadı";
-    if (notesLackingDuration > 0)
-        text += ": işaretli bölümlerdeki " + std::to_string(notesLackingDuration) +
-                " notanın süre bilgisi yok. Süreler satır \"Kaydet\" ile kaydedilince bulunur; bu "
-                "satırları düzenleme görünümünde açıp kaydedin.";
+    if (notesLackingDuration > 0) text += ": " + lackingDurationText(notesLackingDuration);
     return text;
 }
 
@@ -306,7 +309,11 @@ void SoundRenderer::But_SazKaydet_Click(const std::string& pieceName) {
             if (codeOf(rec.Voice[static_cast<std::size_t>(v - 1)]) != "SZYOK")
                 c_.bank.BuildPassageVoiceNoteBank(c_.score, c_.plan, c_.genera, p, v);
     }
-    RenderSelectedPassagesToWav(pieceName);
+    // A passage partly on lines never stored plays only its notes with durations: the
+    // sound is shorter than the passage, and the user is told why.
+    if (RenderSelectedPassagesToWav(pieceName))
+        if (const int lacking = notesLackingDurationInTicked(); lacking > 0)
+            c_.dialogs.message("Seslendirme eksik kaldı: " + lackingDurationText(lacking));
     c_.host.renderingFinished();
 }
 
@@ -324,7 +331,7 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
         return false;
     }
     std::optional<BlockBuffers> blocks;
-    int row = 0, notesLackingDuration = 0;
+    int row = 0;
     for (int p : tickedPassages()) {
         ++row;
         const PassageRecord& rec = c_.score.Header.Passages[static_cast<std::size_t>(p - 1)];
@@ -341,7 +348,6 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
                 ? static_cast<std::int64_t>(std::nearbyint((static_cast<double>(sOut) + grid.SamplesPerTick) /
                                                            2.0 * static_cast<double>(PassageTicks)))
                 : 0;
-        if (PassageTicks == 0) notesLackingDuration += notesWithoutDuration(c_.plan, rec);
         if (n <= 0) continue;
         std::vector<PassageVoiceMixer> voices;
         std::vector<int> volumes;
@@ -405,9 +411,16 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
     out.abandon();
     // Nothing to play: the file of the name is gone, as a fresh rendering would leave it.
     std::remove(c_.AudioTempPath.c_str());
-    c_.dialogs.message(nothingToRenderMessage(notesLackingDuration));
+    c_.dialogs.message(nothingToRenderMessage(notesLackingDurationInTicked()));
     c_.host.pressStop();
     return false;
+}
+
+int SoundRenderer::notesLackingDurationInTicked() const {
+    int n = 0;
+    for (int p : tickedPassages())
+        n += notesWithoutDuration(c_.plan, c_.score.Header.Passages[static_cast<std::size_t>(p - 1)]);
+    return n;
 }
 
 void SoundRenderer::MixPassageVoice(int p, int v) {

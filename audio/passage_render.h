@@ -119,6 +119,9 @@ class SoundRenderer {
 
   private:
     std::vector<int> tickedPassages() const;
+    // Notes of the ticked passages whose lines were never stored here: they have no
+    // duration and no place in the sound.
+    int notesLackingDurationInTicked() const;
     void sizeMixBuffer(std::int64_t n) {
         MixBuffer.assign(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) + 1, 0);
     }

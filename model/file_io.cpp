@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -36,6 +37,26 @@ Result<fs::path> resolveLinks(const fs::path& path) {
         p = target.is_absolute() ? target : p.parent_path() / target;
     }
     return failure(path, "açılamadı", ELOOP);
+}
+
+// The longest file name the folder takes; Linux file systems take 255 bytes.
+std::size_t longestNameIn(const fs::path& folder) {
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+// "<name>." then 12 hex digits, then "~".
+constexpr std::size_t kSuffixBytes = 14;
+
+// The part of a file's name its temporary file begins with: the whole name when the
+// suffix still fits, else as much of it as leaves room for the suffix, cut between
+// characters, so that a name the folder takes is never refused for its temporary file.
+std::string temporaryStem(const std::string& name, std::size_t longestName) {
+    if (name.size() + kSuffixBytes <= longestName) return name;
+    std::size_t cut = longestName > kSuffixBytes ? longestName - kSuffixBytes : 0;
+    cut = std::min(cut, name.size());
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut);
 }
 
 // A name nobody else is likely to hold; O_EXCL settles the rare clash.
@@ -80,16 +101,17 @@ Result<void> ReplacingFileWriter::begin(const std::string& path) {
     }
 
     // The temporary file is ours alone and gone when a step fails: what fails is told of
-    // the target, the name the user knows.
+    // the target, the name the user knows, or of its folder when no file can be made there.
+    const std::string stem = temporaryStem(target.filename().string(), longestNameIn(folder));
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / (target.filename().string() + uniqueSuffix());
+        temp = folder / (stem + uniqueSuffix());
         fd =
             ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, existed ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST) return failed(target, "yazılamadı", errno);
+        if (fd < 0 && errno != EEXIST) return failed(folder, "klasörüne dosya yazılamadı", errno);
     }
-    if (fd < 0) return failed(target, "yazılamadı", EEXIST);
+    if (fd < 0) return failed(folder, "klasörüne dosya yazılamadı", EEXIST);
     fd_ = fd;
     temp_ = temp.string();
     target_ = target.string();
@@ -157,14 +179,15 @@ Result<void> writeFileReplacing(const std::string& path, std::span<const std::ui
 
 namespace {
 
-bool isLeftoverName(const std::string& entry, const std::string& name) {
-    // "<name>." then 12 hex digits as uniqueSuffix writes them, then "~".
-    constexpr std::size_t kSuffix = 14;
-    if (entry.size() <= kSuffix || entry.back() != '~' || entry[entry.size() - kSuffix] != '.') return false;
-    for (std::size_t i = entry.size() - kSuffix + 1; i + 1 < entry.size(); ++i)
+// `stem` empty: any file's leftover.
+bool isLeftoverName(const std::string& entry, const std::string& stem) {
+    // The stem, "." then 12 hex digits as uniqueSuffix writes them, then "~".
+    const std::size_t n = entry.size();
+    if (n <= kSuffixBytes || entry.back() != '~' || entry[n - kSuffixBytes] != '.') return false;
+    for (std::size_t i = n - kSuffixBytes + 1; i + 1 < n; ++i)
         if (!std::isdigit(static_cast<unsigned char>(entry[i])) && (entry[i] < 'a' || entry[i] > 'f'))
             return false;
-    return name.empty() || entry.compare(0, entry.size() - kSuffix, name) == 0;
+    return stem.empty() || entry.compare(0, n - kSuffixBytes, stem) == 0;
 }
 
 }  // namespace
@@ -179,9 +202,10 @@ int removeLeftoverTemporaries(const std::string& folder, const std::string& name
     }
     const uid_t me = ::geteuid();
     int removed = 0;
+    const std::string stem = name.empty() ? name : temporaryStem(name, longestNameIn(folder));
     std::vector<std::string> leftovers;
     while (const dirent* e = ::readdir(entries))
-        if (isLeftoverName(e->d_name, name)) leftovers.emplace_back(e->d_name);
+        if (isLeftoverName(e->d_name, stem)) leftovers.emplace_back(e->d_name);
     for (const std::string& entry : leftovers) {
         struct stat st {};
         // Judged by the entry itself, never by what a link names.

@@ -53,11 +53,13 @@ class ReplacingFileWriter {
 };
 
 // What an interrupted replacement leaves behind is its temporary file, "<name>.<12 hex
-// digits>~" beside the target. These remove such files from `folder`: every one, or with
-// `name` only those of that file. Only regular files of this user are removed; a link
-// of such a name is never followed nor removed. Safe only where no replacement of ours
-// can be under way: the program folder while its instance lock is held, a file's own
-// leftovers right after it was replaced. Gives how many were removed.
+// digits>~" beside the target; for a name too long to take the 14 bytes more, its first
+// whole characters stand for <name>, as many as the folder has room for. These remove
+// such files from `folder`: every one, or with `name` only those of that file. Only
+// regular files of this user are removed; a link of such a name is never followed nor
+// removed. Safe only where no replacement of ours can be under way: the program folder
+// while its instance lock is held, a file's own leftovers right after it was replaced.
+// Gives how many were removed.
 int removeLeftoverTemporaries(const std::string& folder, const std::string& name = {});
 // Those of the file `path` names, links resolved as the replacement resolves them.
 int removeLeftoverTemporariesOf(const std::string& path);

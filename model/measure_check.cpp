@@ -92,14 +92,14 @@ void Mn_mezür_Click(Score& score, int lastLine, Dialogs& dialogs) {
     const int n = std::clamp(lastLine, 0, available);
     int measure = 0;
     int sum = 0;  // wide: lines continued by end bar 6 may add up past 16 bits
-    int linesChecked = n;
+    int linesChecked = 0;
     for (int k = 1; k <= n; ++k) {
+        // An empty line (one whose notes were moved away, or never written) holds no
+        // measure: it is passed over, and the lines after it are checked all the same.
+        if (score.line(k).Count == 0) continue;
         score.ScratchLine = score.line(k);
         const LineRecord& line = score.ScratchLine;
-        if (line.Count == 0) {
-            linesChecked = k - 1;
-            break;
-        }
+        ++linesChecked;
         const int count = std::min<int>(line.Count, kElementSlots - 1);
         const std::string prefix = std::to_string(k);
         for (int i = 1; i <= count; ++i) {

@@ -18,9 +18,9 @@ int mezürzam(int code);
 // codes give none. Shows nothing.
 int surebul1(const LineRecord& line, int secim);
 
-// The menu command "Mezür kontrol": checks LineTable from line 1 up to `lastLine`
-// (the line chooser's maximum) or the first empty line, reading each line through
-// ScratchLine. Changes nothing else.
+// The menu command "Mezür kontrol": checks every line of LineTable that holds elements,
+// from line 1 up to `lastLine` (the line chooser's maximum), reading each through
+// ScratchLine; the summary counts the lines checked. Changes nothing else.
 void Mn_mezür_Click(Score& score, int lastLine, Dialogs& dialogs);
 
 // Hooks the editor calls after beam, paste and usul edits. Measures are checked only

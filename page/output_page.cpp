@@ -115,12 +115,14 @@ void Pages::ComposeOutputPage() {
     const int dh = scaledHeight(h);
     int y = 3 * pr.TopY;
     const LineRange lines = linesOfPage(p);
+    // The lines the page view shows, in its places: an emptied line in the middle is its
+    // empty staff, and the lines after it follow.
     for (int L = lines.first; L <= lines.last; ++L) {
-        score_.CurrentLine = score_.line(L);
-        // Before page 20 an empty line ends the page's music.
-        if (p < 20 && score_.CurrentLine.Count == 0) break;
-        host_.drawZoomLine();
-        stretchAnd(out, c_.ZumPenceresi.image(), w, h, dh, QPoint(3 * solmarj, y));
+        if (previewHasStrip(L)) {
+            score_.CurrentLine = score_.line(L);
+            host_.drawZoomLine();
+            stretchAnd(out, c_.ZumPenceresi.image(), w, h, dh, QPoint(3 * solmarj, y));
+        }
         y += 3 * pr.LineSpacing + 3 * header().LineGapTable[static_cast<std::size_t>(L)];
     }
 

@@ -111,6 +111,9 @@ class Pages {
     void KuşBakışı(std::uint8_t SatırNo, bool dolu);
     void markala();
     void markala_önizleme();
+    // Whether the preview holds the strip of line L, the strip the page view shows for
+    // it: every line from 1 to the last one stored, an empty one as its empty staff.
+    bool previewHasStrip(int L) const;
 
     std::array<std::int16_t, kLineCapacity + 1> LineTopTable{};    // 1..126
     std::array<std::int16_t, kLineCapacity + 1> PageLineCounts{};  // 1..126

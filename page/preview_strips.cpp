@@ -201,6 +201,14 @@ void Pages::markala() {
     }
 }
 
+bool Pages::previewHasStrip(int L) const {
+    if (L < 1 || L > kLineCapacity) return false;
+    const Canvas& preview = c_.önizleme;
+    const int sentinel = (L - 1) * PreviewStripHeight + kSentinelRow;
+    if (sentinel >= preview.height() || preview.shownImage()->isNull()) return false;
+    return readLineTag(preview.image(), 0, sentinel, kPreviewTagColour) == (L & 0xFF);
+}
+
 void Pages::markala_önizleme() {
     Canvas& preview = c_.önizleme;
     preview.setForeColor(kNumberBlue);

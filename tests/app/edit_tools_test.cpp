@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -124,6 +125,83 @@ TEST_F(EditToolsTest, TitleDialogOpensOnBoxOneAndItsTitlesReachThePage) {
     box1->setText("başka");
     click(d, "başlık_vazgeç_butonu");
     EXPECT_EQ(score().Header.Titles[0].Text.trimmed(), "SABA PEŞREV");
+}
+
+// Rows of ink (darker than mid grey) in `image`: the first and the last, or -1, -1.
+std::pair<int, int> inkRows(const QImage& image, QRect within) {
+    int first = -1, last = -1;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+// A large bold title shows whole in its box, as it opens and after the font button: its
+// ink is as tall as the same text printed freely in that font; the rows below and the
+// buttons make room for it.
+TEST_F(EditToolsTest, TheTitleDialogShowsALargeBoldTitleWhole) {
+    PieceHeader& h = score().Header;
+    h.Titles[0].Text.assign("HİCAZ ŞARKI");
+    h.Titles[0].Font.FontName.assign("DejaVu Sans");
+    h.Titles[0].Font.FontSize = 28;
+    h.Titles[0].Font.FontBold = kTrue;
+    h.Titles[6].Text.assign("Şükûfe");
+    w().drawPage(false, false);
+    QTest::mouseDClick(p.find<QWidget>("sayfa")->findChild<QWidget*>(QString::fromUtf8("BaşlıkEtiketi1(1)")),
+                       Qt::LeftButton);
+    QWidget* d = tools().baslik();
+    ASSERT_TRUE(d->isVisible());
+    auto expectWhole = [&](QLineEdit* box) {
+        SCOPED_TRACE(box->objectName().toStdString() + " " + box->text().toStdString());
+        // Without the focus: no text cursor among the ink.
+        QFocusEvent away(QEvent::FocusOut);
+        QApplication::sendEvent(box, &away);
+        QImage free(box->width() * 2, 300, QImage::Format_RGB32);
+        free.fill(Qt::white);
+        {
+            QPainter painter(&free);
+            painter.setFont(box->font());
+            painter.setPen(Qt::black);
+            painter.drawText(10, 150, box->text());
+        }
+        const auto [freeTop, freeBottom] = inkRows(free, free.rect());
+        const QImage shot = box->grab().toImage();
+        const auto [top, bottom] = inkRows(shot, shot.rect().adjusted(2, 2, -2, -2));  // inside the frame
+        ASSERT_GE(top, 0) << "the text shows";
+        EXPECT_EQ(bottom - top, freeBottom - freeTop) << "the text is cut";
+    };
+    auto* box1 = in<QLineEdit>(d, "Text1(1)");
+    expectWhole(box1);
+    fonts.answers.push_back(FontChoice{"DejaVu Sans", 36, true, false});
+    click(d, "başlık_font_butonu");
+    expectWhole(box1);
+    // The left and right columns' row takes the taller of its two boxes.
+    QFocusEvent out(QEvent::FocusOut), into(QEvent::FocusIn);
+    QApplication::sendEvent(box1, &out);
+    QApplication::sendEvent(in<QLineEdit>(d, "Text1(7)"), &into);
+    fonts.answers.push_back(FontChoice{"DejaVu Sans", 24, true, true});
+    click(d, "başlık_font_butonu");
+    auto* box4 = in<QLineEdit>(d, "Text1(4)");
+    auto* box7 = in<QLineEdit>(d, "Text1(7)");
+    expectWhole(box7);
+    EXPECT_EQ(box4->geometry().top(), box7->geometry().top());
+    EXPECT_EQ(box4->height(), box7->height());
+    // Every box below the one above it, the buttons below them all, all inside the window.
+    for (int i = 2; i <= 6; ++i) {
+        const QRect above = in<QLineEdit>(d, QString("Text1(%1)").arg(i - 1))->geometry();
+        EXPECT_GT(in<QLineEdit>(d, QString("Text1(%1)").arg(i))->y(), above.bottom()) << i;
+    }
+    for (const char* name : {"başlık_font_butonu", "başlık_vazgeç_butonu", "başlık_tamam_butonu"}) {
+        const QRect b = in<QPushButton>(d, QString::fromUtf8(name))->geometry();
+        EXPECT_GT(b.top(), in<QLineEdit>(d, "Text1(6)")->geometry().bottom()) << name;
+        EXPECT_GT(b.top(), box7->geometry().bottom()) << name;
+        EXPECT_LE(b.bottom(), d->height() - 1) << name;
+    }
+    click(d, "başlık_vazgeç_butonu");
 }
 
 TEST_F(EditToolsTest, LyricDialogCountsStoresItsPageAndRefusesAPageOutsideTheByte) {

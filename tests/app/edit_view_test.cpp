@@ -488,6 +488,73 @@ TEST_F(EditViewTest, LinePanelControlsLieSideBySide) {
     EXPECT_LE(label4->sizeHint().width(), label4->width());
 }
 
+// The "Donanım" and "Usul" lists go away as a list box over the window does: a press on
+// an item chooses it, a press elsewhere or Esc only takes the list away (and writes
+// nothing into the line), a press on the list's scroll bar scrolls it. Once gone, the
+// window shows what it showed before the list.
+TEST_F(EditViewTest, ThePickListsGoAwayOnAPressAndOnEsc) {
+    struct List {
+        const char* name;
+        const char* menu;
+        const char* item;
+    };
+    struct Way {
+        const char* how;
+        std::function<void(QListWidget*, QListWidgetItem*)> act;
+        bool chooses, hides;
+    };
+    const Way ways[] = {
+        {"press on an item",
+         [](QListWidget* l, QListWidgetItem* it) {
+             QTest::mousePress(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(it).center());
+         },
+         true, true},
+        {"press on the edit canvas", [&](QListWidget*, QListWidgetItem*) { click(300, 60); }, false, true},
+        {"press on an empty spot of the window",
+         [&](QListWidget*, QListWidgetItem*) {
+             QTest::mousePress(w().centralWidget(), Qt::LeftButton, {}, QPoint(1300, 740));
+         },
+         false, true},
+        {"Esc", [&](QListWidget*, QListWidgetItem*) { key(Qt::Key_Escape); }, false, true},
+        {"press on its scroll bar",
+         [](QListWidget* l, QListWidgetItem*) {
+             QScrollBar* bar = l->verticalScrollBar();
+             bar->setValue(0);
+             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+         },
+         false, false},
+    };
+    QWidget* surface = w().centralWidget();
+    for (const List& l : {List{"List1", "Mn_donanım", "HICAZ"}, List{"List2", "Mn_Usul", "4/4 sofyan-2"}}) {
+        auto* list = p.find<QListWidget>(l.name);
+        QAction* menu = w().menuItem(QString::fromUtf8(l.menu));
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(l.name) + ": " + way.how);
+            const QString caption = menu->text();
+            const int count = line().Count;
+            const QImage without = surface->grab().toImage();
+            menu->trigger();
+            ASSERT_TRUE(list->isVisible());
+            const auto items = list->findItems(QString::fromUtf8(l.item), Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            list->scrollToItem(items[0]);
+            way.act(list, items[0]);
+            EXPECT_EQ(list->isVisible(), !way.hides);
+            EXPECT_EQ(menu->text(), way.chooses ? QString::fromUtf8(l.item) : caption);
+            EXPECT_EQ(line().Count, count) << "nothing is written into the line";
+            if (way.chooses) {
+                EXPECT_EQ(list->currentItem(), items[0]);
+            }
+            if (way.hides) {
+                EXPECT_EQ(surface->grab().toImage(), without);
+            } else {
+                EXPECT_GT(list->verticalScrollBar()->value(), 0);
+            }
+            list->hide();
+        }
+    }
+}
+
 TEST_F(EditViewTest, PickListsShowTheDotsOfTurkishCapitals) {
     w().menuItem(QString::fromUtf8("Mn_donanım"))->trigger();
     auto* list = p.find<QListWidget>("List1");

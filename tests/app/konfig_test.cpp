@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/edit_view.h"
+#include "model/piece_file.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -123,11 +124,31 @@ TEST_F(KonfigTest, HandlersWriteTheHeaderAndTheWindow) {
     EXPECT_EQ(head, (std::vector<std::uint8_t>{2, 0, 3, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}));
 }
 
-TEST_F(KonfigTest, LyricPlacementIsStoredOnlyAsTheLastSaveLeftIt) {
+// The ticked placement is what "Tercih.dat" keeps, what a new piece then starts with,
+// and what the piece file holds, whether or not the piece was saved in between.
+TEST_F(KonfigTest, TheTickedLyricPlacementIsStoredEverywhere) {
     startWithPiece();
-    click("Option6(2)");
-    click("CmdKaydet");
-    EXPECT_EQ(readFile(p->path("Tercih.dat"))[5], 1);
+    const int placements[] = {2, 0, 1, 2};
+    for (int i = 0; i < 4; ++i) {
+        const int placement = placements[i];
+        SCOPED_TRACE(placement);
+        const std::string option = "Option6(" + std::to_string(placement) + ")";
+        p->window().Mn_tercihler_Click();
+        click(option.c_str());
+        click("CmdKaydet");
+        EXPECT_EQ(readFile(p->path("Tercih.dat"))[5], placement);
+        // The piece open now keeps it when saved.
+        Score& sc = p->program->score;
+        ASSERT_TRUE(p->window().pieceCommands().Mn_kaydet_Click());
+        LoadedPiece saved;
+        ASSERT_TRUE(parsePieceBytes(readFile(sc.PieceFilePath), saved).ok());
+        EXPECT_EQ(saved.Header.LyricPlacement, placement);
+        // A new piece starts with it, and the dialog shows it ticked.
+        p->newPiece("yeni" + std::to_string(i) + ".EVD");
+        EXPECT_EQ(sc.Header.LyricPlacement, placement);
+        p->window().Mn_tercihler_Click();
+        EXPECT_TRUE(control<QRadioButton>(option.c_str())->isChecked());
+    }
 }
 
 TEST_F(KonfigTest, ReservedBytesAndALongerFileSurvive) {

@@ -18,6 +18,7 @@
 
 #include "app/picture_box.h"
 #include "model/new_piece.h"
+#include "render/line_renderer.h"
 #include "render/sample_line.h"
 #include "tests/app/app_fixture.h"
 
@@ -331,6 +332,94 @@ TEST_F(PageViewTest, ThePreviewsLineNumbersNeverReachThePage) {
     EXPECT_EQ(blueOnPreview(), 0);
     pages().SayfaYaz(false, false);
     EXPECT_EQ(w().canvases().sayfa.image(), page1);
+}
+
+// Line 2's notes moved onto line 6 from the page's line menu: the page shows lines 1 to
+// 6, line 2 as its empty staff. "BMP" writes what the page shows, and "Mezür kontrol"
+// checks every line that holds notes, line 4's short measure among them.
+TEST_F(PageViewTest, AnEmptiedLineInTheMiddleIsExportedAndCheckedAsThePageShowsIt) {
+    auto element = [](int kind, int value) {
+        ElementRecord e;
+        e.Kind = static_cast<std::uint8_t>(kind);
+        e.NoteValue = static_cast<std::uint8_t>(value);
+        e.NoteSize = 30;
+        e.Width = 30;
+        return e;
+    };
+    LineRenderer& renderer = w().renderer();
+    for (int L = 1; L <= 5; ++L) {
+        LineRecord& line = score().CurrentLine;
+        line = LineRecord{};
+        std::vector<ElementRecord> e;
+        if (L == 1)
+            e.push_back([&] {
+                ElementRecord u = element(42, 0);
+                u.SubCode = 1;  // 2/4
+                return u;
+            }());
+        e.push_back(element(12, 4));
+        e.push_back(element(14, L == 4 ? 8 : 4));  // line 4's measure is an eighth short
+        e.push_back(element(43, 0));
+        line.Count = static_cast<std::uint8_t>(e.size());
+        for (std::size_t i = 0; i < e.size(); ++i) line.Elements[i + 1] = e[i];
+        line.StartX = 40, line.EndX = 990, line.MaxSpacing = 50, line.EndBar = 1;
+        // Laid out as the edit view lays out a line it stores.
+        renderer.settings.lineChooserValue = L;
+        renderer.settings.maxSpacing = line.MaxSpacing;
+        renderer.elemyaz2(0);
+        score().line(L) = line;
+    }
+    renderer.settings.maxSpacing.reset();
+    ASSERT_TRUE(w().pieceCommands().Mn_kaydet_Click());
+    reopen();
+    auto action = [&](const char* name) { return w().findChild<QAction*>(QString::fromUtf8(name)); };
+    pages().kendi = 2;
+    action("Mn_SatırTaşı")->trigger();
+    pages().kendi = 6;
+    emit w().findChild<QMenu*>("Mn_Kendi")->aboutToShow();
+    action("Mn_SatıraYapıştır")->trigger();
+    ASSERT_EQ(score().line(2).Count, 0);
+    ASSERT_EQ(score().line(6).Count, 3);
+
+    // The vertical strokes (bar lines, the staff's end) across line L's band on the page
+    // and on the exported page, which is three times as large: runs of columns dark over
+    // most of the staff's height. The band runs from the line's top to the next line's.
+    const PageRecord& pr = score().Header.Pages[0];
+    auto strokes = [&](const QImage& img, int scale, int L) {
+        const int top = scale * (pr.TopY + (L - 1) * pr.LineSpacing);
+        int runs = 0;
+        bool in = false;
+        for (int x = scale * 30; x < img.width() - scale * 10; ++x) {
+            int dark = 0;
+            for (int y = top; y < top + scale * pr.LineSpacing && y < img.height(); ++y)
+                dark += qGray(img.pixel(x, y)) < 100;
+            const bool stroke = dark >= 18 * scale;
+            runs += stroke && !in;
+            in = stroke;
+        }
+        return runs;
+    };
+    click("but_PDF");
+    const QImage bmp =
+        QImage(QString::fromStdString(p.path("deneme_1.bmp"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(bmp.size(), QSize(2112, 3018));
+    const QImage page = w().canvases().sayfa.image();
+    std::vector<int> onPage, exported;
+    for (int L = 1; L <= 8; ++L) {
+        onPage.push_back(strokes(page, 1, L));
+        exported.push_back(strokes(bmp, 3, L));
+    }
+    // Line 2 is the staff alone; lines 3 to 6 have their bar line too, and line 1 its
+    // usul signature besides.
+    EXPECT_EQ(onPage, (std::vector<int>{3, 1, 2, 2, 2, 2, 0, 0}));
+    EXPECT_EQ(exported, onPage);
+
+    p.dialogs.shown.clear();
+    p.dialogs.answers.push_back(MsgAnswer::Ignore);
+    w().menuItem(QString::fromUtf8("Mn_mezür"))->trigger();
+    EXPECT_EQ(p.shownTexts(),
+              (std::vector<std::string>{"4. satırda bir adet 8 lik eksik var.",
+                                        "5 satır kotrol edildi, başka mezür hatası bulunmadı."}));
 }
 
 TEST_F(PageViewTest, ThePageCommandReturnsFromThePerformanceViewWithThePreviewAsItWas) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/edit_view.h"
+#include "app/page_view.h"
 #include "model/passage_levels.h"
 #include "perform/marking.h"
 #include "platform/lock_keys.h"
@@ -172,6 +173,57 @@ TEST(PlanView, TheStripsKeepTheirLineNumbersThroughTheClicks) {
     // The page view gets the preview without them.
     t.w().Mn_düzen_Click();
     EXPECT_TRUE(numbered().empty());
+}
+
+// A passage made in the plan view, then the page view, a line opened with "Bu satırı
+// göster" and left again: the page is the page it was before the plan, without the
+// plan's line numbers and the passage's highlight, whichever way the last marking ended.
+TEST(PlanView, ThePlansMarksNeverReachThePageThroughTheLineView) {
+    for (const bool lastNamed : {true, false}) {
+        SCOPED_TRACE(lastNamed ? "a passage named from the menu" : "a second marking left with Esc");
+        StartedProgram p;
+        ASSERT_TRUE(p.start());
+        p.newPiece();
+        p.fillPiece(4);
+        p.dialogs.files.push_back(p.path("deneme.EVD"));
+        p.window().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+        ARAYUZ& w = p.window();
+        QWidget* page = p.find<QWidget>("sayfa");
+        const QImage before = w.canvases().sayfa.image().copy();
+        const QImage shownBefore = page->grab().toImage();
+
+        // The window is the active one, as for a user: the focus moves between its
+        // controls when the views change.
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.menuItem(QString::fromUtf8("Mn_icra"))->trigger();
+        const PerformState& plan = p.program->perform;
+        QWidget* preview = p.find<QWidget>("önizleme");
+        auto mark = [&](int line1, int element1, int line2, int element2) {
+            for (auto [line, element] : {std::pair{line1, element1}, std::pair{line2, element2}}) {
+                const int x =
+                    plan.previewX[static_cast<std::size_t>(line)][static_cast<std::size_t>(element)];
+                QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(x + 4, 120 * (line - 1) + 52));
+            }
+            auto* menu = p.find<QMenu>("Mn_Pasaj");
+            EXPECT_TRUE(menu->isVisible());
+            return menu;
+        };
+        mark(1, 3, 2, 5)->hide();
+        w.findChild<QAction*>(QString::fromUtf8("Mn_Yeni_isim(9)"))->trigger();
+        if (!lastNamed) QTest::keyClick(mark(3, 2, 3, 6), Qt::Key_Escape);
+        preview->setFocus();  // the preview took the clicks
+        w.menuItem(QString::fromUtf8("Mn_düzen"))->trigger();
+        EXPECT_EQ(w.canvases().sayfa.image(), before) << "on the page view";
+        w.pageView().pages().kendi = 2;
+        w.findChild<QAction*>(QString::fromUtf8("Mn_SatırEdit"))->trigger();
+        ASSERT_TRUE(p.find<QWidget>("Picture1")->isVisible());
+        QTest::mouseClick(p.find<QWidget>("Image2"), Qt::LeftButton);
+        ASSERT_TRUE(page->isVisible());
+        EXPECT_EQ(w.canvases().sayfa.image(), before) << "after the line view";
+        EXPECT_EQ(page->grab().toImage(), shownBefore);
+    }
 }
 
 TEST(PlanView, TheListShowsAPassageAndTheKeysMoveIt) {

@@ -56,8 +56,19 @@ struct Sound {
     Score& score() { return p.program->score; }
     QWidget* widget(const char* name) { return p.find<QWidget>(name); }
     void click(const char* name) { p.find<QPushButton>(name)->click(); }
-    // One passage over elements 2..6 of line 1, ticked, played by the sine.
-    void tickedPassage() {
+    // Line `l` as another program leaves it: quarters without pitch or duration, which
+    // only storing the line here works out.
+    void neverStored(int l) {
+        for (int e = 1; e <= 12; ++e) {
+            ElementRecord& el = score().line(l).Elements[e];
+            el.NoteValue = 4;
+            el.DurationTicks = 0;
+            el.PitchIndex = 0;
+        }
+    }
+    // One passage from element 2 of line 1 to element 6 of `endLine`, ticked, played by
+    // the sine.
+    void tickedPassage(int endLine = 1) {
         score().Header.PassageCount = 1;
         PassageRecord& r = score().Header.Passages[0];
         r.Name.assign("Teslim");
@@ -67,7 +78,7 @@ struct Sound {
         for (int v = 1; v < 4; ++v) r.Voice[static_cast<std::size_t>(v)].assign("SZYOK");
         r.Rhythm.assign("RTYOK");
         score().line(1).PassageMarks[2][0] = 1;
-        score().line(1).PassageMarks[6][0] = 129;
+        score().line(endLine).PassageMarks[6][0] = 129;
         w().Mn_icra_Click();
         p.program->perform.PasajListesi.items[0].ticked = true;
     }
@@ -102,12 +113,7 @@ TEST(SoundView, SazRendersTheTickedPassagesAndReadiesThePlayer) {
 // in the edit view, the same passage plays.
 TEST(SoundView, SazNamesTheNotesWithoutDurationUntilTheLineIsStored) {
     Sound t;
-    for (int e = 1; e <= 12; ++e) {
-        ElementRecord& el = t.score().line(1).Elements[e];
-        el.NoteValue = 4;
-        el.DurationTicks = 0;
-        el.PitchIndex = 0;
-    }
+    t.neverStored(1);
     t.tickedPassage();
     t.click("But_SazKaydet");
     EXPECT_EQ(t.p.shownTexts(),
@@ -130,6 +136,23 @@ TEST(SoundView, SazNamesTheNotesWithoutDurationUntilTheLineIsStored) {
     EXPECT_TRUE(t.p.shownTexts().empty());
     // Five quarters at 120, as a stored line plays them.
     EXPECT_EQ(std::filesystem::file_size(t.p.path("Deneme.dat")), 44u + 2 * 110250);
+}
+
+// A passage from line 1, stored, into line 2, never stored here: the sound holds line 1's
+// notes only, and "SAZ" says how many notes it left out and why.
+TEST(SoundView, SazSaysHowManyNotesOfAPartlyStoredPassageItLeftOut) {
+    Sound t;
+    t.neverStored(2);
+    t.tickedPassage(2);
+    t.click("But_SazKaydet");
+    EXPECT_EQ(t.p.shownTexts(),
+              std::vector<std::string>{
+                  "Seslendirme eksik kaldı: işaretli bölümlerdeki 6 notanın süre bilgisi yok. Süreler "
+                  "satır \"Kaydet\" ile kaydedilince bulunur; bu satırları düzenleme görünümünde açıp "
+                  "kaydedin."});
+    // Line 1's elements 2..12: eleven quarters at 120, 11 × 32 × 689.0625 samples.
+    EXPECT_EQ(std::filesystem::file_size(t.p.path("Deneme.dat")), 44u + 2 * 242550);
+    EXPECT_FALSE(t.widget("Çer_PlanıDinle")->isHidden());
 }
 
 // The rendering progress frame shows its rows only: a passage's name, and "% 100" once
@@ -177,6 +200,31 @@ TEST(SoundView, TheProgressFrameShowsItsRowsApartAndNoTemplate) {
         for (int x = 0; x < shot.width(); ++x)
             strayGreen += green(shot.pixel(x, y)) && !done->geometry().contains(x, y);
     EXPECT_EQ(strayGreen, 0);
+    sound.progressFinished();
+    sound.renderingFinished();
+}
+
+// The frame stands alone over the window: its caption keeps clear of its edges.
+TEST(SoundView, TheProgressFramesCaptionKeepsClearOfItsEdges) {
+    Sound t;
+    SoundView& sound = t.w().sound();
+    sound.renderingStarted();
+    sound.progressRowAdded(1, "Aranağme");
+    QWidget* frame = t.widget("Frame13");
+    const QImage shot = frame->grab().toImage();
+    const QRgb ground = shot.pixel(shot.width() / 2, shot.height() - 6);
+    // The caption's ink: light pixels above the first row, the frame's own edge aside.
+    const int rowTop = t.w().findChild<QLabel*>(QString::fromUtf8("GöstergeIsimEtiketi(1)"))->y();
+    int left = shot.width(), top = rowTop;
+    for (int y = 1; y < rowTop; ++y)
+        for (int x = 1; x < shot.width() - 1; ++x)
+            if (qGray(shot.pixel(x, y)) > qGray(ground) + 60) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+    ASSERT_LT(left, shot.width()) << "the caption shows";
+    EXPECT_GE(left, 6);
+    EXPECT_GE(top, 3);
     sound.progressFinished();
     sound.renderingFinished();
 }

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -288,6 +289,83 @@ TEST(FileReplacing, ASaveRemovesTheLeftoversOfItsPiecesInterruptedSavesAndNothin
     for (const std::string& name : kept) EXPECT_EQ(readRaw(folder / name), planted) << name;
     EXPECT_TRUE(fs::is_symlink(folder / "Eser.EVD.bbbbbbbbbbbb~"));
     EXPECT_EQ(readRaw(folder / "hedef.txt"), planted);
+}
+
+// `lead` ASCII letters, then `letters` times "ş" (two bytes each).
+std::string turkish(int lead, int letters) {
+    std::string name(static_cast<std::size_t>(lead), 'a');
+    for (int i = 0; i < letters; ++i) name += "ş";
+    return name;
+}
+
+// A name the file system takes (up to 255 bytes) saves, however little room it leaves
+// for the temporary file's suffix; the temporary file takes the name's first whole
+// letters, and a save clears what an interrupted save of that name left.
+TEST(FileReplacing, APieceWhoseNameTheFolderTakesIsSaved) {
+    struct Case {
+        std::string name;
+        std::string stem;  // what an interrupted save of it left begins with
+    };
+    const Case cases[] = {
+        {turkish(0, 119) + ".EVD", turkish(0, 119) + ".EV"},  // 242 bytes: 241 left
+        {turkish(0, 121) + ".EVD", turkish(0, 120)},          // 246: the cut falls in a letter
+        {turkish(1, 125) + ".EVD", turkish(1, 120)},          // 255 bytes
+        {std::string(251, 'b') + ".EVD", std::string(241, 'b')},
+        {turkish(0, 10) + ".EVD", turkish(0, 10) + ".EVD"},  // room enough: the whole name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.name.size()) + " bytes");
+        Folder folder;
+        const std::string leftover = c.stem + ".0123456789ab~";
+        ASSERT_LE(leftover.size(), 255u);
+        writeRaw(folder / leftover, Bytes(3, 'l'));
+        OpenPiece piece(folder / c.name);
+        ASSERT_TRUE(piece.commands.Mn_kaydet_Click());
+        piece.score.line(2).Count = 1;
+        ASSERT_TRUE(piece.commands.Mn_kaydet_Click());
+        EXPECT_TRUE(piece.dialogs.shown.empty()) << piece.dialogs.shown[0].text;
+        LoadedPiece saved;
+        ASSERT_TRUE(parsePieceBytes(readRaw(folder / c.name), saved).ok());
+        EXPECT_EQ(saved.Lines[2].Count, 1);
+        EXPECT_EQ(namesIn(folder.root), std::vector<std::string>{c.name});
+    }
+}
+
+// A save that fails says why in the words of the file being saved or its folder; the
+// temporary name is never shown.
+TEST(FileReplacing, AFailedSaveNamesItsRealCause) {
+    struct Case {
+        const char* what;
+        std::function<fs::path(const Folder&)> target;
+        std::function<std::string(const fs::path&)> reason;
+    };
+    const Case cases[] = {
+        {"folder gone", [](const Folder& f) { return f / "gitti" / "Eser.EVD"; },
+         [](const fs::path& t) {
+             return "\"" + t.parent_path().string() +
+                    "\" klasörüne dosya yazılamadı: " + std::strerror(ENOENT);
+         }},
+        {"folder is a file",
+         [](const Folder& f) {
+             writeRaw(f / "dosya", Bytes(1, 'd'));
+             return f / "dosya" / "Eser.EVD";
+         },
+         [](const fs::path& t) { return "\"" + t.string() + "\" okunamadı: " + std::strerror(ENOTDIR); }},
+        {"name longer than the folder takes", [](const Folder& f) { return f / (turkish(0, 126) + ".EVD"); },
+         [](const fs::path& t) {
+             return "\"" + t.string() + "\" okunamadı: " + std::strerror(ENAMETOOLONG);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        const fs::path target = c.target(folder);
+        OpenPiece piece(target);
+        EXPECT_FALSE(piece.commands.Mn_kaydet_Click());
+        ASSERT_EQ(piece.dialogs.shown.size(), 1u);
+        EXPECT_EQ(piece.dialogs.shown[0].text,
+                  "Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor.\n\n" + c.reason(target));
+    }
 }
 
 TEST(LineRows, NewRowsAreBlankAlsoAfterTheTableShrank) {

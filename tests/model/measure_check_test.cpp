@@ -133,6 +133,13 @@ TEST(MeasureCheck, Messages) {
         {"triplet marker on the last element counts the whole triplet",
          {lineOf({usul(1), note(4), beamed(1, 0, 1)})},
          {ok1}},
+        {"an emptied line in the middle is passed over and the lines after it checked",
+         {lineOf({usul(1), note(2), bar()}), LineRecord{}, lineOf({note(4), note(8), bar()})},
+         {"3. satırda bir adet 8 lik eksik var.", "2 satır kotrol edildi, başka mezür hatası bulunmadı."}},
+        {"an empty first line", {LineRecord{}, lineOf({usul(1), note(2)})}, {ok1}},
+        {"end bar 6 carries the measure over an empty line",
+         {lineOf({usul(1), note(4)}, 6), LineRecord{}, LineRecord{}, lineOf({note(4), bar()})},
+         {"2 satır kotrol edildi, başka mezür hatası bulunmadı."}},
     };
     for (const Case& c : cases) {
         Score s = pieceOf(c.lines);
@@ -165,8 +172,8 @@ TEST(MeasureCheck, AbortRetryIgnore) {
         const Score before = s;
         check(s);
         EXPECT_TRUE(s.LineTable == before.LineTable);
-        // The run ends on the first empty line, which it has read.
-        EXPECT_TRUE(s.ScratchLine == LineRecord{});
+        // The last line read is the last one with elements.
+        EXPECT_TRUE(s.ScratchLine == twoShort);
     }
 }
 

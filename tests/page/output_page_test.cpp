@@ -82,24 +82,51 @@ TEST_F(OutputPage, PageOnePrintsAllTitlesAndOtherPagesTheCentredThree) {
     EXPECT_EQ(printed(), (std::vector<std::string>{"Uşşak Peşrev", "", "Sayfa 12"}));
 }
 
-TEST_F(OutputPage, AnEmptyLineEndsThePageExceptOnPageTwenty) {
+// The output page holds the lines the page view shows, each in its place: every line
+// that has a strip, an emptied one in the middle as its empty staff (on every page), and
+// none that the page shows nothing for.
+TEST_F(OutputPage, TheLinesAreThoseThePageViewShows) {
     fill(kLineCapacity);
-    score.line(64).Count = 0;
+    pages.sayfa_hazırla();
+    score.line(64).Count = 0;  // its notes moved away: the strip shows its empty staff
+    pages.satır_hazırla(64);
     score.CurrentPage = 7;
+    drawn.clear();
     pages.ComposeOutputPage();
-    EXPECT_EQ(drawn.size(), 3u);  // 61, 62, 63
+    EXPECT_EQ(drawn, (std::vector<int>{1, 1, 1, 0, 1, 1, 1, 1, 1, 1}));  // 61..70
+    // The line after the empty one keeps its place: 3 × (top + 4 spacings) + 150.
+    EXPECT_EQ(darkRows(100, 240 + 270 * 4, 240 + 270 * 5), range(240 + 270 * 4 + 150, 3));
     drawn.clear();
     pageRecord(20).FirstLine = 120;
     score.line(123).Count = 0;
+    pages.satır_hazırla(123);
+    drawn.clear();
     score.CurrentPage = 20;
     pages.ComposeOutputPage();
     EXPECT_EQ(drawn, (std::vector<int>{1, 1, 1, 0, 1, 1, 1}));
-    // The line after the empty one keeps its place: 3 × (top + 4 spacings) + 150.
+}
+
+TEST_F(OutputPage, ALineThePageShowsNothingForIsNotPrinted) {
+    fill(3);
+    pages.sayfa_hazırla();  // strips for lines 1..3 only
+    drawn.clear();
+    pages.ComposeOutputPage();
+    EXPECT_EQ(drawn, (std::vector<int>{1, 1, 1}));
+    // A line stored far below: the preview grows to it, the lines between have no strip.
+    score.line(15).Count = 1;
+    pages.satır_hazırla(15);
+    drawn.clear();
+    score.CurrentPage = 2;  // lines 11..20
+    pages.ComposeOutputPage();
+    EXPECT_EQ(drawn, (std::vector<int>{1}));
+    // Line 15 in its place on the page: the fifth line of it.
     EXPECT_EQ(darkRows(100, 240 + 270 * 4, 240 + 270 * 5), range(240 + 270 * 4 + 150, 3));
+    EXPECT_TRUE(darkRows(100, 240, 240 + 270 * 4).empty());
 }
 
 TEST_F(OutputPage, ThePrintScaleStretchesHeightsOnly) {
     fill(2);
+    pages.sayfa_hazırla();
     struct Case {
         float scale;
         int line1First, lineRows, imprintTop, imprintRows;
