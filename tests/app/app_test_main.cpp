@@ -7,10 +7,12 @@
 #include <string>
 
 #include "tests/app/app_fixture.h"
+#include "tests/own_temp_folder.h"
 
 // Each test program (each process: ctest runs them side by side) runs on an offscreen screen of the size it
 // was built for, also when CMake lists its tests at build time.
 int main(int argc, char** argv) {
+    const zelmor::testing::OwnTempFolder temp;
     const std::string config = QDir::temp()
                                    .filePath(QString("zelmor_screen_%1x%2_%3.json")
                                                  .arg(ZELMOR_TEST_SCREEN_W)
