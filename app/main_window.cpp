@@ -432,13 +432,7 @@ void ARAYUZ::assignPassageLevels(Score& score) { AssignPassageLevels(score, prog
 void ARAYUZ::passagesBeforeWrite(Score& s) {
     // In the plan view the table is what the user works on, and the marks are old.
     if (program_.perform.PlanViewActive) return;
-    // The editor's line, when it is the stored one, takes the marks the table gives
-    // back, so a repair made now is not undone by its next store.
-    const int n = std::clamp(lineChooserValue(), 1, static_cast<int>(kLineCapacity));
-    const bool editorHoldsStored = s.pieceOpen() && s.CurrentLine.Count == s.line(n).Count &&
-                                   s.CurrentLine.Elements == s.line(n).Elements;
-    passagesFromMarks(s, program_.dialogs);
-    if (editorHoldsStored) s.CurrentLine.PassageMarks = s.line(n).PassageMarks;
+    zelmor::passagesBeforeWrite(s, lineChooserValue(), program_.dialogs);
 }
 
 // --- Menu commands --------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "perform/playback_notes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -156,6 +157,15 @@ void passagesFromMarks(Score& score, Dialogs& dialogs) {
     // A repaired end and a deleted passage's renumbering reach the marks too, so the next
     // write does not repair or renumber again.
     AssignPassageLevels(score, dialogs);
+}
+
+void passagesBeforeWrite(Score& s, int editedLine, Dialogs& dialogs) {
+    if (!s.pieceOpen()) return;
+    const int n = std::clamp(editedLine, 1, static_cast<int>(kLineCapacity));
+    const bool editorHoldsStored =
+        s.CurrentLine.Count == s.line(n).Count && s.CurrentLine.Elements == s.line(n).Elements;
+    passagesFromMarks(s, dialogs);
+    if (editorHoldsStored) s.CurrentLine.PassageMarks = s.line(n).PassageMarks;
 }
 
 void SeyirYönüBul(PerformState& plan) {

@@ -35,6 +35,11 @@ void rebuildPassageList(const Score& score, PassageList& list);
 // table only this, and the file keeps only the table.
 void passagesFromMarks(Score& score, Dialogs& dialogs);
 
+// Before a write of the piece outside the plan view: the table brought up to the marks.
+// The editor's line, when it is stored line `editedLine` unchanged, takes the marks the
+// table gives back, so that a repair made now is not undone by its next store.
+void passagesBeforeWrite(Score& score, int editedLine, Dialogs& dialogs);
+
 // Deletes passage ind: the later passages move one slot down.
 void PasajSil(Score& score, PerformState& plan, int ind);
 
