@@ -30,6 +30,8 @@ struct PendingSymbol {
 // copied.
 struct ElementClipboard {
     std::vector<ElementRecord> elements;
+    // The passage marks of moved notes, one per element, until they are pasted; empty for
+    // copied notes and after the first paste, whose slots get blank marks.
     std::vector<PassageMarkLevels> marks;
     int count() const { return static_cast<int>(elements.size()); }
     void clear() {
