@@ -67,7 +67,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     connect(c.Command2, &QPushButton::clicked, this, [this] { storeLine(); });
     for (int i = 0; i < 2; ++i)
         connect(c.Command26[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
-                [this, i] { program_.undo.Command26_Click(i, program_.score.CurrentLine, *this); });
+                [this, i] { program_.undo.Command26_Click(i, program_.score, *this); });
     for (int i = 0; i < 4; ++i) {
         connect(c.Option5[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             // The channel choice of line playback.
@@ -398,6 +398,7 @@ void ARAYUZ::setUndoButtons(bool undoEnabled, bool redoEnabled) {
 }
 
 void ARAYUZ::hideUnsavedLineButton() { controls_.Command12->hide(); }
+void ARAYUZ::showUnsavedLineButton() { controls_.Command12->show(); }
 
 // A store leaves the state at whatever scale its strip was drawn; the edit scale comes back.
 void ARAYUZ::resetDrawingState() { canvases_.state.setScale(kEditLineScale); }

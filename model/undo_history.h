@@ -9,6 +9,7 @@
 #include "base/result.h"
 #include "model/piece_host.h"
 #include "model/records.h"
+#include "model/score.h"
 
 namespace zelmor {
 
@@ -34,7 +35,10 @@ class UndoHistory {
     void lineChosen();
     void YEDEKLE(const LineRecord& line, PieceHost& host);
     bool SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host);
-    void Command26_Click(int index, LineRecord& line, PieceHost& host);
+    // Undo (index 0) or redo (1) of the edited line, CurrentLine. A step that changes the
+    // line shown counts as an edit: LineChanged is set and the reminder shown, so the
+    // store, the questions and the file follow what the window shows.
+    void Command26_Click(int index, Score& score, PieceHost& host);
 
     int UndoSlot = 0;
     int UndoCount = 0;
