@@ -68,6 +68,30 @@ void dropTakenMarks(PassageMarkLevels& levels, PassageMarkSet& taken) {
     }
 }
 
+PassageRenumbering::PassageRenumbering() {
+    for (std::size_t v = 0; v < mark_.size(); ++v) mark_[v] = static_cast<std::uint8_t>(v);
+}
+
+void PassageRenumbering::passageDeleted(int p) {
+    changes_ = true;
+    for (std::uint8_t& m : mark_) {
+        if (m == 0 || m == 128) continue;
+        const int n = m < 128 ? m : m - 128;
+        if (n == p)
+            m = 0;
+        else if (n > p)
+            --m;
+    }
+}
+
+void PassageRenumbering::apply(PassageMarkLevels& levels) const {
+    for (std::uint8_t& v : levels) v = mark_[v];
+}
+
+void PassageRenumbering::apply(LineRecord& line) const {
+    for (PassageMarkLevels& levels : line.PassageMarks) apply(levels);
+}
+
 void DonanımGir(Score& score) {
     for (int n = 1; n <= kLineCapacity; ++n) {
         LineRecord& line = score.line(n);

@@ -26,6 +26,23 @@ void addMarksOf(const LineRecord& line, PassageMarkSet& taken);
 // kept are added to `taken`.
 void dropTakenMarks(PassageMarkLevels& levels, PassageMarkSet& taken);
 
+// What each passage mark becomes when passages are deleted and the later ones move down
+// a number. Marks kept outside the piece's lines (the undo history, moved notes waiting
+// to be pasted) follow it, so they do not bring a passage's old number back.
+class PassageRenumbering {
+  public:
+    PassageRenumbering();
+    // Passage p is gone; every later one moves down a number.
+    void passageDeleted(int p);
+    bool changes() const { return changes_; }
+    void apply(PassageMarkLevels& levels) const;
+    void apply(LineRecord& line) const;
+
+  private:
+    std::array<std::uint8_t, 256> mark_{};  // the new value of mark v; 0 when it is gone
+    bool changes_ = false;
+};
+
 // Head key-signature rewrites of every line with elements (kept for completeness;
 // nothing in the program offers them).
 void DonanımGir(Score& score);

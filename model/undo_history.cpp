@@ -117,6 +117,23 @@ bool UndoHistory::SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host) {
     return true;
 }
 
+void UndoHistory::renumberPassageMarks(const PassageRenumbering& renumbering) {
+    if (!file_ || !renumbering.changes()) return;
+    std::vector<std::uint8_t> bytes(kLineBytes);
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        LineRecord line;
+        // A slot never written (past the file's first size) has nothing to follow.
+        if (std::fseek(file_, kSlotBytes * slot, SEEK_SET) != 0 ||
+            std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size() || !unpack(bytes, line))
+            continue;
+        renumbering.apply(line);
+        const auto packed = pack(line);
+        std::fseek(file_, kSlotBytes * slot, SEEK_SET);
+        std::fwrite(packed.data(), 1, packed.size(), file_);
+    }
+    std::fflush(file_);
+}
+
 void UndoHistory::Command26_Click(int index, Score& score, PieceHost& host) {
     LineRecord& line = score.CurrentLine;
     const LineRecord before = line;

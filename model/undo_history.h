@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "model/passage_levels.h"
 #include "model/piece_host.h"
 #include "model/records.h"
 #include "model/score.h"
@@ -39,6 +40,10 @@ class UndoHistory {
     // line shown counts as an edit: LineChanged is set and the reminder shown, so the
     // store, the questions and the file follow what the window shows.
     void Command26_Click(int index, Score& score, PieceHost& host);
+
+    // Passages were deleted and renumbered: the snapshots' marks follow, so an undo does
+    // not bring an old number back onto other notes.
+    void renumberPassageMarks(const PassageRenumbering& renumbering);
 
     int UndoSlot = 0;
     int UndoCount = 0;

@@ -22,11 +22,11 @@
 namespace zelmor::testing {
 namespace {
 
-// A saved piece of lines 1..4 with "Zemin" at `zemin`, and line 2 sung to a verse, opened
-// by a new run as a user opens it.
+// A saved piece of lines 1..4 with "Zemin" at `zemin` (and more passages after it where
+// given), and line 2 sung to a verse, opened by a new run as a user opens it.
 struct Piece {
     StartedProgram p;
-    explicit Piece(const StoredPassage& zemin) {
+    explicit Piece(const StoredPassage& zemin, const std::vector<StoredPassage>& more = {}) {
         std::vector<std::uint8_t> saved;
         {
             StartedProgram maker;
@@ -36,12 +36,16 @@ struct Piece {
             for (int l = 1; l <= 4; ++l) writeNotes(sc.line(l), 16, l + 2);
             sc.line(2).Verses[0].assign("ya le li lo");
             PieceHeader& h = sc.Header;
-            h.PassageCount = 1;
-            h.Passages[0].Name.assign("Zemin");
-            h.Passages[0].StartLine = static_cast<std::uint8_t>(zemin.startLine);
-            h.Passages[0].StartElement = static_cast<std::uint8_t>(zemin.startElement);
-            h.Passages[0].EndLine = static_cast<std::uint8_t>(zemin.endLine);
-            h.Passages[0].EndElement = static_cast<std::uint8_t>(zemin.endElement);
+            std::vector<StoredPassage> all{zemin};
+            all.insert(all.end(), more.begin(), more.end());
+            for (const StoredPassage& at : all) {
+                PassageRecord& r = h.Passages[h.PassageCount++];
+                r.Name.assign(h.PassageCount == 1 ? "Zemin" : "Meyan");
+                r.StartLine = static_cast<std::uint8_t>(at.startLine);
+                r.StartElement = static_cast<std::uint8_t>(at.startElement);
+                r.EndLine = static_cast<std::uint8_t>(at.endLine);
+                r.EndElement = static_cast<std::uint8_t>(at.endElement);
+            }
             AssignPassageLevels(sc, maker.dialogs);
             EXPECT_TRUE(maker.window().pieceCommands().Mn_kaydet_Click());
             saved = readFile(maker.path("zemin.EVD"));
@@ -186,6 +190,39 @@ TEST(PassagesAndCopies, ACopiedLineStartsNoPassage) {
     EXPECT_EQ(storedPassage(t.file(), 1), (StoredPassage{4, 3, 4, 9}));
     int startKind = 0;
     EXPECT_EQ(t.reopened(startKind), (StoredPassage{4, 3, 4, 9}));
+}
+
+// Zemin on notes 2..4 and Meyan on notes 9..12 of line 1. The notes 2..4 deleted and
+// "Kaydet": Zemin is gone, as the message says, and Meyan is passage 1. Undone, the
+// notes come back but Zemin does not, and Meyan keeps its notes: the undo does not
+// bring Meyan's old number back onto them, nor onto another passage.
+TEST(PassagesAndCopies, AnUndoAfterAPassageWasDeletedKeepsTheOthersOnTheirNotes) {
+    Piece t({1, 2, 1, 4}, {{1, 9, 1, 12}});
+    const int meyanStart = t.kindAt(1, 9), meyanEnd = t.kindAt(1, 12);
+    QWidget* canvas = t.editLine(1);
+    QTest::keyClick(canvas, Qt::Key_Home);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(canvas, Qt::Key_Delete);
+    t.p.dialogs.shown.clear();
+    t.p.find<QPushButton>("Command2")->click();
+    ASSERT_EQ(t.p.shownTexts(),
+              std::vector<std::string>{
+                  "1 nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir."});
+    ASSERT_EQ(t.score().Header.PassageCount, 1);
+
+    for (int i = 0; i < 9 && t.score().CurrentLine.Count < 16; ++i)
+        t.p.find<QPushButton>("Command26(0)")->click();  // GERİ AL
+    ASSERT_EQ(t.score().CurrentLine.Count, 16) << "the notes are back";
+    t.p.dialogs.shown.clear();
+    t.p.find<QPushButton>("Command2")->click();
+
+    EXPECT_TRUE(t.p.dialogs.shown.empty()) << t.p.dialogs.shown.front().text;
+    EXPECT_EQ(storedPassage(t.file(), 1), (StoredPassage{1, 9, 1, 12}));
+    EXPECT_EQ(t.kindAt(1, 9), meyanStart);
+    EXPECT_EQ(t.kindAt(1, 12), meyanEnd);
+    int startKind = 0;
+    EXPECT_EQ(t.reopened(startKind), (StoredPassage{1, 9, 1, 12}));
+    EXPECT_EQ(startKind, meyanStart);
 }
 
 }  // namespace

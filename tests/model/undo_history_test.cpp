@@ -166,6 +166,27 @@ TEST(UndoHistory, AnUndoBringsBackOnlyPassageMarksNoOtherLineCarries) {
     EXPECT_EQ(r.line.PassageMarks[2], PassageMarkLevels{});
 }
 
+// A store whose repair deleted a passage renumbers the later ones in the piece; the
+// snapshots follow, so an undo brings back neither the deleted passage nor an old number.
+TEST(UndoHistory, SnapshotsFollowTheRenumberingOfThePassages) {
+    Ring r;
+    r.line.Count = 4;
+    const std::uint8_t marks[] = {1, 130, 3, 131};  // start 1, end 2, start 3, end 3
+    for (int e = 1; e <= 4; ++e) r.line.PassageMarks[static_cast<std::size_t>(e)][0] = marks[e - 1];
+    r.history.YEDEKLE(r.line, r.host);
+    r.line.PassageMarks = {};
+    r.history.YEDEKLE(r.line, r.host);
+    PassageRenumbering renumbering;
+    EXPECT_FALSE(renumbering.changes());
+    renumbering.passageDeleted(2);
+    renumbering.passageDeleted(1);  // the first, counted after the second went
+    r.history.renumberPassageMarks(renumbering);
+    r.undo();
+    std::vector<int> back;
+    for (int e = 1; e <= 4; ++e) back.push_back(r.line.PassageMarks[static_cast<std::size_t>(e)][0]);
+    EXPECT_EQ(back, (std::vector<int>{0, 0, 1, 129}));
+}
+
 TEST(UndoHistory, RestoreSetsTheSlidersFromTheLine) {
     Ring r;
     r.line.StartX = 55;
