@@ -98,8 +98,15 @@ void Session::checkPassages(std::vector<std::string>& out) {
     const std::vector<ObservedPassage> seen = observePassages(*this);
     if (facts.reopened && !facts.savedBeforeReopen) expected = expectedAtSave;
     const bool repaired = repairShown(dialogs.shown);
-    // A deleted passage renumbers the later ones: what they were on before is theirs no more.
-    if (seen.size() < expected.size()) earlier.clear();
+    // A passage deleted by a repair, as its message says, takes its place in the list
+    // with it: the later ones move down a number.
+    for (const std::string& t : dialogs.shown) {
+        const std::size_t at = t.find(" nolu pasajı belirleyen notalar değiştirilmiş");
+        if (at == std::string::npos) continue;
+        const auto gone = static_cast<std::size_t>(std::stoi(t.substr(0, at)) - 1);
+        if (gone < expected.size()) expected.erase(expected.begin() + static_cast<long>(gone));
+        if (gone < earlier.size()) earlier.erase(earlier.begin() + static_cast<long>(gone));
+    }
     expected.resize(seen.size());
     earlier.resize(seen.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {
@@ -111,10 +118,10 @@ void Session::checkPassages(std::vector<std::string>& out) {
         if (facts.saved && (o.starts == 0 || o.ends == 0))
             out.push_back(p + "has no place after a save: " + ends(o.at));
         if (repaired) continue;
-        // An undo or a redo brings the line back as it was, and a passage end with it to
-        // a note it was on before.
+        // An undo, a redo or unstored edits left bring a line back as it was, and a
+        // passage end with it to a note it was on before.
         auto moved = [&](int count, Tag now, Tag was, const std::set<Tag>& before) {
-            return count > 0 && now != was && !(facts.undone && before.count(now));
+            return count > 0 && now != was && !(facts.restored && before.count(now));
         };
         if (moved(o.starts, o.at.start, want.start, earlier[i][0]) ||
             moved(o.ends, o.at.end, want.end, earlier[i][1]))

@@ -73,7 +73,9 @@ void SessionPieceHost::derivePitchAndDuration(Score& score, int line) {
 void SessionPieceHost::assignPassageLevels(Score& score) { AssignPassageLevels(score, s_.dialogs); }
 void SessionPieceHost::passagesBeforeWrite(Score& score) {
     if (s_.plan.PlanViewActive) return;
-    zelmor::passagesBeforeWrite(score, s_.chooser, s_.dialogs);
+    const PassageRenumbering renumbered = zelmor::passagesBeforeWrite(score, s_.chooser, s_.dialogs);
+    s_.undo.renumberPassageMarks(renumbered);
+    s_.st.Clipboard.follow(renumbered);
 }
 
 void SessionEditHost::redraw() { s_.layout(); }

@@ -128,7 +128,7 @@ struct ObservedPassage {
 struct StepFacts {
     bool saved = false;
     bool reopened = false;
-    bool undone = false;  // an undo or a redo
+    bool restored = false;  // an undo, a redo, or unstored edits left without storing
     bool savedBeforeReopen = false;
     std::vector<std::uint8_t> bytesRead, bytesWrittenAgain;
     std::vector<std::string> messagesOfTheSecondSave;

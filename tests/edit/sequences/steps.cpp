@@ -55,6 +55,8 @@ struct Steps {
                               " kaydetmek istiyor musunuz ?",
                               MsgButtons::YesNo, MsgIcon::None, "kayıt onayı") == MsgAnswer::Yes)
             storeLine();
+        else
+            s.facts.restored = true;  // the stored line is what stands
         s.score.LineChanged = false;
         s.reminder = false;
     }
@@ -192,7 +194,7 @@ struct Steps {
     std::string undoRedo() {
         const int index = roll(0, 2) == 0 ? 1 : 0;  // undo twice as often as redo
         s.undo.Command26_Click(index, s.score, s.pieceHost);
-        s.facts.undone = true;
+        s.facts.restored = true;
         return where() + (index == 0 ? "undo" : "redo");
     }
 
