@@ -1,5 +1,6 @@
 // What must hold after every step.
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
