@@ -67,7 +67,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     connect(c.Command2, &QPushButton::clicked, this, [this] { storeLine(); });
     for (int i = 0; i < 2; ++i)
         connect(c.Command26[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
-                [this, i] { program_.undo.Command26_Click(i, program_.score.CurrentLine, *this); });
+                [this, i] { program_.undo.Command26_Click(i, program_.score, *this); });
     for (int i = 0; i < 4; ++i) {
         connect(c.Option5[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             // The channel choice of line playback.
@@ -398,6 +398,7 @@ void ARAYUZ::setUndoButtons(bool undoEnabled, bool redoEnabled) {
 }
 
 void ARAYUZ::hideUnsavedLineButton() { controls_.Command12->hide(); }
+void ARAYUZ::showUnsavedLineButton() { controls_.Command12->show(); }
 
 // A store leaves the state at whatever scale its strip was drawn; the edit scale comes back.
 void ARAYUZ::resetDrawingState() { canvases_.state.setScale(kEditLineScale); }
@@ -432,13 +433,11 @@ void ARAYUZ::assignPassageLevels(Score& score) { AssignPassageLevels(score, prog
 void ARAYUZ::passagesBeforeWrite(Score& s) {
     // In the plan view the table is what the user works on, and the marks are old.
     if (program_.perform.PlanViewActive) return;
-    // The editor's line, when it is the stored one, takes the marks the table gives
-    // back, so a repair made now is not undone by its next store.
-    const int n = std::clamp(lineChooserValue(), 1, static_cast<int>(kLineCapacity));
-    const bool editorHoldsStored = s.pieceOpen() && s.CurrentLine.Count == s.line(n).Count &&
-                                   s.CurrentLine.Elements == s.line(n).Elements;
-    passagesFromMarks(s, program_.dialogs);
-    if (editorHoldsStored) s.CurrentLine.PassageMarks = s.line(n).PassageMarks;
+    const PassageRenumbering renumbered =
+        zelmor::passagesBeforeWrite(s, lineChooserValue(), program_.dialogs);
+    // The marks kept outside the lines take the new numbers too.
+    program_.undo.renumberPassageMarks(renumbered);
+    editor.Clipboard.follow(renumbered);
 }
 
 // --- Menu commands --------------------------------------------------------------------------

@@ -184,6 +184,7 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void setLineSliders(int startX, int endX, int maxSpacing, int syllableOffset) override;
     void setUndoButtons(bool undoEnabled, bool redoEnabled) override;
     void hideUnsavedLineButton() override;
+    void showUnsavedLineButton() override;
     void resetDrawingState() override;
     void focusEditCanvas() override;
     void playTwoToneBeep(double f1, double f2, int frames) override;

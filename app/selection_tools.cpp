@@ -303,7 +303,7 @@ void EditView::restoreCanvas() {
 void EditView::pastePress(QPointF p) {
     EditorState& st = window_.editor;
     st.iconx = static_cast<int>(std::nearbyint(p.x()));
-    yapıştır(program_.score, st, *this);
+    yapıştır(program_.score, st, *this, controls_.Text2->text().toInt());
 }
 
 bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {

@@ -2,6 +2,7 @@
 
 #include "edit/beam_groups.h"
 #include "edit/spans.h"
+#include "model/passage_levels.h"
 
 namespace zelmor {
 namespace {
@@ -29,28 +30,41 @@ void removeRun(LineRecord& line, int f, int n) {
     }
 }
 
-void fillClipboard(LineRecord& line, EditorState& st, int f, int n) {
+// A passage lives in one place: moved notes take their passage marks along, copied
+// notes get none.
+void fillClipboard(LineRecord& line, EditorState& st, int f, int n, bool moved) {
     st.Clipboard.clear();
     for (int i = 0; i < n; ++i) {
         ElementRecord e = el(line, f + i);
         // A nuance sign belongs to where it was written, not to the copied notes.
         if (e.OrnamentCode >= 901 && e.OrnamentCode <= 999) e.OrnamentCode = e.OrnamentX = e.OrnamentStep = 0;
         st.Clipboard.elements.push_back(e);
-        st.Clipboard.marks.push_back(marks(line, f + i));
+        if (moved) st.Clipboard.marks.push_back(marks(line, f + i));
     }
     st.PastePending = true;
 }
 
-// Writes the clipboard at slots p.. after opening room for it.
+// Moved notes bring back only the marks of passages that are nowhere else in the piece:
+// not in the line (an undo brought the notes back), not on another line (the passage
+// was repaired there, or the line they left was never stored without them).
+void dropMarksPlacedElsewhere(const Score& score, int lineNumber, EditorState& st) {
+    PassageMarkSet taken = marksOnLines(score, lineNumber);
+    addMarksOf(score.CurrentLine, taken);
+    for (PassageMarkLevels& levels : st.Clipboard.marks) dropTakenMarks(levels, taken);
+}
+
+// Writes the clipboard at slots p.. after opening room for it. Only moved notes bring
+// marks; the pasted slots of a copy get the template's.
 void insertClipboard(LineRecord& line, const EditorState& st, int p) {
     const int n = st.Clipboard.count();
     for (int j = line.Count; j >= p; --j) {
         el(line, j + n) = el(line, j);
         marks(line, j + n) = marks(line, j);
     }
+    const bool moved = static_cast<int>(st.Clipboard.marks.size()) == n;
     for (int i = 0; i < n; ++i) {
         el(line, p + i) = st.Clipboard.elements[static_cast<std::size_t>(i)];
-        marks(line, p + i) = st.Clipboard.marks[static_cast<std::size_t>(i)];
+        marks(line, p + i) = moved ? st.Clipboard.marks[static_cast<std::size_t>(i)] : line.PassageMarks[0];
     }
     line.Count = static_cast<std::uint8_t>(line.Count + n);
 }
@@ -107,7 +121,7 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             // it was, so the next store keeps them.
             LineRecord copied = line;
             GurupTemizle(copied, st);
-            fillClipboard(copied, st, f, n);
+            fillClipboard(copied, st, f, n, false);
             result.pasteModeOn = true;
             host.emptyCanvasPicture();
             tail(host, ctx);
@@ -115,7 +129,7 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
         }
         case ToolbarMove:
             GurupTemizle(line, st);
-            fillClipboard(line, st, f, n);
+            fillClipboard(line, st, f, n, true);
             removeRun(line, f, n);
             result.pasteModeOn = true;
             host.emptyCanvasPicture();
@@ -176,7 +190,7 @@ void Command11_Click(Score& score, EditorState& st, EditHost& host, const Toolba
     if (ctx.hideToolbar) ctx.hideToolbar();
 }
 
-PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host) {
+PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host, int lineNumber) {
     LineRecord& line = score.CurrentLine;
     const int n = st.Clipboard.count();
     if (!st.PastePending || n == 0) {
@@ -187,8 +201,10 @@ PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host) {
         host.warn("yapıştırılacak sesler bu satıra sığmıyor.");
         return PasteOutcome::Refused;
     }
+    dropMarksPlacedElsewhere(score, lineNumber, st);
     if (line.Count == 0) {
         insertClipboard(line, st, 1);
+        st.Clipboard.marks.clear();
         host.redraw();
         return PasteOutcome::PastedIntoEmptyLine;
     }
@@ -227,6 +243,8 @@ PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host) {
         }
         insertClipboard(line, st, gap + 1);
     }
+    // The moved notes are in their new place; what a further click pastes is a copy.
+    st.Clipboard.marks.clear();
     host.emptyCanvasPicture();
     host.redraw();
     return PasteOutcome::Pasted;

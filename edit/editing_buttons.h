@@ -2,7 +2,8 @@
 
 // The selection toolbar over SelectionFirst..SelectionLast (delete, copy, move, beam
 // group, slur, saz cue, note size, playback voice, close) and the paste that copy and
-// move switch on. Elements always travel with their passage-mark levels.
+// move switch on. Moved elements travel with their passage-mark levels; copies of
+// elements get blank ones, since a passage starts and ends in one place.
 
 #include <functional>
 
@@ -48,7 +49,10 @@ void Command11_Click(Score& score, EditorState& st, EditHost& host, const Toolba
 // What a paste did, for the window: whether the canvas's persistent picture is emptied.
 enum class PasteOutcome { Refused, PastedIntoEmptyLine, Pasted };
 
-// Inserts the clipboard at pointer x (iconx). Paste mode stays on; no undo step.
-PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host);
+// Inserts the clipboard at pointer x (iconx) into the line being edited, line
+// `lineNumber` of the piece (Text2). Paste mode stays on; no undo step. Only the first
+// paste after a move brings the moved elements' passage marks, and of those only the
+// marks no other line of the piece carries.
+PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host, int lineNumber);
 
 }  // namespace zelmor

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "edit/handle_state.h"
+#include "model/passage_levels.h"
 #include "model/records.h"
 #include "model/score.h"
 
@@ -30,8 +31,14 @@ struct PendingSymbol {
 // copied.
 struct ElementClipboard {
     std::vector<ElementRecord> elements;
+    // The passage marks of moved notes, one per element, until they are pasted; empty for
+    // copied notes and after the first paste, whose slots get blank marks.
     std::vector<PassageMarkLevels> marks;
     int count() const { return static_cast<int>(elements.size()); }
+    // Passages were deleted and renumbered while the notes waited.
+    void follow(const PassageRenumbering& renumbering) {
+        for (PassageMarkLevels& levels : marks) renumbering.apply(levels);
+    }
     void clear() {
         elements.clear();
         marks.clear();

@@ -9,7 +9,8 @@
 namespace zelmor {
 
 // Moves elements p..Count one place right (the last first) and resets slot p from the
-// template. Count is not changed; the caller counts the new element in.
+// template. Count is not changed; the caller counts the new element in. With p = Count + 1
+// it only readies the slot after the last element.
 void openSlot(LineRecord& line, int p);
 
 // Removes element s: first every span that loses an end through it is cancelled (beam

@@ -465,6 +465,7 @@ void appendBarLine(Score& score, EditorState& st, EditHost& host) {
         host.message("satır doldu");
         return;
     }
+    openSlot(l, l.Count + 1);
     l.Count = static_cast<std::uint8_t>(l.Count + 1);
     ElementRecord& e = l.Elements[l.Count];
     e.Kind = static_cast<std::uint8_t>(st.SpaceBarKind == 0 ? kBarLineKind : st.SpaceBarKind);
@@ -490,7 +491,7 @@ void writeKeypadNote(Score& score, EditorState& st, EditHost& host, int digit) {
     const bool empty = l.Count == 0;
     if (empty) {
         cursor = 1;
-        element(1) = element(0);
+        openSlot(l, 1);
         element(1).Kind = 12;
         element(1).NoteSize = 30;
     } else {
@@ -517,7 +518,8 @@ void writeKeypadNote(Score& score, EditorState& st, EditHost& host, int digit) {
     // An empty line's first note lands in the slot prepared for it; otherwise the note
     // goes right after the cursor.
     const int target = empty ? 1 : cursor + 1;
-    if (!empty && cursor < l.Count) openSlot(l, target);
+    // At the end too the slot starts from the template, marks included.
+    if (!empty) openSlot(l, target);
     ElementRecord& n = element(target);
     setStem(n, stem);
     n.NoteSize = static_cast<std::uint8_t>(size);

@@ -75,10 +75,17 @@ std::vector<int> Mn_SatıraYapıştır_Click(Score& score, EditorState& st, Dial
     score.line(target) = score.line(source);
     changed.push_back(target);
     if (move) {
+        // What moved is gone from the source: the notes with their passage marks, and the
+        // verses sung to them. The line keeps its frame (layout values, end bar, texts).
         LineRecord& s = score.line(source);
         s.Elements.fill(ElementRecord{});
+        s.PassageMarks.fill(PassageMarkLevels{});
+        for (auto& verse : s.Verses) verse.assign("");
         s.Count = 0;
         changed.push_back(source);
+    } else {
+        // A passage starts and ends in one place: the copy's notes belong to none.
+        score.line(target).PassageMarks.fill(PassageMarkLevels{});
     }
     st.SıfırdaKopyaVar = 0;
     return changed;

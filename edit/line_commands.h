@@ -26,8 +26,9 @@ void Mn_SatırTaşı_Click(EditorState& st, int line);
 bool pasteLineEnabled(const EditorState& st);
 
 // Pastes the remembered line onto line `target`, asking first when the target holds
-// elements. Returns the lines whose preview strips must be drawn again (empty when
-// nothing changed).
+// elements. A copied line gets no passage marks; a moved line takes its marks and verses
+// along and leaves its source empty of both. Returns the lines whose preview strips must
+// be drawn again (empty when nothing changed).
 std::vector<int> Mn_SatıraYapıştır_Click(Score& score, EditorState& st, Dialogs& dialogs, int target);
 
 }  // namespace zelmor

@@ -205,7 +205,7 @@ PressOutcome insertPenElement(Score& score, EditorState& st, EditHost& host, con
             return PressOutcome::Refused;
         }
     }
-    if (p <= l.Count) openSlot(l, p);
+    openSlot(l, p);
     ElementRecord& n = E(p);
     n.Kind = static_cast<std::uint8_t>(st.PointerPosition);
     n.NoteValue = static_cast<std::uint8_t>(st.PenNoteValue);

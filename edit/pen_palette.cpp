@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "edit/element_slots.h"
+
 namespace zelmor {
 
 const PickListItem kKeySignatureList[42] = {
@@ -195,6 +197,7 @@ void lowerRowChoice(Score& score, EditorState& st, EditHost& host, int button, c
         return;
     }
     LineRecord& l = score.CurrentLine;
+    openSlot(l, l.Count + 1);
     l.Count = static_cast<std::uint8_t>(l.Count + 1);
     ElementRecord& e = l.Elements[l.Count];
     e.Kind = static_cast<std::uint8_t>(s.kind);
@@ -204,6 +207,10 @@ void lowerRowChoice(Score& score, EditorState& st, EditHost& host, int button, c
     if (s.kind == kUsulKind) e.SubCode = static_cast<std::uint8_t>(st.UsulCode.value_or(0));
     st.SelectedElement = static_cast<std::int16_t>(std::min<int>(st.SelectedElement + 1, l.Count));
     e.Redraw = 1;
+    // A written element is an edit of the line like a key's: the reminder shows, and
+    // leaving the line asks before it is dropped.
+    score.LineChanged = true;
+    host.showReminder();
     host.redraw();
     host.snapshot();
     host.focusCanvas();

@@ -3,8 +3,10 @@
 namespace zelmor {
 namespace {
 
-bool inTable(int line, int element) {
-    return line >= 1 && line <= kLineCapacity && element >= 0 && element < kElementSlots;
+// An element the line holds: the template and the blank slots after Count carry no marks.
+bool onElement(const Score& score, int line, int element) {
+    return line >= 1 && line <= kLineCapacity && element >= 1 && element <= score.line(line).Count &&
+           element < kElementSlots;
 }
 
 bool takeLowestFree(PassageMarkLevels& levels, std::uint8_t value) {
@@ -23,22 +25,71 @@ void AssignPassageLevels(Score& score, Dialogs& dialogs) {
     if (!score.pieceOpen()) return;
     for (int n = 1; n <= kLineCapacity; ++n) {
         LineRecord& line = score.line(n);
-        for (int e = 1; e <= line.Count && e < kElementSlots; ++e) line.PassageMarks[e].fill(0);
+        // Every slot, so that marks left beyond Count by an older program are gone too.
+        for (auto& levels : line.PassageMarks) levels.fill(0);
     }
     const int count = std::min<int>(score.Header.PassageCount, 99);
     for (int p = 1; p <= count; ++p) {
         const PassageRecord& pr = score.Header.Passages[p - 1];
-        // A passage pointing outside the lines has no level to take; it is skipped
-        // rather than written over someone else's memory.
-        if (inTable(pr.StartLine, pr.StartElement) &&
+        // A passage pointing past a line's elements has no level to take; it is skipped
+        // (the next write repairs it, with a message) rather than marking a blank slot.
+        if (onElement(score, pr.StartLine, pr.StartElement) &&
             !takeLowestFree(score.line(pr.StartLine).PassageMarks[pr.StartElement],
                             static_cast<std::uint8_t>(p)))
             dialogs.message("Bas kademelerinde yer yok.", MsgButtons::Ok);
-        if (inTable(pr.EndLine, pr.EndElement) &&
+        if (onElement(score, pr.EndLine, pr.EndElement) &&
             !takeLowestFree(score.line(pr.EndLine).PassageMarks[pr.EndElement],
                             static_cast<std::uint8_t>(128 + p)))
             dialogs.message("Bit kademelerinde yer yok.", MsgButtons::Ok);
     }
+}
+
+PassageMarkSet marksOnLines(const Score& score, int skip) {
+    PassageMarkSet taken{};
+    if (!score.pieceOpen()) return taken;
+    for (int n = 1; n <= kLineCapacity; ++n)
+        if (n != skip) addMarksOf(score.line(n), taken);
+    return taken;
+}
+
+void addMarksOf(const LineRecord& line, PassageMarkSet& taken) {
+    for (int e = 1; e <= line.Count && e < kElementSlots; ++e)
+        for (std::uint8_t v : line.PassageMarks[static_cast<std::size_t>(e)])
+            if (v != 0) taken[v] = true;
+}
+
+void dropTakenMarks(PassageMarkLevels& levels, PassageMarkSet& taken) {
+    for (std::uint8_t& v : levels) {
+        if (v == 0) continue;
+        if (taken[v])
+            v = 0;
+        else
+            taken[v] = true;
+    }
+}
+
+PassageRenumbering::PassageRenumbering() {
+    for (std::size_t v = 0; v < mark_.size(); ++v) mark_[v] = static_cast<std::uint8_t>(v);
+}
+
+void PassageRenumbering::passageDeleted(int p) {
+    changes_ = true;
+    for (std::uint8_t& m : mark_) {
+        if (m == 0 || m == 128) continue;
+        const int n = m < 128 ? m : m - 128;
+        if (n == p)
+            m = 0;
+        else if (n > p)
+            --m;
+    }
+}
+
+void PassageRenumbering::apply(PassageMarkLevels& levels) const {
+    for (std::uint8_t& v : levels) v = mark_[v];
+}
+
+void PassageRenumbering::apply(LineRecord& line) const {
+    for (PassageMarkLevels& levels : line.PassageMarks) apply(levels);
 }
 
 void DonanımGir(Score& score) {

@@ -56,7 +56,37 @@ bool PieceCommands::askToSavePrevious() {
         return true;
     // A save that failed has said why; the open piece stays, since replacing it now
     // would lose the edits the user asked to keep.
-    return Mn_kaydet_Click();
+    savedPrevious_ = Mn_kaydet_Click();
+    return savedPrevious_;
+}
+
+bool PieceCommands::readAgainIfSavedOver(const std::string& openPiece, const fs::path& path,
+                                         std::vector<std::uint8_t>& bytes, PieceLayout& loaded) {
+    // The question may have saved the open piece over the very file chosen: what opens
+    // is what that save wrote, not the bytes read before it.
+    std::error_code ec;
+    if (!savedPrevious_ || !fs::equivalent(openPiece, path, ec)) return true;
+    return readPieceBytes(path, bytes) && readPieceLayoutOf(path, bytes, loaded);
+}
+
+bool PieceCommands::readPieceBytes(const fs::path& path, std::vector<std::uint8_t>& bytes) {
+    if (auto read = readFileAtMost(path.string(), kLargestPieceBytes, bytes); !read.ok()) {
+        dialogs_.message(read.error() + "\n\nAçık olan esere dokunulmadı.", MsgButtons::Ok,
+                         MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool PieceCommands::readPieceLayoutOf(const fs::path& path, const std::vector<std::uint8_t>& bytes,
+                                      PieceLayout& loaded) {
+    if (auto read = readPieceLayout(bytes, loaded); !read.ok()) {
+        dialogs_.message("\"" + path.filename().string() + "\" bir eser dosyası olarak açılamadı.\n\n" +
+                             read.error() + "\n\nAçık olan esere dokunulmadı.",
+                         MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    return true;
 }
 
 void PieceCommands::prepareNewTable() {
@@ -127,11 +157,7 @@ void PieceCommands::Mn_aç_Click() {
     // Everything is read and checked before the open piece is touched, so a refused
     // file leaves the piece on screen as it was.
     std::vector<std::uint8_t>& bytes = openBuffer_;
-    if (auto read = readFileAtMost(path.string(), kLargestPieceBytes, bytes); !read.ok()) {
-        dialogs_.message(read.error() + "\n\nAçık olan esere dokunulmadı.", MsgButtons::Ok,
-                         MsgIcon::Critical);
-        return;
-    }
+    if (!readPieceBytes(path, bytes)) return;
     const auto version = readFileVersion(bytes);
     if (version && *version > kProgramVersion) {
         const auto keep = score_.FileVersion;
@@ -149,14 +175,16 @@ void PieceCommands::Mn_aç_Click() {
         return;
     }
     auto loaded = std::make_unique<PieceLayout>();
-    if (auto read = readPieceLayout(bytes, *loaded); !read.ok()) {
-        dialogs_.message("\"" + path.filename().string() + "\" bir eser dosyası olarak açılamadı.\n\n" +
-                             read.error() + "\n\nAçık olan esere dokunulmadı.",
-                         MsgButtons::Ok, MsgIcon::Critical);
+    if (!readPieceLayoutOf(path, bytes, *loaded)) return;
+
+    const std::string openPiece = score_.PieceFilePath;
+    savedPrevious_ = false;
+    if (!replacePiece(path.string())) return;
+    if (!readAgainIfSavedOver(openPiece, path, bytes, *loaded)) {
+        score_.PieceFilePath = openPiece;
+        host_.setBusyCursor(false);
         return;
     }
-
-    if (!replacePiece(path.string())) return;
     score_.FileVersion = loaded->FileVersion;
     ShowVersionsInCaption();
     score_.Header = loaded->Header;

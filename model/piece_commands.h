@@ -3,6 +3,7 @@
 // The File menu's commands over the open piece: save, open (or create), save as, the
 // menu's enabling, the version caption and the font check; and storing the edited line.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace zelmor {
 
 class UndoHistory;
+struct PieceLayout;
 
 class PieceCommands {
   public:
@@ -41,6 +43,14 @@ class PieceCommands {
     // The open command's question for the piece it replaces. False when the user asked
     // for a save and it failed: the open must not go on.
     bool askToSavePrevious();
+    // The chosen file's bytes and their layout, each with its message when refused.
+    bool readPieceBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
+    bool readPieceLayoutOf(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                           PieceLayout& loaded);
+    // After the question saved the open piece over the chosen file, that file read again;
+    // false (with the message) when it cannot be.
+    bool readAgainIfSavedOver(const std::string& openPiece, const std::filesystem::path& path,
+                              std::vector<std::uint8_t>& bytes, PieceLayout& loaded);
     void prepareNewTable();
     // The busy cursor, the question above, then the cleared table for `filePath`. False,
     // with the cursor back, when the open must not go on.
@@ -52,6 +62,8 @@ class PieceCommands {
     Dialogs& dialogs_;
     std::string programFolder_;
     std::string lastSaveAsPath_;
+    // The open command's question saved the piece it replaces.
+    bool savedPrevious_ = false;
     // The file's bytes both ways, kept so each save and open reuses their memory.
     std::vector<std::uint8_t> saveBuffer_;
     std::vector<std::uint8_t> openBuffer_;

@@ -43,8 +43,9 @@ class PieceHost {
     virtual void setLineSliders(int startX, int endX, int maxSpacing, int syllableOffset) = 0;
     virtual void setUndoButtons(bool undoEnabled, bool redoEnabled) = 0;  // Command26(0), (1)
     virtual void hideUnsavedLineButton() = 0;                             // Command12
-    virtual void resetDrawingState() = 0;                                 // StaffOriginY = 60, hatve = 10
-    virtual void focusEditCanvas() = 0;                                   // Picture1
+    virtual void showUnsavedLineButton() = 0;
+    virtual void resetDrawingState() = 0;  // StaffOriginY = 60, hatve = 10
+    virtual void focusEditCanvas() = 0;    // Picture1
     // Two tones played together for `frames` frames (PlayTwoToneBeep).
     virtual void playTwoToneBeep(double f1, double f2, int frames) = 0;
     // True when a font of that family can be used for drawing.
@@ -96,7 +97,9 @@ class RecordingPieceHost : public PieceHost {
     void redrawCurrentLine() override { calls.push_back("redrawCurrentLine"); }
     void setLineSliders(int, int, int, int) override {}
     void setUndoButtons(bool u, bool r) override { undoEnabled = u, redoEnabled = r; }
-    void hideUnsavedLineButton() override {}
+    bool unsavedLineButton = false;
+    void hideUnsavedLineButton() override { unsavedLineButton = false; }
+    void showUnsavedLineButton() override { unsavedLineButton = true; }
     void resetDrawingState() override {}
     void focusEditCanvas() override {}
     void playTwoToneBeep(double f1, double f2, int frames) override {

@@ -10,6 +10,7 @@
 
 #include "base/debug_assert.h"
 #include "model/packed_io.h"
+#include "model/passage_levels.h"
 
 namespace zelmor {
 namespace {
@@ -116,7 +117,26 @@ bool UndoHistory::SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host) {
     return true;
 }
 
-void UndoHistory::Command26_Click(int index, LineRecord& line, PieceHost& host) {
+void UndoHistory::renumberPassageMarks(const PassageRenumbering& renumbering) {
+    if (!file_ || !renumbering.changes()) return;
+    std::vector<std::uint8_t> bytes(kLineBytes);
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        LineRecord line;
+        // A slot never written (past the file's first size) has nothing to follow.
+        if (std::fseek(file_, kSlotBytes * slot, SEEK_SET) != 0 ||
+            std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size() || !unpack(bytes, line))
+            continue;
+        renumbering.apply(line);
+        const auto packed = pack(line);
+        std::fseek(file_, kSlotBytes * slot, SEEK_SET);
+        std::fwrite(packed.data(), 1, packed.size(), file_);
+    }
+    std::fflush(file_);
+}
+
+void UndoHistory::Command26_Click(int index, Score& score, PieceHost& host) {
+    LineRecord& line = score.CurrentLine;
+    const LineRecord before = line;
     if (index == 0) {
         if (UndoCount < 1) return;
         UndoSlot = UndoSlot == 1 ? kSlots : UndoSlot - 1;
@@ -133,7 +153,16 @@ void UndoHistory::Command26_Click(int index, LineRecord& line, PieceHost& host) 
         ++UndoCount;
         --RedoCount;
     }
+    // A passage the piece has placed elsewhere since the snapshot (a repair on another
+    // line) keeps that place: the line brings back only marks no other line carries.
+    PassageMarkSet taken = marksOnLines(score, host.lineChooserValue());
+    for (int e = 1; e <= line.Count && e < kElementSlots; ++e)
+        dropTakenMarks(line.PassageMarks[static_cast<std::size_t>(e)], taken);
     host.setUndoButtons(UndoCount >= 1, RedoCount >= 1);
+    if (line != before) {
+        score.LineChanged = true;
+        host.showUnsavedLineButton();
+    }
     host.focusEditCanvas();
 }
 

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "base/result.h"
+#include "model/passage_levels.h"
 #include "model/piece_host.h"
 #include "model/records.h"
+#include "model/score.h"
 
 namespace zelmor {
 
@@ -34,7 +36,14 @@ class UndoHistory {
     void lineChosen();
     void YEDEKLE(const LineRecord& line, PieceHost& host);
     bool SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host);
-    void Command26_Click(int index, LineRecord& line, PieceHost& host);
+    // Undo (index 0) or redo (1) of the edited line, CurrentLine. A step that changes the
+    // line shown counts as an edit: LineChanged is set and the reminder shown, so the
+    // store, the questions and the file follow what the window shows.
+    void Command26_Click(int index, Score& score, PieceHost& host);
+
+    // Passages were deleted and renumbered: the snapshots' marks follow, so an undo does
+    // not bring an old number back onto other notes.
+    void renumberPassageMarks(const PassageRenumbering& renumbering);
 
     int UndoSlot = 0;
     int UndoCount = 0;

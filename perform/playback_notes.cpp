@@ -1,5 +1,6 @@
 #include "perform/playback_notes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -106,7 +107,7 @@ void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs) {
     }
 }
 
-void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs) {
+void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs, PassageRenumbering* renumbering) {
     const int n = plan.upper();
     // Without a list there is no entry to shorten a passage to.
     if (n < 1) return;
@@ -129,6 +130,7 @@ void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs) {
         if (r.StartElement == 0 && r.EndElement == 0) {
             say(p, " nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir.");
             PasajSil(score, plan, p);
+            if (renumbering) renumbering->passageDeleted(p);
             p = 1;
             continue;
         }
@@ -147,15 +149,30 @@ void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs) {
     }
 }
 
-void passagesFromMarks(Score& score, Dialogs& dialogs) {
-    if (!score.pieceOpen() || score.Header.PassageCount == 0) return;
+PassageRenumbering passagesFromMarks(Score& score, Dialogs& dialogs) {
+    PassageRenumbering renumbering;
+    if (!score.pieceOpen() || score.Header.PassageCount == 0) return renumbering;
     // A list of its own: the plan view's list, ticks and current passage stay as they are.
     auto scratch = std::make_unique<PerformState>();
     buildPlaybackNotes(score, *scratch, dialogs);
-    RepairPassages(score, *scratch, dialogs);
+    RepairPassages(score, *scratch, dialogs, &renumbering);
     // A repaired end and a deleted passage's renumbering reach the marks too, so the next
     // write does not repair or renumber again.
     AssignPassageLevels(score, dialogs);
+    return renumbering;
+}
+
+PassageRenumbering passagesBeforeWrite(Score& s, int editedLine, Dialogs& dialogs) {
+    if (!s.pieceOpen()) return {};
+    const int n = std::clamp(editedLine, 1, static_cast<int>(kLineCapacity));
+    const bool editorHoldsStored =
+        s.CurrentLine.Count == s.line(n).Count && s.CurrentLine.Elements == s.line(n).Elements;
+    const PassageRenumbering renumbering = passagesFromMarks(s, dialogs);
+    if (editorHoldsStored)
+        s.CurrentLine.PassageMarks = s.line(n).PassageMarks;
+    else
+        renumbering.apply(s.CurrentLine);
+    return renumbering;
 }
 
 void SeyirYönüBul(PerformState& plan) {

@@ -4,6 +4,7 @@
 // note list, the preview x table and every passage's position; passages that lost an
 // end are repaired and every entry gets its melodic direction.
 
+#include "model/passage_levels.h"
 #include "perform/plan_state.h"
 #include "platform/dialogs.h"
 
@@ -19,7 +20,10 @@ bool planCanOpen(const Score& score, Dialogs& dialogs);
 // from the marks, the playback list and PreviewXTable.
 void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs);
 
-void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs);
+// Passages that lost an end are shortened, those that lost both are deleted, each with
+// its message; `renumbering`, when given, learns of every deletion.
+void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs,
+                    PassageRenumbering* renumbering = nullptr);
 
 void SeyirYönüBul(PerformState& plan);
 
@@ -32,8 +36,15 @@ void rebuildPassageList(const Score& score, PassageList& list);
 // The passage table as entering the plan view makes it (positions from the marks, the
 // repairs with their messages), and the marks rewritten from it, as the page view does.
 // For a write of the piece outside the plan view: the marks follow every edit, the
-// table only this, and the file keeps only the table.
-void passagesFromMarks(Score& score, Dialogs& dialogs);
+// table only this, and the file keeps only the table. Returns how the repairs
+// renumbered the passages.
+PassageRenumbering passagesFromMarks(Score& score, Dialogs& dialogs);
+
+// Before a write of the piece outside the plan view: the table brought up to the marks.
+// The editor's line, when it is stored line `editedLine` unchanged, takes the marks the
+// table gives back, so that a repair made now is not undone by its next store; otherwise
+// its marks follow the renumbering, which is returned for the marks kept elsewhere.
+PassageRenumbering passagesBeforeWrite(Score& score, int editedLine, Dialogs& dialogs);
 
 // Deletes passage ind: the later passages move one slot down.
 void PasajSil(Score& score, PerformState& plan, int ind);

@@ -111,6 +111,32 @@ void StartedProgram::fillPiece(int count) {
     window().pieceCommands().Mn_kaydet_Click();
 }
 
+std::ostream& operator<<(std::ostream& o, const StoredPassage& s) {
+    return o << "L" << s.startLine << "e" << s.startElement << "-L" << s.endLine << "e" << s.endElement;
+}
+
+StoredPassage storedPassage(const std::vector<std::uint8_t>& file, int p) {
+    const std::size_t at = 20 + 64 * static_cast<std::size_t>(p - 1) + 20;
+    return {file.at(at), file.at(at + 2), file.at(at + 1), file.at(at + 3)};
+}
+
+StoredPassage tablePassage(const Score& score, int p) {
+    const PassageRecord& r = score.Header.Passages[static_cast<std::size_t>(p - 1)];
+    return {r.StartLine, r.StartElement, r.EndLine, r.EndElement};
+}
+
+void writeNotes(LineRecord& line, int count, int firstKind) {
+    line.Count = static_cast<std::uint8_t>(count);
+    for (int e = 1; e <= count; ++e) {
+        ElementRecord& el = line.Elements[static_cast<std::size_t>(e)];
+        el.Kind = static_cast<std::uint8_t>(firstKind + e - 1);
+        el.NoteValue = 8;
+        el.Width = 12;
+        el.NoteSize = 30;
+        el.Stem.assignRaw(el.Kind <= 14 ? "p" : "d");
+    }
+}
+
 void expectEveryItemShowsWhole(const QListWidget& list) {
     ASSERT_TRUE(list.isVisible()) << list.objectName().toStdString();
     EXPECT_FALSE(list.horizontalScrollBar()->isVisible()) << list.objectName().toStdString();

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,22 @@ class StartedProgram {
 
 // Lines 1..count of notation, titles and lyric blocks for the open piece (not saved).
 void fillPiece(ARAYUZ& window, Score& score, int count);
+
+// Where a passage lies, read from the piece file's bytes apart from our reader: passage
+// p's record starts at byte 20 + 64 (p - 1); its start and end line and element are
+// bytes 20..23 of it.
+struct StoredPassage {
+    int startLine, startElement, endLine, endElement;
+    bool operator==(const StoredPassage&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const StoredPassage& s);
+StoredPassage storedPassage(const std::vector<std::uint8_t>& file, int p);
+// The same from the passage table in memory.
+StoredPassage tablePassage(const Score& score, int p);
+
+// `count` eighth notes on staff positions firstKind, firstKind + 1, ...: each its own, so
+// a position names a note.
+void writeNotes(LineRecord& line, int count, int firstKind);
 
 // Every item of a shown list reads whole in the list's face: its text (blanks at its end
 // aside) within the list's width, and no horizontal bar.

@@ -280,8 +280,9 @@ TEST_F(EditViewTest, LineMenuCopyMovePasteWithPassageMarks) {
     EXPECT_TRUE(show());
     pages.kendi = 7;
     action("Mn_SatıraYapıştır")->trigger();
-    EXPECT_EQ(score().line(7), score().line(3));
-    EXPECT_EQ(score().line(7).PassageMarks[1][0], 13);
+    EXPECT_EQ(score().line(7).Elements, score().line(3).Elements);
+    EXPECT_EQ(score().line(7).PassageMarks[1][0], 0) << "a copy starts no passage";
+    EXPECT_EQ(score().line(3).PassageMarks[1][0], 13);
     EXPECT_FALSE(show()) << "one paste per copy";
 
     pages.kendi = 4;
@@ -296,8 +297,9 @@ TEST_F(EditViewTest, LineMenuCopyMovePasteWithPassageMarks) {
     ASSERT_FALSE(p.dialogs.shown.empty());
     EXPECT_EQ(p.dialogs.shown.back().title, "yapıştırma onayı");
     EXPECT_EQ(score().line(7).Elements[1].Kind, 4);
-    EXPECT_EQ(score().line(7).PassageMarks[1][0], 14);
+    EXPECT_EQ(score().line(7).PassageMarks[1][0], 14) << "a moved line takes its passage along";
     EXPECT_EQ(score().line(4).Count, 0);
+    EXPECT_EQ(score().line(4).PassageMarks[1][0], 0);
 
     action("Mn_SatırEdit")->trigger();
     EXPECT_EQ(p.find<QLabel>("Label4")->text(), "7");

@@ -267,6 +267,36 @@ TEST(LineStore, OnlyASavedLineClearsTheReminderAndPlaysTheStoredTones) {
     }
 }
 
+// Two notes written and stored, then both undone: the canvas shows the line without them,
+// so the reminder lights, leaving asks, and a Yes stores what the canvas shows.
+TEST(LineStore, AnUndoAfterTheStoreIsAnEditOfTheLine) {
+    StartedProgram p([](StartedProgram& s) { writeFile(s.path("BigRedara.dat"), realGlyphFile()); });
+    ASSERT_TRUE(p.start());
+    p.newPiece("geri.EVD");
+    ARAYUZ& w = p.window();
+    w.editView().setLockKeys(std::make_unique<FixedLockKeys>());
+    w.Mn_SatırEdit_Click();
+    const QImage empty = w.picture1Canvas().image().copy();
+    QWidget* canvas = p.find<QWidget>("Picture1");
+    for (int i = 0; i < 2; ++i) QTest::keyClick(canvas, Qt::Key_4, Qt::KeypadModifier);
+    auto* reminder = p.find<QPushButton>("Command12");
+    p.find<QPushButton>("Command2")->click();
+    ASSERT_EQ(storedCount(readFile(p.path("geri.EVD")), 1), 2);
+    ASSERT_TRUE(reminder->isHidden());
+
+    for (int i = 0; i < 2; ++i) p.find<QPushButton>("Command26(0)")->click();  // GERİ AL
+    EXPECT_EQ(w.picture1Canvas().image(), empty) << "the canvas shows the line without the notes";
+    EXPECT_FALSE(reminder->isHidden());
+    EXPECT_TRUE(p.program->score.LineChanged);
+
+    p.dialogs.shown.clear();
+    p.dialogs.answers.push_back(MsgAnswer::Yes);
+    w.Image2_Click();
+    ASSERT_EQ(p.dialogs.shown.size(), 1u);
+    EXPECT_EQ(p.dialogs.shown[0].title, "kayıt onayı");
+    EXPECT_EQ(storedCount(readFile(p.path("geri.EVD")), 1), 0) << "the file holds what the canvas showed";
+}
+
 TEST(LineStore, ButtonsSayWhatTheyDo) {
     StartedProgram p;
     ASSERT_TRUE(p.start());

@@ -543,38 +543,6 @@ TEST(PlanView, TheVolumeBarsMoveTheWayTheirArrowsPoint) {
 
 // --- Passages after their lines are edited, stored and the piece opened again ----------------
 
-// Where a passage lies, read from the piece file's bytes: passage p's record starts at
-// byte 20 + 64 (p - 1); its start and end line and element are bytes 20..23 of it.
-struct StoredPassage {
-    int startLine, startElement, endLine, endElement;
-    bool operator==(const StoredPassage&) const = default;
-};
-std::ostream& operator<<(std::ostream& o, const StoredPassage& s) {
-    return o << "L" << s.startLine << "e" << s.startElement << "-L" << s.endLine << "e" << s.endElement;
-}
-StoredPassage storedPassage(const std::vector<std::uint8_t>& file, int p) {
-    const std::size_t at = 20 + 64 * static_cast<std::size_t>(p - 1) + 20;
-    return {file.at(at), file.at(at + 2), file.at(at + 1), file.at(at + 3)};
-}
-StoredPassage tablePassage(const Score& score, int p) {
-    const PassageRecord& r = score.Header.Passages[static_cast<std::size_t>(p - 1)];
-    return {r.StartLine, r.StartElement, r.EndLine, r.EndElement};
-}
-
-// Line 1: 24 notes on staff positions 4..27, each its own, so a position names a note;
-// line 2: 8 notes on 20..27.
-void writeNotes(LineRecord& line, int count, int firstKind) {
-    line.Count = static_cast<std::uint8_t>(count);
-    for (int e = 1; e <= count; ++e) {
-        ElementRecord& el = line.Elements[static_cast<std::size_t>(e)];
-        el.Kind = static_cast<std::uint8_t>(firstKind + e - 1);
-        el.NoteValue = 8;
-        el.Width = 12;
-        el.NoteSize = 30;
-        el.Stem.assignRaw(el.Kind <= 14 ? "p" : "d");
-    }
-}
-
 TEST(PassagesAfterEdits, AStoredLineKeepsItsPassagesOnTheirNotesWhenThePieceIsOpenedAgain) {
     struct Case {
         const char* name;

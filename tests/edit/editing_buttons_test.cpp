@@ -2,6 +2,8 @@
 
 #include "edit/editing_buttons.h"
 
+#include <functional>
+
 #include "edit/spans.h"
 #include "tests/edit/edit_fixture.h"
 
@@ -69,34 +71,93 @@ TEST_F(Toolbar, CopyStoresTheWholeLineAndClipsOnlyInnerSpans) {
     EXPECT_EQ(st.Clipboard.elements[1].Slur[1].Marker, 1);
     EXPECT_EQ(st.Clipboard.elements[2].OrnamentCode, 0);
     EXPECT_EQ(st.Clipboard.elements[3].OrnamentCode, 12);
-    EXPECT_EQ(st.Clipboard.marks[0][0], 3);
+    EXPECT_TRUE(st.Clipboard.marks.empty()) << "copied notes start no passage";
     EXPECT_EQ(line().Count, 8);
 }
 
-TEST_F(Toolbar, MoveCutsAndPasteInsertsWithMarksUntilEsc) {
-    notes(6);
-    press(ToolbarMove, 2, 3);
-    EXPECT_EQ(line().Count, 4);
-    EXPECT_EQ(stored, 0);
-    // Elements now at X 40, 140, 190, 240 (they keep their layout until a redraw).
-    st.iconx = 100;
-    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Pasted);
-    EXPECT_EQ(marksInOrder(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+// A passage starts and ends on one note each: moved notes take their marks to the first
+// place they are pasted; every copy, of a "kop" or of a further paste, gets blank marks.
+TEST_F(Toolbar, OnlyMovedNotesTakeTheirPassageMarksAlong) {
+    struct Paste {
+        int x;
+        std::vector<int> marks;  // of the line after it
+    };
+    struct Case {
+        const char* name;
+        int button;
+        std::vector<Paste> pastes;
+    };
+    // The run 2..3 of six notes; after a move the others stand at X 40, 190, 240, 290
+    // (they keep their layout until a redraw).
+    const Case cases[] = {
+        {"kop", ToolbarCopy, {{500, {1, 2, 3, 4, 5, 6, 0, 0}}, {10, {0, 0, 1, 2, 3, 4, 5, 6, 0, 0}}}},
+        {"taşı",
+         ToolbarMove,
+         {{100, {1, 2, 3, 4, 5, 6}}, {500, {1, 2, 3, 4, 5, 6, 0, 0}}, {10, {0, 0, 1, 2, 3, 4, 5, 6, 0, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        score.CurrentLine = LineRecord{};
+        host = RecordingEditHost{};
+        notes(6);
+        press(c.button, 2, 3);
+        for (const Paste& p : c.pastes) {
+            st.iconx = p.x;
+            EXPECT_EQ(yapıştır(score, st, host, ctx.lineNumber), PasteOutcome::Pasted) << p.x;
+            EXPECT_EQ(marksInOrder(), p.marks) << p.x;
+            for (int i = line().Count + 1; i < kElementSlots; ++i) EXPECT_EQ(mark(i), 0) << i;
+        }
+        EXPECT_TRUE(st.PastePending);
+        EXPECT_EQ(host.snapshots, 1);  // only the button's own
+    }
+    // Moved notes pasted into an empty line bring their marks there, once.
+    score.CurrentLine = LineRecord{};
+    notes(3);
+    press(ToolbarMove, 1, 3);
+    ASSERT_EQ(line().Count, 0);
+    EXPECT_EQ(yapıştır(score, st, host, ctx.lineNumber), PasteOutcome::PastedIntoEmptyLine);
+    EXPECT_EQ(marksInOrder(), (std::vector<int>{1, 2, 3}));
     st.iconx = 500;
-    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Pasted);
-    EXPECT_EQ(marksInOrder(), (std::vector<int>{1, 2, 3, 4, 5, 6, 2, 3}));
-    st.iconx = 10;
-    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Pasted);
-    EXPECT_EQ(line().Count, 10);
-    EXPECT_EQ(mark(1), 2);
-    EXPECT_TRUE(st.PastePending);
-    EXPECT_EQ(host.snapshots, 1);  // only the move's own
+    EXPECT_EQ(yapıştır(score, st, host, ctx.lineNumber), PasteOutcome::Pasted);
+    EXPECT_EQ(marksInOrder(), (std::vector<int>{1, 2, 3, 0, 0, 0}));
+}
+
+// Moved notes bring back only marks of passages that are nowhere else: a passage
+// repaired onto another line since, or brought back into the line by an undo, stays
+// where it is. The stored row of the line being edited, which still holds the notes
+// until the line is stored, does not count.
+TEST_F(Toolbar, MovedNotesBringBackOnlyMarksNoOtherPlaceCarries) {
+    struct Case {
+        const char* name;
+        std::function<void(Toolbar&)> elsewhere;
+        std::vector<int> pasted;  // the marks of the two pasted notes
+    };
+    const Case cases[] = {
+        {"only the stored row of this line",
+         [](Toolbar& t) { t.score.line(7).PassageMarks[2][0] = 2; },
+         {2, 3}},
+        {"another line", [](Toolbar& t) { t.score.line(5).PassageMarks[1][0] = 2; }, {0, 3}},
+        {"this line", [](Toolbar& t) { t.line().PassageMarks[1][1] = 3; }, {2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        score.LineTable.assign(kLineCapacity + 1, LineRecord{});
+        score.line(5).Count = 1;
+        score.line(7).Count = 6;
+        score.CurrentLine = LineRecord{};
+        notes(6);
+        press(ToolbarMove, 2, 3);
+        c.elsewhere(*this);
+        st.iconx = 500;
+        ASSERT_EQ(yapıştır(score, st, host, ctx.lineNumber), PasteOutcome::Pasted);
+        EXPECT_EQ((std::vector<int>{mark(5), mark(6)}), c.pasted);
+    }
 }
 
 TEST_F(Toolbar, PasteRefusals) {
     notes(4);
     st.iconx = 60;
-    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Refused);
+    EXPECT_EQ(yapıştır(score, st, host, ctx.lineNumber), PasteOutcome::Refused);
     press(ToolbarCopy, 1, 1);
     host.warnings.clear();
     struct Case {
@@ -111,11 +172,11 @@ TEST_F(Toolbar, PasteRefusals) {
           Case{120, "gurup arasına yapıştıramazsınız"}, Case{60, "Triole arasına yapıştıramazsınız"}}) {
         host.warnings.clear();
         st.iconx = c.x;
-        EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Refused) << c.x;
+        EXPECT_EQ(yapıştır(score, st, host, ctx.lineNumber), PasteOutcome::Refused) << c.x;
         EXPECT_EQ(host.warnings, std::vector<std::string>{c.warning});
     }
     st.iconx = 170;  // behind the group's last note
-    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Pasted);
+    EXPECT_EQ(yapıştır(score, st, host, ctx.lineNumber), PasteOutcome::Pasted);
     EXPECT_EQ(line().Count, 5);
 }
 
@@ -124,11 +185,11 @@ TEST_F(Toolbar, PasteFillsTheLineToSixtyAndNoFurther) {
     press(ToolbarCopy, 1, 6);
     host.warnings.clear();
     st.iconx = 5000;
-    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Refused);
+    EXPECT_EQ(yapıştır(score, st, host, ctx.lineNumber), PasteOutcome::Refused);
     EXPECT_EQ(host.warnings, std::vector<std::string>{"yapıştırılacak sesler bu satıra sığmıyor."});
     st.SelectionFirst = 1, st.SelectionLast = 5;
     press(ToolbarCopy, 1, 5);
-    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Pasted);
+    EXPECT_EQ(yapıştır(score, st, host, ctx.lineNumber), PasteOutcome::Pasted);
     EXPECT_EQ(line().Count, 60);
 }
 
@@ -137,14 +198,14 @@ TEST_F(Toolbar, PasteIntoEmptyLineAndBehindASlurCancelsIt) {
     E(1).Slur[2].Marker = 1, E(2).Slur[2].Marker = 3;
     press(ToolbarCopy, 3, 4);
     st.iconx = 70;  // between 1 and 2: inside the slur
-    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::Pasted);
+    EXPECT_EQ(yapıştır(score, st, host, ctx.lineNumber), PasteOutcome::Pasted);
     EXPECT_EQ(E(1).Slur[2].Marker, 0);
     EXPECT_EQ(E(4).Slur[2].Marker, 0);
 
     line().Count = 0;
     st.iconx = 999;
-    EXPECT_EQ(yapıştır(score, st, host), PasteOutcome::PastedIntoEmptyLine);
-    EXPECT_EQ(marksInOrder(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(yapıştır(score, st, host, ctx.lineNumber), PasteOutcome::PastedIntoEmptyLine);
+    EXPECT_EQ(marksInOrder(), (std::vector<int>{0, 0})) << "a copy starts no passage";
 }
 
 TEST_F(Toolbar, SlurButtonLayersAndRefusals) {

@@ -79,17 +79,22 @@ TEST_F(LineMenu, CopyPastesTheWholeLineOnceAfterAsking) {
     EXPECT_TRUE(pasteLineEnabled(st)) << "a cancelled paste keeps the clipboard";
 
     EXPECT_EQ(Mn_SatıraYapıştır_Click(score, st, dialogs, 7), (std::vector<int>{7}));
-    EXPECT_EQ(score.line(7), score.line(3));
-    EXPECT_EQ(score.line(7).PassageMarks[1][0], 3) << "the passage marks travel with their elements";
+    // The copy is the whole line but for the passage marks: a passage stays where it was.
+    LineRecord copy = score.line(3);
+    copy.PassageMarks = {};
+    EXPECT_EQ(score.line(7), copy);
+    EXPECT_EQ(score.line(3).PassageMarks[1][0], 3);
     EXPECT_FALSE(pasteLineEnabled(st));
 
     Mn_SatırKopyala_Click(st, 3);
     const std::size_t asked = dialogs.shown.size();
     Mn_SatıraYapıştır_Click(score, st, dialogs, 20);
     EXPECT_EQ(dialogs.shown.size(), asked) << "an empty target is not asked about";
-    EXPECT_EQ(score.line(20), score.line(3));
+    EXPECT_EQ(score.line(20), copy);
 }
 
+// The notes go with their passage marks and verses; the emptied line keeps only its
+// frame, so notes written there later start no passage and take no hidden verse.
 TEST_F(LineMenu, MoveEmptiesTheSourceButKeepsItsFrame) {
     Mn_SatırTaşı_Click(st, 3);
     EXPECT_EQ(st.SıfırdaKopyaVar, 131);
@@ -98,10 +103,14 @@ TEST_F(LineMenu, MoveEmptiesTheSourceButKeepsItsFrame) {
     EXPECT_EQ(score.line(7), source);
     const LineRecord& moved = score.line(3);
     EXPECT_EQ(moved.Count, 0);
-    EXPECT_EQ(moved.Elements[1], ElementRecord{});
-    EXPECT_EQ(moved.Verses, source.Verses);
+    for (int i = 0; i < kElementSlots; ++i) {
+        EXPECT_EQ(moved.Elements[static_cast<std::size_t>(i)], ElementRecord{}) << i;
+        EXPECT_EQ(moved.PassageMarks[static_cast<std::size_t>(i)], PassageMarkLevels{}) << i;
+    }
+    for (const auto& verse : moved.Verses) EXPECT_EQ(verse.str(), std::string(100, ' '));
     EXPECT_EQ(moved.StartX, source.StartX);
-    EXPECT_EQ(moved.PassageMarks, source.PassageMarks);
+    EXPECT_EQ(moved.EndBar, source.EndBar);
+    EXPECT_EQ(moved.Expressions, source.Expressions);
 }
 
 TEST_F(LineMenu, MovingALineOntoItselfChangesNothing) {

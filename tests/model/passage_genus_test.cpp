@@ -59,9 +59,12 @@ TEST(PassageLevels, StackingFollowsPassageNumbers) {
     passage(s, 3, 1, 2, 2, 3);
     passage(s, 7, 1, 3, 2, 3);
     passage(s, 8, 200, 1, 1, 62);  // outside the table: skipped
-    // Stale levels of counted elements are cleared; those beyond Count stay.
+    passage(s, 9, 1, 7, 2, 4);     // past the elements of both lines: skipped too
+    // Stale levels are cleared everywhere: on counted elements, on the blank slots after
+    // Count (where an older program left them) and on the template.
     s.line(1).PassageMarks[5][0] = 99;
     s.line(1).PassageMarks[7][0] = 42;
+    s.line(2).PassageMarks[0][0] = 5;
     ScriptedDialogs d;
     AssignPassageLevels(s, d);
     EXPECT_EQ(s.line(1).PassageMarks[1][0], 1);
@@ -69,7 +72,11 @@ TEST(PassageLevels, StackingFollowsPassageNumbers) {
     EXPECT_EQ(s.line(2).PassageMarks[3][0], 131);
     EXPECT_EQ(s.line(2).PassageMarks[3][1], 135);
     EXPECT_EQ(s.line(1).PassageMarks[5][0], 0);
-    EXPECT_EQ(s.line(1).PassageMarks[7][0], 42);
+    for (int line : {1, 2})
+        for (int e = s.line(line).Count + 1; e < kElementSlots; ++e)
+            EXPECT_EQ(s.line(line).PassageMarks[static_cast<std::size_t>(e)], PassageMarkLevels{})
+                << line << "e" << e;
+    EXPECT_EQ(s.line(2).PassageMarks[0], PassageMarkLevels{});
     EXPECT_TRUE(d.shown.empty());
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "model/piece_file.h"
 #include "tests/model/piece_bench.h"
@@ -28,6 +29,11 @@ struct Bench : zelmor::testing::PieceBench {
         dialogs.shown.clear();
     }
 };
+
+std::vector<char> readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 bool shownStartsWith(const ScriptedDialogs& d, const std::string& prefix) {
     for (const auto& s : d.shown)
@@ -88,6 +94,36 @@ TEST(PieceCommands, AFailedLineStoreKeepsTheLineMarkedChanged) {
     for (const auto& call : t.host.calls) EXPECT_EQ(call.rfind("beep", 0), std::string::npos) << call;
     // The line is kept in the piece in memory, so a later save that works takes it.
     EXPECT_EQ(t.score.line(2).Count, 1);
+}
+
+// Opening the open piece's own file again: the question about its last changes comes
+// after the file was chosen and checked. Saved on Yes, the changes are what opens (and
+// what the next save keeps); on No, the file as it was opens.
+TEST(PieceCommands, OpeningThePieceAgainOpensWhatItsQuestionSaved) {
+    for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        Bench t;
+        t.createNew("Eser.EVD");
+        t.host.text4 = "Eser";
+        auto write = [&](int count) {
+            LineRecord& l = t.score.line(3);
+            l.Count = static_cast<std::uint8_t>(count);
+            for (int e = 1; e <= count; ++e) l.Elements[static_cast<std::size_t>(e)].Kind = 12;
+        };
+        write(2);
+        ASSERT_TRUE(t.commands.Mn_kaydet_Click());
+        const auto before = readAll(t.path("Eser.EVD"));
+        write(3);  // not saved yet
+        t.open(t.path("Eser.EVD"), {answer});
+        const int kept = answer == MsgAnswer::Yes ? 3 : 2;
+        EXPECT_EQ(t.score.line(3).Count, kept);
+        const auto file = readAll(t.path("Eser.EVD"));
+        if (answer == MsgAnswer::No) {
+            EXPECT_EQ(file, before);
+        }
+        ASSERT_TRUE(t.commands.Mn_kaydet_Click());
+        EXPECT_EQ(readAll(t.path("Eser.EVD")), file) << "the piece opened is the file";
+    }
 }
 
 TEST(PieceCommands, OnlyANameThatHoldsNothingStartsANewPiece) {

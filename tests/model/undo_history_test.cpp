@@ -25,7 +25,8 @@ struct Ring {
     std::string path = (fs::path(dir.path().toStdString()) / "temp.001").string();
     UndoHistory history;
     RecordingPieceHost host;
-    LineRecord line;
+    Score score;
+    LineRecord& line = score.CurrentLine;
 
     Ring() {
         EXPECT_TRUE(history.open(path).ok());
@@ -38,8 +39,8 @@ struct Ring {
         history.YEDEKLE(line, host);
     }
     int shown() const { return line.Elements[1].X; }
-    void undo() { history.Command26_Click(0, line, host); }
-    void redo() { history.Command26_Click(1, line, host); }
+    void undo() { history.Command26_Click(0, score, host); }
+    void redo() { history.Command26_Click(1, score, host); }
 };
 
 }  // namespace
@@ -118,6 +119,72 @@ TEST(UndoHistory, AnEditAfterUndoClearsRedo) {
     EXPECT_EQ(r.shown(), 5);
     r.undo();
     EXPECT_EQ(r.shown(), 2);
+}
+
+// After a store the reminder is off; an undo or a redo that brings back another line is
+// an edit of the line shown, so the reminder lights and LineChanged asks before leaving.
+TEST(UndoHistory, AStepThatChangesTheLineShownMarksItChanged) {
+    Ring r;
+    for (int n : {1, 2, 2}) r.edit(n);  // the last snapshot repeats the line
+    struct Step {
+        const char* what;
+        bool redo;
+        bool changed;
+    };
+    for (const Step& s :
+         {Step{"undo to the same line", false, false}, Step{"undo to another line", false, true},
+          Step{"nothing left to undo", false, false}, Step{"redo", true, true}}) {
+        SCOPED_TRACE(s.what);
+        r.score.LineChanged = false;  // as the store leaves it
+        r.host.hideUnsavedLineButton();
+        s.redo ? r.redo() : r.undo();
+        EXPECT_EQ(r.score.LineChanged, s.changed);
+        EXPECT_EQ(r.host.unsavedLineButton, s.changed);
+    }
+}
+
+// An undo brings a line back with the passage marks it had, except those of a passage
+// that now lies on another line (repaired there after the snapshot): a passage starts and
+// ends in one place. The stored row of the edited line itself does not count.
+TEST(UndoHistory, AnUndoBringsBackOnlyPassageMarksNoOtherLineCarries) {
+    Ring r;
+    r.score.LineTable.assign(kLineCapacity + 1, LineRecord{});
+    r.host.value = 2;  // the line chooser: line 2 is edited
+    r.line.Count = 2;
+    r.line.PassageMarks[1][0] = 1;    // passage 1 starts here
+    r.line.PassageMarks[2][0] = 130;  // passage 2 ends here
+    r.history.YEDEKLE(r.line, r.host);
+    r.score.line(2) = r.line;  // stored, as the line chooser's row
+    r.line.PassageMarks = {};
+    r.line.Elements[1].Kind = 9;
+    r.history.YEDEKLE(r.line, r.host);
+    LineRecord& other = r.score.line(5);
+    other.Count = 1;
+    other.PassageMarks[1][0] = 130;  // passage 2 was repaired onto line 5
+    r.undo();
+    EXPECT_EQ(r.line.PassageMarks[1][0], 1);
+    EXPECT_EQ(r.line.PassageMarks[2], PassageMarkLevels{});
+}
+
+// A store whose repair deleted a passage renumbers the later ones in the piece; the
+// snapshots follow, so an undo brings back neither the deleted passage nor an old number.
+TEST(UndoHistory, SnapshotsFollowTheRenumberingOfThePassages) {
+    Ring r;
+    r.line.Count = 4;
+    const std::uint8_t marks[] = {1, 130, 3, 131};  // start 1, end 2, start 3, end 3
+    for (int e = 1; e <= 4; ++e) r.line.PassageMarks[static_cast<std::size_t>(e)][0] = marks[e - 1];
+    r.history.YEDEKLE(r.line, r.host);
+    r.line.PassageMarks = {};
+    r.history.YEDEKLE(r.line, r.host);
+    PassageRenumbering renumbering;
+    EXPECT_FALSE(renumbering.changes());
+    renumbering.passageDeleted(2);
+    renumbering.passageDeleted(1);  // the first, counted after the second went
+    r.history.renumberPassageMarks(renumbering);
+    r.undo();
+    std::vector<int> back;
+    for (int e = 1; e <= 4; ++e) back.push_back(r.line.PassageMarks[static_cast<std::size_t>(e)][0]);
+    EXPECT_EQ(back, (std::vector<int>{0, 0, 1, 129}));
 }
 
 TEST(UndoHistory, RestoreSetsTheSlidersFromTheLine) {

@@ -127,6 +127,11 @@ TEST_F(LineRendererTest, StoredLineChosenByTheLineChooserGetsTheX) {
     score.LineTable.assign(kLineCapacity + 1, LineRecord{});
     renderer.settings.lineChooserValue = 7;
     add(12), add(12);
+    score.line(7).Count = 1;  // the second note is not stored yet
+    renderer.elemyaz2();
+    EXPECT_EQ(score.line(7).Elements[1].X, 60);
+    EXPECT_EQ(score.line(7).Elements[2].X, 0) << "the stored line's slots after Count stay blank";
+    score.line(7).Count = 2;
     renderer.elemyaz2();
     EXPECT_EQ(score.line(7).Elements[2].X, 112);
     EXPECT_EQ(score.line(6).Elements[2].X, 0);

@@ -1,0 +1,229 @@
+// Passages and verses when their notes are copied or moved, on the running window: with
+// the selection toolbar's "kop" and "taşı" in a line, and with the page's line menu.
+// What the user meets is read back from the piece file, from a new run that opens it,
+// and from the messages shown.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+
+#include "app/edit_view.h"
+#include "app/page_view.h"
+#include "model/passage_levels.h"
+#include "model/piece_file.h"
+#include "platform/lock_keys.h"
+#include "tests/app/app_fixture.h"
+
+namespace zelmor::testing {
+namespace {
+
+// A saved piece of lines 1..4 with "Zemin" at `zemin` (and more passages after it where
+// given), and line 2 sung to a verse, opened by a new run as a user opens it.
+struct Piece {
+    StartedProgram p;
+    explicit Piece(const StoredPassage& zemin, const std::vector<StoredPassage>& more = {}) {
+        std::vector<std::uint8_t> saved;
+        {
+            StartedProgram maker;
+            EXPECT_TRUE(maker.start());
+            maker.newPiece("zemin.EVD");
+            Score& sc = maker.program->score;
+            for (int l = 1; l <= 4; ++l) writeNotes(sc.line(l), 16, l + 2);
+            sc.line(2).Verses[0].assign("ya le li lo");
+            PieceHeader& h = sc.Header;
+            std::vector<StoredPassage> all{zemin};
+            all.insert(all.end(), more.begin(), more.end());
+            for (const StoredPassage& at : all) {
+                PassageRecord& r = h.Passages[h.PassageCount++];
+                r.Name.assign(h.PassageCount == 1 ? "Zemin" : "Meyan");
+                r.StartLine = static_cast<std::uint8_t>(at.startLine);
+                r.StartElement = static_cast<std::uint8_t>(at.startElement);
+                r.EndLine = static_cast<std::uint8_t>(at.endLine);
+                r.EndElement = static_cast<std::uint8_t>(at.endElement);
+            }
+            AssignPassageLevels(sc, maker.dialogs);
+            EXPECT_TRUE(maker.window().pieceCommands().Mn_kaydet_Click());
+            saved = readFile(maker.path("zemin.EVD"));
+        }
+        EXPECT_TRUE(p.start());
+        writeFile(p.path("zemin.EVD"), saved);
+        open(p);
+        w().editView().setLockKeys(std::make_unique<FixedLockKeys>());
+    }
+    static void open(StartedProgram& s) {
+        s.dialogs.files.push_back(s.path("zemin.EVD"));
+        s.window().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+    }
+    ARAYUZ& w() { return p.window(); }
+    Score& score() { return p.program->score; }
+    std::vector<std::uint8_t> file() { return readFile(p.path("zemin.EVD")); }
+    int kindAt(int line, int element) {
+        return score().line(line).Elements[static_cast<std::size_t>(element)].Kind;
+    }
+
+    // The line menu over line `n` of the page.
+    void lineMenu(int n, const char* item) {
+        w().pageView().pages().kendi = n;
+        emit w().findChild<QMenu*>("Mn_Kendi")->aboutToShow();
+        w().findChild<QAction*>(QString::fromUtf8(item))->trigger();
+    }
+    QWidget* editLine(int n) {
+        lineMenu(n, "Mn_SatırEdit");
+        QWidget* canvas = p.find<QWidget>("Picture1");
+        canvas->setFocus();
+        return canvas;
+    }
+    // The piece as a new run opens it: where "Zemin" lies, and the notes there.
+    StoredPassage reopened(int& startKind) {
+        StartedProgram again;
+        EXPECT_TRUE(again.start());
+        writeFile(again.path("zemin.EVD"), file());
+        open(again);
+        const StoredPassage at = tablePassage(again.program->score, 1);
+        startKind =
+            again.program->score.line(at.startLine).Elements[static_cast<std::size_t>(at.startElement)].Kind;
+        return at;
+    }
+};
+
+QPoint at(double x) { return QPoint(static_cast<int>(x) + 2, 80 + 2); }
+
+// Zemin from note 9 to note 14 of line 4; the notes 8..11 are copied ("kop") or moved
+// ("taşı") and pasted before note 1, then Esc and "Kaydet": a copy starts no passage, a
+// move takes the start along.
+TEST(PassagesAndCopies, ACopiedRunStartsNoPassageAndAMovedOneTakesItsStartAlong) {
+    struct Case {
+        const char* name;
+        const char* button;
+        int count;  // of line 4 after the paste
+        StoredPassage after;
+    };
+    const Case cases[] = {{"kop", "Command22(1)", 20, {4, 13, 4, 18}},
+                          {"taşı", "Command22(2)", 16, {4, 2, 4, 14}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Piece t({4, 9, 4, 14});
+        const int zeminStart = t.kindAt(4, 9), zeminEnd = t.kindAt(4, 14);
+        QWidget* canvas = t.editLine(4);
+        const LineRecord& line = t.score().CurrentLine;
+        auto mid = [&](int i) {
+            const ElementRecord& e = line.Elements[static_cast<std::size_t>(i)];
+            return e.X + e.XShift + e.Width / 2.0;
+        };
+        QTest::mouseMove(canvas, at(mid(8)));
+        QTest::mousePress(canvas, Qt::RightButton, {}, at(mid(8)));
+        QTest::mouseMove(canvas, at(mid(11)));
+        QTest::mouseRelease(canvas, Qt::RightButton, {}, at(mid(11)));
+        t.p.find<QPushButton>(c.button)->click();
+        const double before = line.Elements[1].X - 6;
+        QTest::mouseMove(canvas, at(before));
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at(before));
+        ASSERT_EQ(line.Count, c.count);
+        t.w().Form_KeyPress(27);
+        t.p.dialogs.shown.clear();
+        t.p.find<QPushButton>("Command2")->click();
+
+        EXPECT_TRUE(t.p.dialogs.shown.empty()) << t.p.dialogs.shown.front().text;
+        EXPECT_EQ(storedPassage(t.file(), 1), c.after);
+        EXPECT_EQ(t.kindAt(4, c.after.startElement), zeminStart);
+        EXPECT_EQ(t.kindAt(4, c.after.endElement), zeminEnd);
+        int startKind = 0;
+        EXPECT_EQ(t.reopened(startKind), c.after);
+        EXPECT_EQ(startKind, zeminStart);
+    }
+}
+
+// "Bu satırdaki notaları taşı" on line 2 and "Notaları bu satıra yapıştır" on line 4 take
+// Zemin and line 2's verse to line 4. New notes written on the emptied line 2 and stored
+// start nothing and are sung to nothing: no message, Zemin stays on line 4 in the file,
+// in a new run and in its plan view.
+TEST(PassagesAndCopies, AMovedLineTakesItsPassageAndVerseAndLeavesItsPlaceEmpty) {
+    Piece t({2, 2, 2, 7});
+    const std::string verse = t.score().line(2).Verses[0].str();
+    const int zeminStart = t.kindAt(2, 2);
+    t.lineMenu(2, "Mn_SatırTaşı");
+    t.p.dialogs.answers.push_back(MsgAnswer::Ok);  // line 4 holds notes: paste over them
+    t.lineMenu(4, "Mn_SatıraYapıştır");
+    ASSERT_EQ(t.score().line(2).Count, 0);
+    QWidget* canvas = t.editLine(2);
+    for (int i = 0; i < 8; ++i) QTest::keyClick(canvas, Qt::Key_4, Qt::KeypadModifier);
+    t.p.dialogs.shown.clear();
+    t.p.find<QPushButton>("Command2")->click();
+
+    EXPECT_TRUE(t.p.dialogs.shown.empty()) << t.p.dialogs.shown.front().text;
+    const std::vector<std::uint8_t> file = t.file();
+    EXPECT_EQ(storedPassage(file, 1), (StoredPassage{4, 2, 4, 7}));
+    LoadedPiece stored;
+    ASSERT_TRUE(parsePieceBytes(file, stored).ok());
+    EXPECT_EQ(stored.Lines[4].Verses[0].str(), verse);
+    EXPECT_EQ(stored.Lines[2].Count, 8);
+    for (const auto& v : stored.Lines[2].Verses) EXPECT_EQ(v.trimmed(), "") << "line 2 is sung to nothing";
+
+    int startKind = 0;
+    EXPECT_EQ(t.reopened(startKind), (StoredPassage{4, 2, 4, 7}));
+    EXPECT_EQ(startKind, zeminStart);
+    // The plan view plays Zemin from line 4.
+    t.w().Image2_Click();
+    t.w().Mn_icra_Click();
+    EXPECT_EQ(tablePassage(t.score(), 1), (StoredPassage{4, 2, 4, 7}));
+    EXPECT_EQ(t.score().Header.Passages[0].FirstNote, 16 + 8 + 16 + 2);
+    EXPECT_TRUE(t.p.dialogs.shown.empty());
+}
+
+// "Bu satırdaki notaları kopyala" on line 4, pasted onto line 1: the copy's notes start no
+// passage; Zemin stays on line 4.
+TEST(PassagesAndCopies, ACopiedLineStartsNoPassage) {
+    Piece t({4, 3, 4, 9});
+    t.lineMenu(4, "Mn_SatırKopyala");
+    t.p.dialogs.answers.push_back(MsgAnswer::Ok);
+    t.lineMenu(1, "Mn_SatıraYapıştır");
+    ASSERT_EQ(t.kindAt(1, 3), t.kindAt(4, 3));
+    t.p.dialogs.shown.clear();
+    t.w().menuItem(QString::fromUtf8("Mn_kaydet"))->trigger();
+
+    EXPECT_TRUE(t.p.dialogs.shown.empty()) << t.p.dialogs.shown.front().text;
+    EXPECT_EQ(storedPassage(t.file(), 1), (StoredPassage{4, 3, 4, 9}));
+    int startKind = 0;
+    EXPECT_EQ(t.reopened(startKind), (StoredPassage{4, 3, 4, 9}));
+}
+
+// Zemin on notes 2..4 and Meyan on notes 9..12 of line 1. The notes 2..4 deleted and
+// "Kaydet": Zemin is gone, as the message says, and Meyan is passage 1. Undone, the
+// notes come back but Zemin does not, and Meyan keeps its notes: the undo does not
+// bring Meyan's old number back onto them, nor onto another passage.
+TEST(PassagesAndCopies, AnUndoAfterAPassageWasDeletedKeepsTheOthersOnTheirNotes) {
+    Piece t({1, 2, 1, 4}, {{1, 9, 1, 12}});
+    const int meyanStart = t.kindAt(1, 9), meyanEnd = t.kindAt(1, 12);
+    QWidget* canvas = t.editLine(1);
+    QTest::keyClick(canvas, Qt::Key_Home);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(canvas, Qt::Key_Delete);
+    t.p.dialogs.shown.clear();
+    t.p.find<QPushButton>("Command2")->click();
+    ASSERT_EQ(t.p.shownTexts(),
+              std::vector<std::string>{
+                  "1 nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir."});
+    ASSERT_EQ(t.score().Header.PassageCount, 1);
+
+    for (int i = 0; i < 9 && t.score().CurrentLine.Count < 16; ++i)
+        t.p.find<QPushButton>("Command26(0)")->click();  // GERİ AL
+    ASSERT_EQ(t.score().CurrentLine.Count, 16) << "the notes are back";
+    t.p.dialogs.shown.clear();
+    t.p.find<QPushButton>("Command2")->click();
+
+    EXPECT_TRUE(t.p.dialogs.shown.empty()) << t.p.dialogs.shown.front().text;
+    EXPECT_EQ(storedPassage(t.file(), 1), (StoredPassage{1, 9, 1, 12}));
+    EXPECT_EQ(t.kindAt(1, 9), meyanStart);
+    EXPECT_EQ(t.kindAt(1, 12), meyanEnd);
+    int startKind = 0;
+    EXPECT_EQ(t.reopened(startKind), (StoredPassage{1, 9, 1, 12}));
+    EXPECT_EQ(startKind, meyanStart);
+}
+
+}  // namespace
+}  // namespace zelmor::testing

@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "tests/edit/sequences/runner.h"
+
+// Besides GoogleTest's own flags: --seed=N and --steps=N run one sequence of that seed
+// and length (also ZELMOR_SEQUENCE_SEED and ZELMOR_SEQUENCE_STEPS); --survey goes on
+// after a broken rule and lists every kind of break; --only=REGEX counts only the breaks
+// whose text it matches.
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    zelmor::sequences::readCommandLine(argc, argv);
+    return RUN_ALL_TESTS();
+}

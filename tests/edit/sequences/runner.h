@@ -1,0 +1,39 @@
+#pragma once
+
+// Plays one seeded sequence of steps and checks after each.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace zelmor::sequences {
+
+struct RunOptions {
+    std::uint64_t seed = 1;
+    int steps = 1000;
+    // Go on after a step breaks a rule, and say at the end which rules broke after which
+    // kinds of step (first step of each); otherwise stop at the first.
+    bool survey = false;
+    // Only breaks whose text matches this pattern count (all when empty), to follow one
+    // rule through a run that breaks others first.
+    std::string only;
+};
+
+struct RunResult {
+    bool ok = true;
+    int stepsRun = 0;
+    std::string report;  // the broken rule with the steps that led to it, or the survey
+};
+
+RunResult runSequence(const RunOptions& options);
+
+// The seed and step count from the command line (--seed=N --steps=N --survey --only=RE) or from
+// ZELMOR_SEQUENCE_SEED and ZELMOR_SEQUENCE_STEPS; kept for the test that runs them.
+struct CommandLineRun {
+    bool given = false;
+    RunOptions options;
+};
+CommandLineRun& commandLineRun();
+void readCommandLine(int& argc, char** argv);
+
+}  // namespace zelmor::sequences

@@ -1,0 +1,37 @@
+// Random sequences of what a user does on the page and in the edit view, checked after
+// every step: nothing is left after a line's last element, passages stay on their
+// notes, the line shown with the reminder off is the line stored, and a saved piece
+// opens and saves to the same bytes.
+
+#include <gtest/gtest.h>
+
+#include "tests/edit/sequences/runner.h"
+
+namespace zelmor::sequences {
+namespace {
+
+class FixedSeeds : public ::testing::TestWithParam<int> {};
+
+TEST_P(FixedSeeds, EveryStepKeepsWhatTheUserWrote) {
+    RunOptions o;
+    o.seed = static_cast<std::uint64_t>(GetParam());
+    o.steps = 1500;
+    const RunResult r = runSequence(o);
+    EXPECT_TRUE(r.ok) << r.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(EditingSequences, FixedSeeds, ::testing::Range(1, 17));
+
+TEST(EditingSequences, TheSeedGivenOnTheCommandLine) {
+    const CommandLineRun& run = commandLineRun();
+    if (!run.given) GTEST_SKIP() << "no --seed=N given";
+    const RunResult r = runSequence(run.options);
+    std::cout << "seed " << run.options.seed << ": " << r.stepsRun << " steps\n";
+    if (run.options.survey)
+        std::cout << r.report;
+    else
+        EXPECT_TRUE(r.ok) << r.report;
+}
+
+}  // namespace
+}  // namespace zelmor::sequences

@@ -1,0 +1,200 @@
+#pragma once
+
+// A user's session over the core, for the random operation sequences: the piece, the
+// editor, the undo history and the performance plan, with the window stood in for by
+// small hosts that do what the main window does around each core call. Every operation
+// a user reaches on the page and in the edit view is one step here, driven through the
+// same entry points the window calls.
+//
+// Each note gets an identity of its own, kept in two reserved element fields that
+// nothing else writes: a new note gets a new identity, a copy gets a new one too, and a
+// moved note keeps its own. The checks after each step compare by it.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "edit/edit_host.h"
+#include "edit/editor_state.h"
+#include "model/genus.h"
+#include "model/piece_commands.h"
+#include "model/pitch.h"
+#include "model/score.h"
+#include "model/undo_history.h"
+#include "perform/plan_context.h"
+#include "platform/lock_keys.h"
+
+namespace zelmor::sequences {
+
+using Tag = std::uint32_t;
+Tag tagOf(const ElementRecord& e);
+void setTag(ElementRecord& e, Tag tag);
+
+using Dice = std::mt19937_64;
+// A whole number from lo to hi, both included.
+int roll(Dice& dice, int lo, int hi);
+
+// Message boxes answered by the dice (or by answers queued first); every text shown is
+// kept until the step that showed it is checked.
+class DiceDialogs : public Dialogs {
+  public:
+    explicit DiceDialogs(Dice& dice) : dice_(dice) {}
+    std::deque<MsgAnswer> forced;
+    std::deque<std::string> files;
+    std::vector<std::string> shown;
+
+    MsgAnswer message(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                      const std::string& title) override;
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& initial) override;
+    std::optional<std::string> openFile(const FileDialogRequest& request) override;
+    std::optional<std::string> saveFile(const FileDialogRequest& request) override;
+
+  private:
+    Dice& dice_;
+};
+
+enum class View { Page, Edit };
+
+class Session;
+
+// The main window as the piece commands and the undo history see it.
+class SessionPieceHost : public RecordingPieceHost {
+  public:
+    explicit SessionPieceHost(Session& s) : s_(s) {}
+    int lineChooserValue() const override;
+    void redrawCurrentLine() override;
+    void hideUnsavedLineButton() override;
+    void showUnsavedLineButton() override;
+    void derivePitchAndDuration(Score& score, int line) override;
+    void assignPassageLevels(Score& score) override;
+    void passagesBeforeWrite(Score& score) override;
+
+  private:
+    Session& s_;
+};
+
+// The edit view as the editing operations see it.
+class SessionEditHost : public RecordingEditHost {
+  public:
+    explicit SessionEditHost(Session& s) : s_(s) {}
+    void redraw() override;
+    void snapshot() override;
+    void message(const std::string& text) override;
+    void showReminder() override;
+
+  private:
+    Session& s_;
+};
+
+// The performance plan's window: nothing of it is seen here.
+class SessionPlanHost : public PlanHost {
+  public:
+    int menus = 0;
+    void passageListChanged() override {}
+    void settingsChanged() override {}
+    void labelPreview() override {}
+    void previewChanged() override {}
+    void setPreviewPointer(int) override {}
+    void showPassageMenu(int, MenuAnchor) override { ++menus; }
+    int previewLeft() const override { return 300; }
+    int previewWidth() const override { return 669; }
+    int previewHeight() const override { return 15132; }
+    int previewScrollMaximum() const override { return 14484; }
+    void setPreviewScroll(int) override {}
+};
+
+// The two ends of a passage by the identities of their notes; 0 where an end is on no note.
+struct PassageEnds {
+    Tag start = 0, end = 0;
+    bool operator==(const PassageEnds&) const = default;
+};
+
+// Where the marks put each passage in the piece as the user has it now (the edited line
+// as the editor shows it): the identities of the first start and end notes and how many
+// notes carry each mark.
+struct ObservedPassage {
+    PassageEnds at;
+    int starts = 0, ends = 0;
+};
+
+// What a step did that the checks need to know.
+struct StepFacts {
+    bool saved = false;
+    bool reopened = false;
+    bool restored = false;  // an undo, a redo, or unstored edits left without storing
+    bool savedBeforeReopen = false;
+    std::vector<std::uint8_t> bytesRead, bytesWrittenAgain;
+    std::vector<std::string> messagesOfTheSecondSave;
+};
+
+std::vector<std::uint8_t> readAll(const std::filesystem::path& path);
+
+class Session {
+  public:
+    // Lines the steps work on; the rest of the piece stays empty.
+    static constexpr int kLinesInPlay = 12;
+
+    Session(std::uint64_t seed, std::filesystem::path folder);
+    ~Session();
+
+    // A new piece with a few lines of notes and passages, written through the same steps.
+    void prepare();
+    // One random step; returns what it did, for the log.
+    std::string step();
+
+    // The checks, each returning what is wrong (empty when all holds).
+    std::vector<std::string> check();
+
+    Score score;
+    EditorState st;
+    UndoHistory undo;
+    Dice dice;
+    DiceDialogs dialogs{dice};
+    SessionPieceHost pieceHost{*this};
+    SessionEditHost editHost{*this};
+    SessionPlanHost planHost;
+    FixedLockKeys locks;
+    PitchTables pitch = PitchTables::built();
+    GenusTable genera{};
+    CesniNameTable cesniNames{};
+    PerformState plan;
+    Canvas preview{712, 120 * kLinesInPlay + 8};
+    PlanContext planContext{score, plan, preview, dialogs, planHost, genera, cesniNames, {}};
+    PieceCommands commands;
+
+    StepFacts facts;
+    View view = View::Page;
+    int chooser = 1;  // VScroll1
+    int loaded = 0;   // Label4: the line in the editor, 0 on the page
+    bool reminder = false;
+
+    // Expected passage ends, by identity, and the same as the last save left them.
+    std::vector<PassageEnds> expected, expectedAtSave;
+    // The notes each passage's start and end have been on.
+    std::vector<std::array<std::set<Tag>, 2>> earlier;
+    std::filesystem::path piecePath;
+
+    // Lays the edited line out as each drawing does.
+    void layout();
+    // Gives a new identity to every element of the editor's line that has none.
+    void tagNewElements();
+    Tag newTag() { return nextTag_++; }
+
+  private:
+    friend struct Steps;
+    void checkPassages(std::vector<std::string>& out);
+    std::filesystem::path folder_;
+    Tag nextTag_ = 1;
+};
+
+// Where each passage 1..PassageCount is now.
+std::vector<ObservedPassage> observePassages(const Session& s);
+
+}  // namespace zelmor::sequences
