@@ -4,12 +4,14 @@
 #include <cstdlib>
 
 #include "tests/edit/sequences/runner.h"
+#include "tests/own_temp_folder.h"
 
 // Besides GoogleTest's own flags: --seed=N and --steps=N run one sequence of that seed
 // and length (also ZELMOR_SEQUENCE_SEED and ZELMOR_SEQUENCE_STEPS); --survey goes on
 // after a broken rule and lists every kind of break; --only=REGEX counts only the breaks
 // whose text it matches.
 int main(int argc, char** argv) {
+    const zelmor::testing::OwnTempFolder temp;
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
