@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
 
     // --- The edit view: the user key signature, ornaments, expressions, syllables. -------
     w.Mn_SatırEdit_Click();
-    w.menuItem(QString::fromUtf8("Mn_donanım"))->trigger();
+    // The user key signature's dialog, as "KULLANICI TANIMLI" in the key signature list opens it.
+    tools.openKeySignatureDialog();
     QWidget* key = tools.donanım();
     child<QScrollBar>(key, "VScroll1(6)")->setValue(5);   // Puselik
     child<QScrollBar>(key, "VScroll1(3)")->setValue(3);   // Hüseyni
