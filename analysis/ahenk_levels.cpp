@@ -118,6 +118,10 @@ int ahenkShiftAfter(int index, int shift) {
 
 bool ahenkButtonRespells(int index) { return index >= 3 && index <= kAhenkButtons; }
 
+// The analysis window's names of the levels.
+// "Bolahenk" and "Müstahsen" here and "Bolaheng" and "Müstahzen" in the passage settings
+// (ahenkName, perform/settings_display.cpp) are both the program's own texts: neither is
+// a typing error of the other, and each stays as it is.
 std::string ahenkLevelName(int shift) {
     switch (shift) {
         case 0:

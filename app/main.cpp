@@ -2,12 +2,12 @@
 
 #include "app/program.h"
 #include "app/splash.h"
-#include "draw/start_up.h"
+#include "app/start_up.h"
 #include "page/pages.h"
 #include "platform/qt_dialogs.h"
 
 int main(int argc, char** argv) {
-    zelmor::restartWithHugePageHeap(argv);
+    zelmor::prepareProcess(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Zelmor 2018");
     zelmor::substituteWindowsFonts();

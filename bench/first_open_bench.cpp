@@ -7,9 +7,9 @@
 // the mean of first / second open within each process, "cpu_x_warm" the same of their
 // processor times, every thread's (a loaded machine stretches the real times); "faults"
 // counts the pages the open touched first, and "prepare_ms" is how long the start-up's
-// preparation (draw/start_up.h) took, on its threads (the child opens once it is done: a
+// preparation (app/start_up.h) took, on its threads (the child opens once it is done: a
 // user cannot choose a file before the window is there). With ZELMOR_PLAIN_START=1 in
-// the environment the children start without it.
+// the environment the children start with every speed measure off.
 
 #include <sys/resource.h>
 
@@ -23,9 +23,9 @@
 #include <memory>
 #include <string>
 
+#include "app/start_up.h"
 #include "bench/bench_support.h"
 #include "bench/sample_pages.h"
-#include "draw/start_up.h"
 #include "model/new_piece.h"
 #include "model/piece_commands.h"
 #include "page/pages.h"
@@ -194,7 +194,7 @@ ZELMOR_BENCHMARK(FirstOpen_Baseline)->Iterations(1)->Unit(benchmark::kMillisecon
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc == 4 && std::strcmp(argv[1], "--open-two") == 0) {
-        restartWithHugePageHeap(argv);  // as the program starts
+        prepareProcess(argv);  // as the program starts
         return openTwo(argv[2], argv[3]);
     }
     QGuiApplication app(argc, argv);  // the pieces are laid out with the program's fonts

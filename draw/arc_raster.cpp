@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "draw/canvas.h"
+#include "draw/speed_measures.h"
 
 namespace zelmor {
 
@@ -88,7 +89,7 @@ const ArcTurns& arcTurns(double delta) {
     // Arcs come in pairs of the same step (a curve and its thickening): the last
     // turns made are kept.
     thread_local ArcTurns last;
-    if (last.delta == delta) return last;
+    if (last.delta == delta && drawingSpeedMeasuresOn()) return last;
     double* tc = last.cosines;
     double* ts = last.sines;
     tc[0] = 1, ts[0] = 0, tc[1] = std::cos(delta), ts[1] = std::sin(delta);

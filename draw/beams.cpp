@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "draw/speed_measures.h"
+
 namespace zelmor {
 
 float beamCoverage(float u0, float u1) {
@@ -88,6 +90,29 @@ void DrawSmoothBeam(DrawingContext& ctx, std::int16_t t, std::int16_t yön, std:
         });
 }
 
+namespace {
+
+// A beam of the same thickness, run and rise paints the same scratch picture: this
+// thread's pictures of the beams it drew.
+struct BeamKey {
+    int t, dx, h;
+    bool falls;
+    bool operator==(const BeamKey&) const = default;
+};
+struct BeamKeyHash {
+    std::size_t operator()(const BeamKey& k) const { return qHashMulti(0, k.t, k.dx, k.h, k.falls); }
+};
+using BeamPictures = std::unordered_map<BeamKey, QImage, BeamKeyHash>;
+BeamPictures& beamPictures() {
+    thread_local BeamPictures drawn;
+    return drawn;
+}
+
+}  // namespace
+
+std::size_t keptBeamPictures() { return beamPictures().size(); }
+void forgetKeptBeamPictures() { beamPictures().clear(); }
+
 void drawBeam(DrawingContext& ctx, Canvas& target, int x1, int y1, int x2, int y2, int t, int lift) {
     const int dx = x2 - x1;
     if (dx <= 0) return;
@@ -97,17 +122,10 @@ void drawBeam(DrawingContext& ctx, Canvas& target, int x1, int y1, int x2, int y
     if (dx + 15 > 2 * target.width() || h + t + 15 > 2 * target.height()) return;
     Canvas& g = ctx.guruppenceresi;
     g.setBackColor(Qt::white);
-    // A beam of the same thickness, run and rise paints the same scratch picture.
-    struct Key {
-        int t, dx, h;
-        bool falls;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const { return qHashMulti(0, k.t, k.dx, k.h, k.falls); }
-    };
-    thread_local std::unordered_map<Key, QImage, KeyHash> drawn;
-    const Key key{t, dx, h, y1 < y2};
+    BeamPictures& drawn = beamPictures();
+    const bool keep = drawingSpeedMeasuresOn();
+    if (!keep) drawn.clear();
+    const BeamKey key{t, dx, h, y1 < y2};
     if (const auto it = drawn.find(key); it != drawn.end()) {
         // The kept drawing becomes the scratch picture, at its size, without the scratch
         // being cleared first only to be covered.
@@ -128,8 +146,10 @@ void drawBeam(DrawingContext& ctx, Canvas& target, int x1, int y1, int x2, int y
         DrawSmoothBeam(ctx, s(t), 2, 0, s(h + t), s(dx), s(t), 0);
     }
     g.keepDrawingAsPicture();
-    if (drawn.size() > 256) drawn.clear();
-    drawn.emplace(key, *g.picture());
+    if (keep) {
+        if (drawn.size() > 256) drawn.clear();
+        drawn.emplace(key, *g.picture());
+    }
     target.andBlit(g.image(), QRect(1, 1, dx, h + t), QPoint(x1, std::min(y1, y2) - lift));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "draw/canvas.h"
+#include "draw/speed_measures.h"
 
 namespace zelmor {
 
@@ -61,19 +62,25 @@ struct InkSpans {
     std::vector<std::pair<std::int16_t, std::int16_t>> rows;
 };
 
+struct InkKey {
+    qint64 image;
+    int x, y, w, h;
+    bool operator==(const InkKey&) const = default;
+};
+struct InkKeyHash {
+    std::size_t operator()(const InkKey& k) const { return qHashMulti(0, k.image, k.x, k.y, k.w, k.h); }
+};
+using InkSpanCache = std::unordered_map<InkKey, InkSpans, InkKeyHash>;
+// The picture's key changes with every change of its pixels, so a span once worked out
+// stays true for it.
+InkSpanCache& inkSpanCache() {
+    thread_local InkSpanCache cache;
+    return cache;
+}
+
 const InkSpans& inkSpans(const QImage& source, const QRect& src) {
-    struct Key {
-        qint64 image;
-        int x, y, w, h;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const { return qHashMulti(0, k.image, k.x, k.y, k.w, k.h); }
-    };
-    // The picture's key changes with every change of its pixels, so a span once worked out
-    // stays true for it.
-    thread_local std::unordered_map<Key, InkSpans, KeyHash> cache;
-    const Key key{source.cacheKey(), src.x(), src.y(), src.width(), src.height()};
+    InkSpanCache& cache = inkSpanCache();
+    const InkKey key{source.cacheKey(), src.x(), src.y(), src.width(), src.height()};
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() > 4096) cache.clear();
     InkSpans ink;
@@ -98,11 +105,16 @@ const InkSpans& inkSpans(const QImage& source, const QRect& src) {
 
 }  // namespace
 
+std::size_t keptInkSpans() { return inkSpanCache().size(); }
+void forgetKeptInkSpans() { inkSpanCache().clear(); }
+
 void Canvas::andBlit(const QImage& source, const QRect& src, QPoint dest) {
     const bool direct = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
+    const bool keep = drawingSpeedMeasuresOn();
+    if (!keep) forgetKeptInkSpans();
     // Spans are kept for pictures of a size a glyph or a beam has; column numbers of
     // anything wider would not fit them.
-    if (!direct || source.width() > 32767 || src.isEmpty()) {
+    if (!direct || source.width() > 32767 || src.isEmpty() || !keep) {
         blitRows(image(), source, src, dest, [](QRgb* d, const QRgb* s, int n) {
             for (int i = 0; i < n; ++i) d[i] = (d[i] & s[i]) | 0xff000000u;
         });

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "draw/speed_measures.h"
 #include "platform/huge_pages.h"
 
 namespace zelmor {
@@ -67,7 +68,7 @@ void releaseImage(void* info) {
     std::lock_guard lock(registryMutex());
     registry().erase(b->base);
     Kept& k = kept();
-    if (k.blocks.size() < kKeptBlocks && k.bytes + b->bytes <= kKeptBytes) {
+    if (drawingSpeedMeasuresOn() && k.blocks.size() < kKeptBlocks && k.bytes + b->bytes <= kKeptBytes) {
         k.blocks.push_back(b);
         k.bytes += b->bytes;
         return;
@@ -145,6 +146,21 @@ QImage regrowInPlace(const QImage& image, int height) {
         static_cast<std::size_t>(height) * static_cast<std::size_t>(image.bytesPerLine()) > b->bytes)
         return {};
     return imageOver(b, image.width(), height);
+}
+
+std::size_t keptPictureBytes() {
+    std::lock_guard lock(registryMutex());
+    return kept().bytes;
+}
+
+void releaseKeptPictureMemory() {
+    std::vector<Block*> gone;
+    {
+        std::lock_guard lock(registryMutex());
+        gone.swap(kept().blocks);
+        kept().bytes = 0;
+    }
+    for (Block* b : gone) freeBlock(b);
 }
 
 }  // namespace zelmor

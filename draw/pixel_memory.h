@@ -29,4 +29,9 @@ int pixelCapacityRows(const QImage& image);
 // Rows past the old height hold whatever the memory held.
 QImage regrowInPlace(const QImage& image, int height);
 
+// The memory of pictures that are gone, kept for the next of about their size (none
+// while the drawing's speed measures are off, draw/speed_measures.h), and letting go of it.
+std::size_t keptPictureBytes();
+void releaseKeptPictureMemory();
+
 }  // namespace zelmor

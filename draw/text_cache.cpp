@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "draw/speed_measures.h"
+
 namespace zelmor {
 
 QFont CanvasFont::toQFont() const {
@@ -103,7 +105,9 @@ TextEntry* keptText(FontEntry& fe, const QString& text) {
 TextEntry& newText(FontEntry& fe, const QString& text, double advance) {
     ThreadTexts& t = threadTexts();
     // Only a caller that asks for a new text holds no other entry: the old ones may go.
-    while (t.bytes > t.budget && !t.uses.empty()) {
+    // Without the speed measures, all of them: a thread keeps the text in hand only.
+    const std::size_t budget = drawingSpeedMeasuresOn() ? t.budget : 0;
+    while (t.bytes > budget && !t.uses.empty()) {
         const TextUse last = t.uses.back();
         t.uses.pop_back();
         const auto gone = last.font->texts.find(*last.text);
@@ -336,6 +340,11 @@ void makeStamp(TextStamp& s, const FontEntry& fe, const QList<QGlyphRun>& runs, 
 // is what the painter made of them then.
 void drawText(QImage& image, FontEntry& fe, TextEntry& te, const QString& text, const QColor& fore, int x,
               int y, const QRect& whiteCell) {
+    if (!drawingSpeedMeasuresOn()) {
+        if (!whiteCell.isEmpty()) fillWhite(image, whiteCell);
+        paintRuns(image, QPoint(x, y), fe, shapedText(fe, te, text), fore);
+        return;
+    }
     TextStamp& s = stampFor(fe, te, text, fore);
     const long long rl = static_cast<long long>(x) + s.room.left(),
                     rt = static_cast<long long>(y) + s.room.top();
@@ -433,6 +442,14 @@ int measureTextWidth(const CanvasFont& font, const QString& text) {
 int measureTextHeight(const CanvasFont& font) { return fontEntry(font).height; }
 
 std::size_t keptTextBytes() { return threadTexts().bytes; }
+
+std::size_t keptTextStamps() {
+    std::size_t n = 0;
+    for (const TextUse& use : threadTexts().uses) n += use.font->texts.at(*use.text).stamps.size();
+    return n;
+}
+
+void forgetKeptTexts() { threadTexts().forget(); }
 std::size_t setKeptTextBudget(std::size_t bytes) { return std::exchange(threadTexts().budget, bytes); }
 
 }  // namespace zelmor

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "draw/speed_measures.h"
 #include "draw/text_cache.h"
 
 namespace zelmor {
@@ -239,6 +240,7 @@ struct TextPreparation::Job {
 
 TextPreparation::TextPreparation(const CanvasFont& font, const QColor& fore,
                                  const std::vector<QString>& texts) {
+    if (!drawingSpeedMeasuresOn()) return;
     // Below this many, starting the other threads costs what the drawing would.
     constexpr std::size_t kWorthSharing = 32;
     constexpr std::size_t kTextsPerThread = 16;
@@ -305,7 +307,10 @@ void TextPreparation::keep(bool wait) {
     }
 }
 
+void endTextMaking() { TextMakers::instance().stop(); }
+
 void readyTextMaking(const std::vector<CanvasFont>& fonts) {
+    if (!drawingSpeedMeasuresOn()) return;
     // Held while the threads start, so that none reports before it is expected.
     std::lock_guard lock(readiness().m);
     readiness().expected += TextMakers::instance().startAll([fonts] {

@@ -15,7 +15,8 @@
 namespace zelmor {
 
 // Texts made ready on several threads for printing on this one, in `font` and pen
-// `fore`, so that their first printing here copies pixels instead of drawing them.
+// `fore`, so that their first printing here copies pixels instead of drawing them; none
+// while the drawing's speed measures are off (draw/speed_measures.h).
 // What the other threads have made is kept by keepMade() and, all of it, when the
 // preparation goes; texts this thread already holds are left as they are. It must go
 // on the thread that made it.
@@ -40,9 +41,14 @@ int runningTextMakingThreads();
 // texts with it (half a minute); returns the limit before.
 std::chrono::milliseconds setTextMakingIdleLimit(std::chrono::milliseconds limit);
 
+// Ends every text-making thread once the texts given to it are made; their fonts and
+// texts go with them.
+void endTextMaking();
+
 // Starts every text-making thread now and has each make a sample text in each of these
 // fonts, so that its font engines, glyphs and memory are ready for the first
-// preparation. Returns at once; waitForTextMakingReady waits until every thread is ready.
+// preparation (none while the drawing's speed measures are off). Returns at once;
+// waitForTextMakingReady waits until every thread is ready.
 void readyTextMaking(const std::vector<CanvasFont>& fonts);
 void waitForTextMakingReady();
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/debug_assert.h"
+#include "draw/speed_measures.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -55,7 +56,7 @@ Axis makeAxis(int s, int d) {
 const Axis& cachedAxis(int which, int s, int d) {
     thread_local Axis axes[2];
     Axis& a = axes[which];
-    if (a.source != s || a.size != d) a = makeAxis(s, d);
+    if (a.source != s || a.size != d || !drawingSpeedMeasuresOn()) a = makeAxis(s, d);
     return a;
 }
 
@@ -281,7 +282,7 @@ void shrinkInto(const QImage& source, int width, int height, QImage& dest, int t
 #ifdef ZELMOR_SHRINK_X86
     if (haveAvx2() && !plainOnly) {
         thread_local PairWeights pw;
-        if (pw.source != ax.source || pw.size != ax.size) pw = pairWeights(ax);
+        if (pw.source != ax.source || pw.size != ax.size || !drawingSpeedMeasuresOn()) pw = pairWeights(ax);
         for (int y = y0; y < y1; ++y)
             shrinkRowAvx2(bits, stride, ax, pw, ay, y,
                           reinterpret_cast<QRgb*>(destBits + (top + y) * destStride), w);

@@ -54,6 +54,10 @@ std::string tempoModeName(int mode) {
     return mode >= 0 && mode <= 3 ? kModes[mode] : std::string();
 }
 
+// The passage settings' names of the levels.
+// "Bolaheng" and "Müstahzen" here and "Bolahenk" and "Müstahsen" in the analysis window
+// (ahenkLevelName, analysis/ahenk_levels.cpp) are both the program's own texts: neither
+// is a typing error of the other, and each stays as it is.
 std::string ahenkName(int komas) {
     switch (komas) {
         case 0:

@@ -26,8 +26,11 @@ double residentShare(const QImage& image) {
 
 // The edit canvas is drawn afresh after every edit: the memory of the picture it drops
 // serves the next one of its size, already there; a picture of a size nothing gave back
-// takes fresh memory, which is not there until it is written.
+// takes fresh memory, which is not there until it is written. Nothing kept by what ran
+// before in this process counts.
 TEST(PixelMemory, AGonePicturesMemoryServesTheNextOfItsSize) {
+    releaseKeptPictureMemory();
+    EXPECT_EQ(keptPictureBytes(), 0u);
     const uchar* bits = nullptr;
     {
         QImage gone = newPixelImage(2006, 384);
@@ -37,7 +40,6 @@ TEST(PixelMemory, AGonePicturesMemoryServesTheNextOfItsSize) {
     const QImage next = newPixelImage(2006, 384);
     EXPECT_EQ(next.constBits(), bits);
     EXPECT_EQ(residentShare(next), 1.0);
-    // Larger than anything a test of this program gives back.
     EXPECT_LT(residentShare(newPixelImage(4000, 2600)), 0.5);
 }
 

@@ -15,54 +15,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tree::codeOnly;
 
 constexpr int kMostLines = 100;
-
-// The text with comments and string and character literals turned into blanks, line
-// breaks kept, so braces inside them do not count and line numbers stay.
-std::string codeOnly(const std::string& text) {
-    std::string out = text;
-    enum { Code, LineComment, BlockComment, String, Char } state = Code;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        switch (state) {
-            case Code:
-                if (c == '/' && next == '/')
-                    state = LineComment;
-                else if (c == '/' && next == '*')
-                    state = BlockComment, out[++i] = ' ';
-                else if (c == '"')
-                    state = String;
-                else if (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1]))))
-                    state = Char;  // not a digit separator
-                else
-                    continue;
-                out[i] = ' ';
-                break;
-            case LineComment:
-                if (c == '\n')
-                    state = Code;
-                else
-                    out[i] = ' ';
-                break;
-            case BlockComment:
-                if (c == '*' && next == '/') state = Code, out[++i] = ' ';
-                if (c != '\n') out[i] = ' ';
-                break;
-            case String:
-            case Char:
-                if (c == '\\')
-                    out[i] = ' ', out[++i] = ' ';
-                else {
-                    if (c == (state == String ? '"' : '\'')) state = Code;
-                    if (c != '\n') out[i] = ' ';
-                }
-                break;
-        }
-    }
-    return out;
-}
 
 struct Function {
     int firstLine = 0;  // of its opening brace

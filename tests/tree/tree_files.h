@@ -3,6 +3,7 @@
 // The source tree as the tree tests read it: its files and the layer table of
 // docs/ARCHITECTURE.md.
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,52 @@ inline std::string readText(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The text with comments and string and character literals turned into blanks, line
+// breaks kept, so braces inside them do not count and line numbers stay.
+inline std::string codeOnly(const std::string& text) {
+    std::string out = text;
+    enum { Code, LineComment, BlockComment, String, Char } state = Code;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        switch (state) {
+            case Code:
+                if (c == '/' && next == '/')
+                    state = LineComment;
+                else if (c == '/' && next == '*')
+                    state = BlockComment, out[++i] = ' ';
+                else if (c == '"')
+                    state = String;
+                else if (c == '\'' && !(i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1]))))
+                    state = Char;  // not a digit separator
+                else
+                    continue;
+                out[i] = ' ';
+                break;
+            case LineComment:
+                if (c == '\n')
+                    state = Code;
+                else
+                    out[i] = ' ';
+                break;
+            case BlockComment:
+                if (c == '*' && next == '/') state = Code, out[++i] = ' ';
+                if (c != '\n') out[i] = ' ';
+                break;
+            case String:
+            case Char:
+                if (c == '\\')
+                    out[i] = ' ', out[++i] = ' ';
+                else {
+                    if (c == (state == String ? '"' : '\'')) state = Code;
+                    if (c != '\n') out[i] = ' ';
+                }
+                break;
+        }
+    }
+    return out;
 }
 
 struct Folder {

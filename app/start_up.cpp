@@ -1,17 +1,15 @@
-#include "draw/start_up.h"
+#include "app/start_up.h"
 
 #include <malloc.h>
 #include <sys/auxv.h>
 #include <unistd.h>
 
-#include <QFontDatabase>
-#include <QFontMetricsF>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
+#include "draw/speed_measures.h"
 #include "draw/text_preparation.h"
 
 namespace zelmor {
@@ -31,13 +29,20 @@ void restoreTunables(const char* given) {
         setenv(kTunables, given, 1);
 }
 
-}  // namespace
+// Blocks up to this size come from the heap itself, in huge pages, instead of mappings
+// of their own faulted in page by page and given back when freed (the C library's own
+// threshold starts at 128 KB and grows only as such blocks are freed). An open's largest
+// blocks (scaled pictures, layouts) are a few megabytes; pictures of their own come from
+// draw/pixel_memory.
+constexpr int kHeapBlockLimit = 16 << 20;
 
-bool startUpPreparationOn() {
-    const char* plain = std::getenv("ZELMOR_PLAIN_START");
-    return !plain || !*plain || std::strcmp(plain, "0") == 0;
+void keepLargeBlocksInTheHeap() {
+    if (mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit) != 1)
+        std::fprintf(stderr, "zelmor: the heap keeps its own threshold for large blocks\n");
 }
 
+// Restarts the program with its heap in huge pages, where it can; the restarted program
+// returns from here.
 void restartWithHugePageHeap(char** argv, const char* programLink) {
     if (const char* given = std::getenv(kRestarted)) {
         const std::string tunables = given;
@@ -45,7 +50,7 @@ void restartWithHugePageHeap(char** argv, const char* programLink) {
         restoreTunables(tunables.c_str());
         return;
     }
-    if (!startUpPreparationOn() || !argv || !argv[0]) return;
+    if (!argv || !argv[0]) return;
     // Started through the dynamic loader the process has no loader base of its own, and
     // the program link names the loader, not the program.
     if (getauxval(AT_BASE) == 0) return;
@@ -64,25 +69,21 @@ void restartWithHugePageHeap(char** argv, const char* programLink) {
     restoreTunables(before.c_str());
 }
 
-namespace {
-
-// Blocks up to this size come from the heap itself, in huge pages, instead of mappings
-// of their own faulted in page by page and given back when freed (the C library's own
-// threshold starts at 128 KB and grows only as such blocks are freed). An open's largest
-// blocks (scaled pictures, layouts) are a few megabytes; pictures of their own come from
-// draw/pixel_memory.
-constexpr int kHeapBlockLimit = 16 << 20;
-
-void keepLargeBlocksInTheHeap() {
-    if (mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit) != 1)
-        std::fprintf(stderr, "zelmor: the heap keeps its own threshold for large blocks\n");
-}
-
 }  // namespace
 
-void prepareStartUp(const std::vector<CanvasFont>& textFonts) {
-    if (!startUpPreparationOn()) return;
+bool plainStart() {
+    const char* plain = std::getenv("ZELMOR_PLAIN_START");
+    return plain && *plain && std::strcmp(plain, "0") != 0;
+}
+
+void prepareProcess(char** argv, const char* programLink) {
+    if (plainStart()) return;
+    restartWithHugePageHeap(argv, programLink);
     keepLargeBlocksInTheHeap();
+}
+
+void prepareStartUp(const std::vector<CanvasFont>& textFonts) {
+    setDrawingSpeedMeasures(!plainStart());
     readyTextMaking(textFonts);
 }
 
