@@ -141,9 +141,9 @@ void ClockSink::discard() { written_ = heardFrames(); }
 
 namespace {
 
-// How often a lost device is tried again, and how much it must play once it is back
-// before its return is told (a server that accepts a stream may still take nothing).
-constexpr auto kRetryEvery = std::chrono::seconds(1);
+// How often a lost device is tried again (a failed open costs about a millisecond), and how much it must play
+// once it is back before its return is told (a server that accepts a stream may still take nothing).
+constexpr auto kRetryEvery = std::chrono::milliseconds(500);
 constexpr int kPlayedBeforeBackMs = 500;
 
 class ReturningSink : public PcmSink {

@@ -86,7 +86,7 @@ std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat
 // started after the program): writes go to the sink `open` gives while it takes them. When
 // it fails (its sink tells the loss) or does not open (told as a loss), they go on on the
 // silent clock, queuing `silentQueueMs` ahead, while `open` is
-// tried again about once a second; once a sink opened again has played half a second, the
+// tried again about twice a second; once a sink opened again has played half a second, the
 // return is told. Never fails.
 std::unique_ptr<PcmSink> returningSink(std::function<std::unique_ptr<PcmSink>()> open,
                                        const std::string& device, const PcmFormat& format,

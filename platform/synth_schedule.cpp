@@ -62,7 +62,7 @@ void SynthSchedule::takeDue(std::int64_t from, std::int64_t end, Clock::time_poi
 // its notes and pauses as they were sent. Once nothing is sounding or waiting, the
 // schedule moves up to the clock again, so the next notes are heard at the latency.
 void SynthSchedule::catchUp(std::int64_t from, Clock::time_point now) {
-    if (keysDown_.any() || !waiting_.empty()) return;
+    if (keysDown_.any()) return;
     const std::int64_t behind = framesIn(now - anchor_) - from;
     if (behind > framesIn(kBehindBeforeCatchUp)) anchor_ += durationOf(behind);
 }
