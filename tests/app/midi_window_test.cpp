@@ -14,14 +14,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
 #include "app/program.h"
 #include "platform/audio_output.h"
-#include "platform/qt_dialogs.h"
 #include "tests/app/app_fixture.h"
 #include "tests/mono_wav.h"
 
@@ -225,19 +223,7 @@ TEST(MidiWindow, ALostSoundDeviceIsSaidOnceAndItsReturnOnce) {
 // loss or return shows it again.
 TEST(MidiWindow, TheLostDeviceBoxWaitsForNoOneAndShowsAgainAfterItWent) {
     MidiApp a;
-    QtDialogs real;
-    reportLostSoundDevices(real);
-    struct Quiet {
-        ~Quiet() { stopReportingLostSoundDevices(); }
-    } quiet;
-    // Nobody answers for three seconds; then every box still waiting is answered.
-    QTimer answerer;
-    answerer.setSingleShot(true);
-    QObject::connect(&answerer, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isModal()) box->done(0);
-    });
-    answerer.start(3000);
+    RealSoundDeviceBoxes boxes(3000);
     a.p.program->perform.PasajListesi.items[0].ticked = true;
     a.open();
     a.duringSleep = [] { std::thread([] { reportSoundDeviceLost("pulse"); }).join(); };
@@ -246,11 +232,7 @@ TEST(MidiWindow, TheLostDeviceBoxWaitsForNoOneAndShowsAgainAfterItWent) {
     QCoreApplication::processEvents();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     EXPECT_EQ(a.device->calls.back(), "90 45 00");
-    const auto notice = [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == "notice") return box;
-        return static_cast<QMessageBox*>(nullptr);
-    };
+    const auto notice = &RealSoundDeviceBoxes::notice;
     QMessageBox* box = notice();
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->isVisible());

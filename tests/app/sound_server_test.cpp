@@ -10,14 +10,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "app/midi_window.h"
 #include "app/program.h"
-#include "platform/qt_dialogs.h"
 #include "tests/app/app_fixture.h"
 #include "tests/platform/sound_server_recording.h"
 
@@ -31,10 +29,9 @@ double secondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-// A passage of `notes` notes of 320 ms at A (tempo 120, 20 ticks each), played on the
-// accordion through the built-in synthesizer, with the lost and back messages told in the
-// program's own boxes. A box still waiting for an answer after `answerAfterMs` is answered,
-// so a box that held the playback ends the test instead of hanging it.
+// A passage of 48 notes of 320 ms at A (tempo 120, 20 ticks each), played on the accordion
+// through the built-in synthesizer, with the lost and back messages told in the program's
+// own boxes; a box that held the playback would be answered after 40 s.
 TEST(SoundServer, AMidiPlaybackGoesOnThroughAServerRestartWithNobodyAtTheKeyboard) {
     if (!serverStarted()) GTEST_SKIP() << "no sound server started (sound_server_test.sh starts one)";
     unsetenv("ZELMOR_AUDIO_DEVICE");
@@ -59,18 +56,7 @@ TEST(SoundServer, AMidiPlaybackGoesOnThroughAServerRestartWithNobodyAtTheKeyboar
     plan.PasajListesi.add("pasaj", 1);
     plan.PasajListesi.items[0].ticked = true;
 
-    QtDialogs real;
-    reportLostSoundDevices(real);
-    struct Quiet {
-        ~Quiet() { stopReportingLostSoundDevices(); }
-    } quiet;
-    QTimer answerer;
-    answerer.setSingleShot(true);
-    QObject::connect(&answerer, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isModal()) box->done(0);
-    });
-    answerer.start(40000);
+    RealSoundDeviceBoxes boxes(40000);
 
     p.find<QPushButton>("But_MidiKaydet")->click();
     MidiWindow* window = midiWindow(p.window());
@@ -108,9 +94,7 @@ TEST(SoundServer, AMidiPlaybackGoesOnThroughAServerRestartWithNobodyAtTheKeyboar
     // Heard again: all that was left, but for the server's own start and a try of the device.
     EXPECT_GT(soundingSeconds(after), leftS - 2.5) << describe(bursts(after));
     // The return is what the box says now; it waits for no one.
-    QMessageBox* notice = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == "notice") notice = box;
+    QMessageBox* notice = RealSoundDeviceBoxes::notice();
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_FALSE(notice->isModal());

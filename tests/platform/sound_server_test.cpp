@@ -259,6 +259,33 @@ class SoundServerRestart : public SoundServer {
     double heardAgainAfter() const { return std::chrono::duration<double>(backAt - restarted).count() - 0.5; }
 };
 
+// Clarinet notes, which sound while their key is held, played over and over on the
+// synthesizer from a thread of their own for as long as this lives.
+class HeldNotes {
+  public:
+    HeldNotes(MidiOutputSystem& midi, std::uint32_t handle) : midi_(midi), handle_(handle) {
+        midi_.shortMessage(handle_, 0x47C0);
+        thread_ = std::thread([this] {
+            while (playing_) {
+                midi_.shortMessage(handle_, 0x7F4590);
+                std::this_thread::sleep_for(milliseconds(250));
+                midi_.shortMessage(handle_, 0x004590);
+                std::this_thread::sleep_for(milliseconds(50));
+            }
+        });
+    }
+    ~HeldNotes() {
+        playing_ = false;
+        thread_.join();
+    }
+
+  private:
+    MidiOutputSystem& midi_;
+    std::uint32_t handle_;
+    std::atomic<bool> playing_{true};
+    std::thread thread_;
+};
+
 TEST_F(SoundServerRestart, MidiIsHeardAgainAfterTheServerComesBack) {
     setenv("ZELMOR_AUDIO_DEVICE", "pulse", 1);
     auto midi = createSystemMidiOutput();
@@ -267,21 +294,12 @@ TEST_F(SoundServerRestart, MidiIsHeardAgainAfterTheServerComesBack) {
     if (midi->deviceName(0, name) != kMidiOk) GTEST_SKIP() << "no General MIDI soundfont installed";
     std::uint32_t handle = 0;
     ASSERT_EQ(midi->open(handle, 0), kMidiOk);
-    midi->shortMessage(handle, 0x47C0);  // a clarinet, which sounds while its key is held
-    std::atomic<bool> playing{true};
-    std::thread notes([&] {
-        while (playing) {
-            midi->shortMessage(handle, 0x7F4590);
-            std::this_thread::sleep_for(milliseconds(250));
-            midi->shortMessage(handle, 0x004590);
-            std::this_thread::sleep_for(milliseconds(50));
-        }
-    });
-    std::this_thread::sleep_for(milliseconds(2500));
-    restartServer(3000);
-    std::this_thread::sleep_for(milliseconds(6000));
-    playing = false;
-    notes.join();
+    {
+        HeldNotes notes(*midi, handle);
+        std::this_thread::sleep_for(milliseconds(2500));
+        restartServer(3000);
+        std::this_thread::sleep_for(milliseconds(6000));
+    }
     midi->close(handle);
     unsetenv("ZELMOR_AUDIO_DEVICE");
     const std::vector<std::int16_t> after = recording_->stop();
@@ -390,21 +408,12 @@ TEST_F(SoundServerLateStart, MidiIsHeardOnceTheServerStarts) {
     if (midi->deviceName(0, name) != kMidiOk) GTEST_SKIP() << "no General MIDI soundfont installed";
     std::uint32_t handle = 0;
     ASSERT_EQ(midi->open(handle, 0), kMidiOk);
-    midi->shortMessage(handle, 0x47C0);  // a clarinet, which sounds while its key is held
-    std::atomic<bool> playing{true};
-    std::thread notes([&] {
-        while (playing) {
-            midi->shortMessage(handle, 0x7F4590);
-            std::this_thread::sleep_for(milliseconds(250));
-            midi->shortMessage(handle, 0x004590);
-            std::this_thread::sleep_for(milliseconds(50));
-        }
-    });
-    std::this_thread::sleep_for(milliseconds(2000));
-    startServerNow();
-    std::this_thread::sleep_for(milliseconds(5000));
-    playing = false;
-    notes.join();
+    {
+        HeldNotes notes(*midi, handle);
+        std::this_thread::sleep_for(milliseconds(2000));
+        startServerNow();
+        std::this_thread::sleep_for(milliseconds(5000));
+    }
     std::this_thread::sleep_for(milliseconds(500));
     const std::vector<std::int16_t> afterStart = recording_->stop();
     // The next playback: the device chosen again, three notes.
