@@ -88,7 +88,7 @@ case "${1:-}" in
         install_packages "${SOUND_TEST_PACKAGES[@]}"
         build
         export ZELMOR_SOUND_SERVER_TEST=1
-        cd build && ctest --output-on-failure -R '^SoundServer\.'
+        cd build && ctest --output-on-failure -R '^SoundServerRun\.'
         ;;
     *)
         echo "usage: $0 run|test|install|sound-test" >&2
