@@ -109,9 +109,11 @@ int RecordingMidiOutput::shortMessage(std::uint32_t handle, std::uint32_t messag
 
 namespace {
 
-// What the synthesizer's messages are heard after: more than its device holds ahead (a
-// tenth of a second), so that a message placed in time finds that frame not yet rendered.
-constexpr auto kSynthLatency = std::chrono::milliseconds(200);
+// How far the synthesizer's rendering may run ahead of the clock, and so how much later than
+// it came a message is placed, before what the device itself holds. A message finds its
+// frame not yet rendered whatever this is; it only lets the rendering keep a few blocks
+// ahead of the device's demand when its thread wakes late.
+constexpr auto kSynthLatency = std::chrono::milliseconds(20);
 
 // The built-in synthesizer while it is open: a thread renders it in small blocks into the
 // audio layer's device, which paces the thread; each message is played at the frame its

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace zelmor {
 
@@ -44,7 +45,7 @@ class SynthSchedule {
         Clock::time_point at;
     };
     void catchUp(std::int64_t from, Clock::time_point now);
-    void noteKeys(std::uint32_t message);
+    void noteKeys(std::uint32_t message, std::int64_t frame);
     std::int64_t framesIn(Clock::duration d) const;
     Clock::duration durationOf(std::int64_t frames) const;
 
@@ -54,6 +55,8 @@ class SynthSchedule {
     Clock::time_point anchor_{};  // when frame 0 is rendered on time
     std::deque<Posted> waiting_;
     std::bitset<16 * 128> keysDown_;
+    // The frame where the rest since the last key went up begins; none since the restart.
+    std::optional<std::int64_t> restFrom_;
 };
 
 }  // namespace zelmor
