@@ -29,7 +29,11 @@ constexpr int kRate = 44100;
 // Records the monitor, mono 16-bit, for as long as it lives.
 class MonitorRecording {
   public:
-    explicit MonitorRecording(const std::string& monitor) {
+    using Clock = std::chrono::steady_clock;
+    // `latencyMs` 0 leaves the recorder the server's default latency, and the sink's timing as
+    // a player alone would find it; a short one keeps every stream of the sink running and
+    // gets each sample a few milliseconds after the sink played it.
+    explicit MonitorRecording(const std::string& monitor, int latencyMs = 0) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -37,11 +41,12 @@ class MonitorRecording {
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         const std::string device = "--device=" + monitor;
-        // The recorder's own latency (the server's default) leaves the sink's timing as a
-        // player alone would find it; a short one keeps every stream of the sink running.
-        const char* argv[] = {"parec",        device.c_str(), "--format=s16le", "--rate=44100",
-                              "--channels=1", "--raw",        nullptr};
-        if (posix_spawnp(&pid_, "parec", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+        const std::string latency = "--latency-msec=" + std::to_string(latencyMs);
+        std::vector<const char*> argv = {"parec",        device.c_str(), "--format=s16le",
+                                         "--rate=44100", "--channels=1", "--raw"};
+        if (latencyMs > 0) argv.push_back(latency.c_str());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "parec", &actions, nullptr, const_cast<char**>(argv.data()), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
@@ -49,8 +54,12 @@ class MonitorRecording {
         reader_ = std::thread([this] {
             std::int16_t block[1024];
             for (ssize_t n; (n = ::read(fd_, block, sizeof block)) > 0;) {
+                const Clock::time_point now = Clock::now();
                 std::lock_guard lock(m_);
                 samples_.insert(samples_.end(), block, block + n / 2);
+                // No sample arrives before it was played: the earliest start the arrivals allow.
+                const auto start = now - std::chrono::microseconds(samples_.size() * 1000000 / kRate);
+                if (samples_.size() == static_cast<std::size_t>(n / 2) || start < start_) start_ = start;
             }
         });
     }
@@ -72,6 +81,12 @@ class MonitorRecording {
         std::lock_guard lock(m_);
         return samples_;
     }
+    // When the sample `s` seconds into the recording was played, at the latest; with a short
+    // latency the sink plays as it goes, and the time is within a few milliseconds.
+    Clock::time_point timeOf(double s) {
+        std::lock_guard lock(m_);
+        return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    }
 
   private:
     pid_t pid_ = -1;
@@ -79,6 +94,7 @@ class MonitorRecording {
     std::thread reader_;
     std::mutex m_;
     std::vector<std::int16_t> samples_;
+    Clock::time_point start_{};
 };
 
 struct Burst {

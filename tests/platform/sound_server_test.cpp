@@ -93,6 +93,15 @@ WavSound tone(double seconds) {
     return sound;
 }
 
+// The machine's MIDI devices, the built-in synthesizer first; null without a General MIDI
+// soundfont, which the synthesizer needs.
+std::unique_ptr<MidiOutputSystem> synthesizerOutput() {
+    auto midi = createSystemMidiOutput();
+    std::string name;
+    if (midi->deviceCount() < 1 || midi->deviceName(0, name) != kMidiOk) return nullptr;
+    return midi;
+}
+
 class SoundServer : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -102,8 +111,8 @@ class SoundServer : public ::testing::Test {
         startRecording();
     }
     // The recording is under way before anything plays.
-    void startRecording() {
-        recording_ = std::make_unique<MonitorRecording>(monitorName());
+    void startRecording(int latencyMs = 0) {
+        recording_ = std::make_unique<MonitorRecording>(monitorName(), latencyMs);
         ASSERT_TRUE(recording_->running());
         for (int i = 0; i < 500 && recording_->size() == 0; ++i)
             std::this_thread::sleep_for(milliseconds(10));
@@ -118,10 +127,8 @@ class SoundServer : public ::testing::Test {
 // anew. Each note is heard.
 TEST_F(SoundServer, TenMidiPlaybacksInARowAreAllHeard) {
     setenv("ZELMOR_AUDIO_DEVICE", "pulse", 1);
-    auto midi = createSystemMidiOutput();
-    std::string name;
-    ASSERT_GE(midi->deviceCount(), 1);
-    if (midi->deviceName(0, name) != kMidiOk) GTEST_SKIP() << "no General MIDI soundfont installed";
+    auto midi = synthesizerOutput();
+    if (!midi) GTEST_SKIP() << "no General MIDI soundfont installed";
     std::atomic<int> lost{0};
     setSoundDeviceLostHandler([&](const std::string&) { ++lost; });
     std::uint32_t handle = 0;
@@ -153,8 +160,48 @@ TEST_F(SoundServer, TenMidiPlaybacksInARowAreAllHeard) {
         EXPECT_GE(b.lengthS, 0.6) << describe(heard);
         EXPECT_NEAR(b.lengthS, longest, 0.041) << describe(heard);
     }
+    // As far apart as they were played, within each opening: the rests kept their length.
+    for (std::size_t i = 1; heard.size() == 10u && i < heard.size(); ++i) {
+        if (i != 5) {
+            EXPECT_NEAR(heard[i].startS - heard[i - 1].startS, 1.2, 0.061) << describe(heard);
+        }
+    }
     EXPECT_EQ(lost, 0);
     std::printf("MIDI playbacks heard:\n%s", describe(heard).c_str());
+}
+
+// A note played on a device that is already running is heard at once, each of a few:
+// within a tenth of a second of being sent, what the device holds included.
+TEST_F(SoundServer, AMidiNoteIsHeardPromptlyOnARunningDevice) {
+    recording_->stop();
+    startRecording(10);
+    setenv("ZELMOR_AUDIO_DEVICE", "pulse", 1);
+    auto midi = synthesizerOutput();
+    if (!midi) GTEST_SKIP() << "no General MIDI soundfont installed";
+    std::uint32_t handle = 0;
+    ASSERT_EQ(midi->open(handle, 0), kMidiOk);
+    std::this_thread::sleep_for(milliseconds(2000));
+    std::vector<MonitorRecording::Clock::time_point> sent;
+    for (int i = 0; i < 3; ++i) {
+        sent.push_back(MonitorRecording::Clock::now());
+        midi->shortMessage(handle, 0x7F4590);
+        std::this_thread::sleep_for(milliseconds(500));
+        midi->shortMessage(handle, 0x004590);
+        std::this_thread::sleep_for(milliseconds(700));
+    }
+    std::this_thread::sleep_for(milliseconds(500));
+    midi->close(handle);
+    unsetenv("ZELMOR_AUDIO_DEVICE");
+    const std::vector<Burst> heard = bursts(recording_->stop());
+    ASSERT_EQ(heard.size(), 3u) << describe(heard);
+    std::printf("MIDI notes heard after they were sent:");
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const double after =
+            std::chrono::duration<double>(recording_->timeOf(heard[i].startS) - sent[i]).count();
+        std::printf(" %.3f s", after);
+        EXPECT_LT(after, 0.1) << describe(heard);
+    }
+    std::printf("\n");
 }
 
 // A WAV image played to its end through a player and through the blocking call, ten
@@ -288,10 +335,8 @@ class HeldNotes {
 
 TEST_F(SoundServerRestart, MidiIsHeardAgainAfterTheServerComesBack) {
     setenv("ZELMOR_AUDIO_DEVICE", "pulse", 1);
-    auto midi = createSystemMidiOutput();
-    std::string name;
-    ASSERT_GE(midi->deviceCount(), 1);
-    if (midi->deviceName(0, name) != kMidiOk) GTEST_SKIP() << "no General MIDI soundfont installed";
+    auto midi = synthesizerOutput();
+    if (!midi) GTEST_SKIP() << "no General MIDI soundfont installed";
     std::uint32_t handle = 0;
     ASSERT_EQ(midi->open(handle, 0), kMidiOk);
     {
@@ -402,10 +447,8 @@ TEST_F(SoundServerLateStart, WavPlaybacksAreHeardOnceTheServerStarts) {
 }
 
 TEST_F(SoundServerLateStart, MidiIsHeardOnceTheServerStarts) {
-    auto midi = createSystemMidiOutput();
-    std::string name;
-    ASSERT_GE(midi->deviceCount(), 1);
-    if (midi->deviceName(0, name) != kMidiOk) GTEST_SKIP() << "no General MIDI soundfont installed";
+    auto midi = synthesizerOutput();
+    if (!midi) GTEST_SKIP() << "no General MIDI soundfont installed";
     std::uint32_t handle = 0;
     ASSERT_EQ(midi->open(handle, 0), kMidiOk);
     {
@@ -438,7 +481,13 @@ TEST_F(SoundServerLateStart, MidiIsHeardOnceTheServerStarts) {
     EXPECT_LE(heardAgainAfter(), 1.6);
     EXPECT_GT(soundingSeconds(afterStart), 2.5) << describe(bursts(afterStart));
     ASSERT_EQ(nextHeard.size(), 3u) << describe(nextHeard);
-    for (const Burst& b : nextHeard) EXPECT_GE(b.lengthS, 0.6) << describe(nextHeard);
+    // Each whole, the first after the opening too, and as far apart as they were played.
+    for (const Burst& b : nextHeard) {
+        EXPECT_GE(b.lengthS, 0.6) << describe(nextHeard);
+        EXPECT_NEAR(b.lengthS, nextHeard.back().lengthS, 0.041) << describe(nextHeard);
+    }
+    for (std::size_t i = 1; i < nextHeard.size(); ++i)
+        EXPECT_NEAR(nextHeard[i].startS - nextHeard[i - 1].startS, 1.2, 0.061) << describe(nextHeard);
     EXPECT_EQ(lost, 1);
     EXPECT_EQ(back, 1);
 }
