@@ -3,7 +3,7 @@
 #   ./setup.sh run    install what is missing, build, start the program
 #   ./setup.sh test   install what is missing, build, run every test (each in a process
 #                     of its own, then each test program whole and shuffled)
-#   ./setup.sh sound-test   also install a sound server, build, run the test that plays
+#   ./setup.sh sound-test   also install a sound server, build, run the tests that play
 #                           through it (skipped in the other runs when it is missing)
 # Each is idempotent; with everything in place it only rebuilds what changed.
 set -euo pipefail
@@ -14,7 +14,7 @@ PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libg
     sox lilypond-fonts fonts-dejavu-core fonts-liberation2 xvfb xauth qt6-translations-l10n lame
     poppler-utils libx11-dev clang-format)
 
-# Only the sound-server test needs these.
+# Only the sound-server tests need these.
 SOUND_TEST_PACKAGES=(pulseaudio pulseaudio-utils libasound2-plugins)
 
 install_packages() {
@@ -88,7 +88,7 @@ case "${1:-}" in
         install_packages "${SOUND_TEST_PACKAGES[@]}"
         build
         export ZELMOR_SOUND_SERVER_TEST=1
-        cd build && ctest --output-on-failure -R '^SoundServer\.TenPlaybacksInARowHeard$'
+        cd build && ctest --output-on-failure -R '^SoundServerRun\.'
         ;;
     *)
         echo "usage: $0 run|test|install|sound-test" >&2

@@ -93,13 +93,12 @@ bool folderHoldsExactly(const std::string& folder, const std::string& name) {
 }
 
 void reportLostSoundDevices(Dialogs& dialogs) {
-    // Said on the UI thread, whichever thread was playing.
+    // Said on the UI thread, whichever thread was playing, in a notice: the MIDI player
+    // plays on the UI thread, and a box waiting for an answer would hold its notes.
     const auto say = [&dialogs](std::string text, MsgIcon icon) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [&dialogs, text = std::move(text), icon] {
-                dialogs.message(text, MsgButtons::Ok, icon, kAppTitle);
-            },
+            [&dialogs, text = std::move(text), icon] { dialogs.notice(text, icon, kAppTitle); },
             Qt::QueuedConnection);
     };
     setSoundDeviceLostHandler([say](const std::string& device) {

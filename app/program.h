@@ -75,8 +75,9 @@ struct PlatformServices {
 PlatformServices defaultPlatformServices();
 
 // From here on, a sound device lost during a playback (it stopped taking samples and could
-// not be opened again; the sound goes on silently) is said in a message on the UI thread,
-// once however many playbacks find it lost before the message is closed.
+// not be opened again; the sound goes on silently) is said in a notice on the UI thread,
+// once however many playbacks find it lost, and its return likewise. A notice waits for no
+// answer, so playback goes on in time under it.
 void reportLostSoundDevices(Dialogs& dialogs);
 void stopReportingLostSoundDevices();
 

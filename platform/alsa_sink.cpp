@@ -17,6 +17,14 @@ void silenceAlsaOnce() {
     std::call_once(once, [] { snd_lib_error_set_handler(quietAlsaError); });
 }
 
+// ALSA reads its configuration once and keeps it, and what a name means can change while
+// the program runs: a sound server's configuration makes itself "default" only when the
+// server is running as it is read. After an open that failed, the next one reads the
+// configuration afresh, so a server started after the program is found. Opens are taken
+// one at a time, so none uses the configuration while it is read again.
+std::mutex openMutex;
+bool readConfigurationAgain = false;
+
 constexpr int kLatencyUs = 100000;
 // One wait for room in the device's buffer: a little more than the whole buffer.
 constexpr int kWaitMs = 250;
@@ -35,8 +43,11 @@ class AlsaPcm : public PcmDevice {
     int open(const std::string& name, const PcmFormat& format) override {
         close();
         silenceAlsaOnce();
+        std::lock_guard lock(openMutex);
+        if (readConfigurationAgain) snd_config_update_free_global();
         // Non-blocking, so a busy device refuses at once instead of waiting for its owner.
         int rc = snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+        readConfigurationAgain = rc < 0;
         if (rc < 0) {
             pcm_ = nullptr;
             return rc;

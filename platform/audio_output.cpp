@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -142,9 +141,9 @@ void ClockSink::discard() { written_ = heardFrames(); }
 
 namespace {
 
-// How often a lost device is tried again, and how much it must play once it is back
-// before its return is told (a server that accepts a stream may still take nothing).
-constexpr auto kRetryEvery = std::chrono::seconds(1);
+// How often a lost device is tried again (a failed open costs about a millisecond), and how much it must play
+// once it is back before its return is told (a server that accepts a stream may still take nothing).
+constexpr auto kRetryEvery = std::chrono::milliseconds(500);
 constexpr int kPlayedBeforeBackMs = 500;
 
 class ReturningSink : public PcmSink {
@@ -157,7 +156,10 @@ class ReturningSink : public PcmSink {
           silentQueueMs_(silentQueueMs),
           clock_(clock ? std::move(clock) : steadySinkClock()) {
         sink_ = open_();
-        if (!sink_) goSilent();
+        if (!sink_) {
+            reportSoundDeviceLost(device_);
+            goSilent();
+        }
     }
 
     bool write(const std::uint8_t* frames, std::int64_t count) override {
@@ -230,6 +232,29 @@ SinkFactory silentSinkOn(std::shared_ptr<SinkClock> clock) {
     return [clock = std::move(clock)](const PcmFormat& format) -> std::unique_ptr<PcmSink> {
         return std::make_unique<ClockSink>(format, 50, clock);
     };
+}
+
+// Keeps the device fed with silence until the sound written before has been heard, and
+// tells `unheard` how much of it is left as it goes. A device left without samples takes
+// what it still holds for heard (an underrun: a sound server's stream then still holds
+// its last tenth of a second), and closing it would drop that. False when `stop` asked
+// first or the deadline passed.
+bool playOut(PcmSink& sink, const PcmFormat& format, const std::function<bool()>& stop,
+             std::chrono::steady_clock::time_point deadline,
+             const std::function<void(std::int64_t)>& unheard) {
+    const std::int64_t chunk = std::max<std::int64_t>(1, std::int64_t{format.sampleRate} * kChunkMs / 1000);
+    const std::vector<std::uint8_t> silence(static_cast<std::size_t>(chunk * format.bytesPerFrame()),
+                                            format.bitsPerSample == 8 ? 0x80 : 0);
+    std::int64_t padded = 0;
+    sink.flush();
+    for (;;) {
+        const std::int64_t left = std::max<std::int64_t>(0, sink.queuedFrames() - padded);
+        unheard(left);
+        if (left == 0) return true;
+        if (stop() || std::chrono::steady_clock::now() > deadline) return false;
+        sink.write(silence.data(), chunk);
+        padded += chunk;
+    }
 }
 
 class StreamingPlayer : public SoundPlayer {
@@ -368,19 +393,12 @@ class StreamingPlayer : public SoundPlayer {
     // Stops the worker and gives the position heard when it stopped.
     std::int64_t stopWorker() {
         if (!worker_.joinable()) return position_;
-        {
-            std::lock_guard wake(wakeMutex_);
-            stopRequested_ = true;
-        }
-        wake_.notify_all();
+        stopRequested_ = true;
         worker_.join();
         return heard_.load();
     }
 
-    bool stopping() {
-        std::lock_guard wake(wakeMutex_);
-        return stopRequested_;
-    }
+    bool stopping() const { return stopRequested_; }
 
     void run(std::int64_t from) {
         const PcmFormat format = sound_.format;
@@ -400,16 +418,14 @@ class StreamingPlayer : public SoundPlayer {
             written += n;
             heard_ = written - sink->queuedFrames();
         }
-        if (!stopping()) {
-            sink->flush();
-            std::unique_lock wake(wakeMutex_);
-            for (std::int64_t q; !stopRequested_ && (q = sink->queuedFrames()) > 0;) {
-                heard_ = written - q;
-                wake_.wait_for(wake, std::chrono::milliseconds(5));
-            }
-        }
-        if (stopping()) {
+        bool stopped = stopping();
+        if (stopped)
             heard_ = written - sink->queuedFrames();
+        else
+            stopped = !playOut(
+                *sink, format, [this] { return stopping(); }, std::chrono::steady_clock::time_point::max(),
+                [&](std::int64_t unheard) { heard_ = written - unheard; });
+        if (stopped) {
             sink->discard();
             return;
         }
@@ -427,9 +443,7 @@ class StreamingPlayer : public SoundPlayer {
     mutable std::thread worker_;
     std::atomic<std::int64_t> heard_{0};
     std::atomic<bool> finished_{false};
-    std::mutex wakeMutex_;
-    std::condition_variable wake_;
-    bool stopRequested_ = false;
+    std::atomic<bool> stopRequested_{false};
 };
 
 // Plays a whole sound on the calling thread and returns when it has been heard. A device
@@ -449,16 +463,11 @@ void playBlocking(const WavSound& sound, const SinkFactory& makeSink) {
         }
         written += n;
     }
-    sink->flush();
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(sound.lengthMs() + 500);
-    while (sink->queuedFrames() > 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            sink->discard();
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    if (!playOut(
+            *sink, format, [] { return false; }, deadline, [](std::int64_t) {}))
+        sink->discard();
 }
 
 class SinkAudioOutput : public AudioOutput {
@@ -645,11 +654,9 @@ std::unique_ptr<AudioOutput> createSystemAudioOutput() {
     const char* choice = std::getenv("ZELMOR_AUDIO");
     if (choice && std::string(choice) == "silent") return createSilentAudioOutput();
     const char* named = std::getenv("ZELMOR_AUDIO_DEVICE");
-    const std::string device = named && *named ? named : "default";
-    // One probe at start: a machine without a sound device gets the silent device for the
-    // whole run instead of a failing open at every sound.
-    if (!openAlsaSink(device, PcmFormat{}, nullptr)) return createSilentAudioOutput();
-    return createAlsaAudioOutput(device);
+    // No probe at start: a device missing then (a sound server not yet started) may come.
+    // Each sound tries it, and plays in time on the silent clock while it is not there.
+    return createAlsaAudioOutput(named && *named ? named : "default");
 }
 
 bool RecordingAudioOutput::playSync(std::span<const std::uint8_t> wavImage) {

@@ -117,17 +117,18 @@ class SinkClock {
 };
 std::shared_ptr<SinkClock> steadySinkClock();
 
-// ALSA's device (ZELMOR_AUDIO_DEVICE, or "default") when it opens, else the silent
-// device. ZELMOR_AUDIO=silent chooses the silent device outright.
+// ALSA's device (ZELMOR_AUDIO_DEVICE, or "default"), tried at every sound and while it
+// plays, with the silent device in its place while it does not open.
+// ZELMOR_AUDIO=silent chooses the silent device outright.
 std::unique_ptr<AudioOutput> createSystemAudioOutput();
 std::unique_ptr<AudioOutput> createSilentAudioOutput(std::shared_ptr<SinkClock> clock = steadySinkClock());
 // A named ALSA device; a playback that cannot open it falls back to the silent device.
 std::unique_ptr<AudioOutput> createAlsaAudioOutput(const std::string& device);
 
-// Told when a sound device stopped taking samples and could not be opened again, on the
-// thread that was playing; that sound goes on on the silent clock while the device is
-// tried again. Told once: a later loss is told again only after the device came back.
-// The program says so in a message; with no handler nothing is said.
+// Told when a sound device stopped taking samples and could not be opened again, or did
+// not open for a sound at all, on the thread that was playing; that sound goes on on the
+// silent clock while the device is tried again. Told once: a later loss is told again only after the device
+// came back. The program says so in a message; with no handler nothing is said.
 using SoundDeviceLostHandler = std::function<void(const std::string& device)>;
 void setSoundDeviceLostHandler(SoundDeviceLostHandler handler);
 void reportSoundDeviceLost(const std::string& device);

@@ -102,6 +102,9 @@ void BuiltinSynth::render(std::int16_t* frames, int count) {
 
 void BuiltinSynth::reset() {
     fluid_synth_system_reset(impl_->synth);
+    // The library's reset lets sounding notes ring on through their release (an organ for
+    // more than a second), which the next opening of the device would begin with.
+    fluid_synth_all_sounds_off(impl_->synth, -1);
     setBendRange(impl_->synth);
 }
 

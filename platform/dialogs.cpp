@@ -21,6 +21,10 @@ MsgAnswer ScriptedDialogs::message(const std::string& text, MsgButtons buttons, 
     }
 }
 
+void ScriptedDialogs::notice(const std::string& text, MsgIcon icon, const std::string& title) {
+    shown.push_back({text, MsgButtons::Ok, icon, title, false});
+}
+
 std::optional<std::string> ScriptedDialogs::inputBox(const std::string&, const std::string&,
                                                      const std::string&) {
     if (inputs.empty()) return std::nullopt;

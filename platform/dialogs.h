@@ -28,6 +28,13 @@ class Dialogs {
     virtual ~Dialogs() = default;
     virtual MsgAnswer message(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
                               MsgIcon icon = MsgIcon::None, const std::string& title = kAppTitle) = 0;
+    // A message that asks nothing and waits for no one: it stays up beside the windows
+    // while they go on (a sound playing keeps its time), and the next notice takes its
+    // place. Dialogs that answer at once may show it as a message.
+    virtual void notice(const std::string& text, MsgIcon icon = MsgIcon::None,
+                        const std::string& title = kAppTitle) {
+        message(text, MsgButtons::Ok, icon, title);
+    }
     virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& initial) = 0;
     // Both return an absolute path, or nothing when the user cancels.
@@ -44,6 +51,7 @@ class ScriptedDialogs : public Dialogs {
         MsgButtons buttons;
         MsgIcon icon;
         std::string title;
+        bool waitedForAnswer = true;  // false for a notice
     };
     std::deque<MsgAnswer> answers;
     std::deque<std::optional<std::string>> inputs;
@@ -53,6 +61,7 @@ class ScriptedDialogs : public Dialogs {
 
     MsgAnswer message(const std::string& text, MsgButtons buttons, MsgIcon icon,
                       const std::string& title) override;
+    void notice(const std::string& text, MsgIcon icon, const std::string& title) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& initial) override;
     std::optional<std::string> openFile(const FileDialogRequest& request) override;

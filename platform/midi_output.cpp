@@ -3,7 +3,9 @@
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -11,6 +13,7 @@
 
 #include "platform/builtin_synth.h"
 #include "platform/pcm_sink.h"
+#include "platform/synth_schedule.h"
 
 namespace zelmor {
 
@@ -106,9 +109,16 @@ int RecordingMidiOutput::shortMessage(std::uint32_t handle, std::uint32_t messag
 
 namespace {
 
+// How far the synthesizer's rendering may run ahead of the clock, and so how much later than
+// it came a message is placed, before what the device itself holds. A message finds its
+// frame not yet rendered whatever this is; it only lets the rendering keep a few blocks
+// ahead of the device's demand when its thread wakes late.
+constexpr auto kSynthLatency = std::chrono::milliseconds(20);
+
 // The built-in synthesizer while it is open: a thread renders it in small blocks into the
-// audio layer's device, which paces the thread. The soundfont stays loaded after a close,
-// since loading it takes a noticeable moment and the player reopens on every choice.
+// audio layer's device, which paces the thread; each message is played at the frame its
+// arrival time maps to. The soundfont stays loaded after a close, since loading it takes a
+// noticeable moment and the player reopens on every choice.
 class SynthDevice {
   public:
     int open() {
@@ -118,6 +128,7 @@ class SynthDevice {
             if (!synth_) return kMidiNoDriver;
         }
         synth_->reset();
+        schedule_.restart(SynthSchedule::Clock::now());
         running_ = true;
         thread_ = std::thread([this] { run(); });
         return kMidiOk;
@@ -127,41 +138,46 @@ class SynthDevice {
         if (thread_.joinable()) thread_.join();
         synth_->reset();
     }
-    void send(std::uint32_t message) { synth_->shortMessage(message); }
+    void send(std::uint32_t message) { schedule_.post(message, SynthSchedule::Clock::now()); }
 
   private:
     void run() {
         const PcmFormat format{BuiltinSynth::kSampleRate, 2, 16};
         std::unique_ptr<PcmSink> sink;
         const char* choice = std::getenv("ZELMOR_AUDIO");
-        if (!(choice && std::string(choice) == "silent")) {
+        if (choice && std::string(choice) == "silent") {
+            sink = std::make_unique<ClockSink>(format, 30);
+        } else {
             const char* named = std::getenv("ZELMOR_AUDIO_DEVICE");
             const std::string device = named && *named ? named : "default";
-            // A device that goes away (a sound server restarted) is tried again while the
-            // synthesizer plays, so its sound comes back with it.
-            if (auto first = openAlsaSink(device, format, nullptr)) {
-                auto opened = std::make_shared<std::unique_ptr<PcmSink>>(std::move(first));
-                sink = returningSink(
-                    [=]() {
-                        if (*opened) return std::move(*opened);
-                        return openAlsaSink(device, format, nullptr);
-                    },
-                    device, format, 30);
-            }
+            // A device that is not there yet or goes away (a sound server started late or
+            // restarted) is tried again while the synthesizer plays, which meanwhile runs
+            // in time heard by no one; its sound comes with the device.
+            sink = returningSink([=] { return openAlsaSink(device, format, nullptr); }, device, format, 30);
         }
-        // No sound device: the synthesizer still runs in time, heard by no one.
-        if (!sink) sink = std::make_unique<ClockSink>(format, 30);
         constexpr int kBlock = 256;  // about 6 ms
         std::int16_t block[kBlock * 2];
+        std::int64_t rendered = 0;
         while (running_) {
+            const auto now = SynthSchedule::Clock::now();
+            if (const auto wait = schedule_.waitBefore(rendered + kBlock, now); wait.count() > 0) {
+                std::this_thread::sleep_for(std::min<SynthSchedule::Clock::duration>(wait, kBlockTime));
+                continue;
+            }
+            schedule_.takeDue(rendered, rendered + kBlock, now,
+                              [this](std::uint32_t message) { synth_->shortMessage(message); });
             synth_->render(block, kBlock);
+            rendered += kBlock;
             if (!sink->write(reinterpret_cast<const std::uint8_t*>(block), kBlock))
                 sink = std::make_unique<ClockSink>(format, 30);
         }
         sink->discard();
     }
 
+    static constexpr auto kBlockTime = std::chrono::milliseconds(5);
+
     std::unique_ptr<BuiltinSynth> synth_;
+    SynthSchedule schedule_{BuiltinSynth::kSampleRate, kSynthLatency};
     std::atomic<bool> running_{false};
     std::thread thread_;
 };

@@ -82,10 +82,11 @@ std::unique_ptr<PcmSink> openPcmSink(std::unique_ptr<PcmDevice> device, const st
                                      const PcmFormat& format, std::string* error);
 std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat& format, std::string* error);
 
-// A device that may go away and come back (a sound server restarted): writes go to the
-// sink `open` gives while it takes them. When it fails (its sink tells the loss) or does
-// not open, they go on on the silent clock, queuing `silentQueueMs` ahead, while `open` is
-// tried again about once a second; once a sink opened again has played half a second, the
+// A device that may go away and come back (a sound server restarted), or come late (one
+// started after the program): writes go to the sink `open` gives while it takes them. When
+// it fails (its sink tells the loss) or does not open (told as a loss), they go on on the
+// silent clock, queuing `silentQueueMs` ahead, while `open` is
+// tried again about twice a second; once a sink opened again has played half a second, the
 // return is told. Never fails.
 std::unique_ptr<PcmSink> returningSink(std::function<std::unique_ptr<PcmSink>()> open,
                                        const std::string& device, const PcmFormat& format,

@@ -85,6 +85,26 @@ MsgAnswer QtDialogs::message(const std::string& text, MsgButtons buttons, MsgIco
     return made.back().second;
 }
 
+void QtDialogs::notice(const std::string& text, MsgIcon icon, const std::string& title) {
+    if (!notice_) {
+        // Of no window: a window disabled under another (the MIDI player's) leaves it usable.
+        notice_ = new QMessageBox();
+        notice_->setObjectName("notice");
+        notice_->setAttribute(Qt::WA_DeleteOnClose);
+        notice_->setWindowModality(Qt::NonModal);
+        // Whoever is typing or playing keeps the keyboard (the MIDI player closes its device
+        // when its window loses it).
+        notice_->setAttribute(Qt::WA_ShowWithoutActivating);
+        notice_->setTextFormat(Qt::PlainText);
+        notice_->addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+    }
+    notice_->setIcon(qtIcon(icon));
+    notice_->setWindowTitle(q(title));
+    notice_->setText(shownText(text));
+    notice_->show();
+    notice_->raise();
+}
+
 std::optional<std::string> QtDialogs::inputBox(const std::string& prompt, const std::string& title,
                                                const std::string& initial) {
     bool ok = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -58,6 +59,24 @@ StartedProgram::~StartedProgram() {
     splash.reset();
     program.reset();
     QCoreApplication::processEvents();
+}
+
+RealSoundDeviceBoxes::RealSoundDeviceBoxes(int answerAfterMs) {
+    reportLostSoundDevices(dialogs_);
+    answerer_.setSingleShot(true);
+    QObject::connect(&answerer_, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isModal()) box->done(0);
+    });
+    answerer_.start(answerAfterMs);
+}
+
+RealSoundDeviceBoxes::~RealSoundDeviceBoxes() { stopReportingLostSoundDevices(); }
+
+QMessageBox* RealSoundDeviceBoxes::notice() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == "notice") return box;
+    return nullptr;
 }
 
 bool StartedProgram::start() {

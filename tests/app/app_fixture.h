@@ -3,7 +3,9 @@
 // A program started as a user would start it, in a fresh program folder, with scripted
 // dialogs and recorded sounds.
 
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -15,6 +17,7 @@
 #include "app/program.h"
 #include "app/splash.h"
 #include "platform/dialogs.h"
+#include "platform/qt_dialogs.h"
 
 class QListWidget;
 
@@ -67,6 +70,21 @@ class StartedProgram {
     std::unique_ptr<Program> program;
     std::unique_ptr<FrmSplash> splash;
     bool started = false;
+};
+
+// The lost and back sound-device messages told in the program's own boxes, as the program
+// does, for as long as this lives. A box still waiting for an answer after `answerAfterMs`
+// is answered, so a box that held a playback ends a test instead of hanging it.
+class RealSoundDeviceBoxes {
+  public:
+    explicit RealSoundDeviceBoxes(int answerAfterMs);
+    ~RealSoundDeviceBoxes();
+    // The box that tells them, while it exists.
+    static QMessageBox* notice();
+
+  private:
+    QtDialogs dialogs_;
+    QTimer answerer_;
 };
 
 // Lines 1..count of notation, titles and lyric blocks for the open piece (not saved).

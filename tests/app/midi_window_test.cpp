@@ -11,8 +11,10 @@
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -212,6 +214,52 @@ TEST(MidiWindow, ALostSoundDeviceIsSaidOnceAndItsReturnOnce) {
     reportSoundDeviceBack("pulse");
     QCoreApplication::processEvents();
     EXPECT_EQ(a.p.dialogs.shown.size(), 3u);
+}
+
+// The program's own box for the device's loss and return, told from the playing thread
+// in the middle of a note: it waits for no one, so the playback goes on in time under it
+// (a box that waits would hold the notes until answered; here it is answered after three
+// seconds), and it leaves the keyboard where it was. Closed unanswered, or hidden, the next
+// loss or return shows it again.
+TEST(MidiWindow, TheLostDeviceBoxWaitsForNoOneAndShowsAgainAfterItWent) {
+    MidiApp a;
+    RealSoundDeviceBoxes boxes(3000);
+    a.p.program->perform.PasajListesi.items[0].ticked = true;
+    a.open();
+    a.duringSleep = [] { std::thread([] { reportSoundDeviceLost("pulse"); }).join(); };
+    const auto start = std::chrono::steady_clock::now();
+    a.find<QPushButton>("yürüt")->click();
+    QCoreApplication::processEvents();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(a.device->calls.back(), "90 45 00");
+    const auto notice = &RealSoundDeviceBoxes::notice;
+    QMessageBox* box = notice();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_TRUE(box->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(box->text().toStdString(),
+              "Ses aygıtı (pulse) yanıt vermiyor; ses, aygıt geri gelene dek duyulmadan sürecek.");
+    EXPECT_EQ(box->windowTitle(), "Zelmor 2018");
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    // Closed without an answer: the return shows it again.
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::thread([] { reportSoundDeviceBack("pulse"); }).join();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(box = notice());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text().toStdString(), "Ses aygıtı (pulse) yeniden yanıt veriyor; ses geri geldi.");
+    EXPECT_EQ(box->icon(), QMessageBox::Information);
+    // Hidden unanswered: the next loss shows it again, in the same one box.
+    box->hide();
+    std::thread([] { reportSoundDeviceLost("pulse"); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notice(), box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text().toStdString(),
+              "Ses aygıtı (pulse) yanıt vermiyor; ses, aygıt geri gelene dek duyulmadan sürecek.");
+    a.window()->close();
 }
 
 TEST(MidiWindow, PlayWithNothingTickedSaysSo) {

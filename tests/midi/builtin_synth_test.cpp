@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "midi/degree_tables.h"
@@ -61,6 +63,30 @@ double soundingFrequency(BuiltinSynth& synth, int program, int degree, int varia
     const double equal = 440 * std::pow(2.0, (note - 69) / 12.0);
     // Half a semitone either way around the unbent note: the bend is at most 2.33 komas.
     return peakFrequency(left, equal * std::pow(2.0, -0.6 / 12), equal * std::pow(2.0, 0.6 / 12));
+}
+
+// A reset stops every sound at once, whatever was sounding: the device opened next begins
+// in silence, not with the end of the last notes.
+TEST(BuiltinSynth, AResetLeavesNothingSounding) {
+    const std::string font = generalMidiSoundFont();
+    if (font.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    std::string error;
+    auto synth = BuiltinSynth::create(font, &error);
+    ASSERT_TRUE(synth) << error;
+    std::vector<std::int16_t> frames(256 * 2);
+    // The piano, an organ, strings and the clarinet, a chord of four held.
+    for (const int program : {0, 19, 48, 71}) {
+        SCOPED_TRACE(program);
+        synth->shortMessage(PackShortMsg(0xC0, program, 0));
+        for (const int note : {57, 60, 64, 69}) synth->shortMessage(PackShortMsg(0x90, note, 127));
+        for (int i = 0; i < 80; ++i) synth->render(frames.data(), 256);
+        synth->reset();
+        synth->render(frames.data(), 256);
+        int peak = 0;
+        for (const std::int16_t s : frames) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        // The library's dither is all that is left.
+        EXPECT_LE(peak, 2);
+    }
 }
 
 TEST(BuiltinSynth, BentNotesSoundAtTheirKomaPitch) {

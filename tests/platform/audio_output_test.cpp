@@ -333,12 +333,19 @@ TEST(AlsaDevice, AMissingDeviceFallsBackToTheSilentDevice) {
     EXPECT_EQ(p->positionMs(), 100);
 }
 
-TEST(SystemOutput, SilentWhenAskedFor) {
+// Silent when asked for. A device that does not open at start is not given up for the run
+// (a sound server may start later): its sounds play in time on the silent clock meanwhile.
+TEST(SystemOutput, SilentWhenAskedForAndInTimeWithoutItsDevice) {
     setenv("ZELMOR_AUDIO", "silent", 1);
     EXPECT_TRUE(createSystemAudioOutput()->isSilent());
     unsetenv("ZELMOR_AUDIO");
     setenv("ZELMOR_AUDIO_DEVICE", "no_such_device_for_zelmor", 1);
-    EXPECT_TRUE(createSystemAudioOutput()->isSilent());
+    auto out = createSystemAudioOutput();
+    EXPECT_EQ(out->deviceName(), "no_such_device_for_zelmor");
+    const auto start = Clock::now();
+    EXPECT_TRUE(out->playSync(wavImage(8000, 1, 8, 800)));  // 100 ms by the clock
+    EXPECT_GE(msSince(start), 90);
+    EXPECT_LT(msSince(start), 1000);
     unsetenv("ZELMOR_AUDIO_DEVICE");
     EXPECT_NE(createSystemAudioOutput(), nullptr);
 }

@@ -280,7 +280,7 @@ TEST_F(SinkOnScriptedDevice, APlaybackOverAStalledDeviceIsHeardWhole) {
 
 // A device that goes away under a playback and comes back a few seconds later (a sound
 // server killed and started again): the sound goes on silently in time, the device is
-// tried about once a second, and once it opens the sound is played on it again. The loss
+// tried about twice a second, and once it opens the sound is played on it again. The loss
 // is told once and the return once.
 TEST_F(SinkOnScriptedDevice, ADeviceThatComesBackIsPlayedAgain) {
     const PcmFormat format{8000, 1, 16};
@@ -297,22 +297,50 @@ TEST_F(SinkOnScriptedDevice, ADeviceThatComesBackIsPlayedAgain) {
     for (std::size_t at = 0; at < sound.size(); at += 160) ASSERT_TRUE(sink->write(sound.data() + at, 80));
     EXPECT_EQ(lost, std::vector<std::string>{"card"});
     EXPECT_EQ(back, std::vector<std::string>{"card"});
-    // Opened at first, once more by the sink that lost it, then about once a second
+    // Opened at first, once more by the sink that lost it, then about twice a second
     // until it opened.
     ASSERT_EQ(s.openedAt.size(), 5u);
     for (std::size_t i = 2; i < s.openedAt.size(); ++i) {
         const auto gap = s.openedAt[i] - s.openedAt[i - 1];
-        EXPECT_GE(gap, std::chrono::milliseconds(1000)) << "try " << i;
-        EXPECT_LE(gap, std::chrono::milliseconds(1100)) << "try " << i;
+        EXPECT_GE(gap, std::chrono::milliseconds(500)) << "try " << i;
+        EXPECT_LE(gap, std::chrono::milliseconds(600)) << "try " << i;
     }
     // What was written while the device was away passed in its time, unheard; the rest
     // was played on the device that came back.
-    EXPECT_GE(clock->now() - start, std::chrono::milliseconds(1950));
+    EXPECT_GE(clock->now() - start, std::chrono::milliseconds(950));
     ASSERT_GT(s.played.size(), 1600u + 8000u);
     EXPECT_TRUE(std::equal(sound.begin(), sound.begin() + 1600, s.played.begin()));
     const std::size_t after = s.played.size() - 1600;
     EXPECT_TRUE(
         std::equal(sound.end() - static_cast<std::ptrdiff_t>(after), sound.end(), s.played.begin() + 1600));
+}
+
+// A device that is not there when the sound starts (a sound server started after the
+// program): the sound goes on silently in time, the device is tried about twice a second,
+// and once it opens the rest is played on it. Its absence is told as a loss, its coming as
+// a return.
+TEST_F(SinkOnScriptedDevice, ADeviceThatComesLateIsPlayedOnceItOpens) {
+    const PcmFormat format{8000, 1, 16};
+    const auto clock = std::make_shared<SteppingClock>();
+    DeviceScript s;
+    s.clock = clock;
+    s.gone = true;
+    s.refusedOpens = 3;
+    auto sink =
+        returningSink([&] { return openPcmSink(std::make_unique<ScriptedPcm>(s), "card", format, nullptr); },
+                      "card", format, 50, clock);
+    EXPECT_EQ(lost, std::vector<std::string>{"card"});
+    const std::vector<std::uint8_t> sound = someFrames(16000);  // 4 s of 2-byte frames
+    for (std::size_t at = 0; at < sound.size(); at += 160) ASSERT_TRUE(sink->write(sound.data() + at, 80));
+    EXPECT_EQ(lost, std::vector<std::string>{"card"});
+    EXPECT_EQ(back, std::vector<std::string>{"card"});
+    ASSERT_EQ(s.openedAt.size(), 4u);
+    EXPECT_GE(s.openedAt.back() - s.openedAt.front(), std::chrono::milliseconds(1500));
+    EXPECT_LE(s.openedAt.back() - s.openedAt.front(), std::chrono::milliseconds(1700));
+    // What was written before it opened passed unheard; the rest, about 2.5 s, was played.
+    ASSERT_GE(s.played.size(), 2u * 8000u * 2u);
+    EXPECT_TRUE(std::equal(sound.end() - static_cast<std::ptrdiff_t>(s.played.size()), sound.end(),
+                           s.played.begin()));
 }
 
 // The same through a player: a WAV playback whose device goes away and comes back plays

@@ -4,11 +4,8 @@
 // tests skip.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -22,69 +19,13 @@
 #include "platform/audio_output.h"
 #include "platform/midi_output.h"
 #include "platform/pcm_sink.h"
-
-extern char** environ;
+#include "tests/platform/sound_server_recording.h"
 
 namespace zelmor {
 namespace {
 
+using namespace sound_server;
 using std::chrono::milliseconds;
-constexpr int kRate = 44100;
-
-// Records the monitor, mono 16-bit, for as long as it lives.
-class MonitorRecording {
-  public:
-    explicit MonitorRecording(const std::string& monitor) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string device = "--device=" + monitor;
-        // The recorder's own latency (the server's default) leaves the sink's timing as a
-        // player alone would find it; a short one keeps every stream of the sink running.
-        const char* argv[] = {"parec",        device.c_str(), "--format=s16le", "--rate=44100",
-                              "--channels=1", "--raw",        nullptr};
-        if (posix_spawnp(&pid_, "parec", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        fd_ = fds[0];
-        reader_ = std::thread([this] {
-            std::int16_t block[1024];
-            for (ssize_t n; (n = ::read(fd_, block, sizeof block)) > 0;) {
-                std::lock_guard lock(m_);
-                samples_.insert(samples_.end(), block, block + n / 2);
-            }
-        });
-    }
-    ~MonitorRecording() { stop(); }
-    bool running() const { return pid_ > 0; }
-    std::size_t size() {
-        std::lock_guard lock(m_);
-        return samples_.size();
-    }
-    std::vector<std::int16_t> stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-        if (reader_.joinable()) reader_.join();
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        std::lock_guard lock(m_);
-        return samples_;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    std::thread reader_;
-    std::mutex m_;
-    std::vector<std::int16_t> samples_;
-};
 
 // ALSA's device with every call timed: what the sink waited for, and how long, while
 // the server held a playback back.
@@ -139,79 +80,26 @@ class TimedPcm : public PcmDevice {
     std::shared_ptr<std::mutex> m_;
 };
 
-struct Burst {
-    double startS, lengthS, rmsDb;
-};
-
-// Stretches of sound: 10 ms frames louder than -45 dBFS, joined across gaps under 150 ms;
-// stretches under 100 ms (a click) are left out.
-std::vector<Burst> bursts(const std::vector<std::int16_t>& x) {
-    constexpr std::size_t frame = kRate / 100;
-    std::vector<double> level;
-    for (std::size_t i = 0; i + frame <= x.size(); i += frame) {
-        double e = 0;
-        for (std::size_t j = i; j < i + frame; ++j) e += double(x[j]) * x[j];
-        level.push_back(e / frame);
+// `seconds` of 440 Hz at -12 dBFS, mono.
+WavSound tone(double seconds) {
+    WavSound sound{{kRate, 1, 16}, {}};
+    const auto frames = static_cast<std::size_t>(kRate * seconds);
+    sound.samples.resize(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto v = static_cast<std::int16_t>(8192 * std::sin(2 * M_PI * 440 * double(i) / kRate));
+        sound.samples[2 * i] = static_cast<std::uint8_t>(v & 0xFF);
+        sound.samples[2 * i + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
     }
-    const double threshold = std::pow(32768.0 * std::pow(10, -45 / 20.0), 2);
-    std::vector<Burst> out;
-    std::size_t i = 0;
-    while (i < level.size()) {
-        if (level[i] <= threshold) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i, quiet = 0;
-        double energy = 0;
-        for (std::size_t j = i; j < level.size() && quiet < 15; ++j) {
-            if (level[j] > threshold) {
-                end = j;
-                quiet = 0;
-            } else {
-                ++quiet;
-            }
-        }
-        for (std::size_t j = i; j <= end; ++j) energy += level[j];
-        const std::size_t frames = end - i + 1;
-        if (frames >= 10)
-            out.push_back(
-                {i / 100.0, frames / 100.0, 10 * std::log10(energy / frames / (32768.0 * 32768.0))});
-        i = end + 1;
-    }
-    return out;
+    return sound;
 }
 
-// When the recording first sounds, in seconds from its start; -1 when it never does.
-double firstSound(const std::vector<std::int16_t>& x) {
-    constexpr std::size_t frame = kRate / 100;
-    const double threshold = std::pow(32768.0 * std::pow(10, -45 / 20.0), 2);
-    for (std::size_t i = 0; i + frame <= x.size(); i += frame) {
-        double e = 0;
-        for (std::size_t j = i; j < i + frame; ++j) e += double(x[j]) * x[j];
-        if (e / frame > threshold) return static_cast<double>(i) / kRate;
-    }
-    return -1;
-}
-
-// How long the recording sounds: its 10 ms frames louder than -45 dBFS, in seconds.
-double soundingSeconds(const std::vector<std::int16_t>& x) {
-    constexpr std::size_t frame = kRate / 100;
-    const double threshold = std::pow(32768.0 * std::pow(10, -45 / 20.0), 2);
-    int loud = 0;
-    for (std::size_t i = 0; i + frame <= x.size(); i += frame) {
-        double e = 0;
-        for (std::size_t j = i; j < i + frame; ++j) e += double(x[j]) * x[j];
-        loud += e / frame > threshold;
-    }
-    return loud / 100.0;
-}
-
-std::string describe(const std::vector<Burst>& b) {
-    std::string s;
-    for (const Burst& x : b)
-        s += "  at " + std::to_string(x.startS) + " s, " + std::to_string(x.lengthS) + " s, " +
-             std::to_string(x.rmsDb) + " dBFS\n";
-    return s;
+// The machine's MIDI devices, the built-in synthesizer first; null without a General MIDI
+// soundfont, which the synthesizer needs.
+std::unique_ptr<MidiOutputSystem> synthesizerOutput() {
+    auto midi = createSystemMidiOutput();
+    std::string name;
+    if (midi->deviceCount() < 1 || midi->deviceName(0, name) != kMidiOk) return nullptr;
+    return midi;
 }
 
 class SoundServer : public ::testing::Test {
@@ -220,9 +108,12 @@ class SoundServer : public ::testing::Test {
         const char* monitor = std::getenv("ZELMOR_TEST_MONITOR");
         if (!monitor || !*monitor)
             GTEST_SKIP() << "no sound server started (sound_server_test.sh starts one)";
-        recording_ = std::make_unique<MonitorRecording>(monitor);
+        startRecording();
+    }
+    // The recording is under way before anything plays.
+    void startRecording(int latencyMs = 0) {
+        recording_ = std::make_unique<MonitorRecording>(monitorName(), latencyMs);
         ASSERT_TRUE(recording_->running());
-        // The recording is under way before anything plays.
         for (int i = 0; i < 500 && recording_->size() == 0; ++i)
             std::this_thread::sleep_for(milliseconds(10));
         ASSERT_GT(recording_->size(), 0u);
@@ -236,10 +127,8 @@ class SoundServer : public ::testing::Test {
 // anew. Each note is heard.
 TEST_F(SoundServer, TenMidiPlaybacksInARowAreAllHeard) {
     setenv("ZELMOR_AUDIO_DEVICE", "pulse", 1);
-    auto midi = createSystemMidiOutput();
-    std::string name;
-    ASSERT_GE(midi->deviceCount(), 1);
-    if (midi->deviceName(0, name) != kMidiOk) GTEST_SKIP() << "no General MIDI soundfont installed";
+    auto midi = synthesizerOutput();
+    if (!midi) GTEST_SKIP() << "no General MIDI soundfont installed";
     std::atomic<int> lost{0};
     setSoundDeviceLostHandler([&](const std::string&) { ++lost; });
     std::uint32_t handle = 0;
@@ -262,9 +151,57 @@ TEST_F(SoundServer, TenMidiPlaybacksInARowAreAllHeard) {
     unsetenv("ZELMOR_AUDIO_DEVICE");
     const std::vector<Burst> heard = bursts(recording_->stop());
     EXPECT_EQ(heard.size(), 10u) << describe(heard);
-    for (const Burst& b : heard) EXPECT_GT(b.rmsDb, -35) << describe(heard);
+    // Each note whole, the first after each opening too: half a second held and the
+    // piano's release, alike to the frame of the measure.
+    double longest = 0;
+    for (const Burst& b : heard) longest = std::max(longest, b.lengthS);
+    for (const Burst& b : heard) {
+        EXPECT_GT(b.rmsDb, -35) << describe(heard);
+        EXPECT_GE(b.lengthS, 0.6) << describe(heard);
+        EXPECT_NEAR(b.lengthS, longest, 0.041) << describe(heard);
+    }
+    // As far apart as they were played, within each opening: the rests kept their length.
+    for (std::size_t i = 1; heard.size() == 10u && i < heard.size(); ++i) {
+        if (i != 5) {
+            EXPECT_NEAR(heard[i].startS - heard[i - 1].startS, 1.2, 0.061) << describe(heard);
+        }
+    }
     EXPECT_EQ(lost, 0);
     std::printf("MIDI playbacks heard:\n%s", describe(heard).c_str());
+}
+
+// A note played on a device that is already running is heard at once, each of a few:
+// within a tenth of a second of being sent, what the device holds included.
+TEST_F(SoundServer, AMidiNoteIsHeardPromptlyOnARunningDevice) {
+    recording_->stop();
+    startRecording(10);
+    setenv("ZELMOR_AUDIO_DEVICE", "pulse", 1);
+    auto midi = synthesizerOutput();
+    if (!midi) GTEST_SKIP() << "no General MIDI soundfont installed";
+    std::uint32_t handle = 0;
+    ASSERT_EQ(midi->open(handle, 0), kMidiOk);
+    std::this_thread::sleep_for(milliseconds(2000));
+    std::vector<MonitorRecording::Clock::time_point> sent;
+    for (int i = 0; i < 3; ++i) {
+        sent.push_back(MonitorRecording::Clock::now());
+        midi->shortMessage(handle, 0x7F4590);
+        std::this_thread::sleep_for(milliseconds(500));
+        midi->shortMessage(handle, 0x004590);
+        std::this_thread::sleep_for(milliseconds(700));
+    }
+    std::this_thread::sleep_for(milliseconds(500));
+    midi->close(handle);
+    unsetenv("ZELMOR_AUDIO_DEVICE");
+    const std::vector<Burst> heard = bursts(recording_->stop());
+    ASSERT_EQ(heard.size(), 3u) << describe(heard);
+    std::printf("MIDI notes heard after they were sent:");
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const double after =
+            std::chrono::duration<double>(recording_->timeOf(heard[i].startS) - sent[i]).count();
+        std::printf(" %.3f s", after);
+        EXPECT_LT(after, 0.1) << describe(heard);
+    }
+    std::printf("\n");
 }
 
 // A WAV image played to its end through a player and through the blocking call, ten
@@ -276,15 +213,7 @@ TEST_F(SoundServer, TenWavPlaybacksInARowAreAllHeard) {
     auto callsMutex = std::make_shared<std::mutex>();
     auto out = createPcmAudioOutput("pulse", [=] { return std::make_unique<TimedPcm>(calls, callsMutex); });
     std::vector<std::pair<double, double>> playbacks;  // when each began and ended
-    std::vector<std::int16_t> tone(kRate * 2 / 5);     // 0.4 s of 440 Hz at -12 dBFS
-    for (std::size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<std::int16_t>(8192 * std::sin(2 * M_PI * 440 * double(i) / kRate));
-    WavSound sound{{kRate, 1, 16}, {}};
-    sound.samples.resize(tone.size() * 2);
-    for (std::size_t i = 0; i < tone.size(); ++i) {
-        sound.samples[2 * i] = static_cast<std::uint8_t>(tone[i] & 0xFF);
-        sound.samples[2 * i + 1] = static_cast<std::uint8_t>((tone[i] >> 8) & 0xFF);
-    }
+    const WavSound sound = tone(0.4);
     std::atomic<int> lost{0};
     setSoundDeviceLostHandler([&](const std::string&) { ++lost; });
     for (int i = 0; i < 10; ++i) {
@@ -331,7 +260,8 @@ TEST_F(SoundServer, TenWavPlaybacksInARowAreAllHeard) {
     EXPECT_EQ(heard.size(), 10u) << describe(heard);
     for (const Burst& b : heard) {
         EXPECT_NEAR(b.rmsDb, -15, 3) << describe(heard);  // a sine at -12 dBFS peak
-        EXPECT_NEAR(b.lengthS, 0.4, 0.06) << describe(heard);
+        // Whole, its last tenth of a second included, to the frame of the measure.
+        EXPECT_NEAR(b.lengthS, 0.405, 0.011) << describe(heard);
     }
     EXPECT_EQ(lost, 0);
     std::printf("WAV playbacks heard:\n%s", describe(heard).c_str());
@@ -343,65 +273,85 @@ TEST_F(SoundServer, TenWavPlaybacksInARowAreAllHeard) {
 class SoundServerRestart : public SoundServer {
   protected:
     void SetUp() override {
-        start_ = std::getenv("ZELMOR_TEST_SERVER_START") ? std::getenv("ZELMOR_TEST_SERVER_START") : "";
-        if (start_.empty()) GTEST_SKIP() << "no sound server started (sound_server_test.sh starts one)";
+        if (!serverStarted()) GTEST_SKIP() << "no sound server started (sound_server_test.sh starts one)";
         SoundServer::SetUp();
         setSoundDeviceLostHandler([this](const std::string&) { ++lost; });
-        setSoundDeviceBackHandler([this](const std::string&) { ++back; });
+        setSoundDeviceBackHandler([this](const std::string&) {
+            if (back++ == 0) backAt = std::chrono::steady_clock::now();
+        });
     }
     void TearDown() override {
         setSoundDeviceLostHandler(nullptr);
         setSoundDeviceBackHandler(nullptr);
+        // A test that failed half way leaves the server running for the next.
+        if (std::system("pactl info >/dev/null 2>&1") != 0) startServer();
     }
     // Kills the server, keeps it down for `downMs`, starts it again and records its
     // monitor from then on.
     void restartServer(int downMs) {
         heardBefore = recording_->stop();
-        ASSERT_EQ(std::system("pulseaudio --kill"), 0);
-        for (int i = 0; i < 50 && std::system("pactl info >/dev/null 2>&1") == 0; ++i)
-            std::this_thread::sleep_for(milliseconds(100));
+        killServer();
         std::this_thread::sleep_for(milliseconds(downMs));
-        ASSERT_EQ(std::system(start_.c_str()), 0) << "the server did not start again";
+        ASSERT_TRUE(startServer()) << "the server did not start again";
         restarted = std::chrono::steady_clock::now();
-        recording_ = std::make_unique<MonitorRecording>(std::getenv("ZELMOR_TEST_MONITOR"));
+        recording_ = std::make_unique<MonitorRecording>(monitorName());
         ASSERT_TRUE(recording_->running());
     }
-    std::string start_;
     std::atomic<int> lost{0}, back{0};
     std::vector<std::int16_t> heardBefore;
     std::chrono::steady_clock::time_point restarted;
+    // The return is told once the device has played half a second again: when its sound
+    // began, from the server's start.
+    std::chrono::steady_clock::time_point backAt;
+    double heardAgainAfter() const { return std::chrono::duration<double>(backAt - restarted).count() - 0.5; }
+};
+
+// Clarinet notes, which sound while their key is held, played over and over on the
+// synthesizer from a thread of their own for as long as this lives.
+class HeldNotes {
+  public:
+    HeldNotes(MidiOutputSystem& midi, std::uint32_t handle) : midi_(midi), handle_(handle) {
+        midi_.shortMessage(handle_, 0x47C0);
+        thread_ = std::thread([this] {
+            while (playing_) {
+                midi_.shortMessage(handle_, 0x7F4590);
+                std::this_thread::sleep_for(milliseconds(250));
+                midi_.shortMessage(handle_, 0x004590);
+                std::this_thread::sleep_for(milliseconds(50));
+            }
+        });
+    }
+    ~HeldNotes() {
+        playing_ = false;
+        thread_.join();
+    }
+
+  private:
+    MidiOutputSystem& midi_;
+    std::uint32_t handle_;
+    std::atomic<bool> playing_{true};
+    std::thread thread_;
 };
 
 TEST_F(SoundServerRestart, MidiIsHeardAgainAfterTheServerComesBack) {
     setenv("ZELMOR_AUDIO_DEVICE", "pulse", 1);
-    auto midi = createSystemMidiOutput();
-    std::string name;
-    ASSERT_GE(midi->deviceCount(), 1);
-    if (midi->deviceName(0, name) != kMidiOk) GTEST_SKIP() << "no General MIDI soundfont installed";
+    auto midi = synthesizerOutput();
+    if (!midi) GTEST_SKIP() << "no General MIDI soundfont installed";
     std::uint32_t handle = 0;
     ASSERT_EQ(midi->open(handle, 0), kMidiOk);
-    midi->shortMessage(handle, 0x47C0);  // a clarinet, which sounds while its key is held
-    std::atomic<bool> playing{true};
-    std::thread notes([&] {
-        while (playing) {
-            midi->shortMessage(handle, 0x7F4590);
-            std::this_thread::sleep_for(milliseconds(250));
-            midi->shortMessage(handle, 0x004590);
-            std::this_thread::sleep_for(milliseconds(50));
-        }
-    });
-    std::this_thread::sleep_for(milliseconds(2500));
-    restartServer(3000);
-    std::this_thread::sleep_for(milliseconds(6000));
-    playing = false;
-    notes.join();
+    {
+        HeldNotes notes(*midi, handle);
+        std::this_thread::sleep_for(milliseconds(2500));
+        restartServer(3000);
+        std::this_thread::sleep_for(milliseconds(6000));
+    }
     midi->close(handle);
     unsetenv("ZELMOR_AUDIO_DEVICE");
     const std::vector<std::int16_t> after = recording_->stop();
     std::printf(
         "MIDI: %.2f s heard before the server was killed; after it came back, sound again "
         "after %.2f s, %.2f s of 6 heard; lost told %d, back told %d\n",
-        soundingSeconds(heardBefore), firstSound(after), soundingSeconds(after), lost.load(), back.load());
+        soundingSeconds(heardBefore), heardAgainAfter(), soundingSeconds(after), lost.load(), back.load());
     // Heard again at all: without the device tried again, nothing was heard to the end.
     // The synthesizer renders as it plays, so a machine short of time hears it in pieces.
     EXPECT_GT(soundingSeconds(heardBefore), 0.2);
@@ -412,16 +362,8 @@ TEST_F(SoundServerRestart, MidiIsHeardAgainAfterTheServerComesBack) {
 
 TEST_F(SoundServerRestart, AWavPlaybackIsHeardAgainAfterTheServerComesBack) {
     auto out = createAlsaAudioOutput("pulse");
-    WavSound sound{{kRate, 1, 16}, {}};
-    const std::size_t frames = kRate * 12;  // 12 s of 440 Hz at -12 dBFS
-    sound.samples.resize(frames * 2);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<std::int16_t>(8192 * std::sin(2 * M_PI * 440 * double(i) / kRate));
-        sound.samples[2 * i] = static_cast<std::uint8_t>(v & 0xFF);
-        sound.samples[2 * i + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-    }
     auto player = out->createPlayer();
-    ASSERT_TRUE(player->openSound(sound));
+    ASSERT_TRUE(player->openSound(tone(12)));
     ASSERT_TRUE(player->play());
     std::this_thread::sleep_for(milliseconds(2500));
     restartServer(3000);
@@ -434,12 +376,118 @@ TEST_F(SoundServerRestart, AWavPlaybackIsHeardAgainAfterTheServerComesBack) {
     std::printf(
         "WAV: %.2f s heard before the server was killed; after it came back, sound again "
         "after %.2f s, %.2f s of %.2f heard; lost told %d, back told %d\n",
-        soundingSeconds(heardBefore), firstSound(after), soundingSeconds(after), left, lost.load(),
+        soundingSeconds(heardBefore), heardAgainAfter(), soundingSeconds(after), left, lost.load(),
         back.load());
     // A stream of the server takes about a second to start under load, and the device is
-    // tried once a second: most of what is left after the restart is heard.
+    // tried twice a second: most of what is left after the restart is heard.
     EXPECT_GT(soundingSeconds(heardBefore), 0.2);
     EXPECT_GT(soundingSeconds(after), left / 2) << describe(bursts(after));
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(back, 1);
+}
+
+// The server down when the program starts and its first sounds play, started a moment
+// later: a playback already running is heard within about a second and a half, and the
+// next one is heard whole. The program's own choice of device ("default"), which the
+// server's configuration takes only while it runs. The device missing at first is told as
+// lost, its coming as its return.
+class SoundServerLateStart : public SoundServerRestart {
+  protected:
+    void SetUp() override {
+        SoundServerRestart::SetUp();
+        if (IsSkipped()) return;
+        recording_->stop();
+        killServer();
+        unsetenv("ZELMOR_AUDIO_DEVICE");
+    }
+    void startServerNow() {
+        ASSERT_TRUE(startServer()) << "the server did not start";
+        restarted = std::chrono::steady_clock::now();
+        recording_ = std::make_unique<MonitorRecording>(monitorName());
+        ASSERT_TRUE(recording_->running());
+    }
+    double secondsSinceStart() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - restarted).count();
+    }
+};
+
+TEST_F(SoundServerLateStart, WavPlaybacksAreHeardOnceTheServerStarts) {
+    auto out = createSystemAudioOutput();
+    auto running = out->createPlayer();
+    ASSERT_TRUE(running->openSound(tone(8)));
+    ASSERT_TRUE(running->play());
+    std::this_thread::sleep_for(milliseconds(2000));
+    startServerNow();
+    for (int w = 0; w < 2000 && running->state() == PlayerState::Playing; ++w)
+        std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_EQ(running->state(), PlayerState::Stopped);
+    const double left = secondsSinceStart();
+    std::this_thread::sleep_for(milliseconds(300));
+    const std::vector<std::int16_t> afterStart = recording_->stop();
+    startRecording();
+    auto next = out->createPlayer();
+    ASSERT_TRUE(next->openSound(tone(1)));
+    ASSERT_TRUE(next->play());
+    for (int w = 0; w < 500 && next->state() == PlayerState::Playing; ++w)
+        std::this_thread::sleep_for(milliseconds(10));
+    std::this_thread::sleep_for(milliseconds(500));
+    const std::vector<Burst> nextHeard = bursts(recording_->stop());
+    std::printf(
+        "WAV, server started late: the running playback heard again %.2f s after the server "
+        "started, %.2f s of %.2f recorded; the next one heard %zu time(s), %.2f s of 1; lost "
+        "told %d, back told %d\n",
+        heardAgainAfter(), soundingSeconds(afterStart), left, nextHeard.size(),
+        nextHeard.empty() ? 0.0 : nextHeard[0].lengthS, lost.load(), back.load());
+    EXPECT_LE(heardAgainAfter(), 1.6);
+    EXPECT_GT(soundingSeconds(afterStart), left - 2.5) << describe(bursts(afterStart));
+    ASSERT_EQ(nextHeard.size(), 1u) << describe(nextHeard);
+    EXPECT_NEAR(nextHeard[0].lengthS, 1.005, 0.011);
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(back, 1);
+}
+
+TEST_F(SoundServerLateStart, MidiIsHeardOnceTheServerStarts) {
+    auto midi = synthesizerOutput();
+    if (!midi) GTEST_SKIP() << "no General MIDI soundfont installed";
+    std::uint32_t handle = 0;
+    ASSERT_EQ(midi->open(handle, 0), kMidiOk);
+    {
+        HeldNotes notes(*midi, handle);
+        std::this_thread::sleep_for(milliseconds(2000));
+        startServerNow();
+        std::this_thread::sleep_for(milliseconds(5000));
+    }
+    std::this_thread::sleep_for(milliseconds(500));
+    const std::vector<std::int16_t> afterStart = recording_->stop();
+    // The next playback: the device chosen again, three notes.
+    midi->close(handle);
+    startRecording();
+    ASSERT_EQ(midi->open(handle, 0), kMidiOk);
+    std::this_thread::sleep_for(milliseconds(300));
+    for (int i = 0; i < 3; ++i) {
+        midi->shortMessage(handle, 0x7F4590);
+        std::this_thread::sleep_for(milliseconds(500));
+        midi->shortMessage(handle, 0x004590);
+        std::this_thread::sleep_for(milliseconds(700));
+    }
+    std::this_thread::sleep_for(milliseconds(2500));
+    midi->close(handle);
+    const std::vector<Burst> nextHeard = bursts(recording_->stop());
+    std::printf(
+        "MIDI, server started late: heard %.2f s after the server started, %.2f s of 5.5 "
+        "recorded; the next playback's notes:\n%slost told %d, back told %d\n",
+        heardAgainAfter(), soundingSeconds(afterStart), describe(nextHeard).c_str(), lost.load(),
+        back.load());
+    EXPECT_LE(heardAgainAfter(), 1.6);
+    EXPECT_GT(soundingSeconds(afterStart), 2.5) << describe(bursts(afterStart));
+    ASSERT_EQ(nextHeard.size(), 3u) << describe(nextHeard);
+    // Each whole, the first after the opening too, and as far apart as they were played.
+    for (const Burst& b : nextHeard) {
+        EXPECT_GE(b.lengthS, 0.6) << describe(nextHeard);
+        EXPECT_NEAR(b.lengthS, nextHeard.back().lengthS, 0.041) << describe(nextHeard);
+    }
+    for (std::size_t i = 1; i < nextHeard.size(); ++i)
+        EXPECT_NEAR(nextHeard[i].startS - nextHeard[i - 1].startS, 1.2, 0.061) << describe(nextHeard);
     EXPECT_EQ(lost, 1);
     EXPECT_EQ(back, 1);
 }

@@ -51,4 +51,4 @@ case $? in
 *) skip "the null sink did not load" ;;
 esac
 
-ZELMOR_TEST_MONITOR=zelmor_null.monitor ZELMOR_TEST_SERVER_START="$start" "$tests" --gtest_filter='SoundServer*'
+ZELMOR_TEST_MONITOR=zelmor_null.monitor ZELMOR_TEST_SERVER_START="$start" "$tests" --gtest_filter="${2:-SoundServer*}"

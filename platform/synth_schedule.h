@@ -1,0 +1,62 @@
+#pragma once
+
+// When each message sent to the built-in synthesizer is played. The synthesizer renders as
+// fast as its device takes samples, and a device takes them unevenly: a sound server's
+// stream may take nothing for a second after it opens and then a burst. A message applied
+// on arrival would then land wherever the rendering happens to be, and a note played while
+// the device held back comes out cut. So each message is placed at the frame its arrival
+// time maps to, a fixed latency later, and the notes keep their lengths.
+
+#include <bitset>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace zelmor {
+
+class SynthSchedule {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    SynthSchedule(int sampleRate, Clock::duration latency);
+
+    // A new run of rendering: frame 0 is rendered at `now`; nothing is waiting.
+    void restart(Clock::time_point now);
+    // A message that arrived at `at`; any thread.
+    void post(std::uint32_t message, Clock::time_point at);
+
+    // How long to wait before rendering the frames up to `end`: a frame is rendered only
+    // once every message that maps before it can have arrived. Zero when it may go on.
+    Clock::duration waitBefore(std::int64_t end, Clock::time_point now) const;
+    // Gives `apply`, in the order they came, the messages that are due before frame `end`,
+    // the rendering being at frame `from`.
+    void takeDue(std::int64_t from, std::int64_t end, Clock::time_point now,
+                 const std::function<void(std::uint32_t)>& apply);
+
+    // The frame a message arriving at `at` is placed at.
+    std::int64_t frameOf(Clock::time_point at) const;
+
+  private:
+    struct Posted {
+        std::uint32_t message;
+        Clock::time_point at;
+    };
+    void catchUp(std::int64_t from, Clock::time_point now);
+    void noteKeys(std::uint32_t message, std::int64_t frame);
+    std::int64_t framesIn(Clock::duration d) const;
+    Clock::duration durationOf(std::int64_t frames) const;
+
+    int rate_;
+    std::int64_t latencyFrames_;
+    mutable std::mutex m_;
+    Clock::time_point anchor_{};  // when frame 0 is rendered on time
+    std::deque<Posted> waiting_;
+    std::bitset<16 * 128> keysDown_;
+    // The frame where the rest since the last key went up begins; none since the restart.
+    std::optional<std::int64_t> restFrom_;
+};
+
+}  // namespace zelmor
