@@ -12,6 +12,7 @@
 #include "edit/selection.h"
 #include "edit/syllables.h"
 #include "perform/marking.h"
+#include "perform/passage_commands.h"
 #include "perform/plan_view.h"
 #include "perform/playback_notes.h"
 #include "tests/edit/sequences/session.h"
@@ -291,6 +292,42 @@ struct Steps {
         return did;
     }
 
+    // Into the plan view, a button of the passage list on one passage, back to the page.
+    std::string planListButton() {
+        PlanContext& c = s.planContext;
+        if (s.score.Header.PassageCount == 0) return {};
+        if (!planCanOpen(s.score, s.dialogs)) return "page: plan refused";
+        openPlan(c);
+        const int count = s.score.Header.PassageCount;  // after the repairs
+        std::string did = "page: plan, no passage left";
+        if (count > 0) {
+            struct Button {
+                PlanListPress::Button button;
+                int weight;
+                void (*click)(PlanContext&);
+                const char* name;
+            };
+            static const Button kButtons[] = {
+                {PlanListPress::Delete, 3, But_icraDelete_Click, "delete"},
+                {PlanListPress::Up, 3, Command1_Click, "up"},
+                {PlanListPress::Down, 3, Command10_Click, "down"},
+                {PlanListPress::Copy, 2, But_icraKopyala_Click, "copy"},
+                {PlanListPress::Clear, 1, But_icraTemizle_Click, "clear"},
+            };
+            int r = roll(1, 12);
+            const Button* b = kButtons;
+            while (r > b->weight) r -= (b++)->weight;
+            const int k = roll(1, count);
+            c.plan.PasajListesi.current = k - 1;
+            b->click(c);
+            s.facts.planList.push_back({b->button, k});
+            did = std::string("page: plan, ") + b->name + " passage " + std::to_string(k) + " of " +
+                  std::to_string(count);
+        }
+        closePlan(c);
+        return did;
+    }
+
     std::string save() {
         if (s.score.LineChanged) return {};  // the page view has no edits of its own to store
         saveAndRemember();
@@ -349,8 +386,8 @@ std::string Steps::pick() {
     };
     static const Step kShowLine = nullptr;
     static const Weighted kPage[] = {
-        {10, kShowLine},          {4, &Steps::copyOrMoveLine}, {4, &Steps::pasteLine},
-        {3, &Steps::markPassage}, {3, &Steps::save},           {2, &Steps::reopen},
+        {10, kShowLine},   {4, &Steps::copyOrMoveLine}, {4, &Steps::pasteLine},      {3, &Steps::markPassage},
+        {3, &Steps::save}, {2, &Steps::reopen},         {3, &Steps::planListButton},
     };
     const bool edit = s.view == View::Edit;
     const Weighted* table = edit ? std::begin(kEdit) : std::begin(kPage);
