@@ -172,6 +172,10 @@ void handleMouseDown(HandleState& s, HandleEnvironment& env, HandleArray a, int 
             const int k = s.HandleKind;
             if (k >= 1 && k <= 4) {
                 s.HandleElement = static_cast<std::int16_t>(e);
+                // An end whose start is gone bends alone: the start of a curve dragged
+                // before may lie on another line or past this one's end, and the drawing
+                // would write into that slot.
+                s.HandleStartElement = s.HandleElement;
                 for (int j = e - 1; j >= 1; --j) {
                     if (element(line, j).Slur[static_cast<std::size_t>(k - 1)].Marker == SpanFirst) {
                         s.HandleStartElement = static_cast<std::int16_t>(j);

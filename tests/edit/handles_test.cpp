@@ -267,6 +267,25 @@ TEST_F(CurveHandles, DragStepsStayInsideTheOpenRangeAndFollowTheStem) {
     EXPECT_FLOAT_EQ(c(), 0.15f);
 }
 
+// A slur end whose start is gone bends alone: the start of a curve dragged before (here on
+// a longer line) is not taken for it, so nothing is drawn into the blank slots after the
+// line's last element.
+TEST_F(CurveHandles, AnEndWithoutItsStartBendsAlone) {
+    slur('p', 0.5f);
+    ElementRecord& end = note(4, 12, 200, 'p');
+    end.Slur[0].Marker = SpanLast;
+    end.Slur[0].Curvature = 0.5f;
+    s.HandleStartElement = 45;
+    placeHandles(s, HandleMode::YayBombe, line(), 60);
+    ASSERT_NE(s.box(HandleArray::YayEtiketi, 41), nullptr);
+    handleMouseDown(s, env, HandleArray::YayEtiketi, 41, 4, 4);
+    EXPECT_EQ(s.HandleStartElement, 4);
+    handleMouseMove(s, env, HandleArray::YayEtiketi, 41, 4, 9);
+    handleMouseUp(s, env, HandleArray::YayEtiketi);
+    for (int i = 5; i < kElementSlots; ++i)
+        EXPECT_EQ(line().Elements[static_cast<std::size_t>(i)], line().Elements[0]) << "slot " << i;
+}
+
 // A drag that changes the line is an edit like a key press: the line is marked changed
 // and the reminder shown, so leaving it asks first. A press and release, or moves that
 // the limits refuse, change nothing and say nothing.

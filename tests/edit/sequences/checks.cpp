@@ -9,9 +9,16 @@
 namespace zelmor::sequences {
 namespace {
 
-// The flag that the next drawing shows an element in red is the drawing's business.
+// The flag that the next drawing shows an element in red is the drawing's business, and
+// so are the handle points it writes where it draws a curve (the window draws every line
+// it shows; these steps draw only the curve a handle drag bends).
 LineRecord withoutDrawingFlags(LineRecord l) {
-    for (ElementRecord& e : l.Elements) e.Redraw = 0;
+    for (ElementRecord& e : l.Elements) {
+        e.Redraw = 0;
+        for (SlurLayer& layer : e.Slur) layer.Handle = 0;
+        e.Triplet.Handle = 0;
+        e.SlurContinuation.Handle = 0;
+    }
     return l;
 }
 

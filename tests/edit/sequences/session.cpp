@@ -96,6 +96,7 @@ Session::Session(std::uint64_t seed, std::filesystem::path folder)
     : dice(seed), commands(score, pieceHost, dialogs, folder.string()), folder_(std::move(folder)) {
     BuildDefaultGenera(genera);
     BuildCesniNames(cesniNames);
+    drawing.setScale(kEditLineScale);
     piecePath = folder_ / "dizi.EVD";
     if (auto opened = undo.open((folder_ / "temp.001").string()); !opened.ok())
         throw std::runtime_error(opened.error());

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "draw/drawing_context.h"
+#include "draw/drawing_form.h"
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
 #include "model/genus.h"
@@ -29,6 +31,7 @@
 #include "model/undo_history.h"
 #include "perform/plan_context.h"
 #include "platform/lock_keys.h"
+#include "tests/draw/draw_fixture.h"
 
 namespace zelmor::sequences {
 
@@ -182,6 +185,14 @@ class Session {
     PerformState plan;
     Canvas preview{712, 120 * kLinesInPlay + 8};
     PlanContext planContext{score, plan, preview, dialogs, planHost, genera, cesniNames, {}};
+    // The edit canvas the layout handles' curve drags draw on, over a made-up atlas.
+    test::SyntheticAtlas atlas;
+    DrawingState drawing;
+    Canvas editCanvas{1003, 192};
+    DrawingForm form;
+    Canvas metronome{120, 40}, beamScratch{100, 60};
+    DrawingContext drawingContext{drawing,     score,       editCanvas, form, metronome, beamScratch,
+                                  atlas.image, atlas.table, &dialogs,   {},   nullptr};
     PieceCommands commands;
 
     StepFacts facts;
