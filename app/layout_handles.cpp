@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "app/edit_tools.h"
+#include "app/edit_view.h"
 #include "app/main_window.h"
 #include "app/picture_box.h"
 #include "app/program.h"
@@ -108,7 +109,7 @@ HandleEnvironment EditTools::handleEnvironment() {
                                  if (arg != 0) window_.renderer().elemyaz2(arg);
                                  controls_.Picture1->update();
                              },
-                             [this] { snapshot(); }};
+                             [this] { snapshot(); }, window_.editView()};
 }
 
 bool EditTools::handleEvent(QLabel* label, QEvent* e) {

@@ -433,11 +433,12 @@ void ARAYUZ::assignPassageLevels(Score& score) { AssignPassageLevels(score, prog
 void ARAYUZ::passagesBeforeWrite(Score& s) {
     // In the plan view the table is what the user works on, and the marks are old.
     if (program_.perform.PlanViewActive) return;
-    const PassageRenumbering renumbered =
-        zelmor::passagesBeforeWrite(s, lineChooserValue(), program_.dialogs);
-    // The marks kept outside the lines take the new numbers too.
-    program_.undo.renumberPassageMarks(renumbered);
-    editor.Clipboard.follow(renumbered);
+    followRenumbering(zelmor::passagesBeforeWrite(s, lineChooserValue(), program_.dialogs));
+}
+
+void ARAYUZ::followRenumbering(const PassageRenumbering& renumbering) {
+    program_.undo.renumberPassageMarks(renumbering);
+    editor.Clipboard.follow(renumbering);
 }
 
 // --- Menu commands --------------------------------------------------------------------------

@@ -192,6 +192,10 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void derivePitchAndDuration(Score& score, int line) override;
     void assignPassageLevels(Score& score) override;
     void passagesBeforeWrite(Score& score) override;
+    // Passages were renumbered (a repair before a write, the plan view's list buttons):
+    // the marks kept outside the lines, in the undo history and of moved notes waiting to
+    // be pasted, follow.
+    void followRenumbering(const PassageRenumbering& renumbering);
 
   protected:
     void closeEvent(QCloseEvent* e) override;

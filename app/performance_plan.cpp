@@ -280,5 +280,8 @@ int PerformancePlanView::previewWidth() const { return main_.önizleme->width();
 int PerformancePlanView::previewHeight() const { return main_.önizleme->height(); }
 int PerformancePlanView::previewScrollMaximum() const { return main_.icraSürgüsü->maximum(); }
 void PerformancePlanView::setPreviewScroll(int value) { main_.icraSürgüsü->setValue(value); }
+void PerformancePlanView::passagesRenumbered(const PassageRenumbering& renumbering) {
+    window_.followRenumbering(renumbering);
+}
 
 }  // namespace zelmor

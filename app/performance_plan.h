@@ -87,6 +87,7 @@ class PerformancePlanView : public QObject, public PlanHost {
     int previewHeight() const override;
     int previewScrollMaximum() const override;
     void setPreviewScroll(int value) override;
+    void passagesRenumbered(const PassageRenumbering& renumbering) override;
 
     int previewPointer() const { return pointer_; }
 

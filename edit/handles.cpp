@@ -172,6 +172,10 @@ void handleMouseDown(HandleState& s, HandleEnvironment& env, HandleArray a, int 
             const int k = s.HandleKind;
             if (k >= 1 && k <= 4) {
                 s.HandleElement = static_cast<std::int16_t>(e);
+                // An end whose start is gone bends alone: the start of a curve dragged
+                // before may lie on another line or past this one's end, and the drawing
+                // would write into that slot.
+                s.HandleStartElement = s.HandleElement;
                 for (int j = e - 1; j >= 1; --j) {
                     if (element(line, j).Slur[static_cast<std::size_t>(k - 1)].Marker == SpanFirst) {
                         s.HandleStartElement = static_cast<std::int16_t>(j);
@@ -197,11 +201,19 @@ void handleMouseDown(HandleState& s, HandleEnvironment& env, HandleArray a, int 
 
 namespace {
 
+// A drag that changed the line is an edit like any other: leaving the line asks before
+// the fine-tuning is dropped.
+void lineEdited(HandleEnvironment& env) {
+    env.ctx.score.LineChanged = true;
+    env.host.showReminder();
+}
+
 void moveMarkHandle(HandleState& s, HandleEnvironment& env, int index, float x, float y) {
     HandleBox* h = s.box(HandleArray::OrtaEtiketi, index);
     if (!h) return;
     const double dx = x - s.DragStartX, dy = y - s.DragStartY;
     ElementRecord& e = element(env.line(), index / 10);
+    const ElementRecord before = e;
     const int p = std::clamp(staffPositionUnder(h->top), 1, 29);
     auto horizontal = [&] {
         const double left = h->left + dx;
@@ -247,6 +259,7 @@ void moveMarkHandle(HandleState& s, HandleEnvironment& env, int index, float x, 
         default:
             break;
     }
+    if (e != before) lineEdited(env);
     env.redraw(0);
 }
 
@@ -259,6 +272,7 @@ void moveCurveHandle(HandleState& s, HandleEnvironment& env, int index, float y)
     float& c = curvatureOf(last, k);
     const double dy = y - s.DragStartY;
     const bool p = stemDown(last);
+    const float before = c;
     if (dy < 0) {
         const float next = p ? c + step : c - step;
         if (p ? next < 0.99f : next > 0.05f) {
@@ -272,6 +286,7 @@ void moveCurveHandle(HandleState& s, HandleEnvironment& env, int index, float y)
             if (h) h->top += 1;
         }
     }
+    if (c != before) lineEdited(env);
     env.ctx.Picture1.setPicture(s.SavedLineImage);
     TekYayCiz(env.ctx, s.HandleStartElement, s.HandleElement, static_cast<std::int16_t>(k));
 }
@@ -290,7 +305,9 @@ void handleMouseMove(HandleState& s, HandleEnvironment& env, HandleArray a, int 
             const double w = e.Width + dy;
             if (w > 8 && w < 184) {
                 if (HandleBox* h = s.box(a, index)) h->top += dy;
-                e.Width = static_cast<std::uint8_t>(std::nearbyint(w));
+                const std::uint8_t width = static_cast<std::uint8_t>(std::nearbyint(w));
+                if (width != e.Width) lineEdited(env);
+                e.Width = width;
                 env.redraw(0);
             }
             break;

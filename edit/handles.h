@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "draw/drawing_context.h"
+#include "edit/edit_host.h"
 #include "edit/handle_state.h"
 
 namespace zelmor {
@@ -17,11 +18,12 @@ enum class HandleMode { Elemanlar, AyakBoyu, Arıza, Uzatma, Heceler, Takılar, 
 
 // What the handle operations need of the window: the line, the drawing primitives of
 // the edit canvas (curvature step, single curve), the redraw with its leave-out
-// argument and the undo snapshot.
+// argument, the undo snapshot and the edit view, which shows the unstored-line reminder.
 struct HandleEnvironment {
     DrawingContext& ctx;
     std::function<void(std::int16_t)> redraw;  // elemyaz2
     std::function<void()> snapshot;            // YEDEKLE
+    EditHost& host;
     LineRecord& line() { return ctx.score.CurrentLine; }
     int canvasWidth() const { return ctx.Picture1.scaleWidth(); }
 };
@@ -31,7 +33,8 @@ void Mn_Edit_Click(HandleState& s);
 // Places the handles of a mode over the current line.
 void placeHandles(HandleState& s, HandleMode mode, const LineRecord& line, int staffOriginY);
 
-// Mouse events of a handle; positions are pixels inside the label.
+// Mouse events of a handle; positions are pixels inside the label. A move that changes
+// the line marks it changed and shows the reminder, as every other edit does.
 void handleMouseDown(HandleState& s, HandleEnvironment& env, HandleArray a, int index, float x, float y);
 void handleMouseMove(HandleState& s, HandleEnvironment& env, HandleArray a, int index, float x, float y);
 void handleMouseUp(HandleState& s, HandleEnvironment& env, HandleArray a);

@@ -69,23 +69,48 @@ void dropTakenMarks(PassageMarkLevels& levels, PassageMarkSet& taken) {
 }
 
 PassageRenumbering::PassageRenumbering() {
-    for (std::size_t v = 0; v < mark_.size(); ++v) mark_[v] = static_cast<std::uint8_t>(v);
+    for (std::size_t p = 0; p < now_.size(); ++p) now_[p] = static_cast<std::uint8_t>(p);
 }
 
 void PassageRenumbering::passageDeleted(int p) {
-    changes_ = true;
-    for (std::uint8_t& m : mark_) {
-        if (m == 0 || m == 128) continue;
-        const int n = m < 128 ? m : m - 128;
+    for (std::uint8_t& n : now_) {
         if (n == p)
-            m = 0;
+            n = 0;
         else if (n > p)
-            --m;
+            --n;
     }
 }
 
+void PassageRenumbering::passagesSwapped(int a, int b) {
+    for (std::uint8_t& n : now_) {
+        if (n == 0) continue;
+        if (n == a)
+            n = static_cast<std::uint8_t>(b);
+        else if (n == b)
+            n = static_cast<std::uint8_t>(a);
+    }
+}
+
+void PassageRenumbering::allDeleted() { now_.fill(0); }
+
+int PassageRenumbering::numberOf(int p) const {
+    return p >= 1 && p <= kNumbers ? now_[static_cast<std::size_t>(p)] : 0;
+}
+
+bool PassageRenumbering::changes() const {
+    for (std::size_t p = 1; p < now_.size(); ++p)
+        if (now_[p] != p) return true;
+    return false;
+}
+
 void PassageRenumbering::apply(PassageMarkLevels& levels) const {
-    for (std::uint8_t& v : levels) v = mark_[v];
+    // Values that name no passage number (0, 128, past the table) are left as they are.
+    for (std::uint8_t& v : levels) {
+        if (v >= 1 && v <= kNumbers)
+            v = now_[v];
+        else if (v >= 129 && v <= 128 + kNumbers)
+            v = now_[v - 128u] == 0 ? 0 : static_cast<std::uint8_t>(128 + now_[v - 128u]);
+    }
 }
 
 void PassageRenumbering::apply(LineRecord& line) const {

@@ -26,21 +26,30 @@ void addMarksOf(const LineRecord& line, PassageMarkSet& taken);
 // kept are added to `taken`.
 void dropTakenMarks(PassageMarkLevels& levels, PassageMarkSet& taken);
 
-// What each passage mark becomes when passages are deleted and the later ones move down
-// a number. Marks kept outside the piece's lines (the undo history, moved notes waiting
-// to be pasted) follow it, so they do not bring a passage's old number back.
+// What each passage number becomes when the passage table is rearranged: a new number,
+// or none for a passage that is gone. The steps are recorded in the order they happen,
+// each in the numbering the one before left. Marks kept outside the piece's lines (the
+// undo history, moved notes waiting to be pasted, the edited line) follow it, so they
+// bring no passage back onto other notes under an old number.
 class PassageRenumbering {
   public:
+    // Every passage keeps its number.
     PassageRenumbering();
     // Passage p is gone; every later one moves down a number.
     void passageDeleted(int p);
-    bool changes() const { return changes_; }
+    // Passages a and b change places.
+    void passagesSwapped(int a, int b);
+    // Every passage is gone.
+    void allDeleted();
+    // The number passage p has now (p as numbered before the first step); 0 when it is gone.
+    int numberOf(int p) const;
+    bool changes() const;
     void apply(PassageMarkLevels& levels) const;
     void apply(LineRecord& line) const;
 
   private:
-    std::array<std::uint8_t, 256> mark_{};  // the new value of mark v; 0 when it is gone
-    bool changes_ = false;
+    static constexpr int kNumbers = std::tuple_size_v<decltype(PieceHeader::Passages)>;
+    std::array<std::uint8_t, kNumbers + 1> now_{};  // now_[p]: the number of passage p now
 };
 
 // Head key-signature rewrites of every line with elements (kept for completeness;

@@ -22,7 +22,23 @@ void rebuildAndSelect(PlanContext& c, int index) {
 
 int passages(const PlanContext& c) { return std::min<int>(c.score.Header.PassageCount, kPassageSlots); }
 
+// Passages k and j change places in the table.
+void swapPassages(PlanContext& c, int k, int j) {
+    std::swap(slot(c.score, k), slot(c.score, j));
+    PassageRenumbering renumbering;
+    renumbering.passagesSwapped(k, j);
+    followRenumbering(c, renumbering);
+}
+
 }  // namespace
+
+void followRenumbering(PlanContext& c, const PassageRenumbering& renumbering) {
+    if (!renumbering.changes()) return;
+    // The edited line may hold edits that were never stored; its marks take the table's
+    // numbers as the stored lines' marks will when the view is left.
+    renumbering.apply(c.score.CurrentLine);
+    c.host.passagesRenumbered(renumbering);
+}
 
 void But_icraDelete_Click(PlanContext& c) {
     if (c.plan.PasajListesi.count() == 0) return;
@@ -30,7 +46,14 @@ void But_icraDelete_Click(PlanContext& c) {
         say(c, "Silinecek pasajı seçin");
         return;
     }
-    PasajSil(c.score, c.plan, c.plan.PasajListesi.current + 1);
+    const int p = c.plan.PasajListesi.current + 1;
+    const int before = c.score.Header.PassageCount;
+    PasajSil(c.score, c.plan, p);
+    if (c.score.Header.PassageCount < before) {
+        PassageRenumbering renumbering;
+        renumbering.passageDeleted(p);
+        followRenumbering(c, renumbering);
+    }
     c.host.passageListChanged();
 }
 
@@ -41,7 +64,7 @@ void Command1_Click(PlanContext& c) {
     }
     const int k = c.plan.PasajListesi.current + 1;
     if (k == 1 || k > passages(c)) return;
-    std::swap(slot(c.score, k), slot(c.score, k - 1));
+    swapPassages(c, k, k - 1);
     rebuildAndSelect(c, k - 2);
 }
 
@@ -52,7 +75,7 @@ void Command10_Click(PlanContext& c) {
     }
     const int k = c.plan.PasajListesi.current + 1;
     if (k >= c.plan.PasajListesi.count() || k >= passages(c)) return;
-    std::swap(slot(c.score, k), slot(c.score, k + 1));
+    swapPassages(c, k, k + 1);
     rebuildAndSelect(c, k);
 }
 
@@ -71,6 +94,9 @@ void But_icraTemizle_Click(PlanContext& c) {
     for (int p = 1; p <= passages(c); ++p) slot(c.score, p) = blankPassage();
     c.plan.PasajListesi.clear();
     c.score.Header.PassageCount = 0;
+    PassageRenumbering renumbering;
+    renumbering.allDeleted();
+    followRenumbering(c, renumbering);
     c.host.passageListChanged();
 }
 

@@ -7,6 +7,7 @@
 
 #include "draw/canvas.h"
 #include "model/genus.h"
+#include "model/passage_levels.h"
 #include "perform/plan_state.h"
 #include "platform/dialogs.h"
 
@@ -32,6 +33,9 @@ class PlanHost {
     // The preview's scroll bar icraSürgüsü.
     virtual int previewScrollMaximum() const = 0;
     virtual void setPreviewScroll(int value) = 0;
+    // Passages of the table were deleted or changed places: the marks the window keeps
+    // outside the piece (moved notes waiting to be pasted, the undo history) follow.
+    virtual void passagesRenumbered(const PassageRenumbering& renumbering) = 0;
 };
 
 struct PlanContext {
@@ -51,5 +55,9 @@ void showPassage(PlanContext& c, int i, const std::string& KalıpAdı = {});
 void showLinePassage(PlanContext& c);
 // Puts CleanPreviewPicture back into the preview.
 void restoreCleanPreview(PlanContext& c);
+// After passages of the table were deleted or changed places: the marks of the edited
+// line and those the host keeps follow. The lines' marks are rewritten from the table
+// when the view is left.
+void followRenumbering(PlanContext& c, const PassageRenumbering& renumbering);
 
 }  // namespace zelmor

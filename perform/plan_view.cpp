@@ -12,7 +12,9 @@ void openPlan(PlanContext& c) {
     c.host.passageListChanged();
     showPassage(c, 1);
     if (c.score.Header.PassageCount != 0) {
-        RepairPassages(c.score, c.plan, c.dialogs);
+        PassageRenumbering renumbering;
+        RepairPassages(c.score, c.plan, c.dialogs, &renumbering);
+        followRenumbering(c, renumbering);
         c.host.passageListChanged();
     }
     SeyirYönüBul(c.plan);
@@ -24,7 +26,9 @@ void openPlan(PlanContext& c) {
 }
 
 void closePlan(PlanContext& c) {
-    if (c.score.Header.PassageCount != 0 && c.score.pieceOpen()) AssignPassageLevels(c.score, c.dialogs);
+    // Also with the table emptied: the marks of the passages deleted here go with them,
+    // or the next entry would find them again.
+    if (c.score.pieceOpen()) AssignPassageLevels(c.score, c.dialogs);
     if (!c.plan.PreviewBeforePlan.isNull()) c.preview.setPicture(c.plan.PreviewBeforePlan);
     c.host.previewChanged();
     c.plan.PlanViewActive = false;

@@ -36,6 +36,7 @@
 #include "app/page_view.h"
 #include "app/picture_box.h"
 #include "model/fixed_text.h"
+#include "model/piece_file.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -751,6 +752,41 @@ TEST_F(EditToolsTest, ElementHandlesDragAndNudgeANoteAndGoWhenTheMenuOpens) {
     EXPECT_TRUE(tools().handleLabel(HandleArray::OrtaEtiketi, e * 10));
     QTest::mouseClick(p.find<QPushButton>("Command2"), Qt::LeftButton);
     EXPECT_FALSE(tools().handleLabel(HandleArray::OrtaEtiketi, e * 10));
+}
+
+// A handle dragged in a "Düzen" mode changes the line as a key would: the reminder "!"
+// lights, leaving the line asks "kayıt onayı", and Yes stores the dragged layout into the
+// piece file; No leaves the file as it was.
+TEST_F(EditToolsTest, ADraggedHandleLightsTheReminderAndLeavingAsksToStoreIt) {
+    for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        editLine();
+        const int e = firstNote();
+        ASSERT_GT(e, 0);
+        const auto slot = static_cast<std::size_t>(e);
+        const int shift = line().Elements[slot].XShift;
+        ASSERT_TRUE(p.find<QWidget>("Command12")->isHidden());
+        trigger("Mn_Elemanlar");
+        QLabel* h = tools().handleLabel(HandleArray::OrtaEtiketi, e * 10);
+        ASSERT_TRUE(h);
+        QTest::mousePress(h, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseMove(h, QPoint(7, 3));
+        QTest::mouseRelease(h, Qt::LeftButton, {}, QPoint(7, 3));
+        ASSERT_EQ(line().Elements[slot].XShift, shift + 4);
+        EXPECT_FALSE(p.find<QWidget>("Command12")->isHidden()) << "the reminder shows";
+
+        p.dialogs.shown.clear();
+        p.dialogs.answers.push_back(answer);
+        w().Image2_Click();
+        ASSERT_EQ(p.dialogs.shown.size(), 1u);
+        EXPECT_EQ(p.dialogs.shown[0].title, "kayıt onayı");
+        EXPECT_EQ(p.dialogs.shown[0].text,
+                  "satırda değişiklikler yaptınız, bu satırdan çıkmadan önce bu değişiklikleri\n"
+                  " kaydetmek istiyor musunuz ?");
+        LoadedPiece stored;
+        ASSERT_TRUE(parsePieceBytes(readFile(score().PieceFilePath), stored).ok());
+        EXPECT_EQ(stored.Lines[1].Elements[slot].XShift, answer == MsgAnswer::Yes ? shift + 4 : shift);
+    }
 }
 
 // Pixels of the canvas inside `r` that differ from `other`.

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 #include "app/edit_view.h"
@@ -21,6 +23,8 @@
 
 namespace zelmor::testing {
 namespace {
+
+QPoint at(double x) { return QPoint(static_cast<int>(x) + 2, 80 + 2); }
 
 // A saved piece of lines 1..4 with "Zemin" at `zemin` (and more passages after it where
 // given), and line 2 sung to a verse, opened by a new run as a user opens it.
@@ -40,7 +44,8 @@ struct Piece {
             all.insert(all.end(), more.begin(), more.end());
             for (const StoredPassage& at : all) {
                 PassageRecord& r = h.Passages[h.PassageCount++];
-                r.Name.assign(h.PassageCount == 1 ? "Zemin" : "Meyan");
+                static const char* const kNames[] = {"Zemin", "Meyan", "Nakarat"};
+                r.Name.assign(kNames[std::min(h.PassageCount - 1, 2)]);
                 r.StartLine = static_cast<std::uint8_t>(at.startLine);
                 r.StartElement = static_cast<std::uint8_t>(at.startElement);
                 r.EndLine = static_cast<std::uint8_t>(at.endLine);
@@ -78,6 +83,34 @@ struct Piece {
         canvas->setFocus();
         return canvas;
     }
+    // A right drag over elements f..l of the edited line, then a button of the selection
+    // toolbar.
+    void selectAndPress(int f, int l, const char* button) {
+        QWidget* canvas = p.find<QWidget>("Picture1");
+        const LineRecord& line = score().CurrentLine;
+        auto mid = [&](int i) {
+            const ElementRecord& e = line.Elements[static_cast<std::size_t>(i)];
+            return e.X + e.XShift + e.Width / 2.0;
+        };
+        QTest::mouseMove(canvas, at(mid(f)));
+        QTest::mousePress(canvas, Qt::RightButton, {}, at(mid(f)));
+        QTest::mouseMove(canvas, at(mid(l)));
+        QTest::mouseRelease(canvas, Qt::RightButton, {}, at(mid(l)));
+        p.find<QPushButton>(button)->click();
+    }
+    // A click before the first element of the edited line: with notes waiting, they are
+    // pasted there.
+    void clickBeforeFirst() {
+        QWidget* canvas = p.find<QWidget>("Picture1");
+        const double before = score().CurrentLine.Elements[1].X - 6;
+        QTest::mouseMove(canvas, at(before));
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at(before));
+    }
+    // The cross of the edit view, the question answered.
+    void leaveLine(MsgAnswer answer) {
+        p.dialogs.answers.push_back(answer);
+        w().Image2_Click();
+    }
     // The piece as a new run opens it: where "Zemin" lies, and the notes there.
     StoredPassage reopened(int& startKind) {
         StartedProgram again;
@@ -90,8 +123,6 @@ struct Piece {
         return at;
     }
 };
-
-QPoint at(double x) { return QPoint(static_cast<int>(x) + 2, 80 + 2); }
 
 // Zemin from note 9 to note 14 of line 4; the notes 8..11 are copied ("kop") or moved
 // ("taşı") and pasted before note 1, then Esc and "Kaydet": a copy starts no passage, a
@@ -223,6 +254,112 @@ TEST(PassagesAndCopies, AnUndoAfterAPassageWasDeletedKeepsTheOthersOnTheirNotes)
     int startKind = 0;
     EXPECT_EQ(t.reopened(startKind), (StoredPassage{1, 9, 1, 12}));
     EXPECT_EQ(startKind, meyanStart);
+}
+
+// Zemin on notes 3..6 of line 2, Meyan on notes 9..12 of line 4. Meyan's notes are moved
+// ("taşı") and the line left without storing, so they wait to be pasted while line 4 keeps
+// them; then the plan view changes the passage numbers. Back on line 4, the notes are
+// deleted there and the waiting ones pasted before note 1, and "Kaydet": Meyan goes with
+// its notes, whatever number the plan gave it, and nothing is said.
+TEST(PassagesAndCopies, MovedNotesKeepTheirPassageThroughThePlanViewsRenumbering) {
+    struct Case {
+        const char* name;
+        std::function<void(Piece&)> onPage;  // before the plan view
+        std::function<void(Piece&)> inPlan;
+        std::vector<StoredPassage> after;  // passages 1.. in the file
+    };
+    auto press = [](Piece& t, int row, const char* button) {
+        t.p.find<QListWidget>("PasajListesi")->setCurrentRow(row);
+        t.p.find<QPushButton>(button)->click();
+    };
+    const StoredPassage zemin{2, 3, 2, 6}, meyan{4, 1, 4, 4};
+    const Case cases[] = {
+        {"nothing changed", {}, {}, {zemin, meyan}},
+        {"Meyan up", {}, [&](Piece& t) { press(t, 1, "Command1"); }, {meyan, zemin}},
+        {"Zemin down", {}, [&](Piece& t) { press(t, 0, "Command10"); }, {meyan, zemin}},
+        {"Zemin deleted", {}, [&](Piece& t) { press(t, 0, "But_icraDelete"); }, {meyan}},
+        {"Zemin's line pasted over",
+         [](Piece& t) {
+             t.lineMenu(1, "Mn_SatırKopyala");
+             t.p.dialogs.answers.push_back(MsgAnswer::Ok);
+             t.lineMenu(2, "Mn_SatıraYapıştır");
+         },
+         {},
+         {meyan}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Piece t({2, 3, 2, 6}, {{4, 9, 4, 12}});
+        const int meyanStart = t.kindAt(4, 9), meyanEnd = t.kindAt(4, 12);
+        t.editLine(4);
+        t.selectAndPress(9, 12, "Command22(2)");  // taşı
+        t.leaveLine(MsgAnswer::No);
+        if (c.onPage) c.onPage(t);
+        t.w().menuItem(QString::fromUtf8("Mn_icra"))->trigger();
+        if (c.inPlan) c.inPlan(t);
+        t.w().menuItem(QString::fromUtf8("Mn_düzen"))->trigger();
+        QWidget* canvas = t.editLine(4);
+        // Every line shown starts a history of its own: no undo reaches back past the plan.
+        EXPECT_FALSE(t.p.find<QWidget>("Command26(0)")->isEnabled());
+        QTest::keyClick(canvas, Qt::Key_Home);
+        for (int i = 1; i < 9; ++i) QTest::keyClick(canvas, Qt::Key_Right);
+        for (int i = 0; i < 4; ++i) QTest::keyClick(canvas, Qt::Key_Delete);
+        t.clickBeforeFirst();
+        ASSERT_EQ(t.score().CurrentLine.Count, 16);
+        t.w().Form_KeyPress(27);
+        t.p.dialogs.shown.clear();
+        t.p.find<QPushButton>("Command2")->click();
+
+        EXPECT_TRUE(t.p.dialogs.shown.empty()) << t.p.dialogs.shown.front().text;
+        const std::vector<std::uint8_t> file = t.file();
+        EXPECT_EQ(t.score().Header.PassageCount, c.after.size());
+        for (std::size_t i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(storedPassage(file, static_cast<int>(i) + 1), c.after[i]) << "passage " << i + 1;
+        EXPECT_EQ(t.kindAt(4, 1), meyanStart);
+        EXPECT_EQ(t.kindAt(4, 4), meyanEnd);
+    }
+}
+
+// The plan view's "Temizle", or the delete button on its only passage, leaves no passage:
+// not on the lines, nor on notes moved ("taşı") before and pasted after it. The plan view
+// entered again later says nothing and lists nothing.
+TEST(PassagesAndCopies, PassagesClearedInThePlanViewLeaveNothingBehind) {
+    struct Case {
+        const char* name;
+        std::vector<StoredPassage> more;  // after Zemin
+        const char* button;
+    };
+    const Case cases[] = {{"Temizle", {{4, 9, 4, 12}}, "But_icraTemizle"},
+                          {"the only passage deleted", {}, "But_icraDelete"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Piece t({2, 3, 2, 6}, c.more);
+        auto plan = [&] { t.w().menuItem(QString::fromUtf8("Mn_icra"))->trigger(); };
+        auto page = [&] { t.w().menuItem(QString::fromUtf8("Mn_düzen"))->trigger(); };
+        t.editLine(2);
+        t.selectAndPress(3, 6, "Command22(2)");  // taşı
+        t.leaveLine(MsgAnswer::No);
+        plan();
+        t.p.find<QListWidget>("PasajListesi")->setCurrentRow(0);
+        t.p.find<QPushButton>(c.button)->click();
+        page();
+        t.editLine(3);
+        t.clickBeforeFirst();
+        ASSERT_EQ(t.score().CurrentLine.Count, 20);
+        t.w().Form_KeyPress(27);
+        t.p.dialogs.shown.clear();
+        t.p.find<QPushButton>("Command2")->click();
+        t.w().Image2_Click();
+        for (int i = 0; i < 2; ++i) {
+            plan();
+            page();
+        }
+        plan();
+
+        EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
+        EXPECT_EQ(t.p.find<QListWidget>("PasajListesi")->count(), 0);
+        EXPECT_EQ(t.score().Header.PassageCount, 0);
+    }
 }
 
 }  // namespace

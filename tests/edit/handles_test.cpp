@@ -12,7 +12,9 @@ struct Handles : DrawFixture {
     HandleState s;
     std::vector<int> redraws;
     int snapshots = 0;
-    HandleEnvironment env{ctx, [this](std::int16_t a) { redraws.push_back(a); }, [this] { ++snapshots; }};
+    RecordingEditHost host;
+    HandleEnvironment env{ctx, [this](std::int16_t a) { redraws.push_back(a); }, [this] { ++snapshots; },
+                          host};
     LineRecord& line() { return score.CurrentLine; }
 
     void SetUp() override { editScale(); }
@@ -263,6 +265,63 @@ TEST_F(CurveHandles, DragStepsStayInsideTheOpenRangeAndFollowTheStem) {
     EXPECT_FLOAT_EQ(c(), 0.1f);
     handleMouseMove(s, env, HandleArray::YayEtiketi, 32, 4, 8);
     EXPECT_FLOAT_EQ(c(), 0.15f);
+}
+
+// A slur end whose start is gone bends alone: the start of a curve dragged before (here on
+// a longer line) is not taken for it, so nothing is drawn into the blank slots after the
+// line's last element.
+TEST_F(CurveHandles, AnEndWithoutItsStartBendsAlone) {
+    slur('p', 0.5f);
+    ElementRecord& end = note(4, 12, 200, 'p');
+    end.Slur[0].Marker = SpanLast;
+    end.Slur[0].Curvature = 0.5f;
+    s.HandleStartElement = 45;
+    placeHandles(s, HandleMode::YayBombe, line(), 60);
+    ASSERT_NE(s.box(HandleArray::YayEtiketi, 41), nullptr);
+    handleMouseDown(s, env, HandleArray::YayEtiketi, 41, 4, 4);
+    EXPECT_EQ(s.HandleStartElement, 4);
+    handleMouseMove(s, env, HandleArray::YayEtiketi, 41, 4, 9);
+    handleMouseUp(s, env, HandleArray::YayEtiketi);
+    for (int i = 5; i < kElementSlots; ++i)
+        EXPECT_EQ(line().Elements[static_cast<std::size_t>(i)], line().Elements[0]) << "slot " << i;
+}
+
+// A drag that changes the line is an edit like a key press: the line is marked changed
+// and the reminder shown, so leaving it asks first. A press and release, or moves that
+// the limits refuse, change nothing and say nothing.
+TEST_F(CurveHandles, ADragThatChangesTheLineMarksItChanged) {
+    slur('p', 0.95f);
+    note(4, 36, 300).Width = 183;
+    note(5, 12, 400).OrnamentCode = 800;
+    struct Case {
+        const char* name;
+        HandleMode mode;
+        HandleArray array;
+        int index;
+        float dx, dy;
+        bool changes;
+    };
+    const HandleArray orta = HandleArray::OrtaEtiketi;
+    const Case cases[] = {
+        {"press and release", HandleMode::Elemanlar, orta, 20, 0, 0, false},
+        {"a note held off its neighbour", HandleMode::Elemanlar, orta, 20, -25, 0, false},
+        {"an ornament that does not move", HandleMode::Takılar, orta, 55, 5, 5, false},
+        {"a gap past its widest", HandleMode::BosEleman, HandleArray::BoslukEtiketi, 40, 0, 3, false},
+        {"a curve past its limit", HandleMode::YayBombe, HandleArray::YayEtiketi, 32, 0, -3, false},
+        {"a note moved right", HandleMode::Elemanlar, orta, 20, 10, 0, true},
+        {"a gap narrowed", HandleMode::BosEleman, HandleArray::BoslukEtiketi, 40, 0, -3, true},
+        {"a curve lowered", HandleMode::YayBombe, HandleArray::YayEtiketi, 32, 0, 3, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        score.LineChanged = false;
+        host.reminder = false;
+        placeHandles(s, k.mode, line(), 60);
+        drag(k.array, k.index, k.dx, k.dy);
+        handleMouseUp(s, env, k.array);
+        EXPECT_EQ(score.LineChanged, k.changes);
+        EXPECT_EQ(host.reminder, k.changes);
+    }
 }
 
 TEST_F(Handles, RemovingHandlesClearsEverythingOnceAndOnlyWhileLoaded) {

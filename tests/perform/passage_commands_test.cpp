@@ -116,6 +116,50 @@ TEST(PassageCommands, DeleteClearAndTicks) {
     EXPECT_EQ(f.plan.PasajListesi.count(), 0);
 }
 
+// Each button that renumbers the passages tells the window what each number became, and
+// the edited line's marks (notes cut there with their marks are elsewhere, so the line
+// may differ from the stored one) take the new numbers at once.
+TEST(PassageCommands, TheButtonsThatRenumberSayHowAndTheEditedLineFollows) {
+    struct Case {
+        const char* name;
+        int current;  // the selected row
+        void (*button)(PlanContext&);
+        std::vector<int> now;  // what passages 1..4 became; empty when nothing was told
+    };
+    const Case cases[] = {
+        {"delete 2", 1, But_icraDelete_Click, {1, 0, 2, 3}},
+        {"2 up", 1, Command1_Click, {2, 1, 3, 4}},
+        {"3 down", 2, Command10_Click, {1, 2, 4, 3}},
+        {"clear", 0, But_icraTemizle_Click, {0, 0, 0, 0}},
+        {"copy 2", 1, But_icraKopyala_Click, {}},
+        {"1 up: nothing moves", 0, Command1_Click, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Commands f(4);
+        LineRecord& edited = f.score.CurrentLine;
+        edited.Count = 4;
+        for (int p = 1; p <= 4; ++p) {
+            edited.PassageMarks[static_cast<std::size_t>(p)][0] = static_cast<std::uint8_t>(p);
+            edited.PassageMarks[static_cast<std::size_t>(p)][1] = static_cast<std::uint8_t>(128 + p);
+        }
+        f.plan.PasajListesi.current = k.current;
+        k.button(f.c);
+        if (k.now.empty()) {
+            EXPECT_TRUE(f.host.renumberings.empty());
+            continue;
+        }
+        ASSERT_EQ(f.host.renumberings.size(), 1u);
+        for (int p = 1; p <= 4; ++p) {
+            const int now = k.now[static_cast<std::size_t>(p - 1)];
+            EXPECT_EQ(f.host.renumberings[0].numberOf(p), now) << "passage " << p;
+            const PassageMarkLevels& m = edited.PassageMarks[static_cast<std::size_t>(p)];
+            EXPECT_EQ(m[0], now) << "start of passage " << p;
+            EXPECT_EQ(m[1], now == 0 ? 0 : 128 + now) << "end of passage " << p;
+        }
+    }
+}
+
 TEST(PassageCommands, ApplyToAllCopiesSettingsButNotNamesRangesOrChannels) {
     Commands f(3);
     PassageRecord& s = f.passage(1);

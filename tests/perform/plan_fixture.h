@@ -21,6 +21,7 @@ class RecordingPlanHost : public PlanHost {
     std::vector<Menu> menus;
     int left = 300, width = 669, height = 15132, scrollMaximum = 14484;
     std::vector<int> scrolls;
+    std::vector<PassageRenumbering> renumberings;
 
     void passageListChanged() override { ++listChanges; }
     void settingsChanged() override { ++settingsChanges; }
@@ -33,6 +34,7 @@ class RecordingPlanHost : public PlanHost {
     int previewHeight() const override { return height; }
     int previewScrollMaximum() const override { return scrollMaximum; }
     void setPreviewScroll(int value) override { scrolls.push_back(value); }
+    void passagesRenumbered(const PassageRenumbering& r) override { renumberings.push_back(r); }
 };
 
 struct PlanFixture {

@@ -9,9 +9,16 @@
 namespace zelmor::sequences {
 namespace {
 
-// The flag that the next drawing shows an element in red is the drawing's business.
+// The flag that the next drawing shows an element in red is the drawing's business, and
+// so are the handle points it writes where it draws a curve (the window draws every line
+// it shows; these steps draw only the curve a handle drag bends).
 LineRecord withoutDrawingFlags(LineRecord l) {
-    for (ElementRecord& e : l.Elements) e.Redraw = 0;
+    for (ElementRecord& e : l.Elements) {
+        e.Redraw = 0;
+        for (SlurLayer& layer : e.Slur) layer.Handle = 0;
+        e.Triplet.Handle = 0;
+        e.SlurContinuation.Handle = 0;
+    }
     return l;
 }
 
@@ -48,6 +55,33 @@ bool repairShown(const std::vector<std::string>& shown) {
     return false;
 }
 
+// What the plan view's list buttons did to the passages, as the user sees the list: the
+// expectations move with them.
+template <class T>
+void followPlanList(const std::vector<PlanListPress>& presses, std::vector<T>& byPassage) {
+    for (const PlanListPress& p : presses) {
+        const auto k = static_cast<std::size_t>(p.passage - 1);
+        if (k >= byPassage.size()) continue;
+        switch (p.button) {
+            case PlanListPress::Delete:
+                byPassage.erase(byPassage.begin() + static_cast<long>(k));
+                break;
+            case PlanListPress::Up:
+                if (k > 0) std::swap(byPassage[k], byPassage[k - 1]);
+                break;
+            case PlanListPress::Down:
+                if (k + 1 < byPassage.size()) std::swap(byPassage[k], byPassage[k + 1]);
+                break;
+            case PlanListPress::Copy:
+                if (byPassage.size() < 99) byPassage.push_back(byPassage[k]);
+                break;
+            case PlanListPress::Clear:
+                byPassage.clear();
+                break;
+        }
+    }
+}
+
 std::string ends(const PassageEnds& e) {
     return "notes #" + std::to_string(e.start) + "..#" + std::to_string(e.end);
 }
@@ -63,8 +97,11 @@ std::vector<std::string> Session::check() {
         blankAfterCount(score.line(r), name("line", r), out);
     if (view == View::Edit) blankAfterCount(score.CurrentLine, "the edited line", out);
 
-    // 2. Every passage on the notes it was on, unless the user was told of a repair.
+    // 2. Every passage on the notes it was on, unless the user was told of a repair; a
+    // passage starts and ends in one place, so no end is ever found twice.
     checkPassages(out);
+    for (const std::string& m : dialogs.shown)
+        if (m.find("mükerrer atama") != std::string::npos) out.push_back("the piece said: " + m);
 
     // 3. With the reminder off, the line shown is the line stored.
     if (view == View::Edit && !score.LineChanged &&
@@ -108,6 +145,8 @@ void Session::checkPassages(std::vector<std::string>& out) {
         if (gone < expected.size()) expected.erase(expected.begin() + static_cast<long>(gone));
         if (gone < earlier.size()) earlier.erase(earlier.begin() + static_cast<long>(gone));
     }
+    followPlanList(facts.planList, expected);
+    followPlanList(facts.planList, earlier);
     expected.resize(seen.size());
     earlier.resize(seen.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {

@@ -73,9 +73,11 @@ void SessionPieceHost::derivePitchAndDuration(Score& score, int line) {
 void SessionPieceHost::assignPassageLevels(Score& score) { AssignPassageLevels(score, s_.dialogs); }
 void SessionPieceHost::passagesBeforeWrite(Score& score) {
     if (s_.plan.PlanViewActive) return;
-    const PassageRenumbering renumbered = zelmor::passagesBeforeWrite(score, s_.chooser, s_.dialogs);
-    s_.undo.renumberPassageMarks(renumbered);
-    s_.st.Clipboard.follow(renumbered);
+    s_.followRenumbering(zelmor::passagesBeforeWrite(score, s_.chooser, s_.dialogs));
+}
+
+void SessionPlanHost::passagesRenumbered(const PassageRenumbering& renumbering) {
+    s_.followRenumbering(renumbering);
 }
 
 void SessionEditHost::redraw() { s_.layout(); }
@@ -94,6 +96,7 @@ Session::Session(std::uint64_t seed, std::filesystem::path folder)
     : dice(seed), commands(score, pieceHost, dialogs, folder.string()), folder_(std::move(folder)) {
     BuildDefaultGenera(genera);
     BuildCesniNames(cesniNames);
+    drawing.setScale(kEditLineScale);
     piecePath = folder_ / "dizi.EVD";
     if (auto opened = undo.open((folder_ / "temp.001").string()); !opened.ok())
         throw std::runtime_error(opened.error());
@@ -111,6 +114,11 @@ void Session::layout() {
     // The drawing shows the changed elements in red once and clears their flags.
     for (int i = 1; i <= l.Count && i < kElementSlots; ++i)
         l.Elements[static_cast<std::size_t>(i)].Redraw = 0;
+}
+
+void Session::followRenumbering(const PassageRenumbering& renumbering) {
+    undo.renumberPassageMarks(renumbering);
+    st.Clipboard.follow(renumbering);
 }
 
 void Session::tagNewElements() {

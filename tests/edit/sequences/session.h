@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "draw/drawing_context.h"
+#include "draw/drawing_form.h"
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
 #include "model/genus.h"
@@ -29,6 +31,7 @@
 #include "model/undo_history.h"
 #include "perform/plan_context.h"
 #include "platform/lock_keys.h"
+#include "tests/draw/draw_fixture.h"
 
 namespace zelmor::sequences {
 
@@ -93,9 +96,11 @@ class SessionEditHost : public RecordingEditHost {
     Session& s_;
 };
 
-// The performance plan's window: nothing of it is seen here.
+// The performance plan's window: nothing of it is seen here, but what it keeps outside
+// the piece follows the passages' numbers as the window's does.
 class SessionPlanHost : public PlanHost {
   public:
+    explicit SessionPlanHost(Session& s) : s_(s) {}
     int menus = 0;
     void passageListChanged() override {}
     void settingsChanged() override {}
@@ -108,6 +113,10 @@ class SessionPlanHost : public PlanHost {
     int previewHeight() const override { return 15132; }
     int previewScrollMaximum() const override { return 14484; }
     void setPreviewScroll(int) override {}
+    void passagesRenumbered(const PassageRenumbering& renumbering) override;
+
+  private:
+    Session& s_;
 };
 
 // The two ends of a passage by the identities of their notes; 0 where an end is on no note.
@@ -124,6 +133,13 @@ struct ObservedPassage {
     int starts = 0, ends = 0;
 };
 
+// A button of the plan view's passage list as the user pressed it, on passage `passage`
+// as the list numbered it then.
+struct PlanListPress {
+    enum Button { Delete, Up, Down, Copy, Clear } button;
+    int passage;
+};
+
 // What a step did that the checks need to know.
 struct StepFacts {
     bool saved = false;
@@ -132,6 +148,8 @@ struct StepFacts {
     bool savedBeforeReopen = false;
     std::vector<std::uint8_t> bytesRead, bytesWrittenAgain;
     std::vector<std::string> messagesOfTheSecondSave;
+    // The plan view's list buttons pressed, after the repairs of entering it.
+    std::vector<PlanListPress> planList;
 };
 
 std::vector<std::uint8_t> readAll(const std::filesystem::path& path);
@@ -159,7 +177,7 @@ class Session {
     DiceDialogs dialogs{dice};
     SessionPieceHost pieceHost{*this};
     SessionEditHost editHost{*this};
-    SessionPlanHost planHost;
+    SessionPlanHost planHost{*this};
     FixedLockKeys locks;
     PitchTables pitch = PitchTables::built();
     GenusTable genera{};
@@ -167,6 +185,14 @@ class Session {
     PerformState plan;
     Canvas preview{712, 120 * kLinesInPlay + 8};
     PlanContext planContext{score, plan, preview, dialogs, planHost, genera, cesniNames, {}};
+    // The edit canvas the layout handles' curve drags draw on, over a made-up atlas.
+    test::SyntheticAtlas atlas;
+    DrawingState drawing;
+    Canvas editCanvas{1003, 192};
+    DrawingForm form;
+    Canvas metronome{120, 40}, beamScratch{100, 60};
+    DrawingContext drawingContext{drawing,     score,       editCanvas, form, metronome, beamScratch,
+                                  atlas.image, atlas.table, &dialogs,   {},   nullptr};
     PieceCommands commands;
 
     StepFacts facts;
@@ -183,6 +209,9 @@ class Session {
 
     // Lays the edited line out as each drawing does.
     void layout();
+    // What the window does with a renumbering of the passages: the marks kept outside the
+    // lines follow.
+    void followRenumbering(const PassageRenumbering& renumbering);
     // Gives a new identity to every element of the editor's line that has none.
     void tagNewElements();
     Tag newTag() { return nextTag_++; }

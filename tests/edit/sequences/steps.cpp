@@ -4,6 +4,7 @@
 #include <array>
 
 #include "edit/editing_buttons.h"
+#include "edit/handles.h"
 #include "edit/key_codes.h"
 #include "edit/keyboard_entry.h"
 #include "edit/line_commands.h"
@@ -12,6 +13,7 @@
 #include "edit/selection.h"
 #include "edit/syllables.h"
 #include "perform/marking.h"
+#include "perform/passage_commands.h"
 #include "perform/plan_view.h"
 #include "perform/playback_notes.h"
 #include "tests/edit/sequences/session.h"
@@ -198,6 +200,36 @@ struct Steps {
         return where() + (index == 0 ? "undo" : "redo");
     }
 
+    // A mode of the "Düzen" menu, one of its handles dragged by a few moves and let go;
+    // then a press on the canvas ends the mode, as any does.
+    std::string handleDrag() {
+        static constexpr HandleMode kModes[] = {
+            HandleMode::Elemanlar, HandleMode::AyakBoyu, HandleMode::Arıza,    HandleMode::Uzatma,
+            HandleMode::Heceler,   HandleMode::Takılar,  HandleMode::YayBombe, HandleMode::BosEleman};
+        HandleState& h = s.st.handles;
+        Mn_Edit_Click(h);  // opening the menu
+        placeHandles(h, kModes[roll(0, 7)], line(), s.drawing.StaffOriginY);
+        std::vector<std::pair<HandleArray, int>> shown;
+        for (HandleArray a : {HandleArray::OrtaEtiketi, HandleArray::YayEtiketi, HandleArray::BoslukEtiketi})
+            for (const auto& [index, box] : h.array(a))
+                if (box.visible) shown.emplace_back(a, index);
+        if (shown.empty()) {
+            Mn_Edit_Click(h);
+            return {};
+        }
+        const auto [a, index] = shown[static_cast<std::size_t>(roll(0, static_cast<int>(shown.size()) - 1))];
+        HandleEnvironment env{s.drawingContext, [this](std::int16_t) { s.layout(); },
+                              [this] { s.editHost.snapshot(); }, s.editHost};
+        handleMouseDown(h, env, a, index, 4, 4);
+        for (int m = roll(1, 4); m > 0; --m)
+            handleMouseMove(h, env, a, index, static_cast<float>(4 + roll(-12, 12)),
+                            static_cast<float>(4 + roll(-12, 12)));
+        handleMouseUp(h, env, a);
+        Mn_Edit_Click(h);
+        return where() + "drag handle " + std::to_string(index) + " of array " +
+               std::to_string(static_cast<int>(a));
+    }
+
     std::string store() {
         storeLine();
         return where() + "Kaydet";
@@ -291,6 +323,42 @@ struct Steps {
         return did;
     }
 
+    // Into the plan view, a button of the passage list on one passage, back to the page.
+    std::string planListButton() {
+        PlanContext& c = s.planContext;
+        if (s.score.Header.PassageCount == 0) return {};
+        if (!planCanOpen(s.score, s.dialogs)) return "page: plan refused";
+        openPlan(c);
+        const int count = s.score.Header.PassageCount;  // after the repairs
+        std::string did = "page: plan, no passage left";
+        if (count > 0) {
+            struct Button {
+                PlanListPress::Button button;
+                int weight;
+                void (*click)(PlanContext&);
+                const char* name;
+            };
+            static const Button kButtons[] = {
+                {PlanListPress::Delete, 3, But_icraDelete_Click, "delete"},
+                {PlanListPress::Up, 3, Command1_Click, "up"},
+                {PlanListPress::Down, 3, Command10_Click, "down"},
+                {PlanListPress::Copy, 2, But_icraKopyala_Click, "copy"},
+                {PlanListPress::Clear, 1, But_icraTemizle_Click, "clear"},
+            };
+            int r = roll(1, 12);
+            const Button* b = kButtons;
+            while (r > b->weight) r -= (b++)->weight;
+            const int k = roll(1, count);
+            c.plan.PasajListesi.current = k - 1;
+            b->click(c);
+            s.facts.planList.push_back({b->button, k});
+            did = std::string("page: plan, ") + b->name + " passage " + std::to_string(k) + " of " +
+                  std::to_string(count);
+        }
+        closePlan(c);
+        return did;
+    }
+
     std::string save() {
         if (s.score.LineChanged) return {};  // the page view has no edits of its own to store
         saveAndRemember();
@@ -345,12 +413,12 @@ std::string Steps::pick() {
         {14, &Steps::keypadNote}, {8, &Steps::mouseNote}, {3, &Steps::barLine},    {6, &Steps::cursorKey},
         {6, &Steps::deleteKey},   {3, &Steps::groupKey},  {3, &Steps::slurKey},    {10, &Steps::toolbar},
         {6, &Steps::pasteClick},  {8, &Steps::escape},    {10, &Steps::undoRedo},  {6, &Steps::store},
-        {5, &Steps::chooser},     {4, &Steps::leave},     {2, &Steps::penPalette},
+        {5, &Steps::chooser},     {4, &Steps::leave},     {2, &Steps::penPalette}, {4, &Steps::handleDrag},
     };
     static const Step kShowLine = nullptr;
     static const Weighted kPage[] = {
-        {10, kShowLine},          {4, &Steps::copyOrMoveLine}, {4, &Steps::pasteLine},
-        {3, &Steps::markPassage}, {3, &Steps::save},           {2, &Steps::reopen},
+        {10, kShowLine},   {4, &Steps::copyOrMoveLine}, {4, &Steps::pasteLine},      {3, &Steps::markPassage},
+        {3, &Steps::save}, {2, &Steps::reopen},         {3, &Steps::planListButton},
     };
     const bool edit = s.view == View::Edit;
     const Weighted* table = edit ? std::begin(kEdit) : std::begin(kPage);
