@@ -160,11 +160,15 @@ void Session::checkPassages(std::vector<std::string>& out) {
         if (repaired) continue;
         // An undo, a redo or unstored edits left bring a line back as it was, and a
         // passage end with it to a note it was on before.
-        auto moved = [&](int count, Tag now, Tag was, const std::set<Tag>& before) {
-            return count > 0 && now != was && !(facts.restored && before.count(now));
+        // Moved notes take their marks along: an end pasted back lands on the note it was
+        // on, wherever a save's repair had put the end meanwhile.
+        auto moved = [&](int count, Tag now, Tag was, const std::set<Tag>& before, int mark) {
+            const bool back = before.count(now) && (facts.restored || facts.pastedMarks.count({now, mark}));
+            return count > 0 && now != was && !back;
         };
-        if (moved(o.starts, o.at.start, want.start, earlier[i][0]) ||
-            moved(o.ends, o.at.end, want.end, earlier[i][1]))
+        const int number = static_cast<int>(i) + 1;
+        if (moved(o.starts, o.at.start, want.start, earlier[i][0], number) ||
+            moved(o.ends, o.at.end, want.end, earlier[i][1], 128 + number))
             out.push_back(p + "went from " + ends(want) + " to " + ends(o.at) + " with no word");
     }
     // Where each end is now is what the next step keeps; an end on no note waits for the

@@ -150,6 +150,8 @@ struct StepFacts {
     std::vector<std::string> messagesOfTheSecondSave;
     // The plan view's list buttons pressed, after the repairs of entering it.
     std::vector<PlanListPress> planList;
+    // Moved notes pasted back with their passage marks: (identity, mark) pairs.
+    std::set<std::pair<Tag, int>> pastedMarks;
 };
 
 std::vector<std::uint8_t> readAll(const std::filesystem::path& path);

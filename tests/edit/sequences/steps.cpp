@@ -103,6 +103,10 @@ struct Steps {
 
     void paste(double x) {
         s.st.iconx = static_cast<int>(std::nearbyint(x));
+        const ElementClipboard& c = s.st.Clipboard;
+        for (std::size_t i = 0; i < c.marks.size() && i < c.elements.size(); ++i)
+            for (const std::uint8_t v : c.marks[i])
+                if (v != 0) s.facts.pastedMarks.insert({tagOf(c.elements[i]), v});
         if (yapıştır(s.score, s.st, s.editHost, s.chooser) == PasteOutcome::Refused) return;
         // A further paste of the same clipboard is a copy: other notes.
         for (ElementRecord& e : s.st.Clipboard.elements) setTag(e, s.newTag());
