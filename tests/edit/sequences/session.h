@@ -29,6 +29,7 @@
 #include "model/undo_history.h"
 #include "perform/plan_context.h"
 #include "platform/lock_keys.h"
+#include "tests/support/recording_piece_host.h"
 
 namespace zelmor::sequences {
 
