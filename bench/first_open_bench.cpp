@@ -31,6 +31,7 @@
 #include "page/pages.h"
 #include "render/line_renderer.h"
 #include "render/sample_line.h"
+#include "tests/support/recording_piece_host.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;

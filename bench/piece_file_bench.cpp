@@ -22,6 +22,7 @@
 #include "model/file_io.h"
 #include "model/piece_commands.h"
 #include "model/piece_file.h"
+#include "tests/support/recording_piece_host.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;

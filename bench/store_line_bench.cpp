@@ -19,6 +19,7 @@
 #include "page/pages.h"
 #include "render/line_renderer.h"
 #include "render/sample_line.h"
+#include "tests/support/recording_piece_host.h"
 
 using namespace zelmor;
 

@@ -15,7 +15,9 @@ struct DrawingState {
     // Drawing unit: 10 while the edit canvas is drawn, 20 for the zoom canvas; it
     // chooses the target canvas of every primitive that serves both scales.
     std::uint8_t hatve = 10;
-    std::int16_t notax = 12;          // note width: 12 / 6 at edit scale, 24 / 12 zoomed
+    // The note-head width of the element being drawn (headWidth); after a line, its last
+    // element's.
+    std::int16_t notax = kEditLineScale.notaxNormal;
     std::int16_t ThirdUnit = 3;       // hatve / 3, rounded
     std::int32_t StaffOriginY = 60;   // y of the top staff line, 6 × hatve
     std::int16_t KeySigStep = 10;     // x step between key-signature accidentals

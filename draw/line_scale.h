@@ -3,14 +3,16 @@
 // The two scales at which a line is drawn, in one place for the renderers, the window's
 // start-up units and the drawing primitives that tell the scales apart.
 
+#include "model/records.h"
+
 namespace zelmor {
 
 // The values in which the two scales of a line drawing differ.
 struct LineScale {
     bool zoom;
     int hatve;
-    int factor;  // stored edit-scale lengths are multiplied by it
-    int notaxNormal, notaxSmall;
+    int factor;                   // stored edit-scale lengths are multiplied by it
+    int notaxNormal, notaxSmall;  // note-head widths; an element's is headWidth()
     int thirdNormal, thirdSmall;
     int dotRadiusNormal, dotRadiusSmall;
     int headLiftNormal, headLiftSmall;  // pen y above the note's y for a note glyph
@@ -21,6 +23,16 @@ struct LineScale {
     int firstTipRaiseNormal, firstTipRaiseSmall;
     int repeatDotRadius;
 };
+
+// Whether an element is drawn small: its head, dots, stem and beams at the small size.
+// Any size but the small one (a damaged file's too) is drawn at full size.
+inline bool drawnSmall(const ElementRecord& e) { return e.NoteSize == kSmallNoteSize; }
+
+// The width of an element's note head at a scale: what the renderers draw it with, and what
+// the editors measure beams, stems and boxes on it by.
+inline int headWidth(const LineScale& sc, const ElementRecord& e) {
+    return drawnSmall(e) ? sc.notaxSmall : sc.notaxNormal;
+}
 
 // A note's standard stem length at edit scale (ayakboyu): the renderers draw stems and
 // their marks from it, and the editor gives it to new notes and beam lines.

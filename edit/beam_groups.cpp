@@ -15,6 +15,12 @@ double rnd(double v) { return std::nearbyint(v); }
 
 ElementRecord& at(LineRecord& line, int i) { return line.Elements[static_cast<std::size_t>(i)]; }
 
+// The x of the member's stem as the beam line sees it: its x, and its head's width for an up stem.
+double stemX(const LineRecord& line, int i, bool up) {
+    const ElementRecord& e = line.Elements[static_cast<std::size_t>(i)];
+    return e.X + (up ? headWidth(kEditLineScale, e) : 0);
+}
+
 double headY(const LineRecord& line, int i, const BeamGeometry& geo) {
     return (line.Elements[static_cast<std::size_t>(i)].Kind / 2.0 - 5) * geo.hatve + geo.staffOriginY;
 }
@@ -28,8 +34,8 @@ void layBeamLine(LineRecord& line, int first, int last, const BeamGeometry& geo,
     auto r = [&](double v) { return rounded ? rnd(v) : v; };
     yF = r(headY(line, first, geo) + (up ? -a : a));
     yL = r(headY(line, last, geo) + (up ? -a : a));
-    const double xF = at(line, first).X + (up ? geo.notax : 0);
-    const double xL = at(line, last).X + (up ? geo.notax : 0);
+    const double xF = stemX(line, first, up);
+    const double xL = stemX(line, last, up);
     // Two members at the same x (a line not laid out yet) give no slope rather than a
     // division by zero.
     const double span = xL - xF;
@@ -39,7 +45,7 @@ void layBeamLine(LineRecord& line, int first, int last, const BeamGeometry& geo,
             changed = false;
             for (int j = first + 1; j <= last - 1; ++j) {
                 const double hj = rnd(headY(line, j, geo));
-                const double xj = at(line, j).X + (up ? geo.notax : 0);
+                const double xj = stemX(line, j, up);
                 const double slope = span > 0 ? (yL - yF) / span : 0.0;
                 const double bj = rnd(yF + (xj - xF) * slope);
                 at(line, j).StemAdjust = static_cast<std::int16_t>(up ? hj - bj : bj - hj);

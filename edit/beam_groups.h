@@ -10,16 +10,12 @@
 
 namespace zelmor {
 
-// The geometry the beam line is computed in: the drawing unit, the staff's reference
-// y, and the note-head width the last redraw left.
+// The geometry the beam line is computed in: the drawing unit and the staff's reference
+// y of the edit canvas. An up stem stands at the right edge of its own head.
 struct BeamGeometry {
     double hatve = 10;
     double staffOriginY = 60;
-    int notax = 12;
 };
-
-// The edit canvas's geometry with the head width the last drawing left.
-inline BeamGeometry editBeamGeometry(const EditorState& st) { return {10, 60, st.notax}; }
 
 // Makes the group first..last. mode 0 gives it automatic joins (and its undo step);
 // any other mode leaves its codes for the beam window, which the caller opens on

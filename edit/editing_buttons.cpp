@@ -141,7 +141,7 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
                 if (ctx.hideToolbar) ctx.hideToolbar();
                 return result;
             }
-            CreateBeamGroup(line, st, f, l, -1, host, editBeamGeometry(st));
+            CreateBeamGroup(line, st, f, l, -1, host);
             tail(host, ctx);
             return result;
         case ToolbarSlur:
@@ -168,7 +168,8 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             return result;
         case ToolbarFullSize:
         case ToolbarHalfSize:
-            for (int i = f; i <= l; ++i) el(line, i).NoteSize = index == ToolbarFullSize ? 30 : 15;
+            for (int i = f; i <= l; ++i)
+                el(line, i).NoteSize = index == ToolbarFullSize ? kFullNoteSize : kSmallNoteSize;
             tail(host, ctx);
             return result;
         default:

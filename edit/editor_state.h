@@ -79,9 +79,6 @@ struct EditorState {
     int PointerPosition = 1;
     int iconx = 0, icony = 0;
 
-    // Note-head width the renderer leaves.
-    int notax = 12;
-
     // Clipboards and paste mode.
     ElementClipboard Clipboard;
     bool PastePending = false;

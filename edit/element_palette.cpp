@@ -215,7 +215,7 @@ void makeTriplet(Score& score, EditorState& st, EditHost& host, Dialogs& dialogs
             E(s - 2).Stem = E(s).Stem;
         else
             E(s).Stem = E(s - 1).Stem;
-        if (E(s).NoteValue != 4) CreateBeamGroup(line, st, s - 2, s, 0, host, editBeamGeometry(st));
+        if (E(s).NoteValue != 4) CreateBeamGroup(line, st, s - 2, s, 0, host);
     } else if (b == 122 || b == 123 || b == 222 || b == 223) {
         const int v = beamNoteValue(line, s);
         if (beamNoteValue(line, s - 2) != v || beamNoteValue(line, s - 1) != v)

@@ -493,7 +493,7 @@ void writeKeypadNote(Score& score, EditorState& st, EditHost& host, int digit) {
         cursor = 1;
         openSlot(l, 1);
         element(1).Kind = 12;
-        element(1).NoteSize = 30;
+        element(1).NoteSize = kFullNoteSize;
     } else {
         cursor = std::clamp(cursor, 1, static_cast<int>(l.Count));
         if (element(cursor).BeamMarker == SpanFirst || element(cursor).BeamMarker == SpanInside) {
@@ -505,7 +505,7 @@ void writeKeypadNote(Score& score, EditorState& st, EditHost& host, int digit) {
             return;
         }
     }
-    int position = 14, size = 30;
+    int position = 14, size = kFullNoteSize;
     for (int i = cursor; i >= 1; --i)
         if (isNote(element(i))) {
             position = element(i).Kind;
@@ -514,7 +514,6 @@ void writeKeypadNote(Score& score, EditorState& st, EditHost& host, int digit) {
         }
     const int value = kValues[digit];
     const std::string stem = stemFor(position);
-    const int width = position <= 14 ? st.notax : (value == 1 || value == 2 || value == 4 ? 12 : 18);
     // An empty line's first note lands in the slot prepared for it; otherwise the note
     // goes right after the cursor.
     const int target = empty ? 1 : cursor + 1;
@@ -524,6 +523,10 @@ void writeKeypadNote(Score& score, EditorState& st, EditHost& host, int digit) {
     setStem(n, stem);
     n.NoteSize = static_cast<std::uint8_t>(size);
     n.NoteValue = static_cast<std::uint8_t>(value);
+    // A stem-down note is as wide as its head; a stem-up one keeps room for a flag, at
+    // either size.
+    const int width =
+        position <= 14 ? headWidth(kEditLineScale, n) : (value == 1 || value == 2 || value == 4 ? 12 : 18);
     n.Width = static_cast<std::uint8_t>(width);
     n.Kind = static_cast<std::uint8_t>(position);
     l.Count = static_cast<std::uint8_t>(l.Count + 1);
@@ -578,8 +581,7 @@ void groupNotesEndingAtCursor(Score& score, EditorState& st, EditHost& host, con
     }
     st.BeamRangeLast = static_cast<std::int16_t>(c);
     st.BeamRangeFirst = static_cast<std::int16_t>(c - (count - 1));
-    CreateBeamGroup(score.CurrentLine, st, st.BeamRangeFirst, st.BeamRangeLast, count <= 4 ? 0 : -1, host,
-                    editBeamGeometry(st));
+    CreateBeamGroup(score.CurrentLine, st, st.BeamRangeFirst, st.BeamRangeLast, count <= 4 ? 0 : -1, host);
 }
 
 // F2..F12 slur the 2..12 notes ending at the cursor.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "draw/glyph_blits.h"
+#include "draw/line_scale.h"
 #include "edit/element_slots.h"
 #include "edit/handles.h"
 #include "edit/ornament_dialogs.h"
@@ -153,7 +154,7 @@ PressOutcome insertPenElement(Score& score, EditorState& st, EditHost& host, con
     std::string stem;
     if (st.PointerPosition >= 1 && st.PointerPosition <= 14) {
         stem = kStemDown;
-        st.PenWidth = st.notax;
+        st.PenWidth = kEditLineScale.notaxNormal;  // the pen writes full-size notes
     } else if (st.PointerPosition >= 15 && st.PointerPosition <= 29) {
         stem = kStemUp;
         if (st.PenNoteValue == 1 || st.PenNoteValue == 2 || st.PenNoteValue == 4)
@@ -211,7 +212,7 @@ PressOutcome insertPenElement(Score& score, EditorState& st, EditHost& host, con
     n.NoteValue = static_cast<std::uint8_t>(st.PenNoteValue);
     n.Width = static_cast<std::uint8_t>(st.PenWidth);
     n.Stem.assignRaw(stem);
-    n.NoteSize = 30;
+    n.NoteSize = kFullNoteSize;
     host.setQuickCorrectionsEnabled(true);
     st.SelectedElement = static_cast<std::int16_t>(p);
     if (st.PendingAccidental != 0) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "draw/line_scale.h"
 #include "edit/spans.h"
 
 namespace zelmor {
@@ -75,7 +76,7 @@ RightRelease rightRelease(Score& score, EditorState& st, EditHost& host, int shi
     r.kind = RightRelease::Drag;
     r.element = s;
     r.boxLeft = xOf(line, s) - 3;
-    r.boxRight = xOf(line, e) + st.notax + 3;
+    r.boxRight = xOf(line, e) + headWidth(kEditLineScale, at(line, e)) + 3;
     st.SelectionFirst = st.BeamRangeFirst = static_cast<std::int16_t>(s);
     st.SelectionLast = st.BeamRangeLast = static_cast<std::int16_t>(e);
     return r;
@@ -104,7 +105,7 @@ bool crescendoRange(LineRecord& line, EditorState& st, EditHost& host) {
     } else {
         std::swap(s, e);
         st.PressX = xOf(line, s);
-        st.ReleaseX = xOf(line, e) + st.notax;
+        st.ReleaseX = xOf(line, e) + headWidth(kEditLineScale, at(line, e));
         at(line, e).CrescendoKind = 1;
     }
     st.SelectionFirst = static_cast<std::int16_t>(s);

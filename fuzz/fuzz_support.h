@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "model/piece_host.h"
 #include "platform/dialogs.h"
+#include "tests/support/recording_piece_host.h"
 
 namespace zelmor::fuzz {
 
@@ -33,7 +33,7 @@ class QuietHost final : public RecordingPieceHost {
 
 // Answers "Ignore" where it is offered so every measure is checked, OK elsewhere, and
 // cancels every file or input dialog.
-class IgnoringDialogs final : public Dialogs {
+class IgnoringDialogs : public Dialogs {
   public:
     MsgAnswer message(const std::string&, MsgButtons buttons, MsgIcon, const std::string&) override {
         switch (buttons) {

@@ -13,26 +13,11 @@ using namespace zelmor;
 
 namespace {
 
-// Answers like IgnoringDialogs, and the open dialog returns the file of this run.
-class OpeningDialogs final : public Dialogs {
+// Ignores as IgnoringDialogs does, but its open dialog returns the file of this run.
+class OpeningDialogs final : public fuzz::IgnoringDialogs {
   public:
     std::string file;
-    MsgAnswer message(const std::string&, MsgButtons buttons, MsgIcon, const std::string&) override {
-        switch (buttons) {
-            case MsgButtons::AbortRetryIgnore:
-                return MsgAnswer::Ignore;
-            case MsgButtons::YesNo:
-            case MsgButtons::YesNoCancel:
-                return MsgAnswer::No;
-            default:
-                return MsgAnswer::Ok;
-        }
-    }
-    std::optional<std::string> inputBox(const std::string&, const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
     std::optional<std::string> openFile(const FileDialogRequest&) override { return file; }
-    std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
 };
 
 }  // namespace

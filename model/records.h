@@ -91,7 +91,7 @@ struct ElementRecord {
     std::int16_t OrnamentCode = 0;
     std::int16_t OrnamentX = 0;
     std::int16_t OrnamentStep = 0;
-    std::uint8_t NoteSize = 0;
+    std::uint8_t NoteSize = 0;  // kFullNoteSize or kSmallNoteSize
     TripletMark Triplet;
     std::uint8_t SignAbove = 0;
     std::int16_t SignAboveOffsetX = 0;
@@ -130,6 +130,10 @@ constexpr int kHairDashedBarKind = 39;
 constexpr int kDashedBarKind = 49;
 constexpr int kDashedBar3Kind = 50;
 constexpr int kDashedBar4Kind = 51;
+
+// ElementRecord::NoteSize, the glyph size an element is drawn at.
+constexpr int kFullNoteSize = 30;
+constexpr int kSmallNoteSize = 15;
 
 constexpr bool isNote(int kind) { return kind >= kFirstNoteKind && kind <= kLastNoteKind; }
 constexpr bool isNote(const ElementRecord& e) { return isNote(e.Kind); }

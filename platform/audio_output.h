@@ -137,18 +137,4 @@ using SoundDeviceBackHandler = std::function<void(const std::string& device)>;
 void setSoundDeviceBackHandler(SoundDeviceBackHandler handler);
 void reportSoundDeviceBack(const std::string& device);
 
-// For tests: keeps every image played and every player call, and plays nothing.
-class RecordingAudioOutput : public AudioOutput {
-  public:
-    std::vector<std::vector<std::uint8_t>> played;  // playSync images in order
-    std::vector<std::string> calls;                 // "<alias or #n> open <path>", "... play" ...
-
-    bool playSync(std::span<const std::uint8_t> wavImage) override;
-    std::unique_ptr<SoundPlayer> createPlayer() override;
-    std::string deviceName() const override { return "recording"; }
-
-  private:
-    int nextPlayer_ = 0;
-};
-
 }  // namespace zelmor

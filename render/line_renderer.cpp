@@ -165,8 +165,8 @@ void LineRenderer::drawElement(const LineScale& sc, int i, std::int16_t seçilen
     // E1: the element's position and size.
     state_.ElementDrawX = s16((static_cast<long long>(e.X) + e.XShift) * sc.factor);
     state_.Beden = static_cast<std::int16_t>(e.NoteSize * sc.factor);
-    const bool small = e.NoteSize == 15;
-    state_.notax = static_cast<std::int16_t>(small ? sc.notaxSmall : sc.notaxNormal);
+    const bool small = drawnSmall(e);
+    state_.notax = static_cast<std::int16_t>(headWidth(sc, e));
     state_.ThirdUnit = static_cast<std::int16_t>(small ? sc.thirdSmall : sc.thirdNormal);
     dotRadius_ = small ? sc.dotRadiusSmall : sc.dotRadiusNormal;
     line().DotGap = static_cast<std::int16_t>(small ? 3 : 5);

@@ -125,7 +125,7 @@ void LineRenderer::beamGroup(const LineScale& sc, int i) {
     const int n = g.n;
     const int x = state_.ElementDrawX, y = state_.ElementDrawY;
     const bool down = stemDown(e);
-    const bool small = e.NoteSize == 15;
+    const bool small = drawnSmall(e);
     if (e.BeamMarker == 1 || e.BeamMarker == 2) g.join[n] = e.BeamJoinCode;
     g.headY[n] = sc.zoom && e.BeamMarker == 2 ? y - 1 : y;
     if (sc.zoom)
@@ -153,7 +153,7 @@ void LineRenderer::closeBeamGroup(const LineScale& sc, const ElementRecord& last
     GroupState& g = group_;
     const int m = g.n;
     const bool down = stemDown(last);
-    const bool small = last.NoteSize == 15;
+    const bool small = drawnSmall(last);
     const int x1 = g.stemX[1], xm = g.stemX[m];
 
     // Middle stems reach the straight line between the first and the last tip. Stems

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/edit_view.h"
+#include "draw/line_scale.h"
 #include "edit/quick_corrections.h"
 #include "model/piece_file.h"
 #include "tests/app/app_fixture.h"
@@ -89,7 +90,7 @@ TEST_F(SelectionToolsTest, SelectionBoxIsAnOutlineThatStaysWhileThePointerMoves)
     E(2).Dot = 1;
     w().redrawCurrentLine();
     rightDrag(mid(1), mid(3));
-    const int x1 = E(1).X + E(1).XShift - 3, x2 = E(3).X + E(3).XShift + w().editor.notax + 3;
+    const int x1 = E(1).X + E(1).XShift - 3, x2 = E(3).X + E(3).XShift + 12 + 3;
     auto boxShown = [&](const QImage& img) {
         const int midX = (x1 + x2) / 2;
         return isRed(img.pixel(midX, 10)) && isRed(img.pixel(midX, 190)) && isRed(img.pixel(x1, 120)) &&
@@ -106,6 +107,35 @@ TEST_F(SelectionToolsTest, SelectionBoxIsAnOutlineThatStaysWhileThePointerMoves)
         QTest::mouseMove(canvas, at(x, 40));
         EXPECT_TRUE(boxShown(shown())) << "after a move to x " << x;
     }
+}
+
+// Small notes have heads half as wide (6 pixels), and their stems stand at the heads' right
+// edge: the beam over them and the box around them follow their own heads.
+TEST_F(SelectionToolsTest, SmallNotesAreBeamedAndBoxedByTheirOwnHeads) {
+    // A low note and two high ones, stems up, the middle one small: the beam rises to the
+    // right, and the middle note's stem would be the shortest.
+    E(1).Kind = 26, E(2).Kind = 16, E(3).Kind = 16;
+    E(2).NoteSize = 15;
+    w().redrawCurrentLine();
+    w().editor.SelectedElement = 3;
+    QTest::keyClick(canvas, Qt::Key_3);
+    ASSERT_EQ(E(1).BeamMarker, 1);
+    ASSERT_EQ(E(3).BeamMarker, 3);
+    ASSERT_TRUE(stemUp(E(2)));
+    const int smallHead = 6, headY = 90;  // staff position 16
+    const int stemX = E(2).X + E(2).XShift + smallHead - 1;
+    const QImage beamed = shown();
+    ASSERT_TRUE(isDark(beamed.pixel(stemX, headY - 5))) << "the small note's stem";
+    int top = headY - 5;
+    while (top > 0 && isDark(beamed.pixel(stemX, top - 1))) --top;
+    EXPECT_EQ(headY - top, static_cast<int>(kStemLength)) << "the beam meets the stem at the standard length";
+
+    // The box keeps 3 pixels either side of the heads it holds.
+    rightDrag(mid(1), mid(2));
+    const QImage boxed = shown();
+    const int right = E(2).X + E(2).XShift + smallHead + 3;
+    EXPECT_TRUE(isRed(boxed.pixel(right, 120)));
+    EXPECT_EQ(count(boxed, QRect(right + 1, 20, 12, 160), isRed), 0);
 }
 
 TEST_F(SelectionToolsTest, CopyMoveAndEveryPasteLeaveTheLineOnTheCanvas) {

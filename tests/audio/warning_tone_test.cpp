@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/recording_audio_output.h"
+
 namespace zelmor {
 namespace {
 

@@ -107,6 +107,30 @@ TEST_F(BeamGroupTest, HighInnerNotePushesUpBeamUp) {
     EXPECT_EQ(E(3).StemAdjust, 36 + 80 + 3);
 }
 
+// An up stem stands at its head's right edge: 12 pixels from the note's x, 6 on a small
+// note. The beam rising from a low note to high ones is lifted until it leaves the inner
+// note's stem its standard length where that stem stands.
+TEST_F(BeamGroupTest, InnerStemIsMetWhereItsOwnHeadPutsIt) {
+    struct Case {
+        int innerSize, endStems;
+    };
+    // Beam ends at x 72 and 176 (slope -50 over 104); the inner head at y 90 needs the beam
+    // at y 54 over its stem: at x 124 the first pass's beam is 25 too low, at x 118 28.
+    for (const Case c : {Case{30, 36 + 25 + 3}, Case{15, 36 + 28 + 3}}) {
+        SCOPED_TRACE(c.innerSize);
+        line() = LineRecord{};
+        add(note(26, 8), 60);
+        add(note(16, 8), 112);
+        add(note(16, 8), 164);
+        E(2).NoteSize = static_cast<std::uint8_t>(c.innerSize);
+        ASSERT_TRUE(CreateBeamGroup(line(), st, 1, 3, 0, host));
+        ASSERT_EQ(E(2).Stem.raw(), "d");
+        EXPECT_EQ(E(1).StemAdjust, c.endStems);
+        EXPECT_EQ(E(3).StemAdjust, c.endStems);
+        EXPECT_EQ(E(2).StemAdjust, 36);
+    }
+}
+
 TEST_F(BeamGroupTest, SameXDoesNotDivideByZero) {
     for (int i = 0; i < 3; ++i) add(note(20, 8), 50);
     ASSERT_TRUE(CreateBeamGroup(line(), st, 1, 3, 0, host));

@@ -20,30 +20,37 @@ TEST_F(Keyboard, KeypadNoteOnEmptyLineIsAQuarterOnPositionTwelve) {
     EXPECT_EQ(E(1).Kind, 12);
     EXPECT_EQ(E(1).NoteValue, 4);
     EXPECT_EQ(E(1).Stem.raw(), "p");
-    EXPECT_EQ(E(1).Width, st.notax);
+    EXPECT_EQ(E(1).Width, 12);  // the head of a full-size note
     EXPECT_EQ(st.SelectedElement, 1);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"R", "S", "F"}));
     EXPECT_TRUE(score.LineChanged);
     EXPECT_TRUE(host.reminder);
 }
 
-TEST_F(Keyboard, KeypadValuesAndWidthsFollowThePosition) {
+// A new note takes the size of the note before it. A stem-down note is as wide as its head
+// (12, or 6 when small); a stem-up one keeps room for its flag whatever its size.
+TEST_F(Keyboard, KeypadValuesAndWidthsFollowThePositionAndSize) {
     struct Case {
         int digit, position, value, width;
         const char* stem;
+        int size = 30;
     };
-    const Case cases[] = {{1, 20, 64, 18, "d"}, {2, 20, 32, 18, "d"}, {3, 20, 16, 18, "d"},
-                          {4, 20, 8, 18, "d"},  {5, 20, 4, 12, "d"},  {6, 20, 2, 12, "d"},
-                          {7, 20, 1, 12, "d"},  {3, 14, 16, 12, "p"}, {7, 15, 1, 12, "d"}};
+    const Case cases[] = {{1, 20, 64, 18, "d"},    {2, 20, 32, 18, "d"},  {3, 20, 16, 18, "d"},
+                          {4, 20, 8, 18, "d"},     {5, 20, 4, 12, "d"},   {6, 20, 2, 12, "d"},
+                          {7, 20, 1, 12, "d"},     {3, 14, 16, 12, "p"},  {7, 15, 1, 12, "d"},
+                          {3, 14, 16, 6, "p", 15}, {5, 4, 4, 6, "p", 15}, {4, 20, 8, 18, "d", 15},
+                          {5, 20, 4, 12, "d", 15}};
     for (const Case& c : cases) {
         line() = LineRecord{};
         add(note(c.position));
+        E(1).NoteSize = static_cast<std::uint8_t>(c.size);
         st.SelectedElement = 1;
         key(vk::Numpad0 + c.digit);
         ASSERT_EQ(line().Count, 2) << c.digit;
         EXPECT_EQ(E(2).Kind, c.position);
         EXPECT_EQ(E(2).NoteValue, c.value) << c.digit;
-        EXPECT_EQ(E(2).Width, c.width) << c.digit << " at " << c.position;
+        EXPECT_EQ(E(2).NoteSize, c.size) << c.digit;
+        EXPECT_EQ(E(2).Width, c.width) << c.digit << " at " << c.position << ", size " << c.size;
         EXPECT_EQ(E(2).Stem.raw(), c.stem);
     }
 }

@@ -84,6 +84,24 @@ TEST_F(Selection, CrescendoRangeEitherWay) {
     EXPECT_EQ(host.warnings.back(), "seçilen yerin başlangıcı kresendo için uygun degil");
 }
 
+// The box and a leftward crescendo end at the right edge of the last note's head, which
+// is 12 pixels wide at normal size and 6 on a small note.
+TEST_F(Selection, RangesEndAtTheLastHeadOfItsOwnSize) {
+    struct Case {
+        int size, head;
+    };
+    for (const Case c : {Case{30, 12}, Case{15, 6}}) {
+        SCOPED_TRACE(c.size);
+        line() = LineRecord{};
+        notes(6);
+        for (int i = 1; i <= 6; ++i) E(i).NoteSize = static_cast<std::uint8_t>(c.size);
+        EXPECT_EQ(right(95, 245).boxRight, 240 + c.head + 3);
+        st.PressX = 246, st.ReleaseX = 96;
+        ASSERT_TRUE(crescendoRange(line(), st, host));
+        EXPECT_EQ(st.ReleaseX, 240 + c.head);
+    }
+}
+
 TEST_F(Selection, SyllableLineWritesAtOnceOrLinksOneNote) {
     notes(7);
     st.PressX = 146, st.ReleaseX = 296;

@@ -16,6 +16,7 @@
 #include "model/piece_commands.h"
 #include "model/piece_file.h"
 #include "model/preferences_file.h"
+#include "tests/support/recording_piece_host.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;

@@ -11,6 +11,7 @@
 #include "model/piece_commands.h"
 #include "model/piece_host.h"
 #include "platform/dialogs.h"
+#include "tests/support/recording_piece_host.h"
 
 namespace zelmor::testing {
 

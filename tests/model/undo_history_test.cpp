@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "model/piece_file.h"
+#include "tests/support/recording_piece_host.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;

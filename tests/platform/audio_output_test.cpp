@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/pcm_sink.h"
+#include "tests/support/recording_audio_output.h"
 
 namespace zelmor {
 namespace {

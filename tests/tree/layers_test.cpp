@@ -112,4 +112,24 @@ TEST(Layers, EachFolderLinksOnlyWhatItsRowAllows) {
     }
 }
 
+// The generators are built with the program and ship nothing of the tests: they include no
+// file under tests/ and link none of its libraries (what they share with the tests lives
+// under tools/).
+TEST(Layers, ToolsUseNoTestCode) {
+    const std::regex include(R"(^\s*#\s*include\s*"tests/)");
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot / "tools")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".h" && ext != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n)
+            EXPECT_FALSE(std::regex_search(line, include))
+                << fs::relative(entry.path(), kRoot).string() << ":" << n << ": " << line;
+    }
+    const std::string cmake = readText(kRoot / "tools" / "CMakeLists.txt");
+    EXPECT_EQ(cmake.find("zelmor_test"), std::string::npos) << "tools/CMakeLists.txt links a test library";
+    EXPECT_EQ(cmake.find("SOURCE_DIR}/tests"), std::string::npos)
+        << "tools/CMakeLists.txt builds a test file";
+}
+
 }  // namespace
