@@ -23,6 +23,7 @@
 #include "edit/overlays.h"
 #include "edit/pen_palette.h"
 #include "edit/pointer_icons.h"
+#include "model/pitch.h"
 #include "render/line_renderer.h"
 
 namespace zelmor {
@@ -113,7 +114,14 @@ void EditView::redraw() {
     controls_.Picture4->hide();
     window_.redrawCurrentLine();
 }
+void EditView::redrawLeavingOut(std::int16_t seçilen) {
+    window_.drawCurrentLine();
+    if (seçilen != 0) window_.renderer().elemyaz2(seçilen);
+    controls_.Picture1->update();
+}
 void EditView::snapshot() { program_.undo.YEDEKLE(program_.score.CurrentLine, window_); }
+void EditView::storeLine(Score& score, int line) { ses(score, line, program_.pitch, program_.dialogs); }
+void EditView::hideSelectionToolbar() { controls_.Frame9->hide(); }
 void EditView::warn(const std::string& text) { window_.ikazYaz(text); }
 void EditView::message(const std::string& text) { program_.dialogs.message(text); }
 void EditView::focusCanvas() { window_.focusEditCanvas(); }

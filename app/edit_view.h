@@ -54,6 +54,7 @@ class EditView : public QObject, public EditHost {
 
     // EditHost
     void redraw() override;
+    void redrawLeavingOut(std::int16_t seçilen) override;
     void snapshot() override;
     void warn(const std::string& text) override;
     void message(const std::string& text) override;
@@ -65,6 +66,8 @@ class EditView : public QObject, public EditHost {
     // The quick corrections still share their frame with the line's sliders, which must
     // stay usable; the frame is left enabled.
     void setQuickCorrectionsEnabled(bool) override {}
+    void storeLine(Score& score, int line) override;
+    void hideSelectionToolbar() override;
     void emptyCanvasPicture() override;
     void leaveHandleMode() override;
     bool nudgeHandle(int keyCode, int shift) override;

@@ -103,13 +103,7 @@ void EditTools::syncHandleLabels() {
 }
 
 HandleEnvironment EditTools::handleEnvironment() {
-    return HandleEnvironment{window_.drawingContext(),
-                             [this](std::int16_t arg) {
-                                 window_.drawCurrentLine();
-                                 if (arg != 0) window_.renderer().elemyaz2(arg);
-                                 controls_.Picture1->update();
-                             },
-                             [this] { snapshot(); }, window_.editView()};
+    return HandleEnvironment{window_.drawingContext(), window_.editView()};
 }
 
 bool EditTools::handleEvent(QLabel* label, QEvent* e) {

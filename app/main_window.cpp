@@ -353,14 +353,17 @@ void ARAYUZ::createLineRenderer() {
     }
     Canvases& c = canvases_;
     drawing_.reset(new DrawingContext{c.state, program_.score, c.Picture1, c.form3x, c.kücükimzapenc,
-                                      c.guruppenceresi, symbolAtlas_, program_.glyphs, &program_.dialogs,
-                                      [this](const std::string& text) { ikazYaz(text); }, &İfadeEtiketi_});
+                                      c.guruppenceresi, symbolAtlas_, program_.glyphs, *this,
+                                      &İfadeEtiketi_});
     renderer_ = std::make_unique<LineRenderer>(*drawing_);
-    renderer_->hideSelectionTools = [this] {
-        controls_.Frame9->hide();
-        controls_.Picture4->hide();
-    };
     lineRenderer = [](ARAYUZ& window) { window.drawCurrentLine(); };
+}
+
+void ARAYUZ::message(const std::string& text) { program_.dialogs.message(text, MsgButtons::Ok); }
+
+void ARAYUZ::editDrawingStarts() {
+    controls_.Frame9->hide();
+    controls_.Picture4->hide();
 }
 
 void ARAYUZ::drawCurrentLine() {

@@ -2,7 +2,7 @@
 
 // The main window ARAYÜZ: the start-up sequence, the fixed layout of its three views,
 // the menus, the warning label, the closing question and the clean-up. It is the
-// window the piece commands talk to (PieceHost).
+// window the piece commands talk to (PieceHost), and the drawing (DrawingHost).
 
 #include <QAction>
 #include <QHash>
@@ -51,7 +51,7 @@ enum class CloseReason { CloseBox = 0, Program = 1, SessionEnd = 2, TaskManager 
 // Left edge of the edit canvas, centred together with the shortcut list beside it.
 int editCanvasLeft(int windowWidth, int listWidth, int canvasWidth);
 
-class ARAYUZ : public QMainWindow, public PieceHost {
+class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost {
     Q_OBJECT
   public:
     // The preview strips: the distance between their tops, and their height.
@@ -192,6 +192,10 @@ class ARAYUZ : public QMainWindow, public PieceHost {
     void derivePitchAndDuration(Score& score, int line) override;
     void assignPassageLevels(Score& score) override;
     void passagesBeforeWrite(Score& score) override;
+    // What the drawing asks of the window.
+    void warn(const std::string& text) override { ikazYaz(text); }
+    void message(const std::string& text) override;
+    void editDrawingStarts() override;
     // Passages were renumbered (a repair before a write, the plan view's list buttons):
     // the marks kept outside the lines, in the undo history and of moved notes waiting to
     // be pasted, follow.

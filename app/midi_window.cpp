@@ -48,9 +48,8 @@ MidiWindow::MidiWindow(ARAYUZ& mainWindow, Program& program)
     output_ = midiServices().makeOutput();
     sleeper_ = midiServices().makeSleeper();
     player_ = std::make_unique<MidiPlayer>(MidiPlayerContext{program.score, program.perform, program.dialogs,
-                                                             *output_, *sleeper_,
+                                                             *output_, *sleeper_, *this,
                                                              [] { QCoreApplication::processEvents(); }});
-    player_->showDeviceRow = [this](int row) { showDeviceRow(row); };
     createControls();
 }
 

@@ -31,7 +31,7 @@ struct MidiServices {
 };
 MidiServices& midiServices();
 
-class MidiWindow : public QWidget {
+class MidiWindow : public QWidget, public MidiPlayerHost {
     Q_OBJECT
   public:
     MidiWindow(ARAYUZ& mainWindow, Program& program);
@@ -49,7 +49,7 @@ class MidiWindow : public QWidget {
 
   private:
     void createControls();
-    void showDeviceRow(int row);
+    void showDeviceRow(int row) override;
 
     ARAYUZ& main_;
     Program& program_;

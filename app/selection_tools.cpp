@@ -26,7 +26,6 @@
 #include "edit/quick_corrections.h"
 #include "edit/selection.h"
 #include "edit/spans.h"
-#include "model/pitch.h"
 #include "render/line_renderer.h"
 
 namespace zelmor {
@@ -117,18 +116,13 @@ void EditView::createSelectionToolbar() {
         connect(b, &QPushButton::clicked, this, [this, i] {
             ToolbarContext ctx;
             ctx.lineNumber = controls_.Text2->text().toInt();
-            ctx.storeLine = [this](Score& s, int line) { ses(s, line, program_.pitch, program_.dialogs); };
-            ctx.hideToolbar = [this] { controls_.Frame9->hide(); };
             const ToolbarResult r = Command22_Click(program_.score, window_.editor, *this, ctx, i);
             if (r.pasteModeOn) controls_.Picture1->setCursor(Qt::UpArrowCursor);
         });
     }
     auto* close = makeButton(frame9, "Command11", QRect(2 + 25 * 12, 3, 24, 24), QString::fromUtf8("✕"));
-    connect(close, &QPushButton::clicked, this, [this] {
-        ToolbarContext ctx;
-        ctx.hideToolbar = [this] { controls_.Frame9->hide(); };
-        Command11_Click(program_.score, window_.editor, *this, ctx);
-    });
+    connect(close, &QPushButton::clicked, this,
+            [this] { Command11_Click(program_.score, window_.editor, *this); });
 }
 
 // The beam window bagpenceresi over a beamed group, with its commands in Frame5.

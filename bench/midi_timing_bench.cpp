@@ -38,6 +38,12 @@ class LoggingSleeper : public S {
     }
 };
 
+// No window: the device rows the player chooses are shown nowhere.
+class UnseenDeviceList : public MidiPlayerHost {
+  public:
+    void showDeviceRow(int) override {}
+};
+
 // About 0.3 ms of event handling, as between entries on the UI thread.
 void eventWork() {
     const auto until = Clock::now() + std::chrono::microseconds(300);
@@ -65,7 +71,8 @@ void NoteOnJitter(benchmark::State& state) {
         TimestampingOutput out;
         out.devices = {{"timing"}};
         LoggingSleeper<ClockSleeper> sleeper;
-        MidiPlayer player(MidiPlayerContext{score, plan, dialogs, out, sleeper, eventWork});
+        UnseenDeviceList host;
+        MidiPlayer player(MidiPlayerContext{score, plan, dialogs, out, sleeper, host, eventWork});
         plan.PlaybackNoteList.resize(1);
         for (int i = 0; i < kNotes; ++i) {
             PlaybackNoteEntry e;

@@ -3,19 +3,18 @@
 // Everything the drawing primitives read and write, gathered by reference: the drawing
 // state, the score (CurrentLine, the piece header, the tie widths), the canvases of the
 // main window and of the drawing form, the symbol atlas with its glyph table, and the
-// ways to tell the user something. The main window builds one; tests build their own.
+// window around them (DrawingHost). The main window builds one; tests build their own.
 
 #include <QImage>
 #include <array>
-#include <functional>
 #include <string>
 
 #include "draw/canvas.h"
 #include "draw/drawing_form.h"
+#include "draw/drawing_host.h"
 #include "draw/drawing_state.h"
 #include "draw/glyph_table.h"
 #include "model/score.h"
-#include "platform/dialogs.h"
 
 namespace zelmor {
 
@@ -36,8 +35,7 @@ struct DrawingContext {
     Canvas& guruppenceresi;  // the beam scratch picture
     const QImage& atlas;     // the symbol atlas, 855 × 585
     const GlyphTable& glyphs;
-    Dialogs* dialogs = nullptr;                       // message boxes; none: not shown
-    std::function<void(const std::string&)> ikazYaz;  // the blinking warning label
+    DrawingHost& host;  // the warning label, message boxes, the tools over the edit canvas
     std::array<ExpressionHandleLabel, 3>* İfadeEtiketi = nullptr;
 
     // The canvas that hatve selects: the edit canvas at 10, the zoom canvas otherwise.
@@ -49,12 +47,8 @@ struct DrawingContext {
         if (i < 0 || i >= kElementSlots) return nullptr;
         return &score.CurrentLine.Elements[static_cast<std::size_t>(i)];
     }
-    void messageBox(const std::string& text) {
-        if (dialogs) dialogs->message(text, MsgButtons::Ok);
-    }
-    void warn(const std::string& text) {
-        if (ikazYaz) ikazYaz(text);
-    }
+    void messageBox(const std::string& text) { host.message(text); }
+    void warn(const std::string& text) { host.warn(text); }
 };
 
 }  // namespace zelmor

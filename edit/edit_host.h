@@ -3,15 +3,22 @@
 // What the editing operations need of the window around them. The main window
 // implements it; the tests of edit/ use RecordingEditHost.
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "model/score.h"
 
 namespace zelmor {
 
 class EditHost {
   public:
     virtual ~EditHost() = default;
-    virtual void redraw() = 0;                          // the line drawn again (elemyaz2 with 0)
+    virtual void redraw() = 0;  // the line drawn again (elemyaz2 with 0)
+    // The line drawn again while a layout handle drags: the full drawing, then, unless
+    // `seçilen` is 0, the drawing that leaves out the span or element being dragged
+    // (elemyaz2 with `seçilen`).
+    virtual void redrawLeavingOut(std::int16_t seçilen) = 0;
     virtual void snapshot() = 0;                        // one undo step (YEDEKLE)
     virtual void warn(const std::string& text) = 0;     // the warning label (ikazYaz)
     virtual void message(const std::string& text) = 0;  // a message box with OK
@@ -24,6 +31,11 @@ class EditHost {
     virtual void paletteChanged() = 0;
     // The quick-corrections frame is enabled or disabled.
     virtual void setQuickCorrectionsEnabled(bool enabled) = 0;
+    // CurrentLine stored as line `line` of the line table with its derived pitches and
+    // durations, as storing a line does ("kop" stores the line before it copies).
+    virtual void storeLine(Score& score, int line) = 0;
+    // The selection toolbar Frame9 is hidden.
+    virtual void hideSelectionToolbar() = 0;
     // While a layout handle is chosen the arrow keys may move it; true when the key was
     // used there.
     virtual bool nudgeHandle(int /*keyCode*/, int /*shift*/) { return false; }
@@ -52,6 +64,9 @@ class RecordingEditHost : public EditHost {
         ++redraws;
         calls.push_back("R");
     }
+    // The leave-out argument of every redraw of a handle drag.
+    std::vector<int> handleRedraws;
+    void redrawLeavingOut(std::int16_t seçilen) override { handleRedraws.push_back(seçilen); }
     void snapshot() override {
         ++snapshots;
         calls.push_back("S");
@@ -64,6 +79,15 @@ class RecordingEditHost : public EditHost {
     void playNoteTone(int p) override { tones.push_back(p); }
     void paletteChanged() override {}
     void setQuickCorrectionsEnabled(bool e) override { quickCorrections = e; }
+    // The numbers of the lines stored, and the last line as it was stored.
+    std::vector<int> storedLines;
+    LineRecord lastStoredLine;
+    void storeLine(Score& score, int line) override {
+        storedLines.push_back(line);
+        lastStoredLine = score.CurrentLine;
+    }
+    int toolbarHides = 0;
+    void hideSelectionToolbar() override { ++toolbarHides; }
     int beamWindows = 0;
     void openBeamWindow() override { ++beamWindows; }
     void emptyCanvasPicture() override { calls.push_back("P"); }

@@ -10,10 +10,10 @@ namespace {
 ElementRecord& el(LineRecord& line, int i) { return line.Elements[static_cast<std::size_t>(i)]; }
 PassageMarkLevels& marks(LineRecord& line, int i) { return line.PassageMarks[static_cast<std::size_t>(i)]; }
 
-void tail(EditHost& host, const ToolbarContext& ctx) {
+void tail(EditHost& host) {
     host.redraw();
     host.snapshot();
-    if (ctx.hideToolbar) ctx.hideToolbar();
+    host.hideSelectionToolbar();
 }
 
 // Removes elements f..f+n-1, their levels with them; the freed slots become blank.
@@ -71,12 +71,12 @@ void insertClipboard(LineRecord& line, const EditorState& st, int p) {
 
 // A slur over the run f..l on the first free layer; end notes whose stems point apart
 // need a broken slur instead, and a run already slurred keeps what it has.
-void slurRun(LineRecord& line, EditorState& st, EditHost& host, const ToolbarContext& ctx, int f, int l) {
+void slurRun(LineRecord& line, EditorState& st, EditHost& host, int f, int l) {
     const ElementRecord& a = el(line, f);
     const ElementRecord& b = el(line, l);
     if (a.Kind != kSpacerKind && b.Kind != kSpacerKind && a.Stem.raw() != b.Stem.raw()) {
         host.warn("ilk ve son notaların ayak yönlerini düzenleyin veya parçalı liezon uygulayın");
-        if (ctx.hideToolbar) ctx.hideToolbar();
+        host.hideSelectionToolbar();
         return;
     }
     const int k = yaykararı(line, f, l);
@@ -91,7 +91,7 @@ void slurRun(LineRecord& line, EditorState& st, EditHost& host, const ToolbarCon
     el(line, l).Redraw = 1;
     st.SelectedElement = static_cast<std::int16_t>(l);
     host.focusCanvas();
-    tail(host, ctx);
+    tail(host);
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
     // The run comes from a right drag or a function key; a run that is not a part of
     // the line does nothing but close the toolbar.
     if (f < 1 || l > line.Count || l < f) {
-        if (ctx.hideToolbar) ctx.hideToolbar();
+        host.hideSelectionToolbar();
         return result;
     }
     switch (index) {
@@ -113,10 +113,10 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             removeRun(line, f, n);
             st.SelectedElement = line.Count;
             if (line.Count > 0) el(line, line.Count).Redraw = 1;
-            tail(host, ctx);
+            tail(host);
             return result;
         case ToolbarCopy: {
-            if (ctx.storeLine && ctx.lineNumber >= 1) ctx.storeLine(score, ctx.lineNumber);
+            if (ctx.lineNumber >= 1) host.storeLine(score, ctx.lineNumber);
             // Only the copy loses the spans that cross its edges: a copy leaves the line as
             // it was, so the next store keeps them.
             LineRecord copied = line;
@@ -124,7 +124,7 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             fillClipboard(copied, st, f, n, false);
             result.pasteModeOn = true;
             host.emptyCanvasPicture();
-            tail(host, ctx);
+            tail(host);
             return result;
         }
         case ToolbarMove:
@@ -133,23 +133,23 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             removeRun(line, f, n);
             result.pasteModeOn = true;
             host.emptyCanvasPicture();
-            tail(host, ctx);
+            tail(host);
             return result;
         case ToolbarBeam:
             if (n < 2) {
                 // One element is no group (the beam line would divide by zero).
-                if (ctx.hideToolbar) ctx.hideToolbar();
+                host.hideSelectionToolbar();
                 return result;
             }
             CreateBeamGroup(line, st, f, l, -1, host);
-            tail(host, ctx);
+            tail(host);
             return result;
         case ToolbarSlur:
             if (n < 2) {
-                if (ctx.hideToolbar) ctx.hideToolbar();
+                host.hideSelectionToolbar();
                 return result;
             }
-            slurRun(line, st, host, ctx, f, l);
+            slurRun(line, st, host, f, l);
             return result;
         case ToolbarSaz:
             st.PressX = el(line, f).X + 6;
@@ -157,38 +157,38 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             if (st.PressX == st.ReleaseX && st.PressY == st.ReleaseY) return result;
             // A lone start marker would make a later cancel run on past the run.
             if (n < 2) {
-                if (ctx.hideToolbar) ctx.hideToolbar();
+                host.hideSelectionToolbar();
                 return result;
             }
             markRun(line, f, l, SpanKind::Saz);
             el(line, l).Redraw = 1;
             st.SelectedElement = static_cast<std::int16_t>(l);
             host.focusCanvas();
-            tail(host, ctx);
+            tail(host);
             return result;
         case ToolbarFullSize:
         case ToolbarHalfSize:
             for (int i = f; i <= l; ++i)
                 el(line, i).NoteSize = index == ToolbarFullSize ? kFullNoteSize : kSmallNoteSize;
-            tail(host, ctx);
+            tail(host);
             return result;
         default:
             if (index >= ToolbarVoice0 && index <= ToolbarVoice3) {
                 for (int i = f; i <= l; ++i)
                     el(line, i).Channel = static_cast<std::uint8_t>(index - ToolbarVoice0);
-                tail(host, ctx);
+                tail(host);
             }
             return result;
     }
 }
 
-void Command11_Click(Score& score, EditorState& st, EditHost& host, const ToolbarContext& ctx) {
+void Command11_Click(Score& score, EditorState& st, EditHost& host) {
     LineRecord& line = score.CurrentLine;
     if (st.BeamRangeFirst >= 1 && st.BeamRangeFirst <= line.Count) el(line, st.BeamRangeFirst).Redraw = 1;
     st.SelectedElement = st.BeamRangeFirst;
     host.redraw();
     host.focusCanvas();
-    if (ctx.hideToolbar) ctx.hideToolbar();
+    host.hideSelectionToolbar();
 }
 
 PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host, int lineNumber) {

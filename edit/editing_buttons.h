@@ -5,8 +5,6 @@
 // move switch on. Moved elements travel with their passage-mark levels; copies of
 // elements get blank ones, since a passage starts and ends in one place.
 
-#include <functional>
-
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
 #include "model/score.h"
@@ -27,13 +25,9 @@ enum ToolbarButton : int {
 };
 
 struct ToolbarContext {
-    // The number of the line being edited (Text2).
+    // The number of the line being edited (Text2); "kop" stores CurrentLine there first
+    // unless it is 0.
     int lineNumber = 0;
-    // Stores CurrentLine as that line of the line table with its derived pitch and
-    // duration, as storing a line does.
-    std::function<void(Score&, int)> storeLine;
-    // The toolbar Frame9 is hidden.
-    std::function<void()> hideToolbar;
 };
 
 // What a toolbar button left for the window: whether paste mode was switched on (the
@@ -44,7 +38,7 @@ struct ToolbarResult {
 
 ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, const ToolbarContext& ctx,
                               int index);
-void Command11_Click(Score& score, EditorState& st, EditHost& host, const ToolbarContext& ctx);
+void Command11_Click(Score& score, EditorState& st, EditHost& host);
 
 // What a paste did, for the window: whether the canvas's persistent picture is emptied.
 enum class PasteOutcome { Refused, PastedIntoEmptyLine, Pasted };

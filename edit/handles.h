@@ -5,7 +5,6 @@
 // boxes; the window shows one label per box and reports its mouse events.
 
 #include <cstdint>
-#include <functional>
 
 #include "draw/drawing_context.h"
 #include "edit/edit_host.h"
@@ -17,12 +16,10 @@ namespace zelmor {
 enum class HandleMode { Elemanlar, AyakBoyu, Arıza, Uzatma, Heceler, Takılar, YayBombe, BosEleman };
 
 // What the handle operations need of the window: the line, the drawing primitives of
-// the edit canvas (curvature step, single curve), the redraw with its leave-out
-// argument, the undo snapshot and the edit view, which shows the unstored-line reminder.
+// the edit canvas (curvature step, single curve) and the edit view, which redraws with
+// the dragged span left out, takes the undo snapshot and shows the unstored-line reminder.
 struct HandleEnvironment {
     DrawingContext& ctx;
-    std::function<void(std::int16_t)> redraw;  // elemyaz2
-    std::function<void()> snapshot;            // YEDEKLE
     EditHost& host;
     LineRecord& line() { return ctx.score.CurrentLine; }
     int canvasWidth() const { return ctx.Picture1.scaleWidth(); }

@@ -17,6 +17,7 @@
 #include "draw/drawing_context.h"
 #include "model/piece_host.h"
 #include "model/score.h"
+#include "platform/dialogs.h"
 
 namespace zelmor {
 

@@ -27,12 +27,10 @@ inline void startHeadlessQt() {
 }
 
 struct DrawingBench : SampleRendering {
-    IgnoringDialogs dialogs;
     std::array<ExpressionHandleLabel, 3> labels{};
 
     DrawingBench() {
         metronome.resize(120, 40);
-        ctx.dialogs = &dialogs;
         ctx.İfadeEtiketi = &labels;
         eseratamaları(score, scratchFolder());
         score.LineTable.assign(kLineCapacity + 1, LineRecord{});

@@ -26,8 +26,7 @@ bool MidiOut::MidiOutOpenDevice(int id) {
     if (result != kMidiOk) {
         handle_ = 0;
         ShowMidiOutError(result);
-        if (openFailed) openFailed();
-        return handle_ != 0;
+        return false;
     }
     handle_ = handle;
     refusalReported_ = false;

@@ -5,7 +5,6 @@
 // goes on as the caller expects.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,8 @@ class MidiOut {
 
     // The mapper first when it has a name, then every device whose name can be read.
     std::vector<MidiDeviceItem> FillMidiOutDevices();
-    // Closes the open device, then opens `id`. A failure is reported and `openFailed`
-    // runs (the window falls back to its first device there).
+    // Closes the open device, then opens `id`. A failure is reported; the caller may try
+    // another device (the player falls back to its first).
     bool MidiOutOpenDevice(int id);
     void MidiOutCloseDevice();
     // The result code of the send; a failure has been reported. While no device is open
@@ -42,7 +41,6 @@ class MidiOut {
     void reportNextRefusal() { refusalReported_ = false; }
 
     std::uint32_t MidiOutHandle() const { return handle_; }
-    std::function<void()> openFailed;
 
   private:
     MidiOutputSystem& system_;

@@ -28,18 +28,7 @@ int tickMilliseconds(int tempo, int unitNote) {
     return static_cast<int>(std::nearbyint(60000.0 / tempo / 128 * unitNote));
 }
 
-MidiPlayer::MidiPlayer(MidiPlayerContext context) : c_(std::move(context)), out_(c_.system, c_.dialogs) {
-    out_.openFailed = [this] {
-        // Back to the first device, once: a first device that does not open either leaves
-        // no device open.
-        if (fallingBack_ || devices_.empty() || deviceRow_ == 0) return;
-        fallingBack_ = true;
-        deviceRow_ = 0;
-        if (showDeviceRow) showDeviceRow(0);
-        List1_Click(0);
-        fallingBack_ = false;
-    };
-}
+MidiPlayer::MidiPlayer(MidiPlayerContext context) : c_(std::move(context)), out_(c_.system, c_.dialogs) {}
 
 void MidiPlayer::FillInstrumentList() {
     instruments_.clear();
@@ -55,7 +44,7 @@ void MidiPlayer::start() {
     deviceRow_ = -1;
     if (!devices_.empty()) {
         deviceRow_ = 0;
-        if (showDeviceRow) showDeviceRow(0);
+        c_.host.showDeviceRow(0);
         List1_Click(0);
     }
     MidiPitchBend(out_, 0, kBendCentre);
@@ -74,7 +63,20 @@ void MidiPlayer::List1_Click(int row) {
         return;
     }
     deviceRow_ = row;
-    MidiDeviceOpen = out_.MidiOutOpenDevice(devices_[static_cast<std::size_t>(row)].data) ? -1 : 0;
+    const bool opened =
+        out_.MidiOutOpenDevice(devices_[static_cast<std::size_t>(row)].data) || fallBackToFirstDevice();
+    MidiDeviceOpen = opened ? -1 : 0;
+}
+
+bool MidiPlayer::fallBackToFirstDevice() {
+    // A first device that does not open either leaves no device open.
+    if (fallingBack_ || devices_.empty() || deviceRow_ == 0) return false;
+    fallingBack_ = true;
+    deviceRow_ = 0;
+    c_.host.showDeviceRow(0);
+    List1_Click(0);
+    fallingBack_ = false;
+    return out_.MidiOutHandle() != 0;
 }
 
 void MidiPlayer::lst_sound_list_Click(int index) {

@@ -15,6 +15,7 @@
 
 #include "midi/degree_tables.h"
 #include "midi/midi_out.h"
+#include "midi/midi_player_host.h"
 #include "midi/xtimer.h"
 #include "model/score.h"
 #include "perform/plan_state.h"
@@ -35,6 +36,7 @@ struct MidiPlayerContext {
     Dialogs& dialogs;
     MidiOutputSystem& system;
     Sleeper& sleeper;
+    MidiPlayerHost& host;
     // Lets the window system handle what is pending (between two entries of a playback).
     std::function<void()> processEvents;
 };
@@ -75,9 +77,6 @@ class MidiPlayer {
     bool playing() const { return playing_; }
     MidiOut& out() { return out_; }
 
-    // The window shows a device row chosen here (the first one after a failed open).
-    std::function<void(int row)> showDeviceRow;
-
     DegreeTables tables;
     // Milliseconds per tick; kept from one passage and one playback to the next.
     int MidiTickMs = 0;
@@ -87,6 +86,8 @@ class MidiPlayer {
     std::optional<xTimer> stopwatch;
 
   private:
+    // After a device that did not open: the first device instead, once. True when it opened.
+    bool fallBackToFirstDevice();
     // False when the device refused a message: the playback ends there.
     bool playPassage(const PassageRecord& passage);
 

@@ -83,7 +83,7 @@ void LineRenderer::draw(const LineScale& sc, std::int16_t seçilen) {
     // taking another buffer.
     if (!sc.zoom) canvasImage_ = QImage();
     prim_.temizle();
-    if (!sc.zoom && hideSelectionTools) hideSelectionTools();
+    if (!sc.zoom) ctx_.host.editDrawingStarts();
     takeVerseCopies();
 
     if (ln.Count == 0) {

@@ -11,7 +11,6 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,9 +58,6 @@ class LineRenderer {
     void elemyaz4(std::int16_t seçilen = 0);
 
     LineRenderSettings settings;
-    // Called when an edit-scale drawing starts: hide the selection toolbar Frame9 and
-    // the element palette Picture4.
-    std::function<void()> hideSelectionTools;
 
     // `CanvasImage`: the last complete edit-canvas image, for the mouse editor.
     const QImage& canvasImage() const { return canvasImage_; }

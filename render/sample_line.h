@@ -37,18 +37,28 @@ struct SampleGlyphs {
 };
 SampleGlyphs loadSampleGlyphs();
 
+// The window of a line drawn without one: what the drawing would show besides the line
+// goes nowhere.
+class SilentDrawingHost : public DrawingHost {
+  public:
+    void warn(const std::string&) override {}
+    void message(const std::string&) override {}
+    void editDrawingStarts() override {}
+};
+
 // A renderer with the real glyphs and the canvases it draws on, for the tests and
 // benchmarks that draw lines without a window.
 struct SampleRendering {
     SampleGlyphs data = loadSampleGlyphs();
+    SilentDrawingHost drawingHost;
     DrawingState state;
     Score score;
     Canvas picture1{kEditCanvasWidth, kEditCanvasHeight};
     DrawingForm form;
     Canvas metronome{60, 30};
     Canvas scratch;
-    DrawingContext ctx{state,      score,       picture1, form, metronome, scratch,
-                       data.atlas, data.glyphs, nullptr,  {},   nullptr};
+    DrawingContext ctx{state,   score,      picture1,    form,        metronome,
+                       scratch, data.atlas, data.glyphs, drawingHost, nullptr};
     LineRenderer renderer{ctx};
 };
 

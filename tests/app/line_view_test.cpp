@@ -100,8 +100,9 @@ struct Editor {
         DrawingForm form;
         Canvas metronome{60, 40}, scratch{64, 64};
         const QImage atlas = symbolAtlas().convertToFormat(QImage::Format_RGB32);
-        DrawingContext ctx{state,   copy, picture1, form, metronome, scratch, atlas, p.program->glyphs,
-                           nullptr, {},   nullptr};
+        SilentDrawingHost host;
+        DrawingContext ctx{state,   copy,  picture1,          form, metronome,
+                           scratch, atlas, p.program->glyphs, host, nullptr};
         LineRenderer r(ctx);
         r.settings.placeholderLineColour = QColor(w().EditRendererColour);
         r.elemyaz2();

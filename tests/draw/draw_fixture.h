@@ -98,6 +98,21 @@ inline QRect placed(const Canvas& c, int code, int beden) {
     return findColour(c.image(), glyphColour(code, beden));
 }
 
+// The window as the drawing sees it: warnings are kept, message boxes go to `dialogs`,
+// and the hiding of the tools over the edit canvas is counted.
+class RecordingDrawingHost : public DrawingHost {
+  public:
+    explicit RecordingDrawingHost(Dialogs& dialogs) : dialogs_(dialogs) {}
+    std::vector<std::string> warnings;
+    int toolHides = 0;
+    void warn(const std::string& text) override { warnings.push_back(text); }
+    void message(const std::string& text) override { dialogs_.message(text, MsgButtons::Ok); }
+    void editDrawingStarts() override { ++toolHides; }
+
+  private:
+    Dialogs& dialogs_;
+};
+
 struct DrawFixture : ::testing::Test {
     SyntheticAtlas atlas;
     DrawingState state;
@@ -107,12 +122,11 @@ struct DrawFixture : ::testing::Test {
     Canvas metronome{120, 40};
     Canvas scratch{100, 60};
     ScriptedDialogs dialogs;
-    std::vector<std::string> warnings;
+    RecordingDrawingHost drawingHost{dialogs};
+    std::vector<std::string>& warnings = drawingHost.warnings;
     std::array<ExpressionHandleLabel, 3> labels{};
-    DrawingContext ctx{
-        state,   score,       editCanvas,  form,     metronome,
-        scratch, atlas.image, atlas.table, &dialogs, [this](const std::string& w) { warnings.push_back(w); },
-        &labels};
+    DrawingContext ctx{state,   score,       editCanvas,  form,        metronome,
+                       scratch, atlas.image, atlas.table, drawingHost, &labels};
 
     void editScale() { state.setScale(kEditLineScale), state.CanvasWidth = 1003; }
     void zoomScale() { state.setScale(kZoomLineScale), state.CanvasWidth = 2006; }

@@ -81,8 +81,8 @@ struct SampleImage : DrawFixture {
     }
 
     DrawingContext context() {
-        return DrawingContext{state,     score,     editCanvas, form,        metronome, scratch,
-                              realAtlas, realTable, &dialogs,   ctx.ikazYaz, &labels};
+        return DrawingContext{state,   score,     editCanvas, form,        metronome,
+                              scratch, realAtlas, realTable,  drawingHost, &labels};
     }
 
     void drawLine(DrawingContext& c, bool zoom) {

@@ -11,18 +11,7 @@ namespace zelmor::testing {
 namespace {
 
 struct Toolbar : EditFixture {
-    int hidden = 0, stored = 0, storedLine = 0;
-    LineRecord storedCopy;
-    ToolbarContext ctx;
-    Toolbar() {
-        ctx.lineNumber = 7;
-        ctx.hideToolbar = [this] { ++hidden; };
-        ctx.storeLine = [this](Score& s, int n) {
-            ++stored;
-            storedLine = n;
-            storedCopy = s.CurrentLine;
-        };
-    }
+    ToolbarContext ctx{7};
     void notes(int n) {
         for (int i = 0; i < n; ++i) add(note(10, 8), 40 + 50 * i);  // X 40, 90, 140 ..., width 12
     }
@@ -45,7 +34,7 @@ TEST_F(Toolbar, DeleteMovesLaterElementsWithTheirPassageMarks) {
     EXPECT_EQ(mark(5), 0);  // freed slots are blank
     EXPECT_EQ(st.SelectedElement, 4);
     EXPECT_EQ(host.snapshots, 1);
-    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(host.toolbarHides, 1);
 
     press(ToolbarDelete, 1, 4);
     EXPECT_EQ(line().Count, 0);
@@ -61,9 +50,8 @@ TEST_F(Toolbar, CopyStoresTheWholeLineAndClipsOnlyInnerSpans) {
     const ToolbarResult r = press(ToolbarCopy, 3, 6);
     EXPECT_TRUE(r.pasteModeOn);
     EXPECT_TRUE(st.PastePending);
-    EXPECT_EQ(stored, 1);
-    EXPECT_EQ(storedLine, 7);
-    EXPECT_EQ(storedCopy.Elements[3].Slur[0].Marker, 2);  // the stored line keeps its spans
+    EXPECT_EQ(host.storedLines, std::vector<int>{7});
+    EXPECT_EQ(host.lastStoredLine.Elements[3].Slur[0].Marker, 2);  // the stored line keeps its spans
     for (int i = 1; i <= 4; ++i)  // and so does the line in the editor: a copy changes nothing
         EXPECT_EQ(E(i).Slur[0].Marker, i == 1 ? 1 : (i == 4 ? 3 : 2)) << i;
     ASSERT_EQ(st.Clipboard.count(), 4);
@@ -263,7 +251,7 @@ TEST_F(Toolbar, BeamButtonOpensTheWindowAndCloseSelectsTheRun) {
     press(ToolbarBeam, 2, 4);
     EXPECT_EQ(host.beamWindows, 1);
     EXPECT_EQ(E(2).BeamMarker, 1);
-    Command11_Click(score, st, host, ctx);
+    Command11_Click(score, st, host);
     EXPECT_EQ(st.SelectedElement, 2);
     EXPECT_EQ(E(2).Redraw, 1);
 }

@@ -2,19 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../draw/draw_fixture.h"
 #include "draw/slurs.h"
 
 namespace zelmor::test {
 namespace {
 
+// The edit view as the handles see it; a test may have the redraw move what it draws.
+struct HandleHost : RecordingEditHost {
+    std::function<void()> drawing;
+    void redrawLeavingOut(std::int16_t seçilen) override {
+        RecordingEditHost::redrawLeavingOut(seçilen);
+        if (drawing) drawing();
+    }
+};
+
 struct Handles : DrawFixture {
     HandleState s;
-    std::vector<int> redraws;
-    int snapshots = 0;
-    RecordingEditHost host;
-    HandleEnvironment env{ctx, [this](std::int16_t a) { redraws.push_back(a); }, [this] { ++snapshots; },
-                          host};
+    HandleHost host;
+    HandleEnvironment env{ctx, host};
+    std::vector<int>& redraws = host.handleRedraws;
+    int& snapshots = host.snapshots;
     LineRecord& line() { return score.CurrentLine; }
 
     void SetUp() override { editScale(); }
@@ -447,7 +457,7 @@ TEST_F(CurveHandles, ArrowsStepTheCurvatureAndPutTheHandleOnTheRedrawnPoint) {
     placeHandles(s, HandleMode::YayBombe, line(), 60);
     handleMouseDown(s, env, HandleArray::YayEtiketi, 32, 4, 4);
     handleMouseUp(s, env, HandleArray::YayEtiketi);
-    env.redraw = [this](std::int16_t) { line().Elements[3].Slur[1].Handle = 77; };
+    host.drawing = [this] { line().Elements[3].Slur[1].Handle = 77; };
     EXPECT_TRUE(nudgeHandle(s, env, kUp));  // 1.01 is not below 0.99
     EXPECT_FLOAT_EQ(c(), 0.96f);
     EXPECT_TRUE(nudgeHandle(s, env, kDown));

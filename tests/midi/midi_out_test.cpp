@@ -46,12 +46,9 @@ TEST(MidiDeviceList, FailuresAreReportedWithTheSystemText) {
     OutFixture f;
     f.system.devices[1].openResult = kMidiAllocated;
     f.system.devices[0].closeResult = kMidiError;
-    int fallbacks = 0;
-    f.out.openFailed = [&] { ++fallbacks; };
     ASSERT_TRUE(f.out.MidiOutOpenDevice(0));
     EXPECT_FALSE(f.out.MidiOutOpenDevice(1));  // the close of 0 fails too, and is forgotten
     EXPECT_EQ(f.out.MidiOutHandle(), 0u);
-    EXPECT_EQ(fallbacks, 1);
     ASSERT_EQ(f.dialogs.shown.size(), 2u);
     EXPECT_EQ(f.dialogs.shown[0].text, midiErrorText(kMidiError));
     EXPECT_EQ(f.dialogs.shown[1].text, midiErrorText(kMidiAllocated));

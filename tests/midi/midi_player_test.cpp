@@ -22,6 +22,13 @@ class LoggingSleeper : public Sleeper {
     std::vector<std::string>& log_;
 };
 
+// The window's device list, as the rows the player chose for it.
+class RecordingMidiPlayerHost : public MidiPlayerHost {
+  public:
+    std::vector<int> shownRows;
+    void showDeviceRow(int row) override { shownRows.push_back(row); }
+};
+
 struct Note {
     int pitch, ticks, variant = 0;
 };
@@ -34,7 +41,8 @@ struct PlayerFixture {
     LoggingSleeper sleeper{system.calls};
     int eventRounds = 0;
     std::function<void()> onEvents;
-    MidiPlayer player{MidiPlayerContext{score, plan, dialogs, system, sleeper, [this] {
+    RecordingMidiPlayerHost host;
+    MidiPlayer player{MidiPlayerContext{score, plan, dialogs, system, sleeper, host, [this] {
                                             ++eventRounds;
                                             if (onEvents) onEvents();
                                         }}};
@@ -264,8 +272,7 @@ TEST(MidiPlayerWindow, LoadOpensTheFirstDeviceAndChoosesThePiano) {
 
 TEST(MidiPlayerWindow, AFailedDeviceFallsBackToTheFirstOnce) {
     PlayerFixture f;
-    std::vector<int> shownRows;
-    f.player.showDeviceRow = [&](int row) { shownRows.push_back(row); };
+    std::vector<int>& shownRows = f.host.shownRows;
     f.system.devices[1].openResult = kMidiAllocated;
     f.load();
     shownRows.clear();

@@ -10,6 +10,7 @@
 
 #include "model/new_piece.h"
 #include "render/draw_primitives.h"
+#include "render/sample_line.h"
 #include "tests/render/append_element.h"
 
 using namespace zelmor;
@@ -99,8 +100,8 @@ class LineRendererTest : public ::testing::Test {
     Canvas scratch;
     QImage atlas = whiteAtlas();
     GlyphTable glyphTable;
-    DrawingContext ctx{state, score,      picture1, form, metronome, scratch,
-                       atlas, glyphTable, nullptr,  {},   nullptr};
+    SilentDrawingHost host;
+    DrawingContext ctx{state, score, picture1, form, metronome, scratch, atlas, glyphTable, host, nullptr};
     RecordingPrimitives prim{ctx};
     LineRenderer renderer{ctx, prim};
 };

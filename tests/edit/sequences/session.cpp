@@ -89,6 +89,7 @@ void SessionEditHost::snapshot() {
 }
 void SessionEditHost::message(const std::string& text) { static_cast<Dialogs&>(s_.dialogs).message(text); }
 void SessionEditHost::showReminder() { s_.reminder = true; }
+void SessionEditHost::storeLine(Score& score, int line) { ses(score, line, s_.pitch, s_.dialogs); }
 
 // --- Session ------------------------------------------------------------------------------------
 

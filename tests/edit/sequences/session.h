@@ -89,9 +89,11 @@ class SessionEditHost : public RecordingEditHost {
   public:
     explicit SessionEditHost(Session& s) : s_(s) {}
     void redraw() override;
+    void redrawLeavingOut(std::int16_t) override { redraw(); }
     void snapshot() override;
     void message(const std::string& text) override;
     void showReminder() override;
+    void storeLine(Score& score, int line) override;
 
   private:
     Session& s_;
@@ -194,8 +196,9 @@ class Session {
     Canvas editCanvas{1003, 192};
     DrawingForm form;
     Canvas metronome{120, 40}, beamScratch{100, 60};
-    DrawingContext drawingContext{drawing,     score,       editCanvas, form, metronome, beamScratch,
-                                  atlas.image, atlas.table, &dialogs,   {},   nullptr};
+    test::RecordingDrawingHost drawingHost{dialogs};
+    DrawingContext drawingContext{drawing,     score,       editCanvas,  form,        metronome,
+                                  beamScratch, atlas.image, atlas.table, drawingHost, nullptr};
     PieceCommands commands;
 
     StepFacts facts;

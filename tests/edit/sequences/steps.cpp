@@ -187,7 +187,6 @@ struct Steps {
         if (button <= ToolbarMove && !r.cleanEdges) return where() + "right drag over a group's edge";
         ToolbarContext ctx;
         ctx.lineNumber = s.chooser;
-        ctx.storeLine = [this](Score& sc, int n) { ses(sc, n, s.pitch, s.dialogs); };
         Command22_Click(s.score, s.st, s.editHost, ctx, button);
         // What "kop" took are other notes than the ones it copied.
         if (button == ToolbarCopy)
@@ -222,8 +221,7 @@ struct Steps {
             return {};
         }
         const auto [a, index] = shown[static_cast<std::size_t>(roll(0, static_cast<int>(shown.size()) - 1))];
-        HandleEnvironment env{s.drawingContext, [this](std::int16_t) { s.layout(); },
-                              [this] { s.editHost.snapshot(); }, s.editHost};
+        HandleEnvironment env{s.drawingContext, s.editHost};
         handleMouseDown(h, env, a, index, 4, 4);
         for (int m = roll(1, 4); m > 0; --m)
             handleMouseMove(h, env, a, index, static_cast<float>(4 + roll(-12, 12)),
