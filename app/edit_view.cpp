@@ -175,7 +175,7 @@ bool EditView::canvasEvent(QEvent* e) {
             const VirtualKey v = toVirtualKey(k->key(), k->modifiers(), k->nativeScanCode());
             if (!program_.score.pieceOpen()) return false;
             Picture1_KeyDown(program_.score, window_.editor, *this,
-                             KeyboardContext{*locks_, program_.ProgramVersion, &program_.dialogs}, v.code,
+                             KeyboardContext{*locks_, program_.ProgramVersion, program_.dialogs}, v.code,
                              v.shift);
             return true;
         }

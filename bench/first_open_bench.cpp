@@ -32,6 +32,7 @@
 #include "render/line_renderer.h"
 #include "render/sample_line.h"
 #include "tests/support/recording_piece_host.h"
+#include "tests/support/scripted_dialogs.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 
 #include "bench/bench_support.h"
 #include "midi/midi_player.h"
+#include "tests/support/recording_midi_output.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace zelmor {
 namespace {

@@ -18,6 +18,7 @@
 #include "audio/mp3_conversion.h"
 #include "bench/bench_support.h"
 #include "tests/mono_wav.h"
+#include "tests/support/scripted_dialogs.h"
 
 extern char** environ;
 

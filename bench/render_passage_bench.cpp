@@ -25,6 +25,7 @@
 #include "bench/bench_support.h"
 #include "model/genus.h"
 #include "perform/usul_table.h"
+#include "tests/support/scripted_dialogs.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;

@@ -568,9 +568,7 @@ void groupNotesEndingAtCursor(Score& score, EditorState& st, EditHost& host, con
     }
     if (count == 1) {
         st.secim = static_cast<std::int16_t>(c);
-        ScriptedDialogs refuse;
-        if (c <= score.CurrentLine.Count)
-            makeTriplet(score, st, host, ctx.dialogs ? *ctx.dialogs : refuse, c);
+        if (c <= score.CurrentLine.Count) makeTriplet(score, st, host, ctx.dialogs, c);
         finishPaletteOperation(st, host);
         if (c >= 1 && c <= score.CurrentLine.Count)
             score.CurrentLine.Elements[static_cast<std::size_t>(c)].Redraw = 1;

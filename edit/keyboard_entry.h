@@ -14,8 +14,8 @@ namespace zelmor {
 struct KeyboardContext {
     const LockKeyState& locks;
     int programVersion = 0;
-    // Asks which value a triplet of unequal notes takes (digit 1); none refuses it.
-    Dialogs* dialogs = nullptr;
+    // Asks which value a triplet of unequal notes takes (digit 1).
+    Dialogs& dialogs;
 };
 
 // `keyCode` in the virtual-key numbering and `shift` as the bit set of edit/key_codes.h.

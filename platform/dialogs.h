@@ -3,10 +3,8 @@
 // Message boxes, input boxes and file dialogs go through this interface so the core
 // runs without windows and tests can script the user's answers.
 
-#include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace zelmor {
 
@@ -40,32 +38,6 @@ class Dialogs {
     // Both return an absolute path, or nothing when the user cancels.
     virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
-};
-
-// Answers from a queue and records what was shown. An empty queue answers the
-// first button (OK, Yes, Abort) and cancels dialogs.
-class ScriptedDialogs : public Dialogs {
-  public:
-    struct Shown {
-        std::string text;
-        MsgButtons buttons;
-        MsgIcon icon;
-        std::string title;
-        bool waitedForAnswer = true;  // false for a notice
-    };
-    std::deque<MsgAnswer> answers;
-    std::deque<std::optional<std::string>> inputs;
-    std::deque<std::optional<std::string>> files;
-    std::vector<Shown> shown;
-    std::vector<FileDialogRequest> fileRequests;
-
-    MsgAnswer message(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                      const std::string& title) override;
-    void notice(const std::string& text, MsgIcon icon, const std::string& title) override;
-    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
-                                        const std::string& initial) override;
-    std::optional<std::string> openFile(const FileDialogRequest& request) override;
-    std::optional<std::string> saveFile(const FileDialogRequest& request) override;
 };
 
 }  // namespace zelmor

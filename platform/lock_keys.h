@@ -1,7 +1,7 @@
 #pragma once
 
 // The toggle state of Num Lock and Caps Lock. The X11 form asks the X server's
-// keyboard extension; tests use FixedLockKeys.
+// keyboard extension.
 
 #include <memory>
 #include <optional>
@@ -13,14 +13,6 @@ class LockKeyState {
     virtual ~LockKeyState() = default;
     virtual bool numLockOn() const = 0;
     virtual bool capsLockOn() const = 0;
-};
-
-class FixedLockKeys : public LockKeyState {
-  public:
-    bool numLock = true;
-    bool capsLock = false;
-    bool numLockOn() const override { return numLock; }
-    bool capsLockOn() const override { return capsLock; }
 };
 
 // The keyboard of the X display named by $DISPLAY. Where there is no X server to ask

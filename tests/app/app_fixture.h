@@ -18,6 +18,7 @@
 #include "app/splash.h"
 #include "platform/dialogs.h"
 #include "platform/qt_dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 
 class QListWidget;
 

@@ -15,6 +15,7 @@
 #include "app/edit_view.h"
 #include "edit/pointer_icons.h"
 #include "tests/app/screenshot_run.h"
+#include "tests/support/fixed_lock_keys.h"
 
 int main(int argc, char** argv) {
     zelmor::testing::ScreenshotRun run(argc, argv);

@@ -24,6 +24,7 @@
 #include "app/page_view.h"
 #include "platform/qt_dialogs.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/fixed_lock_keys.h"
 
 namespace zelmor::testing {
 namespace {

@@ -17,6 +17,8 @@
 #include "platform/lock_keys.h"
 #include "render/sample_line.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/fixed_lock_keys.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace zelmor::testing {
 namespace {

@@ -16,6 +16,7 @@
 
 #include "app/edit_view.h"
 #include "tests/app/screenshot_run.h"
+#include "tests/support/fixed_lock_keys.h"
 
 namespace {
 

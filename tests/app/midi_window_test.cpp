@@ -22,6 +22,7 @@
 #include "platform/audio_output.h"
 #include "tests/app/app_fixture.h"
 #include "tests/mono_wav.h"
+#include "tests/support/recording_midi_output.h"
 
 namespace zelmor::testing {
 namespace {

@@ -20,6 +20,7 @@
 #include "model/piece_file.h"
 #include "platform/lock_keys.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/fixed_lock_keys.h"
 
 namespace zelmor::testing {
 namespace {

@@ -28,6 +28,7 @@
 #include "perform/marking.h"
 #include "platform/lock_keys.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/fixed_lock_keys.h"
 
 namespace zelmor::testing {
 namespace {

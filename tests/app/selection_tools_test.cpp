@@ -23,6 +23,7 @@
 #include "edit/quick_corrections.h"
 #include "model/piece_file.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/fixed_lock_keys.h"
 
 namespace zelmor::testing {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "app/edit_view.h"
 #include "tests/app/screenshot_run.h"
+#include "tests/support/fixed_lock_keys.h"
 
 int main(int argc, char** argv) {
     zelmor::testing::ScreenshotRun run(argc, argv);

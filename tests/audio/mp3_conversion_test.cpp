@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/scripted_dialogs.h"
+
 namespace zelmor {
 namespace {
 

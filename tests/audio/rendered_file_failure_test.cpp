@@ -16,6 +16,7 @@
 #include "audio/passage_render.h"
 #include "model/file_io.h"
 #include "tests/audio/sound_fixture.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace zelmor {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "audio/passage_render.h"
 #include "model/genus.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace zelmor::test {
 

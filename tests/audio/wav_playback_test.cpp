@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "sound_fixture.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace zelmor {
 namespace {

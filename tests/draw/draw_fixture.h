@@ -18,6 +18,7 @@
 #include "draw/glyph_table.h"
 #include "model/score.h"
 #include "platform/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace zelmor::test {
 

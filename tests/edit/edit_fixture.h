@@ -10,6 +10,8 @@
 #include "edit/editor_state.h"
 #include "model/score.h"
 #include "platform/lock_keys.h"
+#include "tests/support/fixed_lock_keys.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace zelmor::testing {
 
@@ -35,6 +37,7 @@ struct EditFixture : ::testing::Test {
     EditorState st;
     RecordingEditHost host;
     FixedLockKeys locks;
+    ScriptedDialogs dialogs;
 
     LineRecord& line() { return score.CurrentLine; }
     ElementRecord& E(int i) { return score.CurrentLine.Elements[static_cast<std::size_t>(i)]; }

@@ -8,7 +8,6 @@ namespace zelmor::testing {
 namespace {
 
 struct Palette : EditFixture {
-    ScriptedDialogs dialogs;
     PaletteOutcome press(int s, double x, double y) {
         st.secim = static_cast<std::int16_t>(s);
         return Picture4_MouseDown(score, st, host, dialogs, x, y);

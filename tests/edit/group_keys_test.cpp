@@ -1,5 +1,9 @@
 // The keys of the keyboard editor that make, mend and cancel beam groups and spans.
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "edit/key_codes.h"
 #include "edit/keyboard_entry.h"
 #include "edit/quick_corrections.h"
@@ -10,7 +14,7 @@ namespace {
 
 struct GroupKeys : EditFixture {
     void key(int code, int shift = 0) {
-        Picture1_KeyDown(score, st, host, KeyboardContext{locks, 1531}, code, shift);
+        Picture1_KeyDown(score, st, host, KeyboardContext{locks, 1531, dialogs}, code, shift);
     }
 };
 
@@ -155,6 +159,40 @@ TEST_F(GroupKeys, DigitOneMakesATripletEndingAtTheCursor) {
     EXPECT_EQ(E(1).BeamMarker, 1);
     // The beam group's own, the palette's and the key's undo steps.
     EXPECT_EQ(host.snapshots, 3);
+}
+
+// Unequal notes: the key asks which of them is right, through the window's dialogs; an
+// answer that names none of the three refuses the triplet.
+TEST_F(GroupKeys, DigitOneOnUnequalNotesAsksWhichValueTheTripletTakes) {
+    struct Case {
+        std::optional<std::string> answer;
+        int value, marker;  // the notes' value and the first one's triplet mark afterwards
+        const char* warning;
+    };
+    const Case cases[] = {{"1", 8, 1, nullptr},
+                          {"2", 16, 1, nullptr},
+                          {"3", 32, 1, nullptr},
+                          {"4", 0, 0, "Farklı notalarla triole yapılamaz."},
+                          {std::nullopt, 0, 0, "Farklı notalarla triole yapılamaz."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.value_or("cancelled"));
+        line().Count = 0;
+        host.warnings.clear();
+        for (int value : {8, 16, 32}) add(note(10, value));
+        st.SelectedElement = 3;
+        dialogs.inputs = {c.answer};
+        key(vk::Digit1);
+        EXPECT_TRUE(dialogs.inputs.empty()) << "the triplet was refused without asking";
+        EXPECT_EQ(E(1).Triplet.Marker, c.marker);
+        if (c.warning) {
+            EXPECT_EQ(host.warnings, std::vector<std::string>{c.warning});
+            EXPECT_EQ(E(1).NoteValue, 8);
+            EXPECT_EQ(E(3).NoteValue, 32);
+        } else {
+            EXPECT_TRUE(host.warnings.empty());
+            for (int i = 1; i <= 3; ++i) EXPECT_EQ(E(i).NoteValue, c.value);
+        }
+    }
 }
 
 TEST_F(GroupKeys, LetterKeysPressTheirPaletteCells) {

@@ -10,7 +10,7 @@ namespace {
 
 struct Keyboard : EditFixture {
     void key(int code, int shift = 0) {
-        Picture1_KeyDown(score, st, host, KeyboardContext{locks, 1531}, code, shift);
+        Picture1_KeyDown(score, st, host, KeyboardContext{locks, 1531, dialogs}, code, shift);
     }
 };
 
@@ -362,7 +362,9 @@ struct HandleHost : RecordingEditHost {
 
 TEST_F(Keyboard, WhileHandlesAreShownKeysGoToTheChosenHandle) {
     HandleHost h;
-    auto press = [&](int code) { Picture1_KeyDown(score, st, h, KeyboardContext{locks, 1531}, code, 0); };
+    auto press = [&](int code) {
+        Picture1_KeyDown(score, st, h, KeyboardContext{locks, 1531, dialogs}, code, 0);
+    };
     add(note(12));
     st.SelectedElement = 1;
     st.handles.HandleModeActive = true;

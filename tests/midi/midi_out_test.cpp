@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/recording_midi_output.h"
+#include "tests/support/scripted_dialogs.h"
+
 namespace zelmor::testing {
 namespace {
 

@@ -17,6 +17,7 @@
 #include "model/piece_file.h"
 #include "model/preferences_file.h"
 #include "tests/support/recording_piece_host.h"
+#include "tests/support/scripted_dialogs.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;

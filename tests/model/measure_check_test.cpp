@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scripted_dialogs.h"
+
 using namespace zelmor;
 
 namespace {

@@ -8,6 +8,7 @@
 #include "model/new_piece.h"
 #include "model/passage_levels.h"
 #include "model/piece_file.h"
+#include "tests/support/scripted_dialogs.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;

@@ -12,6 +12,7 @@
 #include "model/piece_host.h"
 #include "platform/dialogs.h"
 #include "tests/support/recording_piece_host.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace zelmor::testing {
 

@@ -14,6 +14,7 @@
 
 #include "model/piece_file.h"
 #include "tests/model/piece_bench.h"
+#include "tests/support/scripted_dialogs.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;

@@ -9,6 +9,7 @@
 
 #include "model/key_signatures.h"
 #include "model/packed_io.h"
+#include "tests/support/scripted_dialogs.h"
 
 using namespace zelmor;
 

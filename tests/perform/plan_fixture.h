@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "perform/plan_context.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace zelmor::testing {
 

@@ -8,6 +8,7 @@
 #include "model/packed_io.h"
 #include "perform/plan_view.h"
 #include "tests/perform/plan_fixture.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace zelmor::testing {
 namespace {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/scripted_dialogs.h"
+
 namespace zelmor {
 namespace {
 

@@ -32,6 +32,7 @@
 #include "perform/plan_context.h"
 #include "platform/lock_keys.h"
 #include "tests/draw/draw_fixture.h"
+#include "tests/support/fixed_lock_keys.h"
 #include "tests/support/recording_piece_host.h"
 
 namespace zelmor::sequences {

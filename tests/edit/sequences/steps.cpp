@@ -79,7 +79,7 @@ struct Steps {
     }
 
     void key(int code, int shift = 0) {
-        Picture1_KeyDown(s.score, s.st, s.editHost, KeyboardContext{s.locks, kProgramVersion, &s.dialogs},
+        Picture1_KeyDown(s.score, s.st, s.editHost, KeyboardContext{s.locks, kProgramVersion, s.dialogs},
                          code, shift);
         s.tagNewElements();
     }

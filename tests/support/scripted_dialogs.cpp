@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace zelmor {
 
