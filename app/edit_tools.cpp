@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/edit_view.h"
 #include "app/main_window.h"
 #include "app/picture_box.h"
 #include "app/program.h"
@@ -34,7 +35,7 @@ EditTools::~EditTools() = default;
 
 void EditTools::redraw() { window_.redrawCurrentLine(); }
 
-void EditTools::snapshot() { program_.undo.YEDEKLE(program_.score.CurrentLine, window_); }
+EditHost& EditTools::editHost() { return window_.editView(); }
 
 void EditTools::warn(const std::string& text) { window_.ikazYaz(text); }
 

@@ -99,7 +99,8 @@ class EditTools : public QObject {
 
   private:
     void redraw();
-    void snapshot();
+    // The edit view, which the editing operations redraw and take undo steps through.
+    EditHost& editHost();
     void setPlacingPointer();
     void setCrossPointer();
     void warn(const std::string& text);

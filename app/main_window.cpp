@@ -353,8 +353,7 @@ void ARAYUZ::createLineRenderer() {
     }
     Canvases& c = canvases_;
     drawing_.reset(new DrawingContext{c.state, program_.score, c.Picture1, c.form3x, c.kücükimzapenc,
-                                      c.guruppenceresi, symbolAtlas_, program_.glyphs, *this,
-                                      &İfadeEtiketi_});
+                                      c.guruppenceresi, symbolAtlas_, program_.glyphs, *this});
     renderer_ = std::make_unique<LineRenderer>(*drawing_);
     lineRenderer = [](ARAYUZ& window) { window.drawCurrentLine(); };
 }

@@ -196,6 +196,9 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost {
     void warn(const std::string& text) override { ikazYaz(text); }
     void message(const std::string& text) override;
     void editDrawingStarts() override;
+    void placeExpressionHandle(int k, const ExpressionHandleLabel& label) override {
+        İfadeEtiketi_[static_cast<std::size_t>(k - 1)] = label;
+    }
     // Passages were renumbered (a repair before a write, the plan view's list buttons):
     // the marks kept outside the lines, in the undo history and of moved notes waiting to
     // be pasted, follow.
@@ -255,6 +258,8 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost {
     QWidget* form3x_ = nullptr;
     // What the renderer draws with; it refers to the canvases above, so it comes after them.
     QImage symbolAtlas_;
+    // Where the last edit-scale drawing put the expression handles; drawCurrentLine moves
+    // the labels there.
     std::array<ExpressionHandleLabel, 3> İfadeEtiketi_{};
     std::unique_ptr<DrawingContext> drawing_;
     std::unique_ptr<LineRenderer> renderer_;

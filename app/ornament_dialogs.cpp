@@ -154,15 +154,15 @@ void EditTools::createOrnamentDialog() {
     };
     LineRecord& line = program_.score.CurrentLine;
     connect(item("Mn_TakıSil", "Takıyı Sil"), &QAction::triggered, this,
-            [this, &line] { Mn_TakıSil(line, secim, [this] { redraw(); }); });
+            [this, &line] { Mn_TakıSil(line, secim, editHost()); });
     Mn_TakıYerleşim_ = item("Mn_TakıYerleşim", "Takının yerini değiştir");
     connect(Mn_TakıYerleşim_, &QAction::triggered, this, [this] { Mn_TakıYerleşim_Click(); });
     connect(item("Mn_BaşkaTakı", "Başka Takı seç"), &QAction::triggered, this, [this, &line] {
-        Mn_BaşkaTakı(line, secim, takıiçinseçilen, [this] { redraw(); });
+        Mn_BaşkaTakı(line, secim, takıiçinseçilen, editHost());
         showOrnamentDialog(takıiçinseçilen);
     });
     connect(item("Mn_Takıİptal", "İptal"), &QAction::triggered, this,
-            [this] { Mn_Takıİptal(secim, [this] { redraw(); }); });
+            [this] { Mn_Takıİptal(secim, editHost()); });
 }
 
 void EditTools::showOrnamentGroups() {
@@ -196,9 +196,8 @@ void EditTools::Mn_TakıYerleşim_Click() {
 void EditTools::takı_tamam_butonu_Click() {
     DrawingState& st = window_.drawingState();
     setPlacingPointer();
-    const OrnamentOutcome o = takı_tamam(
-        ornamentModel, program_.score.CurrentLine, takıiçinseçilen, st, [this] { redraw(); },
-        [this] { snapshot(); });
+    const OrnamentOutcome o =
+        takı_tamam(ornamentModel, program_.score.CurrentLine, takıiçinseçilen, st, editHost());
     if (o == OrnamentOutcome::Armed) {
         Canvas& canvas = window_.picture1Canvas();
         canvas.keepDrawingAsPicture();

@@ -398,11 +398,8 @@ void EditTools::expressionOk() {
     for (int i = 0; i < 4; ++i)
         if (c.Option1[static_cast<std::size_t>(i)]->isChecked()) model.metronome = i;
     model.dolap = c.Check1->isChecked();
-    std::string refusal;
-    switch (storeExpression(
-        window_.drawingContext(), İfadeSıraNo, model, [this] { redraw(); }, &refusal)) {
+    switch (storeExpression(window_.drawingContext(), İfadeSıraNo, model, editHost())) {
         case ExpressionResult::Refused:
-            program_.dialogs.message(refusal, MsgButtons::Ok);
             return;
         case ExpressionResult::Cleared:
             setCrossPointer();

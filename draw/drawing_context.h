@@ -6,7 +6,6 @@
 // window around them (DrawingHost). The main window builds one; tests build their own.
 
 #include <QImage>
-#include <array>
 #include <string>
 
 #include "draw/canvas.h"
@@ -18,14 +17,6 @@
 
 namespace zelmor {
 
-// One of the three expression handle labels İfadeEtiketi of the edit canvas.
-struct ExpressionHandleLabel {
-    int left = 0;
-    int top = 0;
-    std::string text;
-    bool operator==(const ExpressionHandleLabel&) const = default;
-};
-
 struct DrawingContext {
     DrawingState& state;
     Score& score;
@@ -36,7 +27,6 @@ struct DrawingContext {
     const QImage& atlas;     // the symbol atlas, 855 × 585
     const GlyphTable& glyphs;
     DrawingHost& host;  // the warning label, message boxes, the tools over the edit canvas
-    std::array<ExpressionHandleLabel, 3>* İfadeEtiketi = nullptr;
 
     // The canvas that hatve selects: the edit canvas at 10, the zoom canvas otherwise.
     Canvas& lineCanvas() { return state.editScale() ? Picture1 : form.ZumPenceresi; }

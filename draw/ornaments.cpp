@@ -128,10 +128,8 @@ void expressions(DrawingContext& ctx, const OrnamentScale& sc) {
     const int H = ctx.Picture1.height();
     for (int k = 1; k <= 3; ++k) {
         ExpressionRecord& x = ctx.score.CurrentLine.Expressions[static_cast<std::size_t>(k - 1)];
-        ExpressionHandleLabel* label =
-            sc.edit && ctx.İfadeEtiketi ? &(*ctx.İfadeEtiketi)[static_cast<std::size_t>(k - 1)] : nullptr;
         if (x.X == 0) {
-            if (label) *label = ExpressionHandleLabel{1, H - 60 + 15 * k, ""};
+            if (sc.edit) ctx.host.placeExpressionHandle(k, ExpressionHandleLabel{1, H - 60 + 15 * k, ""});
             cv.setFontTransparent(true);
             continue;
         }
@@ -148,7 +146,7 @@ void expressions(DrawingContext& ctx, const OrnamentScale& sc) {
             cv.CurrentY += static_cast<float>(sc.shiftY);
         }
         cv.print(QString::fromStdString(trimBlanks(x.Text.str())));
-        if (label) {
+        if (sc.edit) {
             const std::string stored = x.Text.str();
             std::string first;
             if (!stored.empty() && stored[0] != '\0') {
@@ -156,7 +154,8 @@ void expressions(DrawingContext& ctx, const OrnamentScale& sc) {
                 const QString q = QString::fromStdString(stored);
                 first = q.left(1).toStdString();
             }
-            *label = ExpressionHandleLabel{roundPixel((x.X + cv.CurrentX) / 2.0 - 6), H - 15, first};
+            ctx.host.placeExpressionHandle(
+                k, ExpressionHandleLabel{roundPixel((x.X + cv.CurrentX) / 2.0 - 6), H - 15, first});
         }
         cv.setFontTransparent(true);
     }

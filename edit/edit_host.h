@@ -38,15 +38,15 @@ class EditHost {
     virtual void hideSelectionToolbar() = 0;
     // While a layout handle is chosen the arrow keys may move it; true when the key was
     // used there.
-    virtual bool nudgeHandle(int /*keyCode*/, int /*shift*/) { return false; }
+    virtual bool nudgeHandle(int keyCode, int shift) = 0;
     // Removes the layout handles over the canvas (every press on the canvas does).
-    virtual void leaveHandleMode() {}
+    virtual void leaveHandleMode() = 0;
     // A beam group made for editing by hand: the beam window opens over
     // BeamRangeFirst..BeamRangeLast.
-    virtual void openBeamWindow() {}
+    virtual void openBeamWindow() = 0;
     // The canvas's kept background picture is dropped, so that the next drawing is all
     // the canvas shows; callers redraw right after it.
-    virtual void emptyCanvasPicture() {}
+    virtual void emptyCanvasPicture() = 0;
 };
 
 class RecordingEditHost : public EditHost {
@@ -88,6 +88,9 @@ class RecordingEditHost : public EditHost {
     }
     int toolbarHides = 0;
     void hideSelectionToolbar() override { ++toolbarHides; }
+    // No layout handle is chosen: every arrow key goes to the keyboard editor.
+    bool nudgeHandle(int, int) override { return false; }
+    void leaveHandleMode() override {}
     int beamWindows = 0;
     void openBeamWindow() override { ++beamWindows; }
     void emptyCanvasPicture() override { calls.push_back("P"); }

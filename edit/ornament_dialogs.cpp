@@ -169,20 +169,17 @@ ElementRecord* elementOf(LineRecord& line, int e) {
     if (e < 1 || e > line.Count || e >= kElementSlots) return nullptr;
     return &line.Elements[static_cast<std::size_t>(e)];
 }
-void call(const std::function<void()>& f) {
-    if (f) f();
-}
 }  // namespace
 
 OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e, DrawingState& state,
-                           const std::function<void()>& redraw, const std::function<void()>& snapshot) {
+                           EditHost& host) {
     model.composedCode();
     ElementRecord* element = elementOf(line, e);
     // An element that already carries an ornament hands it over to be placed anew.
     if (element && element->OrnamentCode > 0) {
         model.takı = element->OrnamentCode;
         clearOrnament(*element);
-        call(redraw);
+        host.redraw();
     }
     const int code = model.takı;
     state.Beden = ornamentGlyphSize(code, state.Beden);
@@ -193,12 +190,12 @@ OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e,
         // nothing to store it on (element 0 is the line's blank template).
         if (element) {
             element->OrnamentCode = static_cast<std::int16_t>(code);
-            call(redraw);
-            call(snapshot);
+            host.redraw();
+            host.snapshot();
         }
         return OrnamentOutcome::StoredAtOnce;
     } else if (code != 300 && !(code >= 900 && code <= 999)) {
-        call(redraw);
+        host.redraw();
         model.width = OrnamentDialogModel::kNarrowWidth;
         return OrnamentOutcome::Nothing;
     }
@@ -227,25 +224,24 @@ bool placeOrnament(LineRecord& line, int e, int code, double x, double y, int st
     return true;
 }
 
-void Mn_TakıSil(LineRecord& line, std::int16_t& secim, const std::function<void()>& redraw) {
+void Mn_TakıSil(LineRecord& line, std::int16_t& secim, EditHost& host) {
     if (ElementRecord* e = elementOf(line, secim)) clearOrnament(*e);
     secim = 0;
-    call(redraw);
+    host.redraw();
 }
 
-void Mn_BaşkaTakı(LineRecord& line, std::int16_t secim, std::int16_t& takıiçinseçilen,
-                  const std::function<void()>& redraw) {
+void Mn_BaşkaTakı(LineRecord& line, std::int16_t secim, std::int16_t& takıiçinseçilen, EditHost& host) {
     if (ElementRecord* e = elementOf(line, secim)) {
         clearOrnament(*e);
         e->Redraw = 1;
     }
-    call(redraw);
+    host.redraw();
     takıiçinseçilen = secim;
 }
 
-void Mn_Takıİptal(std::int16_t& secim, const std::function<void()>& redraw) {
+void Mn_Takıİptal(std::int16_t& secim, EditHost& host) {
     secim = 0;
-    call(redraw);
+    host.redraw();
 }
 
 // --- The user key signature ---------------------------------------------------------------

@@ -6,12 +6,12 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "draw/canvas.h"
 #include "draw/drawing_state.h"
 #include "draw/glyph_table.h"
+#include "edit/edit_host.h"
 #include "model/records.h"
 
 namespace zelmor {
@@ -57,10 +57,11 @@ enum class OrnamentOutcome {
 
 // "Tamam" on element `e`: composes the code (the model's takı), picks up an ornament the
 // element already has, sets Beden and GezenTakı. On Armed the caller keeps the clean
-// canvas in yedekpencere and sets the placing pointer and takıgezdir. `redraw` is
-// elemyaz2 with 0, `snapshot` YEDEKLE.
+// canvas in yedekpencere and sets the placing pointer and takıgezdir. The line is drawn
+// again through `host` whenever the element changes, and a mark stored at once is one
+// undo step.
 OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e, DrawingState& state,
-                           const std::function<void()>& redraw, const std::function<void()>& snapshot);
+                           EditHost& host);
 
 // The placing click of an armed ornament at canvas (x, y): element e takes the code and
 // the click's offset from it. staffOriginY is the edit canvas's top staff line. An
@@ -69,10 +70,10 @@ bool placeOrnament(LineRecord& line, int e, int code, double x, double y, int st
 
 // The pop-up menu of an element's ornament.
 void clearOrnament(ElementRecord& element);
-void Mn_TakıSil(LineRecord& line, std::int16_t& secim, const std::function<void()>& redraw);
-void Mn_BaşkaTakı(LineRecord& line, std::int16_t secim, std::int16_t& takıiçinseçilen,
-                  const std::function<void()>& redraw);
-void Mn_Takıİptal(std::int16_t& secim, const std::function<void()>& redraw);
+// Each draws the line again through `host`.
+void Mn_TakıSil(LineRecord& line, std::int16_t& secim, EditHost& host);
+void Mn_BaşkaTakı(LineRecord& line, std::int16_t secim, std::int16_t& takıiçinseçilen, EditHost& host);
+void Mn_Takıİptal(std::int16_t& secim, EditHost& host);
 
 // --- The user key signature ---------------------------------------------------------------
 // Degrees top of the staff downward: Gerdaniye, Acem, Hüseyni, Neva, Çargah, Puselik, Dügah.

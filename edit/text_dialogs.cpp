@@ -126,25 +126,24 @@ bool openExpressionSlot(LineRecord& line, int n, ExpressionBox& box, Dialogs& di
     return true;
 }
 
-ExpressionResult storeExpression(DrawingContext& ctx, int k, const ExpressionBox& box,
-                                 const std::function<void()>& redraw, std::string* refusal) {
+ExpressionResult storeExpression(DrawingContext& ctx, int k, const ExpressionBox& box, EditHost& host) {
     ExpressionRecord& slot = ctx.score.CurrentLine.Expressions.at(static_cast<std::size_t>(k - 1));
     if (trimBlanks(box.text).empty()) {
         slot.X = 0, slot.Y = 0;
         slot.Text.assign("");
         slot.Placement = 0, slot.Opaque = kFalse;
-        if (redraw) redraw();
+        host.redraw();
         return ExpressionResult::Cleared;
     }
     if (!fitsPieceCodePage(box.text) || !fitsPieceCodePage(box.font.name)) {
-        if (refusal) *refusal = kTextNotStorable;
+        host.message(kTextNotStorable);
         return ExpressionResult::Refused;
     }
     // The line is drawn once without the old text, so the clean canvas kept for the
     // placement does not show it.
     slot.Text.assign("");
     slot.Placement = 0;
-    if (redraw) redraw();
+    host.redraw();
 
     const bool note = box.metronome >= 1 && box.metronome <= 3;
     storeFontChoice(box.font, slot.Font);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "draw/drawing_context.h"
+#include "edit/edit_host.h"
 #include "model/piece_host.h"
 #include "model/score.h"
 #include "platform/dialogs.h"
@@ -114,9 +115,9 @@ bool openExpressionSlot(LineRecord& line, int n, ExpressionBox& box, Dialogs& di
 enum class ExpressionResult { Refused, Cleared, Armed };
 // "TAMAM" on slot k. Cleared: the slot is free again. Armed: the slot holds the new text
 // and the drag image is in kücükimzapenc with the clean canvas in yedekpencere; the
-// caller sets ifadegezdir and the placing pointer. `redraw` is elemyaz2 with 0.
-ExpressionResult storeExpression(DrawingContext& ctx, int k, const ExpressionBox& box,
-                                 const std::function<void()>& redraw, std::string* refusal = nullptr);
+// caller sets ifadegezdir and the placing pointer. The line is drawn again through
+// `host`; a text the file cannot hold is refused with a message there.
+ExpressionResult storeExpression(DrawingContext& ctx, int k, const ExpressionBox& box, EditHost& host);
 // The placing click (completed by the mouse editor): the top-left corner of the text.
 void placeExpression(LineRecord& line, int k, int x, int y);
 

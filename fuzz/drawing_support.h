@@ -27,11 +27,8 @@ inline void startHeadlessQt() {
 }
 
 struct DrawingBench : SampleRendering {
-    std::array<ExpressionHandleLabel, 3> labels{};
-
     DrawingBench() {
         metronome.resize(120, 40);
-        ctx.İfadeEtiketi = &labels;
         eseratamaları(score, scratchFolder());
         score.LineTable.assign(kLineCapacity + 1, LineRecord{});
     }

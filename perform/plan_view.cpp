@@ -12,9 +12,7 @@ void openPlan(PlanContext& c) {
     c.host.passageListChanged();
     showPassage(c, 1);
     if (c.score.Header.PassageCount != 0) {
-        PassageRenumbering renumbering;
-        RepairPassages(c.score, c.plan, c.dialogs, &renumbering);
-        followRenumbering(c, renumbering);
+        followRenumbering(c, RepairPassages(c.score, c.plan, c.dialogs));
         c.host.passageListChanged();
     }
     SeyirYönüBul(c.plan);

@@ -107,10 +107,11 @@ void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs) {
     }
 }
 
-void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs, PassageRenumbering* renumbering) {
+PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs) {
+    PassageRenumbering renumbering;
     const int n = plan.upper();
     // Without a list there is no entry to shorten a passage to.
-    if (n < 1) return;
+    if (n < 1) return renumbering;
     auto say = [&](int p, const char* text) {
         dialogs.message(std::to_string(p) + text, MsgButtons::Ok, MsgIcon::None, kAppTitle);
     };
@@ -130,7 +131,7 @@ void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs, PassageR
         if (r.StartElement == 0 && r.EndElement == 0) {
             say(p, " nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir.");
             PasajSil(score, plan, p);
-            if (renumbering) renumbering->passageDeleted(p);
+            renumbering.passageDeleted(p);
             p = 1;
             continue;
         }
@@ -147,15 +148,15 @@ void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs, PassageR
         }
         ++p;
     }
+    return renumbering;
 }
 
 PassageRenumbering passagesFromMarks(Score& score, Dialogs& dialogs) {
-    PassageRenumbering renumbering;
-    if (!score.pieceOpen() || score.Header.PassageCount == 0) return renumbering;
+    if (!score.pieceOpen() || score.Header.PassageCount == 0) return {};
     // A list of its own: the plan view's list, ticks and current passage stay as they are.
     auto scratch = std::make_unique<PerformState>();
     buildPlaybackNotes(score, *scratch, dialogs);
-    RepairPassages(score, *scratch, dialogs, &renumbering);
+    const PassageRenumbering renumbering = RepairPassages(score, *scratch, dialogs);
     // A repaired end and a deleted passage's renumbering reach the marks too, so the next
     // write does not repair or renumber again.
     AssignPassageLevels(score, dialogs);

@@ -21,9 +21,9 @@ bool planCanOpen(const Score& score, Dialogs& dialogs);
 void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs);
 
 // Passages that lost an end are shortened, those that lost both are deleted, each with
-// its message; `renumbering`, when given, learns of every deletion.
-void RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs,
-                    PassageRenumbering* renumbering = nullptr);
+// its message. The deletions come back as a renumbering, which the marks kept outside
+// the lines must follow.
+[[nodiscard]] PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs);
 
 void SeyirYönüBul(PerformState& plan);
 

@@ -44,6 +44,7 @@ class SilentDrawingHost : public DrawingHost {
     void warn(const std::string&) override {}
     void message(const std::string&) override {}
     void editDrawingStarts() override {}
+    void placeExpressionHandle(int, const ExpressionHandleLabel&) override {}
 };
 
 // A renderer with the real glyphs and the canvases it draws on, for the tests and
@@ -57,8 +58,8 @@ struct SampleRendering {
     DrawingForm form;
     Canvas metronome{60, 30};
     Canvas scratch;
-    DrawingContext ctx{state,   score,      picture1,    form,        metronome,
-                       scratch, data.atlas, data.glyphs, drawingHost, nullptr};
+    DrawingContext ctx{state,   score,      picture1,    form,       metronome,
+                       scratch, data.atlas, data.glyphs, drawingHost};
     LineRenderer renderer{ctx};
 };
 

@@ -101,8 +101,7 @@ struct Editor {
         Canvas metronome{60, 40}, scratch{64, 64};
         const QImage atlas = symbolAtlas().convertToFormat(QImage::Format_RGB32);
         SilentDrawingHost host;
-        DrawingContext ctx{state,   copy,  picture1,          form, metronome,
-                           scratch, atlas, p.program->glyphs, host, nullptr};
+        DrawingContext ctx{state, copy, picture1, form, metronome, scratch, atlas, p.program->glyphs, host};
         LineRenderer r(ctx);
         r.settings.placeholderLineColour = QColor(w().EditRendererColour);
         r.elemyaz2();

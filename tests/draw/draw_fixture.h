@@ -100,7 +100,8 @@ inline QRect placed(const Canvas& c, int code, int beden) {
 }
 
 // The window as the drawing sees it: warnings are kept, message boxes go to `dialogs`,
-// and the hiding of the tools over the edit canvas is counted.
+// the hiding of the tools over the edit canvas is counted and the expression handles
+// are kept where the drawing placed them.
 class RecordingDrawingHost : public DrawingHost {
   public:
     explicit RecordingDrawingHost(Dialogs& dialogs) : dialogs_(dialogs) {}
@@ -109,6 +110,10 @@ class RecordingDrawingHost : public DrawingHost {
     void warn(const std::string& text) override { warnings.push_back(text); }
     void message(const std::string& text) override { dialogs_.message(text, MsgButtons::Ok); }
     void editDrawingStarts() override { ++toolHides; }
+    std::array<ExpressionHandleLabel, 3> labels{};
+    void placeExpressionHandle(int k, const ExpressionHandleLabel& label) override {
+        labels[static_cast<std::size_t>(k - 1)] = label;
+    }
 
   private:
     Dialogs& dialogs_;
@@ -125,9 +130,9 @@ struct DrawFixture : ::testing::Test {
     ScriptedDialogs dialogs;
     RecordingDrawingHost drawingHost{dialogs};
     std::vector<std::string>& warnings = drawingHost.warnings;
-    std::array<ExpressionHandleLabel, 3> labels{};
-    DrawingContext ctx{state,   score,       editCanvas,  form,        metronome,
-                       scratch, atlas.image, atlas.table, drawingHost, &labels};
+    std::array<ExpressionHandleLabel, 3>& labels = drawingHost.labels;
+    DrawingContext ctx{state,   score,       editCanvas,  form,       metronome,
+                       scratch, atlas.image, atlas.table, drawingHost};
 
     void editScale() { state.setScale(kEditLineScale), state.CanvasWidth = 1003; }
     void zoomScale() { state.setScale(kZoomLineScale), state.CanvasWidth = 2006; }

@@ -81,8 +81,8 @@ struct SampleImage : DrawFixture {
     }
 
     DrawingContext context() {
-        return DrawingContext{state,   score,     editCanvas, form,        metronome,
-                              scratch, realAtlas, realTable,  drawingHost, &labels};
+        return DrawingContext{state,   score,     editCanvas, form,       metronome,
+                              scratch, realAtlas, realTable,  drawingHost};
     }
 
     void drawLine(DrawingContext& c, bool zoom) {

@@ -82,9 +82,7 @@ struct OrnamentTamam : ::testing::Test {
     LineRecord line;
     DrawingState state;
     OrnamentDialogModel m;
-    int redraws = 0, snapshots = 0;
-    std::function<void()> redraw = [this] { ++redraws; };
-    std::function<void()> snapshot = [this] { ++snapshots; };
+    RecordingEditHost host;
     void SetUp() override {
         line.Count = 2;
         line.Elements[1].Kind = 12;
@@ -95,55 +93,55 @@ struct OrnamentTamam : ::testing::Test {
 
 TEST_F(OrnamentTamam, ArmsThePlacementWithTheGlyphAndSize) {
     m.chooseDuration(4), m.chooseSize(1);
-    EXPECT_EQ(takı_tamam(m, line, 1, state, redraw, snapshot), OrnamentOutcome::Armed);
+    EXPECT_EQ(takı_tamam(m, line, 1, state, host), OrnamentOutcome::Armed);
     EXPECT_EQ(m.takı, 1040);
     EXPECT_EQ(state.GezenTakı, 164);
     EXPECT_EQ(state.Beden, 15);
     EXPECT_EQ(line.Elements[1].OrnamentCode, 0);  // the click stores it
-    EXPECT_EQ(snapshots, 0);
+    EXPECT_EQ(host.snapshots, 0);
 }
 
 TEST_F(OrnamentTamam, ACommonNoteMarkIsStoredAtOnceWithASnapshot) {
     m.chooseKind(8), m.chooseDuration(4);
-    EXPECT_EQ(takı_tamam(m, line, 2, state, redraw, snapshot), OrnamentOutcome::StoredAtOnce);
+    EXPECT_EQ(takı_tamam(m, line, 2, state, host), OrnamentOutcome::StoredAtOnce);
     EXPECT_EQ(line.Elements[2].OrnamentCode, 840);
     EXPECT_EQ(line.Elements[2].OrnamentX, 0);
-    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(host.snapshots, 1);
 }
 
 TEST_F(OrnamentTamam, AnElementsOwnOrnamentIsPickedUpToBePlacedAnew) {
     line.Elements[1].OrnamentCode = 907, line.Elements[1].OrnamentX = 5, line.Elements[1].OrnamentStep = 9;
     state.GezenTakı = 1;
-    EXPECT_EQ(takı_tamam(m, line, 1, state, redraw, snapshot), OrnamentOutcome::Armed);
+    EXPECT_EQ(takı_tamam(m, line, 1, state, host), OrnamentOutcome::Armed);
     EXPECT_EQ(m.takı, 907);
     EXPECT_EQ(state.GezenTakı, 218);
     EXPECT_EQ(line.Elements[1].OrnamentCode, 0);
     EXPECT_EQ(line.Elements[1].OrnamentX, 0);
     EXPECT_EQ(line.Elements[1].OrnamentStep, 0);
-    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(host.redraws, 1);
 }
 
 TEST_F(OrnamentTamam, TheCrescendoCodeArmsWithThePreviousGlyph) {
     state.GezenTakı = 164;
     m.chooseKind(3);
-    EXPECT_EQ(takı_tamam(m, line, 1, state, redraw, snapshot), OrnamentOutcome::Armed);
+    EXPECT_EQ(takı_tamam(m, line, 1, state, host), OrnamentOutcome::Armed);
     EXPECT_EQ(state.GezenTakı, 164);
 }
 
 TEST_F(OrnamentTamam, PopUpItems) {
     line.Elements[1].OrnamentCode = 40, line.Elements[1].OrnamentX = 3;
     std::int16_t secim = 1, forDialog = 0;
-    Mn_BaşkaTakı(line, secim, forDialog, redraw);
+    Mn_BaşkaTakı(line, secim, forDialog, host);
     EXPECT_EQ(line.Elements[1].OrnamentCode, 0);
     EXPECT_EQ(line.Elements[1].Redraw, 1);
     EXPECT_EQ(forDialog, 1);
     line.Elements[2].OrnamentCode = 500;
     secim = 2;
-    Mn_TakıSil(line, secim, redraw);
+    Mn_TakıSil(line, secim, host);
     EXPECT_EQ(line.Elements[2].OrnamentCode, 0);
     EXPECT_EQ(secim, 0);
     secim = 2;
-    Mn_Takıİptal(secim, redraw);
+    Mn_Takıİptal(secim, host);
     EXPECT_EQ(secim, 0);
 }
 

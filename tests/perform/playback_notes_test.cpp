@@ -161,7 +161,7 @@ TEST(RepairPassages, ALostEndShortensToThreeEntries) {
     f.score.line(1).PassageMarks[4].fill(0);  // passage 2's start deleted
     f.score.line(2).PassageMarks[3].fill(0);  // passage 3's end deleted
     buildPlaybackNotes(f.score, f.plan, f.dialogs);
-    RepairPassages(f.score, f.plan, f.dialogs);
+    EXPECT_FALSE(RepairPassages(f.score, f.plan, f.dialogs).changes());  // nothing deleted
     EXPECT_EQ(f.shown(),
               (std::vector<std::string>{"2 nolu pasaj başlangıcı silinmiş, bitişine göre kısaltıldı.",
                                         "3 nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı."}));
@@ -180,7 +180,7 @@ TEST(RepairPassages, ALostEndShortensToThreeEntries) {
     g.addPassage("x", 1, 11, 1, 12);
     g.score.line(1).PassageMarks[12].fill(0);
     buildPlaybackNotes(g.score, g.plan, g.dialogs);
-    RepairPassages(g.score, g.plan, g.dialogs);
+    EXPECT_FALSE(RepairPassages(g.score, g.plan, g.dialogs).changes());  // nothing deleted
     EXPECT_EQ(g.passage(1).LastNote, 13);
     EXPECT_EQ(g.passage(1).EndLine, 2);
     EXPECT_EQ(g.passage(1).EndElement, 1);
@@ -195,7 +195,7 @@ TEST(RepairPassages, ShortenedRangesStayInsideTheList) {
     f.score.line(1).PassageMarks[4].fill(0);
     f.mark(1, 10, 2);
     buildPlaybackNotes(f.score, f.plan, f.dialogs);
-    RepairPassages(f.score, f.plan, f.dialogs);
+    EXPECT_FALSE(RepairPassages(f.score, f.plan, f.dialogs).changes());  // nothing deleted
     EXPECT_EQ(f.passage(1).FirstNote, 1);
     EXPECT_EQ(f.passage(1).StartElement, 1);
     EXPECT_EQ(f.passage(2).LastNote, 10);
@@ -211,13 +211,16 @@ TEST(RepairPassages, APassageWithBothEndsGoneIsDeletedAndTheScanStartsAgain) {
     for (int e : {1, 3}) f.score.line(1).PassageMarks[e].fill(0);
     f.score.Header.PassageGenus[0].Tonic = 5;
     buildPlaybackNotes(f.score, f.plan, f.dialogs);
-    RepairPassages(f.score, f.plan, f.dialogs);
+    const PassageRenumbering renumbering = RepairPassages(f.score, f.plan, f.dialogs);
     EXPECT_EQ(f.shown(), std::vector<std::string>{
                              "1 nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir."});
     EXPECT_EQ(f.score.Header.PassageCount, 2);
     EXPECT_EQ(f.passage(1).Name.trimmed(), "two");
     EXPECT_EQ(f.passage(2).Name.trimmed(), "three");
     EXPECT_EQ(f.passage(3), blankPassage());
+    // The marks kept outside the lines learn of it.
+    EXPECT_EQ(renumbering.numberOf(1), 0);
+    EXPECT_EQ(renumbering.numberOf(3), 2);
     EXPECT_EQ(f.score.Header.PassageGenus[0].Tonic, 5);  // the choice stays with its slot
     EXPECT_EQ(f.plan.PasajListesi.count(), 2);
 }

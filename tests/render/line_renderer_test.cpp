@@ -101,7 +101,7 @@ class LineRendererTest : public ::testing::Test {
     QImage atlas = whiteAtlas();
     GlyphTable glyphTable;
     SilentDrawingHost host;
-    DrawingContext ctx{state, score, picture1, form, metronome, scratch, atlas, glyphTable, host, nullptr};
+    DrawingContext ctx{state, score, picture1, form, metronome, scratch, atlas, glyphTable, host};
     RecordingPrimitives prim{ctx};
     LineRenderer renderer{ctx, prim};
 };

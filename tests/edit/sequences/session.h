@@ -198,8 +198,8 @@ class Session {
     DrawingForm form;
     Canvas metronome{120, 40}, beamScratch{100, 60};
     test::RecordingDrawingHost drawingHost{dialogs};
-    DrawingContext drawingContext{drawing,     score,       editCanvas,  form,        metronome,
-                                  beamScratch, atlas.image, atlas.table, drawingHost, nullptr};
+    DrawingContext drawingContext{drawing,     score,       editCanvas,  form,       metronome,
+                                  beamScratch, atlas.image, atlas.table, drawingHost};
     PieceCommands commands;
 
     StepFacts facts;
