@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "model/score.h"
 
@@ -47,53 +46,6 @@ class EditHost {
     // The canvas's kept background picture is dropped, so that the next drawing is all
     // the canvas shows; callers redraw right after it.
     virtual void emptyCanvasPicture() = 0;
-};
-
-class RecordingEditHost : public EditHost {
-  public:
-    std::vector<std::string> calls;
-    std::vector<std::string> warnings;
-    std::vector<std::string> messages;
-    std::string caption;
-    int redraws = 0, snapshots = 0;
-    bool reminder = false;
-    bool quickCorrections = false;
-    std::vector<int> tones;
-
-    void redraw() override {
-        ++redraws;
-        calls.push_back("R");
-    }
-    // The leave-out argument of every redraw of a handle drag.
-    std::vector<int> handleRedraws;
-    void redrawLeavingOut(std::int16_t seçilen) override { handleRedraws.push_back(seçilen); }
-    void snapshot() override {
-        ++snapshots;
-        calls.push_back("S");
-    }
-    void warn(const std::string& t) override { warnings.push_back(t); }
-    void message(const std::string& t) override { messages.push_back(t); }
-    void focusCanvas() override { calls.push_back("F"); }
-    void showReminder() override { reminder = true; }
-    void setCaption(const std::string& t) override { caption = t; }
-    void playNoteTone(int p) override { tones.push_back(p); }
-    void paletteChanged() override {}
-    void setQuickCorrectionsEnabled(bool e) override { quickCorrections = e; }
-    // The numbers of the lines stored, and the last line as it was stored.
-    std::vector<int> storedLines;
-    LineRecord lastStoredLine;
-    void storeLine(Score& score, int line) override {
-        storedLines.push_back(line);
-        lastStoredLine = score.CurrentLine;
-    }
-    int toolbarHides = 0;
-    void hideSelectionToolbar() override { ++toolbarHides; }
-    // No layout handle is chosen: every arrow key goes to the keyboard editor.
-    bool nudgeHandle(int, int) override { return false; }
-    void leaveHandleMode() override {}
-    int beamWindows = 0;
-    void openBeamWindow() override { ++beamWindows; }
-    void emptyCanvasPicture() override { calls.push_back("P"); }
 };
 
 }  // namespace zelmor

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,20 +36,6 @@ class FontPicker {
   public:
     virtual ~FontPicker() = default;
     virtual void ShowFont(FontChoice& choice) = 0;
-};
-
-// Answers from a queue (none: cancel) and records what was offered.
-class ScriptedFontPicker : public FontPicker {
-  public:
-    std::deque<std::optional<FontChoice>> answers;
-    std::vector<FontChoice> offered;
-    void ShowFont(FontChoice& choice) override {
-        offered.push_back(choice);
-        if (answers.empty()) return;
-        std::optional<FontChoice> a = answers.front();
-        answers.pop_front();
-        if (a) choice = *a;
-    }
 };
 
 // The warning shown when a text holds a character the piece file cannot store.

@@ -21,6 +21,7 @@
 #include "app/page_view.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/screenshot_run.h"
+#include "tests/support/scripted_font_picker.h"
 
 namespace {
 

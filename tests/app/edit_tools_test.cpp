@@ -38,6 +38,7 @@
 #include "model/fixed_text.h"
 #include "model/piece_file.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/scripted_font_picker.h"
 
 namespace zelmor::testing {
 namespace {

@@ -11,6 +11,7 @@
 #include "model/score.h"
 #include "platform/lock_keys.h"
 #include "tests/support/fixed_lock_keys.h"
+#include "tests/support/recording_edit_host.h"
 #include "tests/support/scripted_dialogs.h"
 
 namespace zelmor::testing {

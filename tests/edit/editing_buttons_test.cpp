@@ -6,6 +6,7 @@
 
 #include "edit/spans.h"
 #include "tests/edit/edit_fixture.h"
+#include "tests/support/recording_edit_host.h"
 
 namespace zelmor::testing {
 namespace {

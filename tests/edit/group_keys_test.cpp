@@ -8,6 +8,7 @@
 #include "edit/keyboard_entry.h"
 #include "edit/quick_corrections.h"
 #include "tests/edit/edit_fixture.h"
+#include "tests/support/recording_edit_host.h"
 
 namespace zelmor::testing {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "../draw/draw_fixture.h"
 #include "draw/slurs.h"
+#include "tests/support/recording_edit_host.h"
 
 namespace zelmor::test {
 namespace {

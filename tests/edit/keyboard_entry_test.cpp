@@ -4,6 +4,7 @@
 
 #include "edit/key_codes.h"
 #include "tests/edit/edit_fixture.h"
+#include "tests/support/recording_edit_host.h"
 
 namespace zelmor::testing {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../draw/draw_fixture.h"
+#include "tests/support/recording_edit_host.h"
 
 namespace zelmor::test {
 namespace {

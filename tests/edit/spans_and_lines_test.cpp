@@ -5,6 +5,7 @@
 #include "edit/spans.h"
 #include "model/measure_check.h"
 #include "tests/edit/edit_fixture.h"
+#include "tests/support/recording_edit_host.h"
 #include "tests/support/scripted_dialogs.h"
 
 namespace zelmor::testing {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../draw/draw_fixture.h"
+#include "tests/support/recording_edit_host.h"
 #include "tests/support/recording_piece_host.h"
+#include "tests/support/scripted_font_picker.h"
 
 namespace zelmor::test {
 namespace {

@@ -33,6 +33,7 @@
 #include "platform/lock_keys.h"
 #include "tests/draw/draw_fixture.h"
 #include "tests/support/fixed_lock_keys.h"
+#include "tests/support/recording_edit_host.h"
 #include "tests/support/recording_piece_host.h"
 
 namespace zelmor::sequences {
