@@ -36,10 +36,10 @@ class SynthSchedule {
     void takeDue(std::int64_t from, std::int64_t end, Clock::time_point now,
                  const std::function<void(std::uint32_t)>& apply);
 
-    // The frame a message arriving at `at` is placed at.
-    std::int64_t frameOf(Clock::time_point at) const;
-
   private:
+    // The frame a message arriving at `at` is placed at; with the lock held, since the
+    // anchor moves when the rendering catches up.
+    std::int64_t frameOf(Clock::time_point at) const;
     struct Posted {
         std::uint32_t message;
         Clock::time_point at;
