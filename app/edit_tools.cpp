@@ -35,6 +35,8 @@ EditTools::~EditTools() = default;
 
 void EditTools::redraw() { window_.redrawCurrentLine(); }
 
+void EditTools::edit(const std::function<void()>& action) { window_.lineEditor().change(action); }
+
 EditHost& EditTools::editHost() { return window_.editView(); }
 
 void EditTools::warn(const std::string& text) { window_.ikazYaz(text); }

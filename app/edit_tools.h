@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "edit/handles.h"
@@ -99,6 +100,8 @@ class EditTools : public QObject {
 
   private:
     void redraw();
+    // Runs a user action of these tools as one change of the line (LineEditor::change).
+    void edit(const std::function<void()>& action);
     // The edit view, which the editing operations redraw and take undo steps through.
     EditHost& editHost();
     void setPlacingPointer();

@@ -62,7 +62,9 @@ EditView::EditView(ARAYUZ& window, Program& program)
         connect(c.Option1[static_cast<std::size_t>(index)], &QRadioButton::toggled, this,
                 [this, index](bool on) {
                     if (!on) return;
-                    Option1_Click(program_.score, window_.editor, *this, static_cast<EditMode>(index));
+                    edit([&] {
+                        Option1_Click(program_.score, window_.editor, *this, static_cast<EditMode>(index));
+                    });
                     // The repeat-bracket mode may have been refused on an empty line.
                     if (window_.editor.mode != static_cast<EditMode>(index))
                         controls_.Option1[7]->setChecked(true);
@@ -119,7 +121,6 @@ void EditView::redrawLeavingOut(std::int16_t seçilen) {
     if (seçilen != 0) window_.renderer().elemyaz2(seçilen);
     controls_.Picture1->update();
 }
-void EditView::snapshot() { program_.undo.YEDEKLE(program_.score.CurrentLine, window_); }
 void EditView::storeLine(Score& score, int line) { ses(score, line, program_.pitch, program_.dialogs); }
 void EditView::hideSelectionToolbar() { controls_.Frame9->hide(); }
 void EditView::warn(const std::string& text) { window_.ikazYaz(text); }
@@ -127,12 +128,7 @@ void EditView::message(const std::string& text) { program_.dialogs.message(text)
 void EditView::focusCanvas() { window_.focusEditCanvas(); }
 void EditView::leaveHandleMode() { window_.leaveHandleMode(); }
 bool EditView::nudgeHandle(int keyCode, int) { return window_.editTools().handleKey(keyCode); }
-void EditView::markLineChanged() {
-    program_.score.LineChanged = true;
-    showReminder();
-}
 void EditView::emptyCanvasPicture() { window_.picture1Canvas().removePicture(); }
-void EditView::showReminder() { controls_.Command12->show(); }
 void EditView::setCaption(const std::string& text) { window_.setWindowTitle(QString::fromStdString(text)); }
 void EditView::playNoteTone(int position) {
     const double f = program_.pitch.StaffFrequencyTable[static_cast<std::size_t>(position)][kStaffSteps];
@@ -141,8 +137,31 @@ void EditView::playNoteTone(int position) {
 
 // --- Events -----------------------------------------------------------------------------------
 
+void EditView::edit(const std::function<void()>& action) { window_.lineEditor().change(action); }
+
+void EditView::onClick(QPushButton* button, std::function<void()> action) {
+    connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] { edit(action); });
+}
+
 bool EditView::eventFilter(QObject* watched, QEvent* e) {
     if (!watched->isWidgetType()) return false;
+    // A key, a press or a release on any of the edit view's surfaces is one user action on
+    // the line.
+    switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            bool taken = false;
+            edit([&] { taken = filterEvent(watched, e); });
+            return taken;
+        }
+        default:
+            return filterEvent(watched, e);
+    }
+}
+
+bool EditView::filterEvent(QObject* watched, QEvent* e) {
     // A control being destroyed is no longer of its own type: its last events are not ours.
     const bool whole = qobject_cast<PictureBox*>(watched) || qobject_cast<QLabel*>(watched);
     if (!whole) return false;
@@ -157,10 +176,8 @@ bool EditView::eventFilter(QObject* watched, QEvent* e) {
         const QPointF p =
             static_cast<QMouseEvent*>(e)->position() - QPointF(endBars_->border(), endBars_->border());
         controls_.Option1[7]->setChecked(true);
-        if (auto bar = endBarAt(p.x(), p.y())) {
+        if (auto bar = endBarAt(p.x(), p.y()))
             program_.score.CurrentLine.EndBar = static_cast<std::uint8_t>(*bar);
-            if (program_.score.pieceOpen()) markLineChanged();
-        }
         window_.redrawCurrentLine();
         return true;
     }
@@ -346,12 +363,14 @@ void EditView::wireLinePanel() {
             // nothing to store, and a value the slider had to clip must not be written
             // back into the line.
             if (!program_.score.pieceOpen() || !window_.ScrollRedrawEnabled) return;
-            store(program_.score.CurrentLine, v);
-            // A layout value is an edit of the line like any other: leaving the edit
-            // view must ask before it is dropped.
-            markLineChanged();
-            window_.redrawCurrentLine();
+            edit([&] {
+                store(program_.score.CurrentLine, v);
+                window_.redrawCurrentLine();
+            });
         });
+        // A drag of the thumb is one change, however many values it passes.
+        connect(bar, &QScrollBar::sliderPressed, this, [this] { window_.lineEditor().beginDrag(); });
+        connect(bar, &QScrollBar::sliderReleased, this, [this] { window_.lineEditor().endDrag(); });
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,11 +56,9 @@ class EditView : public QObject, public EditHost {
     // EditHost
     void redraw() override;
     void redrawLeavingOut(std::int16_t seçilen) override;
-    void snapshot() override;
     void warn(const std::string& text) override;
     void message(const std::string& text) override;
     void focusCanvas() override;
-    void showReminder() override;
     void setCaption(const std::string& text) override;
     void playNoteTone(int staffPosition) override;
     void paletteChanged() override { repaintPenPalette(); }
@@ -103,8 +102,11 @@ class EditView : public QObject, public EditHost {
     void pastePress(QPointF p);
     // Puts back the last complete drawing of the line, erasing a gesture's preview.
     void restoreCanvas();
-    // The line differs from its stored copy: the reminder shows and leaving asks.
-    void markLineChanged();
+    // Runs a user action on the edit view as one change of the line (LineEditor::change).
+    void edit(const std::function<void()>& action);
+    // A button whose click is a user action on the line.
+    void onClick(QPushButton* button, std::function<void()> action);
+    bool filterEvent(QObject* watched, QEvent* e);
     // The red previews of a right drag and of the range modes while the button is held.
     void showGesturePreview(Qt::MouseButtons buttons, QPointF p);
 

@@ -112,8 +112,11 @@ bool EditTools::handleEvent(QLabel* label, QEvent* e) {
     auto* m = static_cast<QMouseEvent*>(e);
     const QPointF p = m->position();
     HandleEnvironment env = handleEnvironment();
+    LineEditor& editor = window_.lineEditor();
+    // The drag is one change of the line, settled at the release.
     switch (e->type()) {
         case QEvent::MouseButtonPress:
+            editor.beginDrag();
             handleMouseDown(handles, env, a, index, static_cast<float>(p.x()), static_cast<float>(p.y()));
             break;
         case QEvent::MouseMove:
@@ -122,6 +125,7 @@ bool EditTools::handleEvent(QLabel* label, QEvent* e) {
             break;
         case QEvent::MouseButtonRelease:
             handleMouseUp(handles, env, a);
+            editor.endDrag();
             break;
         default:
             return false;

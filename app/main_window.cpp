@@ -53,6 +53,8 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     connectMidiButton(*this);
     pageView_ = new PageView(*this, program_);
     editView_ = new EditView(*this, program_);
+    lineEditor_ = std::make_unique<LineEditor>(program_.score, editor, program_.undo, *commands_, *this,
+                                               *editView_, *this, program_.dialogs);
     plan_->markala_önizleme = [this] { pageView_->pages().markala_önizleme(); };
     editTools_ = new EditTools(*this, program_);
     sound_ = new SoundView(*this, program_);
@@ -64,10 +66,9 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
 
     const MainControls& c = controls_;
     connect(c.VScroll1, &QScrollBar::valueChanged, this, [this](int) { VScroll1_Change(); });
-    connect(c.Command2, &QPushButton::clicked, this, [this] { storeLine(); });
-    for (int i = 0; i < 2; ++i)
-        connect(c.Command26[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
-                [this, i] { program_.undo.Command26_Click(i, program_.score, *this); });
+    connect(c.Command2, &QPushButton::clicked, this, [this] { lineEditor_->store(); });
+    connect(c.Command26[0], &QPushButton::clicked, this, [this] { lineEditor_->undo(); });
+    connect(c.Command26[1], &QPushButton::clicked, this, [this] { lineEditor_->redo(); });
     for (int i = 0; i < 4; ++i) {
         connect(c.Option5[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             // The channel choice of line playback.
@@ -326,10 +327,9 @@ void ARAYUZ::drawPage(bool rebuildTitles, bool rebuildStrips) {
     // Only an open or a new piece rebuilds the titles and strips: leaving the edit view
     // keeps the line the editor holds.
     if (!rebuildTitles || !rebuildStrips) return;
-    // A piece was opened or created: the editor holds the chooser's line of this piece.
-    // The line left from the previous piece would otherwise be drawn, and its X values
-    // written into this piece's table.
-    chooseCurrentLine();
+    // A piece was opened or created: the editor holds the chooser's line of this piece,
+    // not the line left from the previous piece.
+    lineEditor_->pieceOpened(lineChooserValue());
     // A piece was opened or created: the preferences dialog shows its settings.
     if (konfig_) konfig_->showControls();
 }
@@ -369,10 +369,10 @@ void ARAYUZ::drawCurrentLine() {
     // After the clean-up the canvas is no longer shown and the piece may be gone.
     if (unloaded_) return;
     LineRenderSettings& s = renderer_->settings;
-    s.lineChooserValue = layoutRow_.value_or(lineChooserValue());
     s.maxSpacing = controls_.HScroll3->value();
     s.placeholderLineColour = QColor(EditRendererColour);
     renderer_->elemyaz2(0);
+    if (lineEditor_) lineEditor_->lineDrawn();
     // The expression handles sit where the drawing put them; whether they show is the
     // handle mode's business.
     PictureBox* canvas = controls_.Picture1;
@@ -384,13 +384,14 @@ void ARAYUZ::drawCurrentLine() {
     }
 }
 
-void ARAYUZ::setLineSliders(int startX, int endX, int maxSpacing, int syllableOffset) {
+void ARAYUZ::setLineSliders(const LineRecord& line) {
     const bool keep = ScrollRedrawEnabled;
     ScrollRedrawEnabled = false;
-    controls_.HScroll1->setValue(startX);
-    controls_.HScroll2->setValue(endX);
-    controls_.HScroll3->setValue(maxSpacing);
-    controls_.HeceSürgüsü->setValue(syllableOffset);
+    controls_.HScroll1->setValue(line.StartX);
+    controls_.HScroll2->setValue(line.EndX);
+    controls_.HScroll3->setValue(line.MaxSpacing);
+    controls_.HScroll4->setValue(line.GroupUnit);
+    controls_.HeceSürgüsü->setValue(line.SyllableOffset);
     ScrollRedrawEnabled = keep;
 }
 
@@ -435,7 +436,7 @@ void ARAYUZ::assignPassageLevels(Score& score) { AssignPassageLevels(score, prog
 void ARAYUZ::passagesBeforeWrite(Score& s) {
     // In the plan view the table is what the user works on, and the marks are old.
     if (program_.perform.PlanViewActive) return;
-    followRenumbering(zelmor::passagesBeforeWrite(s, lineChooserValue(), program_.dialogs));
+    followRenumbering(zelmor::passagesBeforeWrite(s, lineEditor_->line(), program_.dialogs));
 }
 
 void ARAYUZ::followRenumbering(const PassageRenumbering& renumbering) {

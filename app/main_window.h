@@ -24,6 +24,7 @@
 #include "app/picture_box.h"
 #include "draw/drawing_context.h"
 #include "edit/editor_state.h"
+#include "edit/line_editor.h"
 #include "model/piece_commands.h"
 #include "model/piece_host.h"
 
@@ -51,7 +52,7 @@ enum class CloseReason { CloseBox = 0, Program = 1, SessionEnd = 2, TaskManager 
 // Left edge of the edit canvas, centred together with the shortcut list beside it.
 int editCanvasLeft(int windowWidth, int listWidth, int canvasWidth);
 
-class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost {
+class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public LineViewHost {
     Q_OBJECT
   public:
     // The preview strips: the distance between their tops, and their height.
@@ -95,8 +96,8 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost {
     // --- Line view ------------------------------------------------------------------------
     // The line chooser moved: the chosen line goes into the editor with a fresh history.
     void VScroll1_Change();
-    // Loads line i with its neighbours above and below the edit canvas.
-    void SatırOku(int i);
+    // Shows line i in the editor with its neighbours above and below the edit canvas.
+    void SatırOku(int i) { lineEditor_->show(i); }
     // The loaded line's values into the sliders, then the line drawn.
     void SatırYaz();
     // The close mark of the edit canvas: back to the page view.
@@ -147,6 +148,8 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost {
     DrawingContext& drawingContext() { return *drawing_; }
     // The edit view's key, mouse and control wiring.
     EditView& editView() { return *editView_; }
+    // The one way the edited line changes, is undone, stored and left.
+    LineEditor& lineEditor() { return *lineEditor_; }
     // elemyaz2 with selection 0 and the window's settings: the line chooser, the
     // maximum-spacing slider HScroll3 and the placeholder colour.
     void drawCurrentLine();
@@ -181,7 +184,7 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost {
     void refreshLineStrip(int line) override;
     void leaveHandleMode() override;  // app/layout_handles.cpp
     void redrawCurrentLine() override;
-    void setLineSliders(int startX, int endX, int maxSpacing, int syllableOffset) override;
+    void setLineSliders(const LineRecord& line) override;
     void setUndoButtons(bool undoEnabled, bool redoEnabled) override;
     void hideUnsavedLineButton() override;
     void showUnsavedLineButton() override;
@@ -199,6 +202,9 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost {
     void placeExpressionHandle(int k, const ExpressionHandleLabel& label) override {
         İfadeEtiketi_[static_cast<std::size_t>(k - 1)] = label;
     }
+    // --- LineViewHost ------------------------------------------------------------------------
+    void showingLine(int line) override;
+    void lineShown(int line) override;
     // Passages were renumbered (a repair before a write, the plan view's list buttons):
     // the marks kept outside the lines, in the undo history and of moved notes waiting to
     // be pasted, follow.
@@ -225,8 +231,6 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost {
     // The steps of EkranYerleşimi.
     void makeViewCanvases();
     void placeControls();
-    // Puts the chooser's line of the open piece into the editor, with its sliders.
-    void chooseCurrentLine(bool redraw = true);
     void applyColours();
     void drawStartPictures();
     void fillShortcutReference();
@@ -235,11 +239,6 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost {
     bool loadSymbolIndex();
     void setStartValues();
     void loadGenera();
-    bool storeEditedLine();
-    void storeLine();  // Command2_Click with the canvas redrawn
-    // The question about unstored edits of the loaded line (Yes stores it); false, with
-    // nothing asked, when there are none.
-    bool askToStoreChangedLine();
     void setShown(QWidget* widget, bool shown);
     void watchTerminationSignals();
 
@@ -268,11 +267,9 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost {
     EditTools* editTools_ = nullptr;  // child object
     EditView* editView_ = nullptr;    // child object
     SoundView* sound_ = nullptr;      // child object
+    std::unique_ptr<LineEditor> lineEditor_;
 
     int vscroll1Max_ = 0;
-    // The row that a drawing's layout writes its X values into, while a neighbour line is
-    // drawn for its panel (none); otherwise the chooser's row.
-    std::optional<int> layoutRow_;
     QTimer ikazSaati_;
     int ikazTicks_ = 0;
     QTimer renk_tanıma_saati_;

@@ -135,7 +135,7 @@ void EditTools::createOrnamentDialog() {
         connect(r, &QRadioButton::clicked, this, [this, i] { ornamentModel.chooseGrace(i); });
     }
     connect(button(d, "takı_tamam_butonu", "Tamam", QRect(4, 272, 118, 28)), &QPushButton::clicked, this,
-            [this] { takı_tamam_butonu_Click(); });
+            [this] { edit([this] { takı_tamam_butonu_Click(); }); });
     connect(button(d, "takı_vazgeç_butonu", "Vazgeç", QRect(126, 272, 116, 28)), &QPushButton::clicked, this,
             [this] {
                 redraw();
@@ -154,15 +154,16 @@ void EditTools::createOrnamentDialog() {
     };
     LineRecord& line = program_.score.CurrentLine;
     connect(item("Mn_TakıSil", "Takıyı Sil"), &QAction::triggered, this,
-            [this, &line] { Mn_TakıSil(line, secim, editHost()); });
+            [this, &line] { edit([&] { Mn_TakıSil(line, secim, editHost()); }); });
     Mn_TakıYerleşim_ = item("Mn_TakıYerleşim", "Takının yerini değiştir");
-    connect(Mn_TakıYerleşim_, &QAction::triggered, this, [this] { Mn_TakıYerleşim_Click(); });
+    connect(Mn_TakıYerleşim_, &QAction::triggered, this,
+            [this] { edit([this] { Mn_TakıYerleşim_Click(); }); });
     connect(item("Mn_BaşkaTakı", "Başka Takı seç"), &QAction::triggered, this, [this, &line] {
-        Mn_BaşkaTakı(line, secim, takıiçinseçilen, editHost());
+        edit([&] { Mn_BaşkaTakı(line, secim, takıiçinseçilen, editHost()); });
         showOrnamentDialog(takıiçinseçilen);
     });
     connect(item("Mn_Takıİptal", "İptal"), &QAction::triggered, this,
-            [this] { Mn_Takıİptal(secim, editHost()); });
+            [this] { edit([this] { Mn_Takıİptal(secim, editHost()); }); });
 }
 
 void EditTools::showOrnamentGroups() {
@@ -266,7 +267,7 @@ void EditTools::createKeySignatureDialog() {
         box->setText(QString::number(keyModel.AccidentalKomas[static_cast<std::size_t>(deg)]));
     }
     connect(button(d, "Command1", "KAYDET", QRect(172, 290, 70, 30)), &QPushButton::clicked, this, [this] {
-        keyModel.save(program_.score.Header.UserKey);
+        edit([this] { keyModel.save(program_.score.Header.UserKey); });
         donanım_->close();
     });
     connect(button(d, "Command2", "VAZGEÇ", QRect(247, 290, 70, 30)), &QPushButton::clicked, this,

@@ -84,7 +84,7 @@ void EditView::placeElementPalette() {
 void EditView::wireQuickCorrections() {
     const MainControls& c = controls_;
     auto quick = [this](QPushButton* button, QuickButton b, bool showKomas) {
-        connect(button, &QPushButton::clicked, this, [this, b, showKomas] {
+        onClick(button, [this, b, showKomas] {
             if (!düzelt(program_.score, window_.editor, *this, b) || !showKomas) return;
             if (QAction* a = window_.menuItem("Mn_Microton")) a->trigger();
         });
@@ -113,16 +113,15 @@ void EditView::createSelectionToolbar() {
         // clear of their edges.
         fitButtonFont(*b);
         Command22_[static_cast<std::size_t>(i)] = b;
-        connect(b, &QPushButton::clicked, this, [this, i] {
+        onClick(b, [this, i] {
             ToolbarContext ctx;
-            ctx.lineNumber = controls_.Text2->text().toInt();
+            ctx.lineNumber = window_.lineEditor().line();
             const ToolbarResult r = Command22_Click(program_.score, window_.editor, *this, ctx, i);
             if (r.pasteModeOn) controls_.Picture1->setCursor(Qt::UpArrowCursor);
         });
     }
     auto* close = makeButton(frame9, "Command11", QRect(2 + 25 * 12, 3, 24, 24), QString::fromUtf8("✕"));
-    connect(close, &QPushButton::clicked, this,
-            [this] { Command11_Click(program_.score, window_.editor, *this); });
+    onClick(close, [this] { Command11_Click(program_.score, window_.editor, *this); });
 }
 
 // The beam window bagpenceresi over a beamed group, with its commands in Frame5.
@@ -139,24 +138,22 @@ void EditView::createBeamWindow() {
         controls_.Frame5->hide();
         beamWindow_->hide();
     };
-    connect(makeButton(frame5, "Command29", QRect(2, 3, 26, 24), QString::fromUtf8("⇅")),
-            &QPushButton::clicked, this, [this] {
-                gurup_çevir(program_.score.CurrentLine, window_.editor.BeamRangeFirst);
-                redraw();
-            });
-    connect(makeButton(frame5, "Command16", QRect(29, 3, 26, 24), "____"), &QPushButton::clicked, this,
-            [this] {
-                beamWindowLevelUp(program_.score.CurrentLine, window_.editor);
-                redraw();
-            });
-    connect(makeButton(frame5, "Command14", QRect(56, 3, 26, 24), QString::fromUtf8("✓")),
-            &QPushButton::clicked, this, [this, hideBeamWindow] {
+    onClick(makeButton(frame5, "Command29", QRect(2, 3, 26, 24), QString::fromUtf8("⇅")), [this] {
+        gurup_çevir(program_.score.CurrentLine, window_.editor.BeamRangeFirst);
+        redraw();
+    });
+    onClick(makeButton(frame5, "Command16", QRect(29, 3, 26, 24), "____"), [this] {
+        beamWindowLevelUp(program_.score.CurrentLine, window_.editor);
+        redraw();
+    });
+    onClick(makeButton(frame5, "Command14", QRect(56, 3, 26, 24), QString::fromUtf8("✓")),
+            [this, hideBeamWindow] {
                 hideBeamWindow();
                 if (program_.score.Controls.Check1) controls_.Option1[7]->setChecked(true);
                 beamWindowAccept(program_.score.CurrentLine, window_.editor, *this);
             });
-    connect(makeButton(frame5, "Command8", QRect(83, 3, 26, 24), QString::fromUtf8("✕")),
-            &QPushButton::clicked, this, [this, hideBeamWindow] {
+    onClick(makeButton(frame5, "Command8", QRect(83, 3, 26, 24), QString::fromUtf8("✕")),
+            [this, hideBeamWindow] {
                 hideBeamWindow();
                 beamWindowCancel(program_.score.CurrentLine, window_.editor, *this);
             });
@@ -167,24 +164,21 @@ void EditView::createBeamWindow() {
 void EditView::createSpanPanels() {
     QWidget* parent = controls_.Frame9->parentWidget();
     QWidget* frame1 = Frame1_ = makeFrame(parent, "Frame1", QRect(0, 0, 56, 30));
-    connect(makeButton(frame1, "Command9", QRect(2, 3, 25, 24), QString::fromUtf8("✓")),
-            &QPushButton::clicked, this, [this] {
-                crescendoAccept(program_.score.CurrentLine, window_.editor, program_.score.Controls.Check1,
-                                *this);
-                Frame1_->hide();
-                if (window_.editor.mode == EditMode::Normal) controls_.Option1[7]->setChecked(true);
-            });
-    connect(makeButton(frame1, "Command6", QRect(29, 3, 25, 24), QString::fromUtf8("✕")),
-            &QPushButton::clicked, this, [this] {
-                crescendoDrop(program_.score.CurrentLine, window_.editor, *this);
-                Frame1_->hide();
-            });
+    onClick(makeButton(frame1, "Command9", QRect(2, 3, 25, 24), QString::fromUtf8("✓")), [this] {
+        crescendoAccept(program_.score.CurrentLine, window_.editor, program_.score.Controls.Check1, *this);
+        Frame1_->hide();
+        if (window_.editor.mode == EditMode::Normal) controls_.Option1[7]->setChecked(true);
+    });
+    onClick(makeButton(frame1, "Command6", QRect(29, 3, 25, 24), QString::fromUtf8("✕")), [this] {
+        crescendoDrop(window_.editor, *this);
+        Frame1_->hide();
+    });
     QWidget* frame7 = Frame7_ = makeFrame(parent, "Frame7", QRect(0, 0, 5 * 27 + 4, 30));
     static const char* const kLabels[] = {"----", "1", "2", "3", "", "✕"};
     for (int i : {0, 1, 2, 3, 5}) {
         auto* b = makeButton(frame7, QString("Command4(%1)").arg(i),
                              QRect(2 + 27 * (i == 5 ? 4 : i), 3, 26, 24), QString::fromUtf8(kLabels[i]));
-        connect(b, &QPushButton::clicked, this, [this, i] {
+        onClick(b, [this, i] {
             Frame7_->hide();
             if (i == 5) {
                 redraw();
@@ -297,7 +291,7 @@ void EditView::restoreCanvas() {
 void EditView::pastePress(QPointF p) {
     EditorState& st = window_.editor;
     st.iconx = static_cast<int>(std::nearbyint(p.x()));
-    yapıştır(program_.score, st, *this, controls_.Text2->text().toInt());
+    yapıştır(program_.score, st, *this, window_.lineEditor().line());
 }
 
 bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
@@ -330,7 +324,7 @@ bool EditView::rangeRelease() {
                 const float d = static_cast<float>(kHairpinOffset);
                 const float a = static_cast<float>(st.PressX), b = static_cast<float>(st.ReleaseX);
                 Canvas& c = window_.picture1Canvas();
-                if (line.Elements[static_cast<std::size_t>(st.SelectionLast)].CrescendoKind == 0) {
+                if (st.PendingCrescendoKind == 0) {
                     c.line(a, y0, b, y0 - d, lightGrey);
                     c.line(a, y0, b, y0 + d, lightGrey);
                 } else {

@@ -74,19 +74,6 @@ void ARAYUZ::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-bool ARAYUZ::storeEditedLine() {
-    // Stores the line the editor holds into the piece, as the store command would,
-    // so that a save keeps it.
-    Score& sc = program_.score;
-    if (!sc.pieceOpen()) return false;
-    const int n = std::clamp(lineChooserValue(), 1, static_cast<int>(kLineCapacity));
-    derivePitchAndDuration(sc, n);
-    sc.line(n) = sc.CurrentLine;
-    sc.LineChanged = false;
-    hideUnsavedLineButton();
-    return true;
-}
-
 bool ARAYUZ::Form_QueryUnload(CloseReason reason) {
     if (reason == CloseReason::SessionEnd || reason == CloseReason::TaskManager ||
         program_.score.NoPromptOnClose)
@@ -98,7 +85,7 @@ bool ARAYUZ::Form_QueryUnload(CloseReason reason) {
         if (a == MsgAnswer::Cancel) return false;
         if (a == MsgAnswer::Yes) {
             // The edits of the current line that were never stored go into the piece too.
-            if (program_.score.LineChanged) storeEditedLine();
+            lineEditor_->storeUnstoredEdits();
             // A save that failed keeps the window open: the message has said why, and
             // closing now would lose the work.
             if (!commands_->Mn_kaydet_Click()) return false;

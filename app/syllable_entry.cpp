@@ -27,7 +27,8 @@ void EditTools::createSyllableEntry() {
         b->setObjectName(QString::fromUtf8(names[i]));
         b->setGeometry(8, 8 + 42 * i, 90, 36);
         const int how = i == 0 ? 1 : i == 1 ? 2 : 0;
-        connect(b, &QPushButton::clicked, this, [this, how] { closeSyllableEntry(how); });
+        connect(b, &QPushButton::clicked, this,
+                [this, how] { edit([this, how] { closeSyllableEntry(how); }); });
     }
     QFont f("Arial");
     f.setPointSizeF(15.75);

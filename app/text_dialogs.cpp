@@ -232,7 +232,7 @@ void EditTools::createExpressionDialog() {
     connect(button(f, "ifade_sil_butonu", "TEMİZLE", QRect(170, 90, 150, 26)), &QPushButton::clicked, box,
             &QLineEdit::clear);
     connect(button(f, "ifade_tamam_butonu", "TAMAM", QRect(170, 120, 150, 26)), &QPushButton::clicked, this,
-            [this] { expressionOk(); });
+            [this] { edit([this] { expressionOk(); }); });
     connect(button(f, "ifade_vazgeç_butonu", "VAZGEÇ", QRect(170, 150, 150, 26)), &QPushButton::clicked, f,
             &QWidget::hide);
     ifade_ = f;

@@ -53,7 +53,7 @@ void ARAYUZ::createMenus() {
     });
     connect(item(dosya, "Mn_kaydet", "Kaydet"), &QAction::triggered, this, [this] {
         // What the editor holds for the current line goes into the piece too.
-        if (program_.score.LineChanged) storeEditedLine();
+        lineEditor_->storeUnstoredEdits();
         commands_->Mn_kaydet_Click();
     });
     connect(item(dosya, "Mn_farklı", "Farklı kaydet"), &QAction::triggered, this,
@@ -206,17 +206,5 @@ void ARAYUZ::Mn_düzen_Click() {
 }
 
 void ARAYUZ::Mn_icra_Click() { plan_->Mn_icra_Click(); }
-
-void ARAYUZ::chooseCurrentLine(bool redraw) {
-    Score& sc = program_.score;
-    if (!sc.pieceOpen()) return;
-    const int n = std::clamp(lineChooserValue(), 1, static_cast<int>(kLineCapacity));
-    sc.CurrentLine = sc.line(n);
-    // The layout reads the maximum spacing from its slider, so the sliders follow the
-    // line before it is drawn.
-    const LineRecord& l = sc.CurrentLine;
-    setLineSliders(l.StartX, l.EndX, l.MaxSpacing, l.SyllableOffset);
-    if (redraw) redrawCurrentLine();
-}
 
 }  // namespace zelmor

@@ -83,7 +83,6 @@ void writePiece(const std::string& path, int song) {
     for (int n = 1; n <= kLineCapacity; ++n) {
         satıratamaları(p.score.CurrentLine);
         buildSampleLine(p.score.CurrentLine, 40 + (n + song) % 21, song * kLineCapacity + n);
-        p.renderer.settings.lineChooserValue = n;
         p.renderer.settings.maxSpacing = p.score.CurrentLine.MaxSpacing;
         p.renderer.elemyaz2(0);
         p.score.line(n) = p.score.CurrentLine;

@@ -41,7 +41,6 @@ struct SamplePages {
 inline void layOutSongLine(SampleRendering& r, int n) {
     satıratamaları(r.score.CurrentLine);
     buildSampleLine(r.score.CurrentLine, 40 + n % 21, n);
-    r.renderer.settings.lineChooserValue = n;
     r.renderer.settings.maxSpacing = r.score.CurrentLine.MaxSpacing;
     r.renderer.elemyaz2(0);
 }

@@ -78,7 +78,7 @@ struct StorePiece : SampleRendering, SamplePages {
             score.CurrentLine = line;
             host.value = n;
             st.ResumeTiming();
-            commands.Command2_Click();
+            commands.Command2_Click(n);
         }
         if (score.line(n).Count != line.Count || önizleme.height() < n * pages.PreviewStripHeight)
             st.SkipWithError("the line was not stored");

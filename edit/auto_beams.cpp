@@ -262,7 +262,6 @@ void AssignBeamJoins(LineRecord& line, int first, int last, EditHost& host) {
     }
     el[static_cast<std::size_t>(last)].Redraw = 1;
     host.redraw();
-    host.snapshot();
     host.focusCanvas();
 }
 

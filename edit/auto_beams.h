@@ -18,7 +18,7 @@ std::optional<std::vector<int>> beamJoinCodesFor(const std::vector<int>& values,
                                                  const std::vector<int>& dots);
 
 // Writes the join codes of the group first..last (already marked), then marks the
-// last member for redrawing, redraws, takes the undo step and focuses the canvas. A
+// last member for redrawing, redraws and focuses the canvas. A
 // quarter or longer member refuses with a message and changes nothing.
 void AssignBeamJoins(LineRecord& line, int first, int last, EditHost& host);
 

@@ -210,7 +210,6 @@ void beamWindowLevelUp(LineRecord& line, const EditorState& st) {
 }
 
 void beamWindowAccept(LineRecord& line, EditorState& st, EditHost& host) {
-    host.snapshot();
     at(line, st.BeamRangeLast).Redraw = 1;
     st.SelectedElement = st.BeamRangeLast;
     host.redraw();

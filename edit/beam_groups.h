@@ -17,7 +17,7 @@ struct BeamGeometry {
     double staffOriginY = 60;
 };
 
-// Makes the group first..last. mode 0 gives it automatic joins (and its undo step);
+// Makes the group first..last. mode 0 gives it automatic joins;
 // any other mode leaves its codes for the beam window, which the caller opens on
 // BeamRangeFirst..BeamRangeLast. Returns false when the range is refused (a warning
 // tells why; the line is unchanged).

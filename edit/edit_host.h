@@ -18,11 +18,9 @@ class EditHost {
     // `seçilen` is 0, the drawing that leaves out the span or element being dragged
     // (elemyaz2 with `seçilen`).
     virtual void redrawLeavingOut(std::int16_t seçilen) = 0;
-    virtual void snapshot() = 0;                        // one undo step (YEDEKLE)
     virtual void warn(const std::string& text) = 0;     // the warning label (ikazYaz)
     virtual void message(const std::string& text) = 0;  // a message box with OK
     virtual void focusCanvas() = 0;                     // keyboard focus back to the edit canvas
-    virtual void showReminder() = 0;                    // the unstored-line button Command12
     virtual void setCaption(const std::string& text) = 0;
     // The tone of a note just entered, when warning sounds are on.
     virtual void playNoteTone(int staffPosition) = 0;

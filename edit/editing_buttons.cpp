@@ -12,7 +12,6 @@ PassageMarkLevels& marks(LineRecord& line, int i) { return line.PassageMarks[sta
 
 void tail(EditHost& host) {
     host.redraw();
-    host.snapshot();
     host.hideSelectionToolbar();
 }
 
@@ -116,10 +115,13 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             tail(host);
             return result;
         case ToolbarCopy: {
+            // The copied notes take their pitches and durations as a store would work them
+            // out, and the line is left as it was: a copy is no edit of it.
+            const LineRecord edited = line;
             if (ctx.lineNumber >= 1) host.storeLine(score, ctx.lineNumber);
-            // Only the copy loses the spans that cross its edges: a copy leaves the line as
-            // it was, so the next store keeps them.
+            // Only the copy loses the spans that cross its edges, so the next store keeps them.
             LineRecord copied = line;
+            line = edited;
             GurupTemizle(copied, st);
             fillClipboard(copied, st, f, n, false);
             result.pasteModeOn = true;

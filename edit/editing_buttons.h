@@ -44,7 +44,7 @@ void Command11_Click(Score& score, EditorState& st, EditHost& host);
 enum class PasteOutcome { Refused, PastedIntoEmptyLine, Pasted };
 
 // Inserts the clipboard at pointer x (iconx) into the line being edited, line
-// `lineNumber` of the piece (Text2). Paste mode stays on; no undo step. Only the first
+// `lineNumber` of the piece. Paste mode stays on. Only the first
 // paste after a move brings the moved elements' passage marks, and of those only the
 // marks no other line of the piece carries.
 PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host, int lineNumber);

@@ -57,6 +57,9 @@ struct EditorState {
     // opens against the beam, not against a note head.
     double BeamEndYFirst = 0, BeamEndYLast = 0;
     std::int16_t SelectionFirst = 0, SelectionLast = 0;
+    // The way a hairpin range was drawn, until its panel writes it: 0 opens to the right,
+    // 1 closes. The line itself is left alone until then.
+    std::uint8_t PendingCrescendoKind = 0;
     // Each member's dot as it was when its beam group was made, for the beam window's cancel.
     std::array<std::int16_t, kElementSlots> BeamDotBackup{};
 

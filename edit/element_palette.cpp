@@ -117,7 +117,6 @@ PaletteOutcome Picture4_MouseDown(Score& score, EditorState& st, EditHost& host,
 void finishPaletteOperation(EditorState& st, EditHost& host) {
     host.redraw();
     st.secim = 0;
-    host.snapshot();
     host.focusCanvas();
 }
 

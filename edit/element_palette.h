@@ -15,18 +15,18 @@ namespace zelmor {
 constexpr int kPaletteWidth = 169, kPaletteHeight = 33;
 
 enum class PaletteOutcome {
-    Done,            // an operation ran (or was refused): redrawn, snapshot taken
+    Done,            // an operation ran (or was refused): redrawn
     OrnamentDialog,  // the element has no ornament: show the ornament dialog
     OrnamentMenu,    // show the ornament menu (placement disabled for codes 800..899)
 };
 
 // A press at (x, y) in palette pixels on element st.secim. Ornament presses set
-// takıiçinseçilen and leave secim; every other press ends with redraw, secim 0,
-// snapshot and focus.
+// takıiçinseçilen and leave secim; every other press ends with redraw, secim 0 and
+// focus.
 PaletteOutcome Picture4_MouseDown(Score& score, EditorState& st, EditHost& host, Dialogs& dialogs, double x,
                                   double y);
 
-// The palette's follow-up to every operation: redraw, release secim, snapshot, focus.
+// The palette's follow-up to every operation: redraw, release secim, focus.
 void finishPaletteOperation(EditorState& st, EditHost& host);
 
 // The cells' operations on element s of the line, which the letter keys reach too.

@@ -201,19 +201,11 @@ void handleMouseDown(HandleState& s, HandleEnvironment& env, HandleArray a, int 
 
 namespace {
 
-// A drag that changed the line is an edit like any other: leaving the line asks before
-// the fine-tuning is dropped.
-void lineEdited(HandleEnvironment& env) {
-    env.ctx.score.LineChanged = true;
-    env.host.showReminder();
-}
-
 void moveMarkHandle(HandleState& s, HandleEnvironment& env, int index, float x, float y) {
     HandleBox* h = s.box(HandleArray::OrtaEtiketi, index);
     if (!h) return;
     const double dx = x - s.DragStartX, dy = y - s.DragStartY;
     ElementRecord& e = element(env.line(), index / 10);
-    const ElementRecord before = e;
     const int p = std::clamp(staffPositionUnder(h->top), 1, 29);
     auto horizontal = [&] {
         const double left = h->left + dx;
@@ -259,7 +251,6 @@ void moveMarkHandle(HandleState& s, HandleEnvironment& env, int index, float x, 
         default:
             break;
     }
-    if (e != before) lineEdited(env);
     env.host.redrawLeavingOut(0);
 }
 
@@ -272,7 +263,6 @@ void moveCurveHandle(HandleState& s, HandleEnvironment& env, int index, float y)
     float& c = curvatureOf(last, k);
     const double dy = y - s.DragStartY;
     const bool p = stemDown(last);
-    const float before = c;
     if (dy < 0) {
         const float next = p ? c + step : c - step;
         if (p ? next < 0.99f : next > 0.05f) {
@@ -286,7 +276,6 @@ void moveCurveHandle(HandleState& s, HandleEnvironment& env, int index, float y)
             if (h) h->top += 1;
         }
     }
-    if (c != before) lineEdited(env);
     env.ctx.Picture1.setPicture(s.SavedLineImage);
     TekYayCiz(env.ctx, s.HandleStartElement, s.HandleElement, static_cast<std::int16_t>(k));
 }
@@ -306,7 +295,6 @@ void handleMouseMove(HandleState& s, HandleEnvironment& env, HandleArray a, int 
             if (w > 8 && w < 184) {
                 if (HandleBox* h = s.box(a, index)) h->top += dy;
                 const std::uint8_t width = static_cast<std::uint8_t>(std::nearbyint(w));
-                if (width != e.Width) lineEdited(env);
                 e.Width = width;
                 env.host.redrawLeavingOut(0);
             }
@@ -331,7 +319,6 @@ void handleMouseUp(HandleState& s, HandleEnvironment& env, HandleArray a) {
             env.host.redrawLeavingOut(0);
             break;
     }
-    env.host.snapshot();
 }
 
 bool nudgeHandle(HandleState& s, HandleEnvironment& env, int key) {

@@ -17,7 +17,7 @@ enum class HandleMode { Elemanlar, AyakBoyu, Arıza, Uzatma, Heceler, Takılar, 
 
 // What the handle operations need of the window: the line, the drawing primitives of
 // the edit canvas (curvature step, single curve) and the edit view, which redraws with
-// the dragged span left out, takes the undo snapshot and shows the unstored-line reminder.
+// the dragged span left out.
 struct HandleEnvironment {
     DrawingContext& ctx;
     EditHost& host;

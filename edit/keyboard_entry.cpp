@@ -44,8 +44,7 @@ struct Keys {
         SelectCursor,  // the element at the cursor becomes the selection
         MarkCursor,    // it is drawn again with the line
         Redraw,
-        Snapshot,  // an undo step
-        Focus,     // the keys go back to the edit canvas
+        Focus,  // the keys go back to the edit canvas
     };
     using enum Step;
     void then(std::initializer_list<Step> steps) {
@@ -58,9 +57,6 @@ struct Keys {
                     break;
                 case Redraw:
                     host.redraw();
-                    break;
-                case Snapshot:
-                    host.snapshot();
                     break;
                 case Focus:
                     host.focusCanvas();
@@ -86,7 +82,7 @@ struct Keys {
                            : shift == 1 ? stepBeamGroup(up)
                            : shift == 2 ? stepOctave(element(cursor()), up)
                                         : false;
-        if (moved) then({MarkCursor, Redraw, Snapshot, Focus});
+        if (moved) then({MarkCursor, Redraw, Focus});
     }
 
     static bool stepNote(ElementRecord& e, bool up) {
@@ -163,7 +159,7 @@ struct Keys {
         }
     }
 
-    // B, D and N step the accidental through its cycle; no undo step.
+    // B, D and N step the accidental through its cycle.
     void cycleAccidental(int key) {
         if (!hasCursor()) return;
         std::int16_t& k = element(cursor()).AccidentalKoma;
@@ -180,7 +176,7 @@ struct Keys {
         if (key == vk::Period || key == vk::Decimal) {
             if (!isNote(e)) return;
             toggleDot(e);
-            then({Snapshot, MarkCursor, Redraw, Focus});
+            then({MarkCursor, Redraw, Focus});
             return;
         }
         if (e.Kind > kRepeatMeasureKind || refuseBeamedValueChange(e, host)) return;
@@ -191,7 +187,7 @@ struct Keys {
             if (e.NoteValue <= 1) return;
             e.NoteValue = static_cast<std::uint8_t>(roundHalfEven(e.NoteValue / 2.0));
         }
-        then({SelectCursor, MarkCursor, Redraw, Snapshot, Focus});
+        then({SelectCursor, MarkCursor, Redraw, Focus});
     }
 
     // A stem-down note's head sits left of its stem, so the dot shifts it back and forth.
@@ -226,7 +222,7 @@ struct Keys {
         if (e.OrnamentCode >= 1) return;
         selectCursor();
         e.Kind = kRestKind;
-        then({MarkCursor, Redraw, Focus, Snapshot});
+        then({MarkCursor, Redraw, Focus});
     }
 
     void deleteAtCursor() {
@@ -236,7 +232,7 @@ struct Keys {
         deleteElement(line(), st.secim);
         finishPaletteOperation(st, host);
         if (was > line().Count) st.SelectedElement = static_cast<std::int16_t>(was - 1);
-        then({MarkCursor, Redraw, Snapshot, Focus});
+        then({MarkCursor, Redraw, Focus});
     }
 
     // P steps puadork → pizzicato → neither.
@@ -253,7 +249,7 @@ struct Keys {
             e.Puadork = 0;
             e.Pizzicato = 0;
         }
-        then({SelectCursor, MarkCursor, Redraw, Snapshot, Focus});
+        then({SelectCursor, MarkCursor, Redraw, Focus});
     }
 
     // H links the note to a syllable or unlinks it; unlinking the start of a syllable
@@ -271,7 +267,7 @@ struct Keys {
         } else {
             e.SyllableLinked = 1;
         }
-        then({MarkCursor, Redraw, Snapshot, Focus});
+        then({MarkCursor, Redraw, Focus});
     }
 
     // A, M, T, Y and C run their palette cell's operation on the note, with the palette's
@@ -327,14 +323,11 @@ struct Keys {
                 break;
             case vk::G:
                 bagiptal(line(), st.secim);
-                // The palette's own follow-up before the key's.
-                host.redraw();
-                host.snapshot();
                 st.secim = 0;
-                then({SelectCursor, MarkCursor, Redraw, Focus, Snapshot});
+                then({SelectCursor, MarkCursor, Redraw, Focus});
                 return;
         }
-        then({SelectCursor, MarkCursor, Redraw, Snapshot, Focus});
+        then({SelectCursor, MarkCursor, Redraw, Focus});
     }
 
     // Keypad + and - step how the beams join the next note; / splits the group after the
@@ -353,7 +346,7 @@ struct Keys {
                 static constexpr int kNext[9] = {2, 0, 1, 5, 3, 4, 8, 6, 7};
                 element(cursor()).BeamJoinCode = static_cast<std::uint8_t>(kNext[code]);
             }
-            then({SelectCursor, MarkCursor, Redraw, Snapshot, Focus});
+            then({SelectCursor, MarkCursor, Redraw, Focus});
             return;
         }
         if (cursor() >= line().Count) return;
@@ -368,7 +361,7 @@ struct Keys {
         }
         here.StemAdjust = next.StemAdjust = roundHalfEven(kStemLength);
         here.BeamJoinCode = 0;
-        then({SelectCursor, Redraw, Snapshot, Focus});
+        then({SelectCursor, Redraw, Focus});
     }
 
     // The table of keys, by family.
@@ -474,7 +467,6 @@ void appendBarLine(Score& score, EditorState& st, EditHost& host) {
     host.redraw();
     host.focusCanvas();
     st.SelectedElement = l.Count;
-    host.snapshot();
     st.SpaceBarKind = e.Kind;
 }
 
@@ -534,7 +526,6 @@ void writeKeypadNote(Score& score, EditorState& st, EditHost& host, int digit) {
     st.secim = st.SelectedElement;
     n.Redraw = 1;
     host.redraw();
-    host.snapshot();
     host.focusCanvas();
 }
 
@@ -573,7 +564,6 @@ void groupNotesEndingAtCursor(Score& score, EditorState& st, EditHost& host, con
         if (c >= 1 && c <= score.CurrentLine.Count)
             score.CurrentLine.Elements[static_cast<std::size_t>(c)].Redraw = 1;
         host.redraw();
-        host.snapshot();
         host.focusCanvas();
         return;
     }
@@ -602,7 +592,6 @@ void slurNotesEndingAtCursor(Score& score, EditorState& st, EditHost& host, int 
         Command22_Click(score, st, host, ToolbarContext{}, ToolbarSlur);
         el[static_cast<std::size_t>(c)].Redraw = 1;
         host.redraw();
-        host.snapshot();
         host.focusCanvas();
     }
 }
@@ -612,8 +601,6 @@ void slurNotesEndingAtCursor(Score& score, EditorState& st, EditHost& host, int 
 void Picture1_KeyDown(Score& score, EditorState& st, EditHost& host, const KeyboardContext& ctx, int keyCode,
                       int shift) {
     if (!ctx.locks.numLockOn()) host.message("NumLOCK tuşunu etkin hale getirin.");
-    score.LineChanged = true;
-    host.showReminder();
     if (refusedInSpanMode(st, host)) return;
     if (keyCode >= vk::Digit1 && keyCode <= vk::Digit9)
         return groupNotesEndingAtCursor(score, st, host, ctx, keyCode - vk::Digit1 + 1);

@@ -225,7 +225,6 @@ PressOutcome insertPenElement(Score& score, EditorState& st, EditHost& host, con
     restorePen();
     n.X = static_cast<std::int16_t>(roundHalfEven(x));
     host.redraw();
-    host.snapshot();
     if (prefs.warningSounds && isNote(n.Kind)) host.playNoteTone(n.Kind);
     return PressOutcome::Inserted;
 }
@@ -236,11 +235,9 @@ PressOutcome Picture1_MouseDown(Score& score, EditorState& st, EditHost& host, c
                                 int button, int, double x, double y) {
     host.leaveHandleMode();
     Mn_Edit_Click(st.handles);
-    score.LineChanged = true;
-    host.showReminder();
     host.setQuickCorrectionsEnabled(false);
     // A pending placement takes the press, whatever the button and the mode. The
-    // expression goes where its image was last drawn; it takes no undo step.
+    // expression goes where its image was last drawn.
     if (st.ifadegezdir) {
         placeExpression(score.CurrentLine, st.İfadeSıraNo, st.iconx, st.icony);
         st.ifadegezdir = false;
@@ -251,7 +248,6 @@ PressOutcome Picture1_MouseDown(Score& score, EditorState& st, EditHost& host, c
         placeOrnament(score.CurrentLine, st.takıiçinseçilen, st.takı, x, y, kEditStaffOriginY);
         st.takıgezdir = false;
         host.redraw();
-        host.snapshot();
         return PressOutcome::OrnamentPlaced;
     }
     if (st.PastePending) return PressOutcome::Paste;
@@ -261,7 +257,6 @@ PressOutcome Picture1_MouseDown(Score& score, EditorState& st, EditHost& host, c
         if (const int hit = hitNote(score.CurrentLine, x)) {
             applyAccidental(score.CurrentLine.Elements[static_cast<std::size_t>(hit)], st.PendingAccidental);
             host.redraw();
-            host.snapshot();
             usePendingAccidental(st, host);
             return PressOutcome::Accidental;
         }

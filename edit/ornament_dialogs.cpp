@@ -191,7 +191,6 @@ OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e,
         if (element) {
             element->OrnamentCode = static_cast<std::int16_t>(code);
             host.redraw();
-            host.snapshot();
         }
         return OrnamentOutcome::StoredAtOnce;
     } else if (code != 300 && !(code >= 900 && code <= 999)) {

@@ -58,8 +58,7 @@ enum class OrnamentOutcome {
 // "Tamam" on element `e`: composes the code (the model's takı), picks up an ornament the
 // element already has, sets Beden and GezenTakı. On Armed the caller keeps the clean
 // canvas in yedekpencere and sets the placing pointer and takıgezdir. The line is drawn
-// again through `host` whenever the element changes, and a mark stored at once is one
-// undo step.
+// again through `host` whenever the element changes.
 OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e, DrawingState& state,
                            EditHost& host);
 

@@ -207,12 +207,7 @@ void lowerRowChoice(Score& score, EditorState& st, EditHost& host, int button, c
     if (s.kind == kUsulKind) e.SubCode = static_cast<std::uint8_t>(st.UsulCode.value_or(0));
     st.SelectedElement = static_cast<std::int16_t>(std::min<int>(st.SelectedElement + 1, l.Count));
     e.Redraw = 1;
-    // A written element is an edit of the line like a key's: the reminder shows, and
-    // leaving the line asks before it is dropped.
-    score.LineChanged = true;
-    host.showReminder();
     host.redraw();
-    host.snapshot();
     host.focusCanvas();
 }
 

@@ -134,7 +134,6 @@ bool düzelt(Score& score, EditorState& st, EditHost& host, QuickButton button) 
     }
     if (!changed) return false;
     host.redraw();
-    host.snapshot();
     host.focusCanvas();
     return true;
 }

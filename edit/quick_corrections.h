@@ -4,8 +4,8 @@
 // variant, a shorter or longer value. Each refuses, with a warning, a step that would
 // make an element no note can be: a note above position 1 or below 29, a koma beyond
 // ±8 or on a natural sign, a value beyond the whole or the sixty-fourth, a pitch on a
-// bar line or a signature. They change the element only; the caller redraws and takes
-// the undo step when they return true.
+// bar line or a signature. They change the element only; the caller redraws when they
+// return true.
 
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
@@ -27,7 +27,7 @@ inline const char* const kBeamedValueFixed = "gurup içindeki notanın süresi d
 bool refuseBeamedValueChange(const ElementRecord& e, EditHost& host);
 
 // The buttons of the quick-corrections frame, on element SelectedElement. A change is
-// followed by a redraw, an undo step and the focus back on the canvas; the "3" buttons
+// followed by a redraw and the focus back on the canvas; the "3" buttons
 // always are. Returns true when that follow-up ran.
 enum class QuickButton { Pest, Tiz, KomaDown, KomaUp, VariantDown, VariantUp, Flip, Shorter, Longer };
 bool düzelt(Score& score, EditorState& st, EditHost& host, QuickButton button);

@@ -101,12 +101,12 @@ bool crescendoRange(LineRecord& line, EditorState& st, EditHost& host) {
     if (e > s) {
         st.PressX = xOf(line, s) + 6;
         st.ReleaseX = xOf(line, e) + 6;
-        at(line, e).CrescendoKind = 0;
+        st.PendingCrescendoKind = 0;
     } else {
         std::swap(s, e);
         st.PressX = xOf(line, s);
         st.ReleaseX = xOf(line, e) + headWidth(kEditLineScale, at(line, e));
-        at(line, e).CrescendoKind = 1;
+        st.PendingCrescendoKind = 1;
     }
     st.SelectionFirst = static_cast<std::int16_t>(s);
     st.SelectionLast = static_cast<std::int16_t>(e);
@@ -128,7 +128,6 @@ void syllableLineRange(LineRecord& line, EditorState& st, EditHost& host, bool r
     markRun(line, s, e, SpanKind::SyllableLine);
     if (returnToNormal) st.mode = EditMode::Normal;
     host.redraw();
-    host.snapshot();
 }
 
 PalettePlace placePalette(const LineRecord& line, int element, int hatve, int staffOriginY, int canvasHeight,

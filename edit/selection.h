@@ -42,7 +42,7 @@ int rangeHit(const LineRecord& line, double x, SpanKind kind, int from = 1);
 // window shows the crescendo panel). Refusals warn and return false.
 bool crescendoRange(LineRecord& line, EditorState& st, EditHost& host);
 
-// The syllable line: written at once (with its undo step) or, for one note, a link.
+// The syllable line: written at once or, for one note, a link.
 void syllableLineRange(LineRecord& line, EditorState& st, EditHost& host, bool returnToNormal);
 
 // The repeat-bracket range: true when the bracket panel is to be shown.

@@ -192,17 +192,16 @@ void crescendoAccept(LineRecord& line, EditorState& st, bool returnToNormal, Edi
     if (st.mode == EditMode::Crescendo && s >= 1 && e > s && e <= line.Count) {
         markRun(line, s, e, SpanKind::Crescendo);
         el(line, e).CrescendoParam = static_cast<std::int16_t>(std::nearbyint(st.ReleaseY - kHairpinOffset));
-        el(line, e).CrescendoKind = el(line, e).CrescendoKind == 1 ? 1 : 0;
+        el(line, e).CrescendoKind = st.PendingCrescendoKind == 1 ? 1 : 0;
         if (returnToNormal) st.mode = EditMode::Normal;
     } else if (st.mode == EditMode::Volta && returnToNormal) {
         st.mode = EditMode::Normal;
     }
     host.redraw();
-    host.snapshot();
 }
 
-void crescendoDrop(LineRecord& line, EditorState& st, EditHost& host) {
-    if (st.SelectionLast >= 1 && st.SelectionLast <= line.Count) el(line, st.SelectionLast).CrescendoKind = 0;
+void crescendoDrop(EditorState& st, EditHost& host) {
+    st.PendingCrescendoKind = 0;
     host.redraw();
 }
 
@@ -233,7 +232,6 @@ void repeatBracketLabel(LineRecord& line, EditorState& st, int index, int canvas
     ge[2] = h > 0 ? static_cast<float>(std::nearbyint(st.ReleaseX - el(line, e).X - el(line, e).Width) / h)
                   : 0.0f;
     host.redraw();
-    host.snapshot();
     if (returnToNormal) st.mode = EditMode::Normal;
 }
 

@@ -2,7 +2,7 @@
 
 // Span marks over runs of elements: cancelling a slur layer, crescendo, repeat
 // bracket, saz cue, syllable line, triplet or beam group from any one of its
-// elements. No cancel redraws or takes an undo step; its caller does.
+// elements. No cancel redraws; its caller does.
 
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
@@ -47,9 +47,9 @@ void GurupTemizle(LineRecord& line, EditorState& st);
 int yaykararı(const LineRecord& line, int first, int last);
 
 // The crescendo panel over SelectionFirst..SelectionLast: the tick writes the hairpin
-// (in crescendo mode) and takes the undo step; the cross writes nothing.
+// (in crescendo mode); the cross writes nothing.
 void crescendoAccept(LineRecord& line, EditorState& st, bool returnToNormal, EditHost& host);
-void crescendoDrop(LineRecord& line, EditorState& st, EditHost& host);
+void crescendoDrop(EditorState& st, EditHost& host);
 
 // The repeat-bracket panel: label button 0..3 ("", "1", "2", "3") writes the bracket
 // over SelectionFirst..SelectionLast from the press and release points; `canvasWidth`

@@ -270,10 +270,10 @@ void PieceCommands::FontDenetim() {
     }
 }
 
-void PieceCommands::Command2_Click() {
+void PieceCommands::Command2_Click(int line) {
     if (!score_.pieceOpen()) return;
     host_.leaveHandleMode();
-    const int n = std::clamp(host_.lineChooserValue(), 1, kLineCapacity);
+    const int n = std::clamp(line, 1, kLineCapacity);
     // The derived fields are computed before the save, so the file holds this store's
     // pitches and durations rather than the previous ones.
     host_.derivePitchAndDuration(score_, n);
@@ -298,7 +298,7 @@ void PieceCommands::Command2_Click() {
 void PieceCommands::uyar() {
     if (dialogs_.message("Bu satırda yaptığınız değişikliği kaydetmek istermisiniz?", MsgButtons::YesNo,
                          MsgIcon::Exclamation, "Zelmor") == MsgAnswer::Yes)
-        Command2_Click();
+        Command2_Click(host_.lineChooserValue());
 }
 
 }  // namespace zelmor

@@ -29,10 +29,10 @@ class PieceCommands {
     bool ShowVersionsInCaption();
     void FontDenetim();
 
-    // Storing the edited line (Command2_Click): derives pitch and duration (through the
-    // host), copies the line into LineTable, saves, refreshes its strip. A failed save
-    // leaves LineChanged set and the reminder button shown.
-    void Command2_Click();
+    // Storing the edited line as line `line` (Command2_Click): derives pitch and duration
+    // (through the host), copies the line into LineTable, saves, refreshes its strip. A
+    // failed save leaves LineChanged set and the reminder button shown.
+    void Command2_Click(int line);
     // Asks whether the edited line should be stored, and stores it on Yes.
     void uyar();
 

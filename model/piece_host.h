@@ -8,6 +8,7 @@
 namespace zelmor {
 
 struct Score;
+struct LineRecord;
 
 class PieceHost {
   public:
@@ -38,7 +39,8 @@ class PieceHost {
     virtual void refreshLineStrip(int line) = 0;                        // satır_hazırla
     virtual void leaveHandleMode() = 0;                                 // Mn_Edit_Click
     virtual void redrawCurrentLine() = 0;                               // elemyaz2 with selection 0
-    virtual void setLineSliders(int startX, int endX, int maxSpacing, int syllableOffset) = 0;
+    // The line panel's sliders show the layout values of `line` (HScroll1..4, HeceSürgüsü).
+    virtual void setLineSliders(const LineRecord& line) = 0;
     virtual void setUndoButtons(bool undoEnabled, bool redoEnabled) = 0;  // Command26(0), (1)
     virtual void hideUnsavedLineButton() = 0;                             // Command12
     virtual void showUnsavedLineButton() = 0;

@@ -112,7 +112,7 @@ bool UndoHistory::SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host) {
     std::fseek(file_, kSlotBytes * slot, SEEK_SET);
     if (std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return false;
     if (!unpack(bytes, line)) return false;
-    host.setLineSliders(line.StartX, line.EndX, line.MaxSpacing, line.SyllableOffset);
+    host.setLineSliders(line);
     host.redrawCurrentLine();
     return true;
 }
@@ -134,7 +134,7 @@ void UndoHistory::renumberPassageMarks(const PassageRenumbering& renumbering) {
     std::fflush(file_);
 }
 
-void UndoHistory::Command26_Click(int index, Score& score, PieceHost& host) {
+void UndoHistory::Command26_Click(int index, int lineNumber, Score& score, PieceHost& host) {
     LineRecord& line = score.CurrentLine;
     const LineRecord before = line;
     if (index == 0) {
@@ -155,7 +155,7 @@ void UndoHistory::Command26_Click(int index, Score& score, PieceHost& host) {
     }
     // A passage the piece has placed elsewhere since the snapshot (a repair on another
     // line) keeps that place: the line brings back only marks no other line carries.
-    PassageMarkSet taken = marksOnLines(score, host.lineChooserValue());
+    PassageMarkSet taken = marksOnLines(score, lineNumber);
     for (int e = 1; e <= line.Count && e < kElementSlots; ++e)
         dropTakenMarks(line.PassageMarks[static_cast<std::size_t>(e)], taken);
     host.setUndoButtons(UndoCount >= 1, RedoCount >= 1);

@@ -99,9 +99,6 @@ LineLayoutResult adresle4(LineRecord& line, int bas, int son, const LineLayoutIn
         const int extra = beamJoinTightening(e.BeamJoinCode, line.GroupUnit);
         const std::int16_t X = clampToInt16(roundHalfEven(x));
         e.X = X;
-        // Only into elements the stored line has: its slots after Count stay blank.
-        if (inputs.storedLine && inputs.storedLine != &line && i <= inputs.storedLine->Count)
-            inputs.storedLine->Elements[i].X = X;
         x -= static_cast<float>(extra);
         x = x + static_cast<float>(e.Width);  // single precision, summed left to right
         x = x + spacing;

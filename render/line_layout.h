@@ -20,10 +20,6 @@ int beamJoinTightening(int beamJoinCode, int groupUnit);
 struct LineLayoutInputs {
     // Value of the scroll bar HScroll3 (maximum element spacing, mirrors MaxSpacing).
     int maxSpacing = 40;
-    // The LineTable entry the line chooser VScroll1 shows; its elements 1..its own Count
-    // receive the same X values.
-    // May be null (no piece open, or a caller that draws a line that is not stored).
-    LineRecord* storedLine = nullptr;
     // ComputeKeySignatureWidth (Kind 40) and usuleni (Kind 42): called with
     // CurrentElementIndex = the element; each sets that element's Width. Empty: widths kept.
     std::function<void(LineRecord& line, int element)> signatureWidth;

@@ -95,9 +95,6 @@ void LineRenderer::draw(const LineScale& sc, std::int16_t seçilen) {
     if (!sc.zoom) {
         LineLayoutInputs in;
         in.maxSpacing = settings.maxSpacing.value_or(ln.MaxSpacing);
-        if (score_.pieceOpen() && settings.lineChooserValue >= 1 &&
-            settings.lineChooserValue < static_cast<int>(score_.LineTable.size()))
-            in.storedLine = &score_.line(settings.lineChooserValue);
         in.currentElementIndex = &state_.CurrentElementIndex;
         in.signatureWidth = [this](LineRecord& l, int i) {
             state_.CurrentElementIndex = static_cast<std::int16_t>(i);

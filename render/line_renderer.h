@@ -27,9 +27,6 @@ namespace zelmor {
 
 // What the renderers read of the main window besides the score and the drawing state.
 struct LineRenderSettings {
-    // Value of the line chooser VScroll1: the LineTable row that receives the layout's X
-    // values (0: none, as before a piece is open).
-    int lineChooserValue = 0;
     // Value of the maximum-spacing scroll bar HScroll3; unset: the line's MaxSpacing.
     std::optional<int> maxSpacing;
     // Colour of a placeholder syllable's extension line (EditRendererColour).

@@ -104,8 +104,7 @@ void fillPiece(ARAYUZ& window, Score& score, int count) {
     for (int n = 1; n <= count; ++n) {
         satıratamaları(score.CurrentLine);
         buildSampleLine(score.CurrentLine, 16 + (n * 7) % 45);
-        // The layout writes the x positions into the chooser's row; the line goes there.
-        renderer.settings.lineChooserValue = n;
+        // Laid out as the edit view lays it out, then stored as line n.
         renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
         renderer.elemyaz2(0);
         score.line(n) = score.CurrentLine;

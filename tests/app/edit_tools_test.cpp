@@ -839,7 +839,8 @@ TEST_F(PlacementTest, AnExpressionFollowsThePointerAndThePressPutsItThere) {
     EXPECT_EQ(line().Expressions[1].Y, 25);
     EXPECT_EQ(line().Expressions[1].Text.trimmed(), "Ağır");
     EXPECT_EQ(canvas()->cursor().shape(), Qt::CrossCursor);
-    EXPECT_EQ(p.program->undo.UndoCount, undo) << "an expression's place takes no undo step";
+    EXPECT_EQ(p.program->undo.UndoCount, undo + 1) << "an expression's place is one undo step";
+    EXPECT_FALSE(p.find<QWidget>("Command12")->isHidden()) << "and lights the mark";
     moveTo({650, 40});
     pressAt({650, 40});
     EXPECT_EQ(line().Expressions[1].X, 600) << "one press places it, the next one writes again";

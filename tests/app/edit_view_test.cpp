@@ -122,13 +122,18 @@ TEST_F(EditViewTest, AccidentalCyclesAndNumLockReminder) {
     key(Qt::Key_N);
     seen.push_back(E(1).AccidentalKoma);
     EXPECT_EQ(seen, (std::vector<int>{-5, -4, -1, 0, 4, 5, 1, 0, 15}));
-    EXPECT_EQ(p.program->undo.UndoCount, 1) << "the accidental keys take no snapshot";
+    // Each key is one undo step: "GERİ AL" takes back the last accidental only.
+    undo();
+    EXPECT_EQ(E(1).AccidentalKoma, 0);
+    undo();
+    EXPECT_EQ(E(1).AccidentalKoma, 1);
+    ASSERT_EQ(line().Count, 1);
 
     locks_->numLock = false;
     key(Qt::Key_N);
     ASSERT_FALSE(p.dialogs.shown.empty());
     EXPECT_EQ(p.dialogs.shown.back().text, "NumLOCK tuşunu etkin hale getirin.");
-    EXPECT_EQ(E(1).AccidentalKoma, 0) << "the key still acts";
+    EXPECT_EQ(E(1).AccidentalKoma, 15) << "the key still acts";
 }
 
 TEST_F(EditViewTest, PointerPositionAndPointers) {
@@ -252,8 +257,8 @@ TEST_F(EditViewTest, DeleteKeyAndStoring) {
     ASSERT_EQ(line().Count, 2);
     EXPECT_EQ(ed().SelectedElement, 2);
     undo();
-    undo();
-    EXPECT_EQ(line().Count, 3) << "Delete takes two undo steps";
+    EXPECT_EQ(line().Count, 3) << "Delete is one undo step";
+    EXPECT_EQ(E(2).NoteValue, 16) << "the deleted note is back in its place";
     p.find<QPushButton>("Command2")->click();
     EXPECT_EQ(score().line(1).Count, 3);
     EXPECT_TRUE(p.find<QWidget>("Command12")->isHidden());
@@ -366,11 +371,12 @@ TEST_F(EditViewTest, LinePanelSlidersWriteTheEditedLineOnly) {
     EXPECT_EQ(line().StartX, 44);
     EXPECT_EQ(line().SyllableOffset, 90);
     EXPECT_EQ(score().line(1).StartX, storedStartX) << "not in the piece until stored";
-    EXPECT_EQ(p.program->undo.UndoCount, snapshots);
+    EXPECT_EQ(p.program->undo.UndoCount, snapshots + 3) << "each slider's change is one step";
     EXPECT_TRUE(score().LineChanged) << "an unstored layout change is a change of the line";
-    // Loading another line leaves the group-unit slider where the user put it.
+    // Another line shows its own values, the group unit's too.
+    p.dialogs.answers.push_back(MsgAnswer::No);
     p.find<QScrollBar>("VScroll1")->setValue(2);
-    EXPECT_EQ(p.find<QScrollBar>("HScroll4")->value(), 3);
+    EXPECT_EQ(p.find<QScrollBar>("HScroll4")->value(), score().line(2).GroupUnit);
     EXPECT_EQ(line().SyllableOffset, score().line(2).SyllableOffset);
 }
 

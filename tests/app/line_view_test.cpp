@@ -72,14 +72,15 @@ struct Editor {
     Score& score() { return p.program->score; }
     const QImage& canvas() { return w().picture1Canvas().image(); }
 
-    // A change as the editor makes it: new elements, the spacing sliders moved to the
-    // line's values, and the line's state into the undo ring. Few enough elements that
-    // the maximum spacing decides the layout.
+    // A change as the editor makes it: new elements and the spacing sliders moved to the
+    // line's values, one change of the line. Few enough elements that the maximum
+    // spacing decides the layout.
     void edit() {
-        LineRecord& l = score().CurrentLine;
-        buildSampleLine(l, kElements);
-        w().setLineSliders(l.StartX, l.EndX, l.MaxSpacing, l.SyllableOffset);
-        p.program->undo.YEDEKLE(l, w());
+        w().lineEditor().change([&] {
+            LineRecord& l = score().CurrentLine;
+            buildSampleLine(l, kElements);
+            w().setLineSliders(l);
+        });
     }
     static constexpr int kElements = 12;
     void store() { p.find<QPushButton>("Command2")->click(); }

@@ -188,7 +188,9 @@ TEST_F(PageViewTest, StoringALineRedrawsItsStrip) {
     const QImage before = w().canvases().önizleme.image().copy(0, 0, 669, 120);
     w().Mn_SatırEdit_Click();
     buildSampleLine(score().CurrentLine, 30);
-    w().setLineSliders(40, 990, 50, 70);
+    LineRecord sliders = score().CurrentLine;
+    sliders.StartX = 40, sliders.EndX = 990, sliders.MaxSpacing = 50, sliders.SyllableOffset = 70;
+    w().setLineSliders(sliders);
     click("Command2");
     const QImage after = w().canvases().önizleme.image().copy(0, 0, 669, 120);
     EXPECT_NE(before, after);
@@ -364,7 +366,6 @@ TEST_F(PageViewTest, AnEmptiedLineInTheMiddleIsExportedAndCheckedAsThePageShowsI
         for (std::size_t i = 0; i < e.size(); ++i) line.Elements[i + 1] = e[i];
         line.StartX = 40, line.EndX = 990, line.MaxSpacing = 50, line.EndBar = 1;
         // Laid out as the edit view lays out a line it stores.
-        renderer.settings.lineChooserValue = L;
         renderer.settings.maxSpacing = line.MaxSpacing;
         renderer.elemyaz2(0);
         score().line(L) = line;

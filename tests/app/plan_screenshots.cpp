@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         w.Mn_SatırEdit_Click();
         zelmor::LineRecord& line = program.score.CurrentLine;
         zelmor::buildSampleLine(line, 30);
-        w.setLineSliders(line.StartX, line.EndX, line.MaxSpacing, line.SyllableOffset);
+        w.setLineSliders(line);
         w.drawCurrentLine();
         w.findChild<QPushButton*>("Command2")->click();
     }

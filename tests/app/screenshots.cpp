@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
                     w.Mn_SatırEdit_Click();
                     zelmor::LineRecord& line = program.score.CurrentLine;
                     zelmor::buildSampleLine(line, 30);
-                    w.setLineSliders(line.StartX, line.EndX, line.MaxSpacing, line.SyllableOffset);
-                    program.undo.YEDEKLE(line, w);
+                    w.setLineSliders(line);
                     w.findChild<QPushButton*>("Command2")->click();
                     run.dialogs.piecePath.clear();
                     QTimer::singleShot(500, [&] {

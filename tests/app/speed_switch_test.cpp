@@ -105,7 +105,6 @@ Opened writeAndReopen(bool plain, int lines) {
         for (int n = 1; n <= lines; ++n) {
             satıratamaları(score.CurrentLine);
             buildSampleLine(score.CurrentLine, 40 + n % 21, n);
-            renderer.settings.lineChooserValue = n;
             renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
             renderer.elemyaz2(0);
             score.line(n) = score.CurrentLine;

@@ -34,7 +34,6 @@ TEST_F(Toolbar, DeleteMovesLaterElementsWithTheirPassageMarks) {
     EXPECT_EQ(marksInOrder(), (std::vector<int>{1, 4, 5, 6}));
     EXPECT_EQ(mark(5), 0);  // freed slots are blank
     EXPECT_EQ(st.SelectedElement, 4);
-    EXPECT_EQ(host.snapshots, 1);
     EXPECT_EQ(host.toolbarHides, 1);
 
     press(ToolbarDelete, 1, 4);
@@ -97,7 +96,6 @@ TEST_F(Toolbar, OnlyMovedNotesTakeTheirPassageMarksAlong) {
             for (int i = line().Count + 1; i < kElementSlots; ++i) EXPECT_EQ(mark(i), 0) << i;
         }
         EXPECT_TRUE(st.PastePending);
-        EXPECT_EQ(host.snapshots, 1);  // only the button's own
     }
     // Moved notes pasted into an empty line bring their marks there, once.
     score.CurrentLine = LineRecord{};
@@ -208,13 +206,11 @@ TEST_F(Toolbar, SlurButtonLayersAndRefusals) {
     EXPECT_EQ(host.warnings.back(), "seçtiğiniz notalar arasında zaten bir liezon mevcut");
     press(ToolbarSlur, 2, 4);
     EXPECT_EQ(E(2).Slur[1].Marker, 1);
-    EXPECT_EQ(host.snapshots, 3);
 
     E(5).Stem.assignRaw("d");
     press(ToolbarSlur, 4, 5);
     EXPECT_EQ(host.warnings.back(),
               "ilk ve son notaların ayak yönlerini düzenleyin veya parçalı liezon uygulayın");
-    EXPECT_EQ(host.snapshots, 3);
     E(4).Kind = 36;  // a spacer end takes any stem
     press(ToolbarSlur, 4, 5);
     EXPECT_EQ(E(5).Slur[0].Marker, 3);
@@ -229,7 +225,6 @@ TEST_F(Toolbar, OneElementRunsMakeNoLoneMarkers) {
     EXPECT_EQ(E(2).Slur[0].Marker, 0);
     EXPECT_EQ(E(2).BeamMarker, 0);
     EXPECT_EQ(E(2).SazMarker, 0);
-    EXPECT_EQ(host.snapshots, 0);
 }
 
 TEST_F(Toolbar, SazSizeAndVoice) {
@@ -244,7 +239,6 @@ TEST_F(Toolbar, SazSizeAndVoice) {
     press(ToolbarVoice0 + 2, 3, 4);
     EXPECT_EQ(E(3).Channel, 2);
     EXPECT_EQ(E(2).Channel, 0);
-    EXPECT_EQ(host.snapshots, 3);
 }
 
 TEST_F(Toolbar, BeamButtonOpensTheWindowAndCloseSelectsTheRun) {

@@ -26,7 +26,7 @@ TEST_F(Palette, DeleteCancelsSpansLosingAnEndAndMovesMarks) {
     EXPECT_EQ(mark(3), 4);
     EXPECT_EQ(mark(5), 0);
     EXPECT_EQ(st.secim, 0);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"R", "S", "F"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"R", "F"}));
 }
 
 TEST_F(Palette, SlurCellCancelsTheLayerOfTheBoxUnderThePointer) {
@@ -34,7 +34,6 @@ TEST_F(Palette, SlurCellCancelsTheLayerOfTheBoxUnderThePointer) {
     for (int k = 0; k < 4; ++k) E(1).Slur[k].Marker = 1, E(2).Slur[k].Marker = 3;
     press(1, 40, 3);  // the arc: nothing
     for (int k = 0; k < 4; ++k) EXPECT_EQ(E(1).Slur[k].Marker, 1);
-    EXPECT_EQ(host.snapshots, 1);
     press(1, 45, 10);  // blue box: layer 2
     EXPECT_EQ(E(1).Slur[1].Marker, 0);
     EXPECT_EQ(E(1).Slur[0].Marker, 1);
@@ -83,7 +82,6 @@ TEST_F(Palette, OrnamentColumnLeavesSecimAndTakesNoSnapshot) {
     EXPECT_EQ(press(1, 160, 25), PaletteOutcome::OrnamentMenu);
     EXPECT_EQ(st.secim, 1);
     EXPECT_EQ(st.takıiçinseçilen, 1);
-    EXPECT_EQ(host.snapshots, 0);
 }
 
 TEST_F(Palette, TripletOfEighthsIsBeamedAndMarked) {

@@ -6,6 +6,7 @@
 
 #include "../draw/draw_fixture.h"
 #include "draw/slurs.h"
+#include "edit/line_editor.h"
 #include "tests/support/recording_edit_host.h"
 
 namespace zelmor::test {
@@ -25,7 +26,6 @@ struct Handles : DrawFixture {
     HandleHost host;
     HandleEnvironment env{ctx, host};
     std::vector<int>& redraws = host.handleRedraws;
-    int& snapshots = host.snapshots;
     LineRecord& line() { return score.CurrentLine; }
 
     void SetUp() override { editScale(); }
@@ -120,10 +120,8 @@ TEST_F(Handles, DraggingANoteDownLowersItOneStepPerFivePixelsWithinTheStaffRange
     for (int step = 0; step < 80; ++step) handleMouseMove(s, env, HandleArray::OrtaEtiketi, 10, 4, -1);
     EXPECT_EQ(line().Elements[1].Kind, 1);
     EXPECT_EQ(redraws.back(), 0);
-    EXPECT_EQ(snapshots, 0);
     handleMouseUp(s, env, HandleArray::OrtaEtiketi);
     EXPECT_FALSE(s.MarkHandleDragging);
-    EXPECT_EQ(snapshots, 1);
 }
 
 TEST_F(Handles, AnElementHandleKeepsNinePixelsFromItsNeighboursAndTheCanvasEdge) {
@@ -209,7 +207,6 @@ TEST_F(Handles, GapHandlesKeepTheWidthInsideItsRangeAndAPressLeavesOnlyThePresse
     handleMouseMove(s, env, HandleArray::BoslukEtiketi, 20, 4, 5);  // 184: refused
     EXPECT_EQ(line().Elements[2].Width, 183);
     handleMouseUp(s, env, HandleArray::BoslukEtiketi);
-    EXPECT_EQ(snapshots, 1);
     placeHandles(s, HandleMode::BosEleman, line(), 60);
     handleMouseDown(s, env, HandleArray::BoslukEtiketi, 10, 4, 4);
     handleMouseMove(s, env, HandleArray::BoslukEtiketi, 10, 4, -7);  // 9: accepted
@@ -266,7 +263,6 @@ TEST_F(CurveHandles, DragStepsStayInsideTheOpenRangeAndFollowTheStem) {
     EXPECT_FLOAT_EQ(c(), 0.90f);
     handleMouseUp(s, env, HandleArray::YayEtiketi);
     EXPECT_EQ(redraws.back(), 0);
-    EXPECT_EQ(snapshots, 1);
 
     line().Elements[1].Stem.bytes[0] = 'd';
     line().Elements[3].Stem.bytes[0] = 'd';
@@ -297,10 +293,18 @@ TEST_F(CurveHandles, AnEndWithoutItsStartBendsAlone) {
         EXPECT_EQ(line().Elements[static_cast<std::size_t>(i)], line().Elements[0]) << "slot " << i;
 }
 
-// A drag that changes the line is an edit like a key press: the line is marked changed
-// and the reminder shown, so leaving it asks first. A press and release, or moves that
-// the limits refuse, change nothing and say nothing.
-TEST_F(CurveHandles, ADragThatChangesTheLineMarksItChanged) {
+// A drag that changes the line is an edit like a key press (the line editor takes its
+// step and lights the mark). A press and release, or moves that the limits refuse,
+// change nothing of what the line stores. The handle points a curve's drawing writes are
+// the drawing's: the full drawing at the release writes them for the whole line again.
+TEST_F(CurveHandles, OnlyADragThatMovesSomethingChangesTheLine) {
+    auto withoutCurveHandles = [](LineRecord l) {
+        for (ElementRecord& e : l.Elements) {
+            for (SlurLayer& layer : e.Slur) layer.Handle = 0;
+            e.Triplet.Handle = e.SlurContinuation.Handle = 0;
+        }
+        return l;
+    };
     slur('p', 0.95f);
     note(4, 36, 300).Width = 183;
     note(5, 12, 400).OrnamentCode = 800;
@@ -325,13 +329,11 @@ TEST_F(CurveHandles, ADragThatChangesTheLineMarksItChanged) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        score.LineChanged = false;
-        host.reminder = false;
         placeHandles(s, k.mode, line(), 60);
+        const LineRecord before = withoutCurveHandles(line());
         drag(k.array, k.index, k.dx, k.dy);
         handleMouseUp(s, env, k.array);
-        EXPECT_EQ(score.LineChanged, k.changes);
-        EXPECT_EQ(host.reminder, k.changes);
+        EXPECT_EQ(!sameStoredContent(before, withoutCurveHandles(line())), k.changes);
     }
 }
 

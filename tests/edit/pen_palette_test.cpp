@@ -77,24 +77,17 @@ TEST_F(PenPalette, PressesOutsideTheCellsChangeNothing) {
     EXPECT_EQ(line().Count, 0);
     EXPECT_EQ(st.Pending.Kind, 0);
     EXPECT_EQ(host.redraws, 0);
-    EXPECT_FALSE(score.LineChanged);
-    EXPECT_FALSE(host.reminder);
 }
 
-// An element written from the palette is an edit of the line: the reminder shows, and
-// leaving the line asks before dropping it.
 TEST_F(PenPalette, RestsAndSymbolsAppendWithTheLeftButton) {
     for (int i = 0; i < 59; ++i) add(note(12));
     st.SelectedElement = 59;
     press(0, 130, 50);
-    EXPECT_TRUE(score.LineChanged);
-    EXPECT_TRUE(host.reminder);
     ASSERT_EQ(line().Count, 60);
     EXPECT_EQ(E(60).Kind, 31);
     EXPECT_EQ(E(60).NoteValue, 2);
     EXPECT_EQ(E(60).Width, 13);
     EXPECT_EQ(st.SelectedElement, 60);
-    EXPECT_EQ(host.snapshots, 1);
     press(0, 130, 50);
     EXPECT_EQ(host.warnings.back(), "satır doldu");
     EXPECT_EQ(line().Count, 60);

@@ -70,13 +70,14 @@ TEST_F(Selection, CrescendoRangeEitherWay) {
     ASSERT_TRUE(crescendoRange(line(), st, host));
     EXPECT_EQ(st.SelectionFirst, 2);
     EXPECT_EQ(st.SelectionLast, 5);
-    EXPECT_EQ(E(5).CrescendoKind, 0);
+    EXPECT_EQ(st.PendingCrescendoKind, 0);
     EXPECT_EQ(st.PressX, 96);
     st.PressX = 246, st.ReleaseX = 96;
     ASSERT_TRUE(crescendoRange(line(), st, host));
     EXPECT_EQ(st.SelectionFirst, 2);
     EXPECT_EQ(st.SelectionLast, 5);
-    EXPECT_EQ(E(5).CrescendoKind, 1);
+    EXPECT_EQ(st.PendingCrescendoKind, 1);
+    EXPECT_EQ(E(5).CrescendoKind, 0) << "the line waits for the panel's tick";
     EXPECT_EQ(st.ReleaseX, 240 + 12);
     E(2).CrescendoMarker = 2;
     st.PressX = 96;
@@ -110,12 +111,10 @@ TEST_F(Selection, SyllableLineWritesAtOnceOrLinksOneNote) {
     EXPECT_EQ(E(4).SyllableLineMarker, 2);
     EXPECT_EQ(E(6).SyllableLineMarker, 3);
     EXPECT_EQ(E(3).SyllableLinked, 1);
-    EXPECT_EQ(host.snapshots, 1);
     st.PressX = 46, st.ReleaseX = 48;
     syllableLineRange(line(), st, host, false);
     EXPECT_EQ(E(1).SyllableLinked, 1);
     EXPECT_EQ(E(1).SyllableLineMarker, 0);
-    EXPECT_EQ(host.snapshots, 1);
     st.PressX = 96, st.ReleaseX = 46;  // leftward
     syllableLineRange(line(), st, host, false);
     EXPECT_EQ(host.warnings.back(), "seçilen yerin bitişi güfteye uygun degil");

@@ -62,19 +62,18 @@ TEST_F(SpanMarks, CrescendoPanelTickWritesAndCrossLeavesUnmarked) {
     st.mode = EditMode::Crescendo;
     st.SelectionFirst = 3, st.SelectionLast = 6;
     st.ReleaseY = 80.5;
-    E(6).CrescendoKind = 1;
-    crescendoDrop(line(), st, host);
-    EXPECT_EQ(E(6).CrescendoKind, 0);
-    EXPECT_EQ(markers(SpanKind::Crescendo), std::vector<int>(12, 0));
-    EXPECT_EQ(host.snapshots, 0);
+    // The range was drawn right to left: a closing hairpin, but only the tick writes it.
+    st.PendingCrescendoKind = 1;
+    const LineRecord before = line();
+    crescendoDrop(st, host);
+    EXPECT_EQ(line(), before);
 
-    E(6).CrescendoKind = 1;
+    st.PendingCrescendoKind = 1;
     crescendoAccept(line(), st, true, host);
     EXPECT_EQ(markers(SpanKind::Crescendo), (std::vector<int>{0, 0, 1, 2, 2, 3, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(E(6).CrescendoParam, 86);  // 86.5 to the even neighbour
     EXPECT_EQ(E(6).CrescendoKind, 1);
     EXPECT_EQ(st.mode, EditMode::Normal);
-    EXPECT_EQ(host.snapshots, 1);
 }
 
 TEST_F(SpanMarks, RepeatBracketHooksAndFractions) {
@@ -90,7 +89,6 @@ TEST_F(SpanMarks, RepeatBracketHooksAndFractions) {
     // X(3) 140, previous element ends at 90 + 12: gap 38, press 10 before the element.
     EXPECT_FLOAT_EQ(E(3).Volta.Geometry[0], 10.0f / 38);
     EXPECT_FLOAT_EQ(E(5).Volta.Geometry[2], (300 - 240 - 12) / 38.0f);
-    EXPECT_EQ(host.snapshots, 1);
 
     // From the left edge to beyond the right one: no hooks; the last element measures
     // against the canvas.
@@ -118,7 +116,6 @@ TEST_F(SpanMarks, OneElementBracketIsRefused) {
     st.SelectionFirst = st.SelectionLast = 4;
     repeatBracketLabel(line(), st, 1, 1014, false, host);
     EXPECT_EQ(markers(SpanKind::Volta), std::vector<int>(12, 0));
-    EXPECT_EQ(host.snapshots, 0);
 }
 
 }  // namespace

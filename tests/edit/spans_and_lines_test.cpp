@@ -183,7 +183,7 @@ TEST(QuickCorrections, RefuseStepsThatMakeInvalidElements) {
     EXPECT_FALSE(stepStaffPosition(top, -1, host));
     EXPECT_TRUE(stepStaffPosition(top, 1, host));
     EXPECT_EQ(top.Kind, 2);
-    EXPECT_EQ(host.redraws + host.snapshots, 0);
+    EXPECT_EQ(host.redraws, 0);
     EXPECT_GE(host.warnings.size(), 10u);
 }
 

@@ -89,7 +89,7 @@ TEST(PieceCommands, AFailedLineStoreKeepsTheLineMarkedChanged) {
     t.score.CurrentLine.Elements[1].Kind = 12;
     t.score.LineChanged = true;
     t.host.calls.clear();
-    t.commands.Command2_Click();
+    t.commands.Command2_Click(t.host.value);
     EXPECT_TRUE(shownStartsWith(t.dialogs, "Eser kaydedilemedi"));
     EXPECT_TRUE(t.score.LineChanged);
     for (const auto& call : t.host.calls) EXPECT_EQ(call.rfind("beep", 0), std::string::npos) << call;

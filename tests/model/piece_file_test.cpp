@@ -571,7 +571,7 @@ TEST(PieceFile, StoringALineSavesItsFreshDerivation) {
     t.score.CurrentLine.Elements[1].Kind = 12;
     t.score.CurrentLine.Elements[1].NoteValue = 4;
     t.score.Controls.Check5 = true;
-    t.commands.Command2_Click();
+    t.commands.Command2_Click(t.host.value);
     const Bytes b = readBytes(t.path("Ses.EVD"));
     ASSERT_EQ(b.size(), kBody + kElement);
     EXPECT_EQ(b[kBody + 134], 93);  // PitchIndex
@@ -583,7 +583,7 @@ TEST(PieceFile, StoringALineSavesItsFreshDerivation) {
 
     t.score.Controls.Check5 = false;
     t.host.calls.clear();
-    t.commands.Command2_Click();
+    t.commands.Command2_Click(t.host.value);
     EXPECT_EQ(t.host.calls, (std::vector<std::string>{"refreshLineStrip 4"}));
 }
 

@@ -40,8 +40,8 @@ struct Ring {
         history.YEDEKLE(line, host);
     }
     int shown() const { return line.Elements[1].X; }
-    void undo() { history.Command26_Click(0, score, host); }
-    void redo() { history.Command26_Click(1, score, host); }
+    void undo() { history.Command26_Click(0, host.value, score, host); }
+    void redo() { history.Command26_Click(1, host.value, score, host); }
 };
 
 }  // namespace

@@ -125,7 +125,6 @@ TEST(StripShrink, TheWholePreviewOfAFullPieceKeepsQtsPixels) {
     for (int n = 1; n <= kLineCapacity; ++n) {
         satıratamaları(score.CurrentLine);
         buildSampleLine(score.CurrentLine, 1 + (7 * n) % 60);
-        renderer.settings.lineChooserValue = n;
         renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
         renderer.elemyaz2(0);
         score.line(n) = score.CurrentLine;

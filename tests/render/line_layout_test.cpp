@@ -168,27 +168,6 @@ TEST(LineLayout, SkippedOrnamentCodesKeepTheirXAndDoNotMoveThePen) {
     EXPECT_EQ(xs(line), (std::vector<int>{60, 112}));
 }
 
-TEST(LineLayout, StoredLineReceivesTheSameX) {
-    LineRecord line = lineOf(std::vector<ElementRecord>(4, note()));
-    LineRecord stored = line;
-    stored.Elements[4].Width = 99;  // other fields of the stored line stay as they are
-    LineLayoutInputs in = cap(40);
-    in.storedLine = &stored;
-    adresle4(line, 40, 800, in);
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(stored.Elements[i].X, line.Elements[i].X) << i;
-    EXPECT_EQ(stored.Elements[4].Width, 99);
-    EXPECT_EQ(stored.Elements[5].X, 0);
-
-    // Notes written into the edited line and not yet stored are not elements of the
-    // stored line: its slots after Count stay blank.
-    stored.Count = 2;
-    const LineRecord before = stored;
-    line.Elements[1].Width = 30;  // moves every x
-    adresle4(line, 40, 800, in);
-    for (int i = 1; i <= 2; ++i) EXPECT_EQ(stored.Elements[i].X, line.Elements[i].X) << i;
-    for (int i = 3; i < kElementSlots; ++i) EXPECT_EQ(stored.Elements[i], before.Elements[i]) << i;
-}
-
 TEST(LineLayout, SignatureWidthsAreComputedBeforeTheyAreUsed) {
     ElementRecord key = note(0, 40);
     ElementRecord usul = note(0, 42);

@@ -124,18 +124,16 @@ TEST_F(LineRendererTest, LaysTheLineOutAndSetsTheEditState) {
     EXPECT_EQ(score.CurrentLine.DotGap, 5);
 }
 
-TEST_F(LineRendererTest, StoredLineChosenByTheLineChooserGetsTheX) {
+// A line of the piece changes only when it is stored: drawing the edited line lays out
+// the edited line alone, whatever rows of the table hold.
+TEST_F(LineRendererTest, DrawingTheEditedLineWritesNoLineOfThePiece) {
     score.LineTable.assign(kLineCapacity + 1, LineRecord{});
-    renderer.settings.lineChooserValue = 7;
     add(12), add(12);
-    score.line(7).Count = 1;  // the second note is not stored yet
+    for (int n = 1; n <= kLineCapacity; ++n) score.line(n) = score.CurrentLine;
+    const LineRows before = score.LineTable;
     renderer.elemyaz2();
-    EXPECT_EQ(score.line(7).Elements[1].X, 60);
-    EXPECT_EQ(score.line(7).Elements[2].X, 0) << "the stored line's slots after Count stay blank";
-    score.line(7).Count = 2;
-    renderer.elemyaz2();
-    EXPECT_EQ(score.line(7).Elements[2].X, 112);
-    EXPECT_EQ(score.line(6).Elements[2].X, 0);
+    EXPECT_EQ(el(2).X, 112);
+    EXPECT_TRUE(score.LineTable == before);
 }
 
 TEST_F(LineRendererTest, NoteGlyphsByValueAndStem) {

@@ -16,8 +16,7 @@ class RecordingEditHost : public EditHost {
     std::vector<std::string> warnings;
     std::vector<std::string> messages;
     std::string caption;
-    int redraws = 0, snapshots = 0;
-    bool reminder = false;
+    int redraws = 0;
     bool quickCorrections = false;
     std::vector<int> tones;
 
@@ -28,14 +27,9 @@ class RecordingEditHost : public EditHost {
     // The leave-out argument of every redraw of a handle drag.
     std::vector<int> handleRedraws;
     void redrawLeavingOut(std::int16_t seçilen) override { handleRedraws.push_back(seçilen); }
-    void snapshot() override {
-        ++snapshots;
-        calls.push_back("S");
-    }
     void warn(const std::string& t) override { warnings.push_back(t); }
     void message(const std::string& t) override { messages.push_back(t); }
     void focusCanvas() override { calls.push_back("F"); }
-    void showReminder() override { reminder = true; }
     void setCaption(const std::string& t) override { caption = t; }
     void playNoteTone(int p) override { tones.push_back(p); }
     void paletteChanged() override {}

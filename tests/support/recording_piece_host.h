@@ -43,7 +43,7 @@ class RecordingPieceHost : public PieceHost {
     void refreshLineStrip(int line) override { calls.push_back("refreshLineStrip " + std::to_string(line)); }
     void leaveHandleMode() override {}
     void redrawCurrentLine() override { calls.push_back("redrawCurrentLine"); }
-    void setLineSliders(int, int, int, int) override {}
+    void setLineSliders(const LineRecord&) override {}
     void setUndoButtons(bool u, bool r) override { undoEnabled = u, redoEnabled = r; }
     bool unsavedLineButton = false;
     void hideUnsavedLineButton() override { unsavedLineButton = false; }

@@ -72,23 +72,26 @@ void SessionPieceHost::derivePitchAndDuration(Score& score, int line) {
 }
 void SessionPieceHost::assignPassageLevels(Score& score) { AssignPassageLevels(score, s_.dialogs); }
 void SessionPieceHost::passagesBeforeWrite(Score& score) {
+    // Every write of the piece passes here, the stores that leaving a line makes too.
+    s_.facts.saved = true;
     if (s_.plan.PlanViewActive) return;
-    s_.followRenumbering(zelmor::passagesBeforeWrite(score, s_.chooser, s_.dialogs));
+    s_.followRenumbering(zelmor::passagesBeforeWrite(score, s_.editor.line(), s_.dialogs));
 }
 
 void SessionPlanHost::passagesRenumbered(const PassageRenumbering& renumbering) {
     s_.followRenumbering(renumbering);
 }
 
-void SessionEditHost::redraw() { s_.layout(); }
-void SessionEditHost::snapshot() {
-    // The snapshot keeps the line with its notes' identities, so an undo brings the same
-    // notes back.
-    s_.tagNewElements();
-    s_.undo.YEDEKLE(s_.score.CurrentLine, s_.pieceHost);
+void SessionEditHost::redraw() {
+    s_.layout();
+    s_.editor.lineDrawn();
 }
 void SessionEditHost::message(const std::string& text) { static_cast<Dialogs&>(s_.dialogs).message(text); }
-void SessionEditHost::showReminder() { s_.reminder = true; }
+
+void SessionViewHost::lineShown(int line) {
+    s_.chooser = line;
+    s_.loaded = line;
+}
 void SessionEditHost::storeLine(Score& score, int line) { ses(score, line, s_.pitch, s_.dialogs); }
 
 // --- Session ------------------------------------------------------------------------------------
@@ -109,8 +112,6 @@ void Session::layout() {
     LineRecord& l = score.CurrentLine;
     LineLayoutInputs in;
     in.maxSpacing = l.MaxSpacing;
-    // The layout writes its x values into the row the chooser names, as the window's does.
-    if (score.pieceOpen() && view == View::Edit) in.storedLine = &score.line(chooser);
     adresle4(l, l.StartX, l.EndX, in);
     // The drawing shows the changed elements in red once and clears their flags.
     for (int i = 1; i <= l.Count && i < kElementSlots; ++i)

@@ -24,6 +24,7 @@
 #include "draw/drawing_form.h"
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
+#include "edit/line_editor.h"
 #include "model/genus.h"
 #include "model/piece_commands.h"
 #include "model/pitch.h"
@@ -92,10 +93,19 @@ class SessionEditHost : public RecordingEditHost {
     explicit SessionEditHost(Session& s) : s_(s) {}
     void redraw() override;
     void redrawLeavingOut(std::int16_t) override { redraw(); }
-    void snapshot() override;
     void message(const std::string& text) override;
-    void showReminder() override;
     void storeLine(Score& score, int line) override;
+
+  private:
+    Session& s_;
+};
+
+// The line view around the edit canvas: the chooser and the shown line's label.
+class SessionViewHost : public LineViewHost {
+  public:
+    explicit SessionViewHost(Session& s) : s_(s) {}
+    void showingLine(int) override {}
+    void lineShown(int line) override;
 
   private:
     Session& s_;
@@ -185,6 +195,7 @@ class Session {
     SessionPieceHost pieceHost{*this};
     SessionEditHost editHost{*this};
     SessionPlanHost planHost{*this};
+    SessionViewHost viewHost{*this};
     FixedLockKeys locks;
     PitchTables pitch = PitchTables::built();
     GenusTable genera{};
@@ -202,6 +213,7 @@ class Session {
     DrawingContext drawingContext{drawing,     score,       editCanvas,  form,       metronome,
                                   beamScratch, atlas.image, atlas.table, drawingHost};
     PieceCommands commands;
+    LineEditor editor{score, st, undo, commands, pieceHost, editHost, viewHost, dialogs};
 
     StepFacts facts;
     View view = View::Page;

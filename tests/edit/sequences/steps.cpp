@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "edit/editing_buttons.h"
 #include "edit/handles.h"
@@ -30,58 +31,39 @@ struct Steps {
 
     // --- The edit view ----------------------------------------------------------------------
 
-    // SatırOku with the chooser's restart of the history.
-    void loadLine(int i) {
-        Score& sc = s.score;
-        sc.CurrentLine = sc.line(i);
-        s.st.SelectedElement =
-            static_cast<std::int16_t>(std::clamp<int>(sc.CurrentLine.Count, 0, kElementSlots - 1));
-        sc.CurrentLine.Elements[static_cast<std::size_t>(s.st.SelectedElement)].Redraw = 1;
-        s.loaded = i;
-        s.layout();
-        s.undo.lineChosen();
-        s.undo.YEDEKLE(sc.CurrentLine, s.pieceHost);
+    // One user action on the edited line, through the line editor as the window runs it.
+    // New notes get their identities before the editor takes its step, so an undo brings
+    // the same notes back.
+    void act(const std::function<void()>& action) {
+        s.editor.change([&] {
+            action();
+            s.tagNewElements();
+        });
     }
 
-    // The store command and the redraw after it.
+    // The store command.
     void storeLine() {
-        s.commands.Command2_Click();
+        s.editor.store();
         if (!s.score.LineChanged) s.facts.saved = true;
-        s.layout();
     }
 
-    // The question before the edited line is left; either answer settles the edits.
-    void askToStoreChangedLine() {
-        if (!s.score.LineChanged) return;
-        if (s.dialogs.message("satırda değişiklikler yaptınız, bu satırdan çıkmadan önce bu değişiklikleri\n"
-                              " kaydetmek istiyor musunuz ?",
-                              MsgButtons::YesNo, MsgIcon::None, "kayıt onayı") == MsgAnswer::Yes)
-            storeLine();
-        else
-            s.facts.restored = true;  // the stored line is what stands
-        s.score.LineChanged = false;
-        s.reminder = false;
-    }
-
-    // VScroll1_Change to line k.
+    // The chooser moved to line k.
     std::string chooseLine(int k) {
         if (k == s.chooser || k < 1 || k > kLineCapacity) return {};
         const std::string did = where() + "chooser to " + std::to_string(k);
-        if (s.score.LineChanged && s.loaded >= 1 && s.loaded != k) {
-            s.chooser = s.loaded;
-            askToStoreChangedLine();
-        }
-        s.chooser = k;
-        loadLine(k);
-        s.undo.lineChosen();
-        s.undo.YEDEKLE(s.score.CurrentLine, s.pieceHost);
+        if (s.score.LineChanged) noteTheQuestion();
+        s.editor.choose(k);
         return did;
     }
 
+    // The question about unstored edits is about to be asked: No leaves the stored line.
+    void noteTheQuestion() { s.facts.restored = true; }
+
     void key(int code, int shift = 0) {
-        Picture1_KeyDown(s.score, s.st, s.editHost, KeyboardContext{s.locks, kProgramVersion, s.dialogs},
-                         code, shift);
-        s.tagNewElements();
+        act([&] {
+            Picture1_KeyDown(s.score, s.st, s.editHost, KeyboardContext{s.locks, kProgramVersion, s.dialogs},
+                             code, shift);
+        });
     }
 
     std::string keypadNote() {
@@ -95,9 +77,11 @@ struct Steps {
     PressOutcome press(int button, double x, double y) {
         const MousePreferences prefs;
         Picture1_MouseMove(s.st, prefs, 0, x, y);
-        const PressOutcome out = Picture1_MouseDown(s.score, s.st, s.editHost, prefs, button, 0, x, y);
-        if (out == PressOutcome::Paste) paste(x);
-        s.tagNewElements();
+        PressOutcome out{};
+        act([&] {
+            out = Picture1_MouseDown(s.score, s.st, s.editHost, prefs, button, 0, x, y);
+            if (out == PressOutcome::Paste) paste(x);
+        });
         return out;
     }
 
@@ -107,7 +91,7 @@ struct Steps {
         for (std::size_t i = 0; i < c.marks.size() && i < c.elements.size(); ++i)
             for (const std::uint8_t v : c.marks[i])
                 if (v != 0) s.facts.pastedMarks.insert({tagOf(c.elements[i]), v});
-        if (yapıştır(s.score, s.st, s.editHost, s.chooser) == PasteOutcome::Refused) return;
+        if (yapıştır(s.score, s.st, s.editHost, s.editor.line()) == PasteOutcome::Refused) return;
         // A further paste of the same clipboard is a copy: other notes.
         for (ElementRecord& e : s.st.Clipboard.elements) setTag(e, s.newTag());
     }
@@ -133,8 +117,7 @@ struct Steps {
     // A bar line or a repeat sign from the pen palette's lower row, written at the end.
     std::string penPalette() {
         const int x = roll(99, 182), y = roll(37, 69);
-        Picture2_MouseDown(s.score, s.st, s.editHost, 1, 1, 0, x, y);
-        s.tagNewElements();
+        act([&] { Picture2_MouseDown(s.score, s.st, s.editHost, 1, 1, 0, x, y); });
         return where() + "pen palette at " + std::to_string(x) + "," + std::to_string(y);
     }
 
@@ -180,25 +163,28 @@ struct Steps {
         if (press(2, pressX, 100) != PressOutcome::Gesture) return where() + "right press pasted";
         s.st.PressX = pressX, s.st.PressY = 100;
         s.st.ReleaseX = releaseX, s.st.ReleaseY = 100;
-        const RightRelease r = rightRelease(s.score, s.st, s.editHost, 0, 1005);
+        RightRelease r;
+        act([&] { r = rightRelease(s.score, s.st, s.editHost, 0, 1005); });
         if (r.kind != RightRelease::Drag) return where() + "right drag refused";
         const int button = roll(0, 11);
         // Delete, copy and move are disabled for a run that cuts a group.
         if (button <= ToolbarMove && !r.cleanEdges) return where() + "right drag over a group's edge";
         ToolbarContext ctx;
-        ctx.lineNumber = s.chooser;
-        Command22_Click(s.score, s.st, s.editHost, ctx, button);
+        ctx.lineNumber = s.editor.line();
+        act([&] { Command22_Click(s.score, s.st, s.editHost, ctx, button); });
         // What "kop" took are other notes than the ones it copied.
         if (button == ToolbarCopy)
             for (ElementRecord& e : s.st.Clipboard.elements) setTag(e, s.newTag());
-        s.tagNewElements();
         return where() + "toolbar " + std::to_string(button) + " over " +
                std::to_string(s.st.SelectionFirst) + ".." + std::to_string(s.st.SelectionLast);
     }
 
     std::string undoRedo() {
         const int index = roll(0, 2) == 0 ? 1 : 0;  // undo twice as often as redo
-        s.undo.Command26_Click(index, s.score, s.pieceHost);
+        if (index == 0)
+            s.editor.undo();
+        else
+            s.editor.redo();
         s.facts.restored = true;
         return where() + (index == 0 ? "undo" : "redo");
     }
@@ -222,11 +208,15 @@ struct Steps {
         }
         const auto [a, index] = shown[static_cast<std::size_t>(roll(0, static_cast<int>(shown.size()) - 1))];
         HandleEnvironment env{s.drawingContext, s.editHost};
-        handleMouseDown(h, env, a, index, 4, 4);
+        s.editor.beginDrag();
+        act([&] { handleMouseDown(h, env, a, index, 4, 4); });
         for (int m = roll(1, 4); m > 0; --m)
-            handleMouseMove(h, env, a, index, static_cast<float>(4 + roll(-12, 12)),
-                            static_cast<float>(4 + roll(-12, 12)));
-        handleMouseUp(h, env, a);
+            act([&] {
+                handleMouseMove(h, env, a, index, static_cast<float>(4 + roll(-12, 12)),
+                                static_cast<float>(4 + roll(-12, 12)));
+            });
+        act([&] { handleMouseUp(h, env, a); });
+        s.editor.endDrag();
         Mn_Edit_Click(h);
         return where() + "drag handle " + std::to_string(index) + " of array " +
                std::to_string(static_cast<int>(a));
@@ -245,7 +235,8 @@ struct Steps {
 
     std::string leave() {
         const std::string did = where() + "leave the edit view";
-        askToStoreChangedLine();
+        if (s.score.LineChanged) noteTheQuestion();
+        s.editor.leave();
         s.view = View::Page;
         s.loaded = 0;
         return did;
@@ -258,7 +249,7 @@ struct Steps {
         if (k != s.chooser)
             chooseLine(k);
         else
-            loadLine(k);
+            s.editor.show(k);
         return "page: show line " + std::to_string(k);
     }
 
@@ -375,11 +366,7 @@ struct Steps {
 
 // Dosya/Kaydet: the edits the editor holds go in first, as the window's command does.
 void Steps::saveAndRemember() {
-    if (s.score.LineChanged) {
-        ses(s.score, s.chooser, s.pitch, s.dialogs);
-        s.score.LineChanged = false;
-        s.reminder = false;
-    }
+    s.editor.storeUnstoredEdits();
     if (s.commands.Mn_kaydet_Click()) s.facts.saved = true;
 }
 
@@ -450,7 +437,7 @@ void Steps::prepare() {
             for (int k = roll(0, 4); k > 0; --k) key(vk::Up);
             if (i % 4 == 0) key(vk::Space);
         }
-        if (n % 2 == 1) storeVerses(line(), {"la le li lo lu la le li", "", "", ""});
+        if (n % 2 == 1) act([&] { storeVerses(line(), {"la le li lo lu la le li", "", "", ""}); });
         storeLine();
         leave();
     }

@@ -1,0 +1,252 @@
+// The line editor: every change of the line is one undo step that lights the mark, and
+// the line is left, chosen and stored by its own rules.
+
+#include "edit/line_editor.h"
+
+#include <QTemporaryDir>
+#include <functional>
+
+#include "edit/editing_buttons.h"
+#include "edit/key_codes.h"
+#include "edit/keyboard_entry.h"
+#include "edit/mouse_entry.h"
+#include "edit/syllables.h"
+#include "tests/edit/edit_fixture.h"
+#include "tests/support/recording_piece_host.h"
+
+namespace zelmor::testing {
+namespace {
+
+struct LineEditing : EditFixture {
+    QTemporaryDir dir;
+    UndoHistory undo;
+    RecordingPieceHost pieceHost;
+    PieceCommands commands{score, pieceHost, dialogs, dir.path().toStdString()};
+    struct View : LineViewHost {
+        std::vector<int> shown;
+        void showingLine(int) override {}
+        void lineShown(int line) override { shown.push_back(line); }
+    } view;
+    LineEditor editor{score, st, undo, commands, pieceHost, host, view, dialogs};
+
+    void SetUp() override {
+        ASSERT_TRUE(undo.open(dir.filePath("temp.001").toStdString()).ok());
+        score.LineTable.assign(kLineCapacity + 1, LineRecord{});
+        score.PieceFilePath = dir.filePath("eser.EVD").toStdString();
+    }
+    // The line built so far is stored as line `n` of the piece and shown in the editor.
+    void show(int n = 2) {
+        score.line(n) = line();
+        editor.show(n);
+    }
+    void key(int code, int shift = 0) {
+        editor.change([&] {
+            Picture1_KeyDown(score, st, host, KeyboardContext{locks, 1531, dialogs}, code, shift);
+        });
+    }
+    void toolbar(int first, int last, int button) {
+        st.SelectionFirst = static_cast<std::int16_t>(first);
+        st.SelectionLast = static_cast<std::int16_t>(last);
+        editor.change([&] { Command22_Click(score, st, host, ToolbarContext{}, button); });
+    }
+    void pasteAt(int x) {
+        st.iconx = x;
+        editor.change([&] { yapıştır(score, st, host, editor.line()); });
+    }
+    // Undo steps taken since the slot `from` (each step moves the ring one slot on).
+    int stepsSince(int from) const { return (undo.UndoSlot - from + UndoHistory::kSlots) % UndoHistory::kSlots; }
+    std::vector<int> kinds() {
+        std::vector<int> k;
+        for (int i = 1; i <= line().Count; ++i) k.push_back(E(i).Kind);
+        return k;
+    }
+};
+
+// One user action is one undo step when it changes what the line stores, none when it
+// changes nothing; the step lights the mark, "GERİ AL" brings back the line before it
+// byte for byte, and "YİNELE" right after brings back the line after it.
+TEST_F(LineEditing, EveryChangeIsOneStepAndNothingElseIs) {
+    struct Case {
+        const char* name;
+        std::function<void(LineEditing&)> build;  // the line, before it is shown
+        int cursor;
+        std::function<void(LineEditing&)> act;
+        bool changes;
+    };
+    auto eighths = [](int n) {
+        return [n](LineEditing& t) {
+            for (int i = 0; i < n; ++i) t.add(note(10 + i, 8));
+        };
+    };
+    auto keyed = [](int code, int shift = 0) { return [=](LineEditing& t) { t.key(code, shift); }; };
+    const Case cases[] = {
+        {"a keypad note at the end", eighths(3), 3, keyed(vk::Numpad0 + 5), true},
+        {"Delete in mid-line", eighths(5), 2, keyed(vk::Delete), true},
+        {"Delete at the last note", eighths(5), 5, keyed(vk::Delete), true},
+        {"digit 1 on three eighths", eighths(3), 3, keyed(vk::Digit1), true},
+        {"D on the eighth", eighths(2), 2, keyed(vk::D), true},
+        {"B on the eighth", eighths(2), 2, keyed(vk::B), true},
+        {"N on the eighth", eighths(2), 2, keyed(vk::N), true},
+        {"Up on a note", eighths(2), 1, keyed(vk::Up), true},
+        {"the dot", eighths(2), 1, keyed(vk::Period), true},
+        {"digit 3 beams three eighths", eighths(4), 4, keyed(vk::Digit1 + 2), true},
+        {"a cursor key", eighths(3), 2, keyed(vk::Left), false},
+        {"Home", eighths(3), 3, keyed(vk::Home), false},
+        {"a keypad note refused inside a beam group",
+         [](LineEditing& t) {
+             for (int i = 0; i < 3; ++i) t.add(note(10, 8));
+             t.E(1).BeamMarker = 1, t.E(2).BeamMarker = 2, t.E(3).BeamMarker = 3;
+         },
+         2, keyed(vk::Numpad0 + 5), false},
+        {"a key in the hairpin mode",
+         eighths(2), 2,
+         [](LineEditing& t) {
+             t.st.mode = EditMode::Crescendo;
+             t.key(vk::Numpad0 + 5);
+             t.st.mode = EditMode::Normal;
+         },
+         false},
+        {"verses typed and linked automatically", eighths(3), 3,
+         [](LineEditing& t) {
+             t.editor.change([&] {
+                 EXPECT_FALSE(storeVerses(t.line(), {"la le li", "", "", ""}));
+                 linkSyllablesAutomatically(t.line());
+             });
+         },
+         true},
+        {"the syllable window closed unchanged", eighths(3), 3, [](LineEditing& t) { t.editor.change([] {}); },
+         false},
+        {"an expression placed", eighths(2), 2,
+         [](LineEditing& t) {
+             t.st.ifadegezdir = true;
+             t.st.İfadeSıraNo = 2;
+             t.st.iconx = 300, t.st.icony = 40;
+             t.editor.change(
+                 [&] { Picture1_MouseDown(t.score, t.st, t.host, MousePreferences{}, 1, 0, 300, 40); });
+         },
+         true},
+        {"a slider moved", eighths(2), 2,
+         [](LineEditing& t) { t.editor.change([&] { t.line().StartX = 60; }); }, true},
+        {"a drag over three moves", eighths(3), 3,
+         [](LineEditing& t) {
+             t.editor.beginDrag();
+             for (int m = 0; m < 3; ++m) t.editor.change([&] { t.E(2).XShift += 4; });
+             t.editor.endDrag();
+         },
+         true},
+        {"a drag that comes back where it started", eighths(3), 3,
+         [](LineEditing& t) {
+             t.editor.beginDrag();
+             t.editor.change([&] { t.E(2).XShift += 4; });
+             t.editor.change([&] { t.E(2).XShift -= 4; });
+             t.editor.endDrag();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line() = LineRecord{};
+        c.build(*this);
+        // No passage here: the fixture's marks would be duplicates an undo drops.
+        for (PassageMarkLevels& m : line().PassageMarks) m.fill(0);
+        show();
+        st.SelectedElement = static_cast<std::int16_t>(c.cursor);
+        const LineRecord before = line();
+        const int from = undo.UndoSlot;
+        c.act(*this);
+        EXPECT_EQ(stepsSince(from), c.changes ? 1 : 0);
+        EXPECT_EQ(score.LineChanged, c.changes);
+        EXPECT_EQ(pieceHost.unsavedLineButton, c.changes);
+        EXPECT_EQ(!sameStoredContent(before, line()), c.changes);
+        if (!c.changes) continue;
+        const LineRecord after = line();
+        editor.undo();
+        EXPECT_TRUE(sameStoredContent(line(), before)) << "undo";
+        editor.redo();
+        EXPECT_TRUE(sameStoredContent(line(), after)) << "redo";
+        EXPECT_FALSE(pieceHost.redoEnabled) << "nothing further to redo";
+    }
+}
+
+// A move and its paste are two steps: undo takes the paste back, then the move; redo puts
+// the notes back at their new place, none lost.
+TEST_F(LineEditing, MovedNotesSurviveUndoAndRedoOfTheirPaste) {
+    for (int i = 1; i <= 6; ++i) add(note(i + 4, 4), 40 + 60 * i);
+    show();
+    const std::vector<int> original = kinds();
+    toolbar(1, 3, ToolbarMove);
+    ASSERT_TRUE(st.PastePending);
+    EXPECT_EQ(kinds(), (std::vector<int>{8, 9, 10}));
+    pasteAt(1000);
+    const std::vector<int> pasted = {8, 9, 10, 5, 6, 7};
+    EXPECT_EQ(kinds(), pasted);
+    editor.undo();
+    EXPECT_EQ(kinds(), (std::vector<int>{8, 9, 10})) << "the paste alone goes";
+    editor.undo();
+    EXPECT_EQ(kinds(), original);
+    editor.redo();
+    editor.redo();
+    EXPECT_EQ(kinds(), pasted);
+}
+
+// Leaving the line or choosing another asks about unstored edits. Yes stores them into
+// the line they belong to; No leaves the line shown as it was stored.
+TEST_F(LineEditing, LeavingAsksAndEitherAnswerSettlesTheEdits) {
+    for (MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        line() = LineRecord{};
+        add(note(10, 4));
+        show(3);
+        const LineRecord stored = score.line(3);
+        key(vk::Numpad0 + 5);
+        ASSERT_TRUE(score.LineChanged);
+        const LineRecord edited = line();
+        dialogs.shown.clear();
+        dialogs.answers = {answer};
+        EXPECT_TRUE(editor.leave());
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].title, "kayıt onayı");
+        EXPECT_FALSE(score.LineChanged);
+        EXPECT_FALSE(pieceHost.unsavedLineButton);
+        if (answer == MsgAnswer::Yes) {
+            EXPECT_EQ(score.line(3).Count, 2);
+            EXPECT_TRUE(sameStoredContent(line(), score.line(3)));
+        } else {
+            EXPECT_EQ(score.line(3), stored);
+            EXPECT_TRUE(sameStoredContent(line(), stored)) << "the dropped edits are not kept unseen";
+            EXPECT_FALSE(sameStoredContent(line(), edited));
+        }
+        EXPECT_FALSE(editor.leave()) << "nothing left to ask about";
+    }
+}
+
+TEST_F(LineEditing, AnotherLineChosenAfterYesKeepsTheEditsInTheirOwnLine) {
+    add(note(10, 4));
+    show(3);
+    key(vk::Numpad0 + 5);
+    dialogs.answers = {MsgAnswer::Yes};
+    editor.choose(7);
+    EXPECT_EQ(score.line(3).Count, 2) << "stored where they were made";
+    EXPECT_EQ(score.line(7).Count, 0) << "not into the line chosen";
+    EXPECT_EQ(editor.line(), 7);
+    EXPECT_EQ(view.shown.back(), 7);
+    EXPECT_EQ(line().Count, 0);
+    EXPECT_FALSE(pieceHost.undoEnabled) << "the chosen line starts a history of its own";
+}
+
+// Before a save of the whole piece the unstored edits go into their line first.
+TEST_F(LineEditing, UnstoredEditsGoIntoTheirLineBeforeTheWholePieceIsSaved) {
+    add(note(10, 4));
+    show(5);
+    key(vk::Numpad0 + 3);
+    editor.storeUnstoredEdits();
+    EXPECT_EQ(score.line(5).Count, 2);
+    EXPECT_FALSE(score.LineChanged);
+    EXPECT_FALSE(pieceHost.unsavedLineButton);
+    const int from = undo.UndoSlot;
+    key(vk::Left);
+    EXPECT_EQ(stepsSince(from), 0) << "storing is no edit of the line";
+}
+
+}  // namespace
+}  // namespace zelmor::testing
