@@ -373,10 +373,12 @@ void EditTools::lyricOk() {
 void EditTools::İfadeEtiketi_Click(int n) {
     QLineEdit* box = ifadeControls_.İfadeKutusu;
     ExpressionBox model{box->text().toStdString(), choiceOf(box->font())};
+    model.dolap = ifadeControls_.Check1->isChecked();
     if (!openExpressionSlot(program_.score.CurrentLine, n, model, program_.dialogs)) return;
     box->setFont(qFontOf(model.font));
     box->setText(QString::fromStdString(model.text));
     ifadeControls_.Option1.at(static_cast<std::size_t>(model.metronome))->setChecked(true);
+    ifadeControls_.Check1->setChecked(model.dolap);
     İfadeSıraNo = n;
     ifade_->show();
     ifade_->raise();

@@ -120,6 +120,8 @@ bool openExpressionSlot(LineRecord& line, int n, ExpressionBox& box, Dialogs& di
     if (slot.X > 0) {
         box.font = fontChoiceOf(slot.Font);
         box.text = trimBlanks(slot.Text.str());
+        // The tick is the expression's own, or "TAMAM" would give it the last one's.
+        box.dolap = slot.Opaque != kFalse;
     }
     if (slot.Placement > 3) slot.Placement = 0;
     box.metronome = slot.Placement;

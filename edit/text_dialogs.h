@@ -93,8 +93,9 @@ struct ExpressionBox {
     bool dolap = false;  // Check1
 };
 
-// Opening on slot n: loads the box from a slot that holds an expression and resets a
-// bad metronome value; false (the message shown) when the line has no elements yet.
+// Opening on slot n: loads the box (text, font, the dolap tick) from a slot that holds an
+// expression, and resets a bad metronome value; an empty slot leaves the box as it was.
+// False (the message shown) when the line has no elements yet.
 bool openExpressionSlot(LineRecord& line, int n, ExpressionBox& box, Dialogs& dialogs);
 
 enum class ExpressionResult { Refused, Cleared, Armed };

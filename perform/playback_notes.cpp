@@ -146,6 +146,14 @@ PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dia
             placeEnd(r);
             say(p, " nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı.");
         }
+        // Notes moved past each other (the end's notes pasted before the start, the
+        // start's line moved below the end's) leave the end before the start. The start
+        // holds, as it does when the end is lost, and the passage is said to be shortened.
+        if (r.LastNote < r.FirstNote) {
+            r.LastNote = static_cast<std::int16_t>(std::clamp(r.FirstNote + 2, 1, n));
+            placeEnd(r);
+            say(p, " nolu pasaj bitişi başlangıcından önce kalmış, başlangıcına göre kısaltıldı.");
+        }
         ++p;
     }
     return renumbering;

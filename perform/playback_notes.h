@@ -20,8 +20,9 @@ bool planCanOpen(const Score& score, Dialogs& dialogs);
 // from the marks, the playback list and PreviewXTable.
 void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs);
 
-// Passages that lost an end are shortened, those that lost both are deleted, each with
-// its message. The deletions come back as a renumbering, which the marks kept outside
+// Passages that lost an end, or whose end came to lie before their start, are
+// shortened from the end that holds, those that lost both are deleted, each with its
+// message. The deletions come back as a renumbering, which the marks kept outside
 // the lines must follow.
 [[nodiscard]] PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs);
 

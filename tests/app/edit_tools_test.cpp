@@ -545,6 +545,61 @@ TEST_F(EditToolsTest, AnExpressionWithAMetronomeMarkWaitsForItsPlace) {
     EXPECT_NE(p.find<QWidget>("Picture1")->cursor().shape(), Qt::CrossCursor);
 }
 
+// "Dolap metni olarak kullan" ticked for a new "1.", then the line's "SAZ" (no dolap text)
+// opened: the box shows SAZ's own tick, and "TAMAM" and "Kaydet" store SAZ as it was;
+// "1." opened again shows its tick.
+TEST_F(EditToolsTest, TheDolapTickIsTheOpenedExpressionsOwn) {
+    p.fillPiece(3);
+    ExpressionRecord& saz = score().line(1).Expressions[1];
+    saz.X = 300, saz.Y = 20;
+    saz.Text.assign("SAZ");
+    saz.Font.FontName.assign("DejaVu Sans");
+    saz.Font.FontSize = 10;
+    saz.Opaque = kFalse;
+    w().Mn_SatırEdit_Click();
+    PictureBox* canvas = p.find<PictureBox>("Picture1");
+    QWidget* d = tools().ifade();
+    auto* box = in<QLineEdit>(d, QString::fromUtf8("İfadeKutusu"));
+    auto* dolap = in<QCheckBox>(d, "Check1");
+    auto open = [&](int slot) {
+        QTest::mouseClick(canvas->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(%1)").arg(slot)),
+                          Qt::LeftButton);
+        ASSERT_TRUE(d->isVisible());
+        ASSERT_EQ(tools().İfadeSıraNo, slot);
+    };
+    auto placeAt = [&](QPoint at) {
+        click(d, "ifade_tamam_butonu");
+        ASSERT_TRUE(w().editor.ifadegezdir);
+        sendMouse(canvas, QEvent::MouseMove, at, Qt::NoButton);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+        ASSERT_FALSE(w().editor.ifadegezdir);
+    };
+    open(1);
+    box->setText("1.");
+    dolap->setChecked(true);
+    placeAt({602, 27});
+
+    open(2);
+    EXPECT_EQ(box->text(), "SAZ");
+    EXPECT_FALSE(dolap->isChecked()) << "SAZ is no dolap text";
+    placeAt({302, 22});
+    QTest::mouseClick(p.find<QPushButton>("Command2"), Qt::LeftButton);
+    LoadedPiece stored;
+    ASSERT_TRUE(parsePieceBytes(readFile(p.path("deneme.EVD")), stored).ok());
+    const ExpressionRecord& one = stored.Lines[1].Expressions[0];
+    const ExpressionRecord& back = stored.Lines[1].Expressions[1];
+    EXPECT_EQ(one.Text.trimmed(), "1.");
+    EXPECT_EQ(one.Opaque, kTrue);
+    EXPECT_EQ(back.Text.trimmed(), "SAZ");
+    EXPECT_EQ(back.Opaque, kFalse);
+
+    open(1);
+    EXPECT_EQ(box->text(), "1.");
+    EXPECT_TRUE(dolap->isChecked());
+    click(d, "ifade_vazgeç_butonu");
+    EXPECT_FALSE(d->isVisible());
+}
+
 TEST_F(EditToolsTest, OrnamentDialogStoresACommonNoteAtOnceAndArmsOthers) {
     editLine();
     tools().showOrnamentDialog(2);

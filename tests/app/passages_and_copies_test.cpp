@@ -16,6 +16,7 @@
 
 #include "app/edit_view.h"
 #include "app/page_view.h"
+#include "app/sound_view.h"
 #include "model/passage_levels.h"
 #include "model/piece_file.h"
 #include "platform/lock_keys.h"
@@ -361,6 +362,126 @@ TEST(PassagesAndCopies, PassagesClearedInThePlanViewLeaveNothingBehind) {
         EXPECT_EQ(t.p.find<QListWidget>("PasajListesi")->count(), 0);
         EXPECT_EQ(t.score().Header.PassageCount, 0);
     }
+}
+
+// The plan view entered after the save finds passage p at `at`, from entry `firstNote`: it
+// says nothing, a click on the passage in the list highlights its range, and "SAZ" with
+// it ticked renders its three eighths.
+void playsFromThePlan(Piece& t, int p, const StoredPassage& at, int firstNote) {
+    t.p.dialogs.shown.clear();
+    t.w().menuItem(QString::fromUtf8("Mn_icra"))->trigger();
+    ASSERT_TRUE(t.w().PerformanceViewActive);
+    EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
+    EXPECT_EQ(tablePassage(t.score(), p), at);
+    const PassageRecord& r = t.score().Header.Passages[static_cast<std::size_t>(p - 1)];
+    EXPECT_EQ(r.FirstNote, firstNote);
+    EXPECT_EQ(r.LastNote, firstNote + 2);
+
+    auto* list = t.p.find<QListWidget>("PasajListesi");
+    list->setCurrentRow(p - 1);
+    const PerformState& plan = t.p.program->perform;
+    const int xs = plan.previewX[at.startLine][at.startElement] - 4;
+    const int y = 120 * (at.startLine - 1) + 40;
+    const QImage& clean = plan.CleanPreviewPicture;
+    const Canvas& preview = t.w().canvases().önizleme;
+    EXPECT_EQ(preview.pixel(xs, y), clean.pixel(xs, y) ^ 0x00FFFFFFu) << "the range is highlighted";
+    EXPECT_EQ(preview.pixel(xs - 1, y), clean.pixel(xs - 1, y)) << "from its start";
+
+    PassageRecord& settings = t.score().Header.Passages[static_cast<std::size_t>(p - 1)];
+    settings.UnitNote = 4;
+    settings.TempoIn = settings.TempoOut = 120;
+    settings.Voice[0].assign("SINUS");
+    for (std::size_t v = 1; v < 4; ++v) settings.Voice[v].assign("SZYOK");
+    settings.Rhythm.assign("RTYOK");
+    list->item(p - 1)->setCheckState(Qt::Checked);
+    t.w().sound().progressLingerMs = 0;
+    t.p.find<QPushButton>("But_SazKaydet")->click();
+    EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
+    const std::string sound = t.p.path(t.w().pieceNameBox() + ".dat");
+    ASSERT_TRUE(fileExists(sound));
+    // Three eighths at 120 quarters a minute: 3 × 16 × 689.0625 samples after the header.
+    EXPECT_EQ(readFile(sound).size(), 44u + 2 * 33075);
+}
+
+// Zemin on notes 6..12 of line 2; notes 11..13, its end among them, moved ("taşı") before
+// note 1, Esc, "Kaydet": the end now lies before the start. The start holds, the end is
+// put two notes after it and the message says so; the file, a new run and the plan view
+// have Zemin there, and it plays.
+TEST(PassagesAndCopies, AnEndPastedBeforeItsStartIsPutAfterTheStartWithAMessage) {
+    Piece t({2, 6, 2, 12});
+    const int zeminStart = t.kindAt(2, 6);
+    t.editLine(2);
+    t.selectAndPress(11, 13, "Command22(2)");  // taşı
+    t.clickBeforeFirst();
+    ASSERT_EQ(t.score().CurrentLine.Count, 16);
+    t.w().Form_KeyPress(27);
+    t.p.dialogs.shown.clear();
+    t.p.find<QPushButton>("Command2")->click();
+
+    const StoredPassage mended{2, 9, 2, 11};
+    EXPECT_EQ(t.p.shownTexts(),
+              std::vector<std::string>{
+                  "1 nolu pasaj bitişi başlangıcından önce kalmış, başlangıcına göre kısaltıldı."});
+    EXPECT_EQ(tablePassage(t.score(), 1), mended);
+    EXPECT_EQ(storedPassage(t.file(), 1), mended);
+    EXPECT_EQ(t.kindAt(2, 9), zeminStart);
+    // The line's own marks were mended with the table: a second store has nothing to say.
+    t.p.dialogs.shown.clear();
+    t.p.find<QPushButton>("Command2")->click();
+    EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
+    EXPECT_EQ(storedPassage(t.file(), 1), mended);
+    int startKind = 0;
+    EXPECT_EQ(t.reopened(startKind), mended);
+    EXPECT_EQ(startKind, zeminStart);
+
+    t.w().Image2_Click();
+    playsFromThePlan(t, 1, mended, 16 + 9);
+}
+
+// Zemin on line 2, Meyan from note 12 of line 1 to note 9 of line 3. Line 1 moved ("Bu
+// satırdaki notaları taşı") onto line 4 and File ▸ Kaydet: Meyan's start lies on line 4,
+// after its end. Meyan keeps its start and ends two notes later, as the message says;
+// Zemin is untouched. Once line 1 holds notes again and line 4 is stored, the plan view
+// finds Meyan there and plays it.
+TEST(PassagesAndCopies, AStartMovedPastItsEndWithItsLineKeepsTheStartWithAMessage) {
+    Piece t({2, 2, 2, 4}, {{1, 12, 3, 9}});
+    const int meyanStart = t.kindAt(1, 12);
+    t.lineMenu(1, "Mn_SatırTaşı");
+    t.p.dialogs.answers.push_back(MsgAnswer::Ok);  // line 4 holds notes: paste over them
+    t.lineMenu(4, "Mn_SatıraYapıştır");
+    ASSERT_EQ(t.score().line(1).Count, 0);
+    t.p.dialogs.shown.clear();
+    t.w().menuItem(QString::fromUtf8("Mn_kaydet"))->trigger();
+
+    const StoredPassage zemin{2, 2, 2, 4}, meyan{4, 12, 4, 14};
+    EXPECT_EQ(t.p.shownTexts(),
+              std::vector<std::string>{
+                  "2 nolu pasaj bitişi başlangıcından önce kalmış, başlangıcına göre kısaltıldı."});
+    const std::vector<std::uint8_t> file = t.file();
+    EXPECT_EQ(storedPassage(file, 1), zemin);
+    EXPECT_EQ(storedPassage(file, 2), meyan);
+    EXPECT_EQ(t.kindAt(4, 12), meyanStart);
+    int startKind = 0;
+    EXPECT_EQ(t.reopened(startKind), zemin);
+    {
+        StartedProgram again;
+        ASSERT_TRUE(again.start());
+        writeFile(again.path("zemin.EVD"), file);
+        Piece::open(again);
+        EXPECT_EQ(tablePassage(again.program->score, 2), meyan) << "reopened";
+    }
+
+    QWidget* canvas = t.editLine(1);
+    for (int i = 0; i < 10; ++i) QTest::keyClick(canvas, Qt::Key_4, Qt::KeypadModifier);
+    t.p.dialogs.shown.clear();
+    t.p.find<QPushButton>("Command2")->click();
+    t.w().Image2_Click();
+    t.editLine(4);
+    t.p.find<QPushButton>("Command2")->click();
+    t.w().Image2_Click();
+    EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
+    EXPECT_EQ(storedPassage(t.file(), 2), meyan);
+    playsFromThePlan(t, 2, meyan, 10 + 16 + 16 + 12);
 }
 
 }  // namespace

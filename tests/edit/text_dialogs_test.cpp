@@ -150,6 +150,30 @@ TEST_F(Expressions, AnEmptySlotKeepsTheBoxOfTheSlotEditedBefore) {
     EXPECT_EQ(box.text, "Ağır");
 }
 
+// The dolap tick is the opened expression's own: "TAMAM" writes back what it holds, not
+// what the expression edited before held. An empty slot leaves it with the text.
+TEST_F(Expressions, TheDolapTickComesFromTheExpressionOpened) {
+    const struct {
+        int slot;
+        std::int16_t opaque;
+        bool expression;
+        bool before, after;
+    } cases[] = {
+        {1, kFalse, true, true, false},  {1, kTrue, true, false, true},  {1, 1, true, false, true},
+        {2, kTrue, false, false, false}, {2, kFalse, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot * 10 + c.opaque);
+        slot(c.slot).X = c.expression ? 40 : 0;
+        slot(c.slot).Text.assign(c.expression ? "SAZ" : "");
+        slot(c.slot).Opaque = c.opaque;
+        ExpressionBox box{"1.", arial(10), 0, c.before};
+        ASSERT_TRUE(openExpressionSlot(score.CurrentLine, c.slot, box, dialogs));
+        EXPECT_EQ(box.dolap, c.after);
+        EXPECT_EQ(box.text, c.expression ? "SAZ" : "1.");
+    }
+}
+
 TEST_F(Expressions, OnlyBlanksFreeTheSlot) {
     slot(2).X = 100, slot(2).Y = 30, slot(2).Placement = 2, slot(2).Opaque = kTrue;
     slot(2).Text.assign("Yavaş");

@@ -202,6 +202,57 @@ TEST(RepairPassages, ShortenedRangesStayInsideTheList) {
     EXPECT_EQ(f.passage(2).EndElement, 10);
 }
 
+// Notes moved past each other leave a passage's end before its start: the start holds and
+// the end is put two entries after it, as for a lost end, with a message of its own. The
+// marks follow, so the next write finds nothing to mend.
+TEST(RepairPassages, AnEndBeforeItsStartIsPutAfterTheStart) {
+    struct Case {
+        const char* what;
+        int sl, se, el, ee;  // the marks: start, end
+        int first, last;     // entries after the mend
+        int endLine, endElement;
+    };
+    const Case cases[] = {
+        {"in one line", 1, 9, 1, 2, 9, 11, 1, 11},
+        {"the start on a later line", 2, 5, 1, 3, 17, 19, 2, 7},
+        {"the new end on the next line", 1, 11, 1, 4, 11, 13, 2, 1},
+        {"the start on the last entry", 2, 10, 1, 1, 22, 22, 2, 10},
+    };
+    PlanFixture f;
+    f.setLine(1, 12);
+    f.setLine(2, 10);
+    f.addPassage("in order", 1, 5, 1, 6);
+    for (const Case& c : cases) f.addPassage(c.what, c.sl, c.se, c.el, c.ee);
+    EXPECT_FALSE(passagesFromMarks(f.score, f.dialogs).changes());  // nothing deleted
+
+    std::vector<std::string> said;
+    for (int p = 2; p <= 5; ++p)
+        said.push_back(std::to_string(p) +
+                       " nolu pasaj bitişi başlangıcından önce kalmış, başlangıcına göre kısaltıldı.");
+    EXPECT_EQ(f.shown(), said);
+    // The marks, scanned anew as entering the plan view scans them, give the mended table
+    // and nothing more to mend.
+    PlanFixture g;
+    g.score = f.score;
+    buildPlaybackNotes(g.score, g.plan, g.dialogs);
+    EXPECT_FALSE(RepairPassages(g.score, g.plan, g.dialogs).changes());
+    EXPECT_TRUE(g.shown().empty());
+    EXPECT_EQ(g.passage(1).FirstNote, 5);
+    EXPECT_EQ(g.passage(1).LastNote, 6);
+    for (int p = 2; p <= 5; ++p) {
+        const Case& c = cases[p - 2];
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(f.passage(p).Name.trimmed(), std::string(c.what).substr(0, 16));  // none renumbered
+        const PassageRecord& r = g.passage(p);
+        EXPECT_EQ(r.StartLine, c.sl);
+        EXPECT_EQ(r.StartElement, c.se);
+        EXPECT_EQ(r.EndLine, c.endLine);
+        EXPECT_EQ(r.EndElement, c.endElement);
+        EXPECT_EQ(r.FirstNote, c.first);
+        EXPECT_EQ(r.LastNote, c.last);
+    }
+}
+
 TEST(RepairPassages, APassageWithBothEndsGoneIsDeletedAndTheScanStartsAgain) {
     PlanFixture f;
     f.setLine(1, 12);
