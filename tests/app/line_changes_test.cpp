@@ -1,0 +1,278 @@
+// Every change made in the edit view, through the real window: one undo step that takes
+// back that change alone, the reminder lit, and the change asked about and stored when
+// the line is left, the piece saved or the program closed.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest/QTest>
+#include <functional>
+
+#include "app/edit_tools.h"
+#include "app/edit_view.h"
+#include "app/page_view.h"
+#include "app/picture_box.h"
+#include "edit/line_editor.h"
+#include "model/piece_file.h"
+#include "tests/app/app_fixture.h"
+#include "tests/support/fixed_lock_keys.h"
+
+namespace zelmor::testing {
+namespace {
+
+struct LineChanges : ::testing::Test {
+    StartedProgram p;
+    void SetUp() override {
+        ASSERT_TRUE(p.start());
+        p.newPiece("degisim.EVD");
+        w().editView().setLockKeys(std::make_unique<FixedLockKeys>());
+    }
+    ARAYUZ& w() { return p.window(); }
+    EditTools& tools() { return w().editTools(); }
+    Score& score() { return p.program->score; }
+    LineRecord& line() { return score().CurrentLine; }
+    PictureBox* canvas() { return p.find<PictureBox>("Picture1"); }
+    bool reminderShown() { return !p.find<QWidget>("Command12")->isHidden(); }
+    // Line 1 of a piece of notation in the editor.
+    void editLine() {
+        p.fillPiece(3);
+        w().Mn_SatırEdit_Click();
+        canvas()->setFocus();
+    }
+    void keypad(int digit) { QTest::keyClick(canvas(), Qt::Key(Qt::Key_0 + digit), Qt::KeypadModifier); }
+    // A press on the canvas at a point of the drawing (the picture box has a 2-pixel border).
+    void pressAt(QPoint at) { QTest::mouseClick(canvas(), Qt::LeftButton, {}, at + QPoint(2, 2)); }
+    void button(const char* name) { p.find<QPushButton>(name)->click(); }
+    template <class T>
+    T* in(QWidget* parent, const char* name) {
+        T* c = parent->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_TRUE(c) << name;
+        return c;
+    }
+    LoadedPiece stored() {
+        LoadedPiece piece;
+        EXPECT_TRUE(parsePieceBytes(readFile(score().PieceFilePath), piece).ok());
+        return piece;
+    }
+    // Verse 1 typed in the syllable window and kept with "Manuel".
+    void typeVerse(const std::string& text) {
+        w().menuItem(QString::fromUtf8("Mn_Hece"))->trigger();
+        QWidget* d = tools().heceGir();
+        in<QLineEdit>(d, "HeceKutusu(1)")->setText(QString::fromStdString(text));
+        QTest::mouseClick(in<QPushButton>(d, "But_hece_manuel"), Qt::LeftButton);
+    }
+};
+
+// Verses typed in the syllable window are an edit of the line like any other: the
+// reminder lights, and leaving the line (the cross) or closing the program asks, and Yes
+// stores them into the file.
+void versesAreStoredOnYes(LineChanges& t, const std::function<void()>& leave) {
+    t.editLine();
+    ASSERT_FALSE(t.reminderShown());
+    t.typeVerse("Ney le ri");
+    EXPECT_EQ(t.line().Verses[0].trimmed(), "Ney le ri");
+    EXPECT_TRUE(t.reminderShown());
+    const std::string path = t.score().PieceFilePath;
+    t.p.dialogs.shown.clear();
+    t.p.dialogs.answers = {MsgAnswer::Yes};
+    leave();
+    ASSERT_FALSE(t.p.dialogs.shown.empty()) << "asked before the verse is left behind";
+    LoadedPiece piece;
+    ASSERT_TRUE(parsePieceBytes(readFile(path), piece).ok());
+    EXPECT_EQ(piece.Lines[1].Verses[0].trimmed(), "Ney le ri");
+}
+
+TEST_F(LineChanges, VersesTypedInTheSyllableWindowAreStoredOnYesAtTheCross) {
+    versesAreStoredOnYes(*this, [&] { w().Image2_Click(); });
+}
+
+TEST_F(LineChanges, VersesTypedInTheSyllableWindowAreStoredOnYesWhenTheProgramCloses) {
+    versesAreStoredOnYes(*this, [&] { EXPECT_TRUE(w().closeWithReason(CloseReason::Program)); });
+}
+
+// After a note and then another change, "GERİ AL" takes back that change alone and
+// "YİNELE" brings it back, whatever the change was.
+TEST_F(LineChanges, UndoTakesBackTheLastChangeAloneAndRedoBringsItBack) {
+    struct Change {
+        const char* name;
+        std::function<void(LineChanges&)> make;
+    };
+    const Change changes[] = {
+        {"syllables linked automatically",
+         [](LineChanges& t) {
+             t.w().menuItem(QString::fromUtf8("Mn_Hece"))->trigger();
+             QWidget* d = t.tools().heceGir();
+             t.in<QLineEdit>(d, "HeceKutusu(1)")->setText("Ah e ey le");
+             QTest::mouseClick(t.in<QPushButton>(d, "But_hece_otomatik"), Qt::LeftButton);
+         }},
+        {"an expression placed",
+         [](LineChanges& t) {
+             QTest::mouseClick(t.canvas()->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(1)")),
+                               Qt::LeftButton);
+             QWidget* d = t.tools().ifade();
+             t.in<QLineEdit>(d, "İfadeKutusu")->setText("Ağır");
+             QTest::mouseClick(t.in<QPushButton>(d, "ifade_tamam_butonu"), Qt::LeftButton);
+             t.pressAt({500, 20});
+         }},
+        {"an expression cleared",
+         [](LineChanges& t) {
+             QTest::mouseClick(t.canvas()->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(2)")),
+                               Qt::LeftButton);
+             QWidget* d = t.tools().ifade();
+             QTest::mouseClick(t.in<QPushButton>(d, "ifade_sil_butonu"), Qt::LeftButton);
+             QTest::mouseClick(t.in<QPushButton>(d, "ifade_tamam_butonu"), Qt::LeftButton);
+         }},
+        {"the start-x slider", [](LineChanges& t) { t.p.find<QScrollBar>("HScroll1")->setValue(50); }},
+        {"the start-x slider's thumb dragged",
+         [](LineChanges& t) {
+             auto* bar = t.p.find<QScrollBar>("HScroll1");
+             bar->setSliderDown(true);
+             for (int v : {45, 50, 55}) bar->setValue(v);
+             bar->setSliderDown(false);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        // Line 1 holds an expression in slot 2, for the one that clears it.
+        p.fillPiece(3);
+        ExpressionRecord& x = score().line(1).Expressions[1];
+        x.X = 300, x.Y = 20;
+        x.Text.assign("Hızlı");
+        x.Font.FontName.assign("DejaVu Sans");
+        x.Font.FontSize = 10;
+        w().Mn_SatırEdit_Click();
+        canvas()->setFocus();
+        // A bar line at the end, so that the note is written after it, outside any group.
+        QTest::keyClick(canvas(), Qt::Key_Space);
+        keypad(5);
+        const LineRecord withTheNote = line();
+        ASSERT_EQ(withTheNote.Count, score().line(1).Count + 2);
+        c.make(*this);
+        const LineRecord changed = line();
+        ASSERT_FALSE(sameStoredContent(changed, withTheNote)) << "the change changed the line";
+        button("Command26(0)");
+        EXPECT_TRUE(sameStoredContent(line(), withTheNote)) << "the note stays, the change goes";
+        button("Command26(1)");
+        EXPECT_TRUE(sameStoredContent(line(), changed)) << "the change comes back";
+        EXPECT_FALSE(p.find<QPushButton>("Command26(1)")->isEnabled());
+        EXPECT_TRUE(reminderShown());
+        p.dialogs.answers = {MsgAnswer::No};
+        w().Image2_Click();
+    }
+}
+
+// Notes moved with "taşı" and pasted after the last note: the paste is a step of its
+// own, so undo and redo keep every note, and the store holds them all.
+TEST_F(LineChanges, MovedNotesPastedAtTheEndSurviveUndoAndRedo) {
+    editLine();
+    const int count = line().Count;
+    ASSERT_GE(count, 6);
+    auto kinds = [&] {
+        std::vector<int> k;
+        for (int i = 1; i <= line().Count; ++i)
+            k.push_back(line().Elements[static_cast<std::size_t>(i)].Kind);
+        return k;
+    };
+    const std::vector<int> original = kinds();
+    EXPECT_FALSE(p.find<QPushButton>("Command26(0)")->isEnabled());
+    w().editor.SelectionFirst = 1, w().editor.SelectionLast = 3;
+    button("Command22(2)");  // "taşı"
+    ASSERT_TRUE(w().editor.PastePending);
+    const std::vector<int> moved = kinds();
+    ASSERT_EQ(static_cast<int>(moved.size()), count - 3);
+    const ElementRecord& last = line().Elements[static_cast<std::size_t>(line().Count)];
+    pressAt({std::min(last.X + last.Width + 20, 1000), 60});
+    std::vector<int> pasted = moved;
+    pasted.insert(pasted.end(), original.begin(), original.begin() + 3);
+    ASSERT_EQ(kinds(), pasted);
+    QTest::keyClick(canvas(), Qt::Key_Escape);
+
+    button("Command26(0)");
+    EXPECT_EQ(kinds(), moved) << "the paste alone is taken back";
+    button("Command26(1)");
+    EXPECT_EQ(kinds(), pasted);
+    button("Command2");
+    EXPECT_EQ(stored().Lines[1].Count, count);
+}
+
+// A paste is a change of its own on a line just shown, so "GERİ AL" can take it back.
+TEST_F(LineChanges, APasteOnALineJustShownCanBeUndone) {
+    p.fillPiece(3);
+    w().Mn_SatırEdit_Click();
+    w().editor.SelectionFirst = 1, w().editor.SelectionLast = 2;
+    button("Command22(1)");  // "kop"
+    EXPECT_FALSE(p.find<QPushButton>("Command26(0)")->isEnabled()) << "a copy changes nothing";
+    EXPECT_FALSE(reminderShown());
+    p.dialogs.answers = {MsgAnswer::No};
+    p.find<QScrollBar>("VScroll1")->setValue(2);
+    ASSERT_FALSE(p.find<QPushButton>("Command26(0)")->isEnabled());
+    const int count = line().Count;
+    pressAt({5, 60});
+    ASSERT_EQ(line().Count, count + 2);
+    EXPECT_TRUE(p.find<QPushButton>("Command26(0)")->isEnabled());
+    button("Command26(0)");
+    EXPECT_EQ(line().Count, count);
+}
+
+// After "Kaydet" the cursor is drawn where it stands: the element at the cursor shows in
+// red, as after any change.
+TEST_F(LineChanges, TheCursorIsDrawnAfterAStore) {
+    editLine();
+    canvas()->setFocus();
+    QTest::keyClick(canvas(), Qt::Key_Home);
+    QTest::keyClick(canvas(), Qt::Key_Right);
+    const int cursor = w().editor.SelectedElement;
+    ASSERT_GT(cursor, 1);
+    const ElementRecord& e = line().Elements[static_cast<std::size_t>(cursor)];
+    auto redPixels = [&] {
+        const QImage& img = w().picture1Canvas().image();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = std::max(0, e.X + e.XShift - 4); x < std::min(img.width(), e.X + e.XShift + 20); ++x)
+                if ((img.pixel(x, y) & 0xffffff) == 0xff0000) ++n;
+        return n;
+    };
+    ASSERT_GT(redPixels(), 10) << "the cursor before the store";
+    button("Command2");
+    EXPECT_GT(redPixels(), 10) << "and after it";
+    EXPECT_EQ(w().editor.SelectedElement, cursor);
+}
+
+// A line of the piece changes only when it is stored: showing another line and storing
+// it writes nothing into the line the chooser named before, whose laid-out x values in
+// the file may differ from what this program's layout would give.
+TEST_F(LineChanges, ALineIsWrittenOnlyWhenItIsStored) {
+    p.fillPiece(14);
+    LineRecord& first = score().line(1);
+    for (int i = 1; i <= first.Count; ++i) first.Elements[static_cast<std::size_t>(i)].X += 7;
+    const LineRecord firstAsFiled = first;
+    ASSERT_TRUE(w().pieceCommands().Mn_kaydet_Click());
+    p.newPiece("baska.EVD");
+    p.dialogs.files.push_back(p.path("degisim.EVD"));
+    w().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+    ASSERT_EQ(score().PieceFilePath, p.path("degisim.EVD"));
+
+    w().pageView().pages().kendi = 12;
+    w().Mn_SatırEdit_Click();
+    ASSERT_EQ(w().lineEditor().line(), 12);
+    button("Command2");
+    w().Image2_Click();
+    w().menuItem(QString::fromUtf8("Mn_kaydet"))->trigger();
+    const LoadedPiece piece = stored();
+    for (int i = 1; i <= firstAsFiled.Count; ++i) {
+        const auto e = static_cast<std::size_t>(i);
+        EXPECT_EQ(piece.Lines[1].Elements[e].X, firstAsFiled.Elements[e].X) << "element " << i;
+        EXPECT_EQ(score().line(1).Elements[e].X, firstAsFiled.Elements[e].X) << "element " << i;
+    }
+    int pitched = 0;
+    for (int i = 1; i <= piece.Lines[12].Count; ++i)
+        pitched += piece.Lines[12].Elements[static_cast<std::size_t>(i)].PitchIndex > 0;
+    EXPECT_GT(pitched, 0) << "the line shown was stored with its pitches";
+}
+
+}  // namespace
+}  // namespace zelmor::testing
