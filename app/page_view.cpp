@@ -180,6 +180,7 @@ void PageView::showComposedPage() {
         page->placeChild(l, static_cast<int>(std::nearbyint(h.left)),
                          static_cast<int>(std::nearbyint(h.top)));
         setBorder(l, h.border);
+        l->setVisible(h.visible);
     }
     syncLineHandles();
     page->update();

@@ -125,11 +125,8 @@ int surebul(const LineRecord& line, int secim, Dialogs& dialogs) {
     return 8;
 }
 
-void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialogs) {
-    if (lineNumber < 1 || static_cast<std::size_t>(lineNumber) >= score.LineTable.size())
-        throw std::out_of_range("line number outside the piece");
-
-    LineRecord& line = score.CurrentLine;
+void derivePitchAndDuration(LineRecord& line, const UserKeySignature& userKey, const PitchTables& tables,
+                            Dialogs& dialogs) {
     // Count is a byte; the elements end at 61.
     const int count = std::min<int>(line.Count, kElementSlots - 1);
 
@@ -140,7 +137,7 @@ void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialo
         ElementRecord& e = line.Elements[i];
         const int kind = e.Kind;
         if (kind == kKeySignatureKind) {
-            applyKeySignature(keyAccidentals, e.SubCode, score.Header.UserKey);
+            applyKeySignature(keyAccidentals, e.SubCode, userKey);
             carriedAccidentals = keyAccidentals;
             e.PitchIndex = 0;
         } else if (isBarLine(kind)) {
@@ -201,8 +198,13 @@ void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialo
             e.DurationTicks = 0;
         }
     }
+}
 
-    score.line(lineNumber) = line;
+void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialogs) {
+    if (lineNumber < 1 || static_cast<std::size_t>(lineNumber) >= score.LineTable.size())
+        throw std::out_of_range("line number outside the piece");
+    derivePitchAndDuration(score.CurrentLine, score.Header.UserKey, tables, dialogs);
+    score.line(lineNumber) = score.CurrentLine;
 }
 
 }  // namespace zelmor

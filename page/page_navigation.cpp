@@ -123,6 +123,8 @@ void Pages::dragTitle(int i, double d) {
 void Pages::dragLyric(int i, double dx, double dy) {
     if (i < 1 || i > 6) return;
     const auto k = static_cast<std::size_t>(i - 1);
+    // Only a block of the page shown is there to be dragged.
+    if (header().LyricBlocks[k].Page != currentPage()) return;
     HandleLabel& label = GüfteEtiketi[k];
     label.top += dy;
     label.left += dx;

@@ -119,6 +119,12 @@ TEST_F(PageNavigation, TitleAndLyricHandlesStoreTheirRoundedPlace) {
     pages.dragLyric(3, -5, 12);
     EXPECT_EQ(score.Header.LyricBlockPositions[2].X, 60 - 5);
     EXPECT_EQ(score.Header.LyricBlockPositions[2].Y, 976 + 12);
+    // A block of another page is not on this one: it has no handle here and stays put.
+    const PointXY block4 = score.Header.LyricBlockPositions[3];
+    EXPECT_FALSE(pages.GüfteEtiketi[3].visible);
+    EXPECT_TRUE(pages.GüfteEtiketi[2].visible);
+    pages.dragLyric(4, 10, -300);
+    EXPECT_EQ(score.Header.LyricBlockPositions[3], block4);
 }
 
 TEST_F(PageNavigation, MarkajShowsTheHandlesOfThePageButItsFirstLine) {
