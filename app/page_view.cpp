@@ -172,6 +172,7 @@ void PageView::showComposedPage() {
         page->placeChild(l, static_cast<int>(std::nearbyint(h.left)),
                          static_cast<int>(std::nearbyint(h.top)));
         setBorder(l, h.border);
+        l->setVisible(h.visible);
     }
     for (std::size_t i = 1; i <= 6; ++i) {
         QLabel* l = controls_.GüfteEtiketi[i];

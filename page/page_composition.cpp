@@ -71,12 +71,16 @@ void Pages::SayfaYaz(bool bş1, bool nt) {
 
 void Pages::composed() { host_.pageComposed(); }
 
+int Pages::titlesOnPage() const { return currentPage() == 1 ? 9 : 3; }
+
 void Pages::placeTitleLabels() {
     const PageRecord& pr = page();
     const double inner = c_.sayfa.scaleWidth();
     for (int i = 1; i <= 9; ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
         HandleLabel& label = BaşlıkEtiketi1[k];
+        // The handle of a title this page does not print is not on it.
+        label.visible = i <= titlesOnPage();
         label.top = pr.TitlePositions[k].Y;
         const TitleRecord& t = header().Titles[k];
         const int W = measureTextWidth(canvasFont(t.Font), QString::fromStdString(titleText(i, false)));
@@ -143,8 +147,7 @@ void Pages::Başlık_Hazırla() {
 }
 
 void Pages::başlıkyaz() {
-    const int count = currentPage() == 1 ? 9 : 3;
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= titlesOnPage(); ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
         const HandleLabel& label = BaşlıkEtiketi1[k];
         c_.sayfa.andBlit(

@@ -60,7 +60,7 @@ struct PageCanvases {
 struct HandleLabel {
     double left = 0, top = 0;
     int width = 0, height = 0;
-    bool visible = false;  // line and area handles, and lyric handles (their block is on the page)
+    bool visible = false;  // line and area handles, title and lyric handles (their page prints them)
     bool border = false;   // title and lyric handles show as frames when set
 };
 
@@ -126,6 +126,8 @@ class Pages {
     void SayfaYaz(bool bş1, bool nt);
     void Başlık_Hazırla();
     void başlıkyaz();
+    // The titles the page shown prints: all nine on page 1, the first three on the others.
+    int titlesOnPage() const;
     void güfte_hazırla(int i);
     void güfteyaz(int i);
     void notayaz();

@@ -154,7 +154,7 @@ TEST_F(PageViewTest, MarkajShowsTheHandlesAndTheyDragTheRecords) {
 // The lyric-block handles stand only on their own block's page: on page 4 a press where
 // page 1's block 6 stands is a press on page 4's own block, which it drags; page 1's block
 // stays where it was, and page 1 shows as it did.
-TEST_F(PageViewTest, OnlyTheLyricBlocksOfThePageShownTakePresses) {
+TEST_F(PageViewTest, OnlyTheLyricBlocksAndTitlesOfThePageShownTakePresses) {
     p.fillPiece(33);  // page 4 holds lines 31 to 33, and nothing below y 500
     PieceHeader& h = score().Header;
     h.LyricBlocks[5].Page = 1;
@@ -183,6 +183,9 @@ TEST_F(PageViewTest, OnlyTheLyricBlocksOfThePageShownTakePresses) {
     for (int k = 1; k < 4; ++k) click("but_sonrakisayfa");
     ASSERT_EQ(pageLabel(), "4");
     EXPECT_FALSE(handle(QString::fromUtf8("GüfteEtiketi(6)"))->isVisible());
+    // The titles after the third are printed on page 1 alone: their handles are not here.
+    auto titleHandle = [&](int t) { return handle(QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(t)); };
+    for (int t = 1; t <= 9; ++t) EXPECT_EQ(titleHandle(t)->isVisible(), t <= 3) << "title " << t;
     EXPECT_GT(inkAt(440, 798), 10);
     QWidget* pressed = page->childAt(overBoth);
     ASSERT_EQ(pressed, handle(QString::fromUtf8("GüfteEtiketi(3)")));
@@ -200,6 +203,7 @@ TEST_F(PageViewTest, OnlyTheLyricBlocksOfThePageShownTakePresses) {
     for (int k = 1; k < 4; ++k) click("but_öncekisayfa");
     EXPECT_TRUE(handle(QString::fromUtf8("GüfteEtiketi(6)"))->isVisible());
     EXPECT_FALSE(handle(QString::fromUtf8("GüfteEtiketi(3)"))->isVisible());
+    for (int t = 1; t <= 9; ++t) EXPECT_TRUE(titleHandle(t)->isVisible()) << "title " << t;
     EXPECT_EQ(w().canvases().sayfa.image(), page1);
 }
 

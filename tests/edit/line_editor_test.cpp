@@ -54,7 +54,9 @@ struct LineEditing : EditFixture {
         editor.change([&] { yapıştır(score, st, host, editor.line()); });
     }
     // Undo steps taken since the slot `from` (each step moves the ring one slot on).
-    int stepsSince(int from) const { return (undo.UndoSlot - from + UndoHistory::kSlots) % UndoHistory::kSlots; }
+    int stepsSince(int from) const {
+        return (undo.UndoSlot - from + UndoHistory::kSlots) % UndoHistory::kSlots;
+    }
     std::vector<int> kinds() {
         std::vector<int> k;
         for (int i = 1; i <= line().Count; ++i) k.push_back(E(i).Kind);
@@ -98,8 +100,7 @@ TEST_F(LineEditing, EveryChangeIsOneStepAndNothingElseIs) {
              t.E(1).BeamMarker = 1, t.E(2).BeamMarker = 2, t.E(3).BeamMarker = 3;
          },
          2, keyed(vk::Numpad0 + 5), false},
-        {"a key in the hairpin mode",
-         eighths(2), 2,
+        {"a key in the hairpin mode", eighths(2), 2,
          [](LineEditing& t) {
              t.st.mode = EditMode::Crescendo;
              t.key(vk::Numpad0 + 5);
@@ -114,8 +115,8 @@ TEST_F(LineEditing, EveryChangeIsOneStepAndNothingElseIs) {
              });
          },
          true},
-        {"the syllable window closed unchanged", eighths(3), 3, [](LineEditing& t) { t.editor.change([] {}); },
-         false},
+        {"the syllable window closed unchanged", eighths(3), 3,
+         [](LineEditing& t) { t.editor.change([] {}); }, false},
         {"an expression placed", eighths(2), 2,
          [](LineEditing& t) {
              t.st.ifadegezdir = true;
