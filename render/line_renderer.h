@@ -71,6 +71,17 @@ class LineRenderer {
     const std::array<std::string, 4>& verseCopies() const { return verseCopies_; }
 
   private:
+    // Where an element is drawn at a scale and what its own head makes of its marks: each
+    // step of the element's drawing reads them from here, so nothing of one element reaches
+    // another's marks.
+    struct ElementPlace {
+        int x = 0, y = 0;  // the element's x; the y of its note (its staff position)
+        int head = 0;      // the note-head width (headWidth)
+        int third = 0;     // how far ledger lines reach past the head on each side
+        int dotRadius = 0, dotGap = 0;
+    };
+    ElementPlace placeOf(const LineScale& sc, const ElementRecord& e) const;
+
     struct GroupState {
         std::array<int, 62> join{}, headY{}, tipY{}, stemX{};
         int n = 0;
@@ -84,19 +95,19 @@ class LineRenderer {
     static std::string verseCopy(const LineRecord& ln, int k);
     void extensionLines(const LineScale& sc);
     void drawElement(const LineScale& sc, int i, std::int16_t seçilen);
-    void noteHead(const LineScale& sc, const ElementRecord& e);
-    void ledgerLines(const LineScale& sc, int kind);
-    void accidental(const LineScale& sc, const ElementRecord& e);
-    void augmentationDot(const LineScale& sc, const ElementRecord& e, int radius);
-    void fermata(const LineScale& sc, const ElementRecord& e);
-    void staccato(const LineScale& sc, const ElementRecord& e);
-    void strokeMark(const LineScale& sc, const ElementRecord& e);
-    void beamGroup(const LineScale& sc, int i);
+    void noteHead(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void ledgerLines(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void accidental(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void augmentationDot(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void fermata(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void staccato(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void strokeMark(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void beamGroup(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
     void closeBeamGroup(const LineScale& sc, const ElementRecord& last);
-    void tremolo(const LineScale& sc, const ElementRecord& e);
-    void continuationTies(const LineScale& sc, int i, std::int16_t seçilen);
-    void nonNote(const LineScale& sc, ElementRecord& e);
-    void barLine(const LineScale& sc, const ElementRecord& e);
+    void tremolo(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void continuationTies(const LineScale& sc, int i, const ElementPlace& p, std::int16_t seçilen);
+    void nonNote(const LineScale& sc, ElementRecord& e, const ElementPlace& p);
+    void barLine(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
     void syllables(const LineScale& sc);
     void slurs(const LineScale& sc, std::int16_t seçilen);
     void triplets(const LineScale& sc, std::int16_t seçilen);
@@ -120,7 +131,6 @@ class LineRenderer {
     QImage canvasImage_;
     std::array<std::string, 4> verseCopies_;
     GroupState group_;
-    int dotRadius_ = 2;
 };
 
 // Canvas draw styles of the line-style options: 0 solid, 1 dash, 2 dot. Styled lines
