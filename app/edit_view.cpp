@@ -114,9 +114,9 @@ void EditView::redraw() {
     controls_.Picture4->hide();
     window_.redrawCurrentLine();
 }
-void EditView::redrawLeavingOut(std::int16_t seçilen) {
+void EditView::redrawLeavingOut(CurveSelection seçilen) {
     window_.drawCurrentLine();
-    if (seçilen != 0) window_.renderer().elemyaz2(seçilen);
+    if (seçilen != CurveSelection{}) window_.renderer().elemyaz2(seçilen);
     controls_.Picture1->update();
 }
 void EditView::snapshot() { program_.undo.YEDEKLE(program_.score.CurrentLine, window_); }

@@ -54,7 +54,7 @@ class EditView : public QObject, public EditHost {
 
     // EditHost
     void redraw() override;
-    void redrawLeavingOut(std::int16_t seçilen) override;
+    void redrawLeavingOut(CurveSelection seçilen) override;
     void snapshot() override;
     void warn(const std::string& text) override;
     void message(const std::string& text) override;

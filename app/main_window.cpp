@@ -372,7 +372,7 @@ void ARAYUZ::drawCurrentLine() {
     s.lineChooserValue = layoutRow_.value_or(lineChooserValue());
     s.maxSpacing = controls_.HScroll3->value();
     s.placeholderLineColour = QColor(EditRendererColour);
-    renderer_->elemyaz2(0);
+    renderer_->elemyaz2();
     // The expression handles sit where the drawing put them; whether they show is the
     // handle mode's business.
     PictureBox* canvas = controls_.Picture1;

@@ -85,7 +85,7 @@ void writePiece(const std::string& path, int song) {
         buildSampleLine(p.score.CurrentLine, 40 + (n + song) % 21, song * kLineCapacity + n);
         p.renderer.settings.lineChooserValue = n;
         p.renderer.settings.maxSpacing = p.score.CurrentLine.MaxSpacing;
-        p.renderer.elemyaz2(0);
+        p.renderer.elemyaz2();
         p.score.line(n) = p.score.CurrentLine;
     }
     p.score.Header.Titles[0].Text.assign("Hicaz Şarkı");

@@ -15,7 +15,7 @@ struct RendererPageHost : QuietPageHost {
     SampleRendering& r;
     bool prepareLines = true;
     explicit RendererPageHost(SampleRendering& rendering) : r(rendering) {}
-    void drawZoomLine() override { r.renderer.elemyaz4(0); }
+    void drawZoomLine() override { r.renderer.elemyaz4(); }
     std::unique_ptr<TextPreparation> prepareZoomLines(int first, int last) override {
         return prepareLines ? r.renderer.prepareZoomSyllables(first, last) : nullptr;
     }
@@ -43,7 +43,7 @@ inline void layOutSongLine(SampleRendering& r, int n) {
     buildSampleLine(r.score.CurrentLine, 40 + n % 21, n);
     r.renderer.settings.lineChooserValue = n;
     r.renderer.settings.maxSpacing = r.score.CurrentLine.MaxSpacing;
-    r.renderer.elemyaz2(0);
+    r.renderer.elemyaz2();
 }
 
 }  // namespace zelmor

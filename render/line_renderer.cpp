@@ -33,8 +33,8 @@ LineRenderer::LineRenderer(DrawingContext& ctx, LinePrimitives& primitives)
 
 LineRenderer::~LineRenderer() = default;
 
-void LineRenderer::elemyaz2(std::int16_t seçilen) { draw(kEditScale, seçilen); }
-void LineRenderer::elemyaz4(std::int16_t seçilen) { draw(kZoomScale, seçilen); }
+void LineRenderer::elemyaz2(CurveSelection seçilen) { draw(kEditScale, seçilen); }
+void LineRenderer::elemyaz4(CurveSelection seçilen) { draw(kZoomScale, seçilen); }
 
 int LineRenderer::fontSize(int font) const { return score_.Header.Fonts[font - 1].FontSize; }
 
@@ -70,7 +70,7 @@ void LineRenderer::takeVerseCopies() {
     }
 }
 
-void LineRenderer::draw(const LineScale& sc, std::int16_t seçilen) {
+void LineRenderer::draw(const LineScale& sc, CurveSelection seçilen) {
     Canvas& c = target(sc);
     LineRecord& ln = line();
 
@@ -169,7 +169,7 @@ LineRenderer::ElementPlace LineRenderer::placeOf(const LineScale& sc, const Elem
     return p;
 }
 
-void LineRenderer::drawElement(const LineScale& sc, int i, std::int16_t seçilen) {
+void LineRenderer::drawElement(const LineScale& sc, int i, CurveSelection seçilen) {
     Canvas& c = target(sc);
     ElementRecord& e = line().Elements[i];
     const ElementPlace p = placeOf(sc, e);

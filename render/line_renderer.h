@@ -5,8 +5,8 @@
 // values drives it, and the few places where the two scales truly differ test the scale.
 //
 // The main window owns one LineRenderer and calls:
-//   renderer.elemyaz2(0);   after every change of CurrentLine (store, open, undo, edits)
-//   renderer.elemyaz4(0);   to draw CurrentLine on the zoom canvas (preview strips, print)
+//   renderer.elemyaz2();    after every change of CurrentLine (store, open, undo, edits)
+//   renderer.elemyaz4();    to draw CurrentLine on the zoom canvas (preview strips, print)
 
 #include <QImage>
 #include <array>
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "draw/canvas.h"
+#include "draw/curve_selection.h"
 #include "draw/drawing_context.h"
 #include "draw/line_scale.h"
 #include "draw/text_preparation.h"
@@ -50,12 +51,13 @@ class LineRenderer {
     LineRenderer(const LineRenderer&) = delete;
     LineRenderer& operator=(const LineRenderer&) = delete;
 
-    // `elemyaz2`: lays the line out and draws it on the edit canvas. `seçilen` 0 draws
-    // everything; 100 × k + i, 500 + i, 600 + i, 700 + i leave out the span being dragged;
-    // a slur that starts or ends at element `seçilen` is drawn in its layer's colour.
-    void elemyaz2(std::int16_t seçilen = 0);
-    // `elemyaz4`: draws the line on the zoom canvas with the stored X values.
-    void elemyaz4(std::int16_t seçilen = 0);
+    // `elemyaz2`: lays the line out and draws it on the edit canvas, without the curve
+    // `seçilen` names (the one being dragged) and with the slurs of the element it names in
+    // their layers' colours.
+    void elemyaz2(CurveSelection seçilen = {});
+    // `elemyaz4`: draws the line on the zoom canvas with the stored X values; every curve
+    // is drawn, and the slurs of the element `seçilen` names are coloured.
+    void elemyaz4(CurveSelection seçilen = {});
 
     LineRenderSettings settings;
 
@@ -88,13 +90,13 @@ class LineRenderer {
         bool open = false;  // a first marker was met and the group is not closed yet
     };
 
-    void draw(const LineScale& sc, std::int16_t seçilen);
+    void draw(const LineScale& sc, CurveSelection seçilen);
     Canvas& target(const LineScale& sc) { return sc.zoom ? ctx_.form.ZumPenceresi : ctx_.Picture1; }
     void takeVerseCopies();
     // Verse k (0-3) as a drawing takes it: NULs as blanks, without its leading blanks.
     static std::string verseCopy(const LineRecord& ln, int k);
     void extensionLines(const LineScale& sc);
-    void drawElement(const LineScale& sc, int i, std::int16_t seçilen);
+    void drawElement(const LineScale& sc, int i, CurveSelection seçilen);
     void noteHead(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
     void ledgerLines(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
     void accidental(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
@@ -105,12 +107,12 @@ class LineRenderer {
     void beamGroup(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
     void closeBeamGroup(const LineScale& sc, const ElementRecord& last);
     void tremolo(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
-    void continuationTies(const LineScale& sc, int i, const ElementPlace& p, std::int16_t seçilen);
+    void continuationTies(const LineScale& sc, int i, const ElementPlace& p, CurveSelection seçilen);
     void nonNote(const LineScale& sc, ElementRecord& e, const ElementPlace& p);
     void barLine(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
     void syllables(const LineScale& sc);
-    void slurs(const LineScale& sc, std::int16_t seçilen);
-    void triplets(const LineScale& sc, std::int16_t seçilen);
+    void slurs(const LineScale& sc, CurveSelection seçilen);
+    void triplets(const LineScale& sc, CurveSelection seçilen);
     void sazLines(const LineScale& sc);
     void hairpins(const LineScale& sc);
     void repeatBrackets(const LineScale& sc);

@@ -223,7 +223,8 @@ void LineRenderer::closeBeamGroup(const LineScale& sc, const ElementRecord& last
 
 // ---- Ties over the line's ends --------------------------------------------------------
 
-void LineRenderer::continuationTies(const LineScale& sc, int i, const ElementPlace& p, std::int16_t seçilen) {
+void LineRenderer::continuationTies(const LineScale& sc, int i, const ElementPlace& p,
+                                    CurveSelection seçilen) {
     const ElementRecord& e = line().Elements[i];
     const int marker = e.SlurContinuation.Marker;
     if (marker != 1 && marker != 2) return;
@@ -231,13 +232,13 @@ void LineRenderer::continuationTies(const LineScale& sc, int i, const ElementPla
     const float x = p.x;
     const float curvature = e.SlurContinuation.Curvature;
     if (marker == 1) {
-        if (!sc.zoom && seçilen == 600 + i) return;
-        prim_.elipsciz(-x, x, i, i, y, y, e.Kind, e.Kind, 6, curvature, false);
+        if (!sc.zoom && seçilen.leavesOut(kHalfSlurFromBeforeLayer, i)) return;
+        prim_.elipsciz(-x, x, i, i, y, y, e.Kind, e.Kind, kHalfSlurFromBeforeLayer, curvature, false);
     } else {
-        if (!sc.zoom && seçilen == 700 + i) return;
+        if (!sc.zoom && seçilen.leavesOut(kHalfSlurOnwardLayer, i)) return;
         const float x1 = x + p.head;
         const float W = static_cast<float>(target(sc).scaleWidth());
-        prim_.elipsciz(x1, 2 * W - x1, i, i, y, y, e.Kind, e.Kind, 7, curvature, false);
+        prim_.elipsciz(x1, 2 * W - x1, i, i, y, y, e.Kind, e.Kind, kHalfSlurOnwardLayer, curvature, false);
     }
 }
 
@@ -343,7 +344,7 @@ std::unique_ptr<TextPreparation> LineRenderer::prepareZoomSyllables(int first, i
 
 // ---- Slurs and ties -------------------------------------------------------------------
 
-void LineRenderer::slurs(const LineScale& sc, std::int16_t seçilen) {
+void LineRenderer::slurs(const LineScale& sc, CurveSelection seçilen) {
     Canvas& c = target(sc);
     LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
@@ -363,14 +364,14 @@ void LineRenderer::slurs(const LineScale& sc, std::int16_t seçilen) {
                 first = i;
                 firstKind = e.Kind;
             } else if (marker == 3) {
-                if (!sc.zoom && seçilen == 100 * k + i) continue;
+                if (!sc.zoom && seçilen.leavesOut(k, i)) continue;
                 float sx = x1, sy = y1;
                 float ex = static_cast<float>(drawX(e, sc.factor));
                 float ey = static_cast<float>(tieY(sc, e));
                 // An end on a spacer stands over its middle, on the middle staff line.
                 if (firstKind == kSpacerKind) sx -= firstHead / 2, sy = static_cast<float>(8 * sc.hatve);
                 if (e.Kind == kSpacerKind) ex += headWidth(sc, e) / 2, ey = static_cast<float>(8 * sc.hatve);
-                const bool coloured = seçilen != 0 && (seçilen == first || seçilen == i);
+                const bool coloured = seçilen.colours(first, i);
                 prim_.elipsciz(sx, ex, first, i, sy, ey, firstKind, e.Kind, k, e.Slur[k - 1].Curvature,
                                coloured);
             }
@@ -381,7 +382,7 @@ void LineRenderer::slurs(const LineScale& sc, std::int16_t seçilen) {
 
 // ---- Triplets -------------------------------------------------------------------------
 
-void LineRenderer::triplets(const LineScale& sc, std::int16_t seçilen) {
+void LineRenderer::triplets(const LineScale& sc, CurveSelection seçilen) {
     Canvas& c = target(sc);
     LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
@@ -396,7 +397,7 @@ void LineRenderer::triplets(const LineScale& sc, std::int16_t seçilen) {
     for (int i = 1; i <= count; ++i) {
         const ElementRecord& a = ln.Elements[i];
         if (a.Triplet.Marker != 1) continue;
-        if (!sc.zoom && seçilen == 500 + i) continue;
+        if (!sc.zoom && seçilen.leavesOut(kTripletLayer, i)) continue;
         // A marker on one of the last two elements has no third note: nothing to draw.
         if (i + 2 > count) continue;
         const ElementRecord& b = ln.Elements[i + 2];
@@ -411,7 +412,7 @@ void LineRenderer::triplets(const LineScale& sc, std::int16_t seçilen) {
         const float ya = endY(a), yb = endY(b);
         const QString three = QStringLiteral("3");
         if (curved) {
-            prim_.elipsciz(xa, xb, i, i, ya, yb, a.Kind, b.Kind, 5, b.Triplet.Curve, false);
+            prim_.elipsciz(xa, xb, i, i, ya, yb, a.Kind, b.Kind, kTripletLayer, b.Triplet.Curve, false);
             // The figure stands at the handle point the edit drawing records.
             const int hx = ln.Elements[i].Triplet.Handle, hy = ln.Elements[i + 2].Triplet.Handle;
             if (sc.zoom) {

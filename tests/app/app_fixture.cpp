@@ -107,7 +107,7 @@ void fillPiece(ARAYUZ& window, Score& score, int count) {
         // The layout writes the x positions into the chooser's row; the line goes there.
         renderer.settings.lineChooserValue = n;
         renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
-        renderer.elemyaz2(0);
+        renderer.elemyaz2();
         score.line(n) = score.CurrentLine;
     }
     renderer.settings.maxSpacing.reset();

@@ -366,7 +366,7 @@ TEST_F(PageViewTest, AnEmptiedLineInTheMiddleIsExportedAndCheckedAsThePageShowsI
         // Laid out as the edit view lays out a line it stores.
         renderer.settings.lineChooserValue = L;
         renderer.settings.maxSpacing = line.MaxSpacing;
-        renderer.elemyaz2(0);
+        renderer.elemyaz2();
         score().line(L) = line;
     }
     renderer.settings.maxSpacing.reset();

@@ -107,7 +107,7 @@ Opened writeAndReopen(bool plain, int lines) {
             buildSampleLine(score.CurrentLine, 40 + n % 21, n);
             renderer.settings.lineChooserValue = n;
             renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
-            renderer.elemyaz2(0);
+            renderer.elemyaz2();
             score.line(n) = score.CurrentLine;
         }
         renderer.settings.maxSpacing.reset();

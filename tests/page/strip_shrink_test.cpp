@@ -127,7 +127,7 @@ TEST(StripShrink, TheWholePreviewOfAFullPieceKeepsQtsPixels) {
         buildSampleLine(score.CurrentLine, 1 + (7 * n) % 60);
         renderer.settings.lineChooserValue = n;
         renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
-        renderer.elemyaz2(0);
+        renderer.elemyaz2();
         score.line(n) = score.CurrentLine;
     }
     Canvas sayfa{kPageWidth, kPageHeight, kPageBackground}, önizleme{kPreviewWidth, 720}, overview{66, 656};
@@ -138,7 +138,7 @@ TEST(StripShrink, TheWholePreviewOfAFullPieceKeepsQtsPixels) {
         std::vector<QImage> zoomDrawings;
         explicit KeepingHost(SampleRendering& r) : r(r) {}
         void drawZoomLine() override {
-            r.renderer.elemyaz4(0);
+            r.renderer.elemyaz4();
             zoomDrawings.push_back(r.form.ZumPenceresi.image().copy());
         }
     } host(r);

@@ -506,11 +506,11 @@ TEST_F(LineRendererTest, TiesOverTheLineEndsAndTheDraggedOneLeftOut) {
     EXPECT_TRUE(right);
 
     prim.arcs.clear();
-    renderer.elemyaz2(702);
+    renderer.elemyaz2(CurveSelection::curve(kHalfSlurOnwardLayer, 2));
     ASSERT_EQ(prim.arcs.size(), 1u);
     EXPECT_EQ(prim.arcs[0].layer, 6);
     prim.arcs.clear();
-    renderer.elemyaz4(702);  // the zoom picture draws every arc
+    renderer.elemyaz4(CurveSelection::curve(kHalfSlurOnwardLayer, 2));  // the zoom picture draws every arc
     ASSERT_EQ(prim.arcs.size(), 2u);
     EXPECT_FLOAT_EQ(prim.arcs[1].x2, 2 * 2006 - (2 * el(2).X + 24.0f));
     EXPECT_FLOAT_EQ(prim.arcs[1].y1, 140 + 20);
@@ -520,7 +520,7 @@ TEST_F(LineRendererTest, SlursOnFourLayersHonourTheSelection) {
     for (int i = 0; i < 3; ++i) add(12, 4, 'p');
     el(1).Slur[0].Marker = 1, el(3).Slur[0].Marker = 3, el(3).Slur[0].Curvature = 0.3f;
     el(1).Slur[1].Marker = 1, el(2).Slur[1].Marker = 3, el(2).Slur[1].Curvature = 0.3f;
-    renderer.elemyaz2(3);
+    renderer.elemyaz2(CurveSelection::element(3));
     ASSERT_EQ(prim.arcs.size(), 2u);
     EXPECT_EQ(prim.arcs[0].layer, 1);
     EXPECT_TRUE(prim.arcs[0].coloured);
@@ -528,7 +528,7 @@ TEST_F(LineRendererTest, SlursOnFourLayersHonourTheSelection) {
     EXPECT_FLOAT_EQ(prim.arcs[0].x1, el(1).X + 12.0f);
     EXPECT_FLOAT_EQ(prim.arcs[0].x2, el(3).X);
     prim.arcs.clear();
-    renderer.elemyaz2(202);  // the layer-2 slur ending at 2 is being dragged
+    renderer.elemyaz2(CurveSelection::curve(2, 2));  // the layer-2 slur ending at 2 is being dragged
     ASSERT_EQ(prim.arcs.size(), 1u);
     EXPECT_EQ(prim.arcs[0].layer, 1);
     EXPECT_FALSE(prim.arcs[0].coloured);
@@ -546,7 +546,7 @@ TEST_F(LineRendererTest, TripletsCurvedOrSquareAndOneThatRunsPastTheLine) {
     EXPECT_FLOAT_EQ(prim.arcs[0].x1, el(1).X + 12.0f - 4);
     EXPECT_FLOAT_EQ(prim.arcs[0].x2, el(3).X + 4.0f);
     prim.arcs.clear();
-    renderer.elemyaz2(501);
+    renderer.elemyaz2(CurveSelection::curve(kTripletLayer, 1));
     EXPECT_TRUE(prim.arcs.empty());
 
     score.Controls.Option1 = false;
@@ -640,7 +640,7 @@ TEST_F(LineRendererTest, ADraggedSlurIsRedrawnWhereTheLineDrewIt) {
     renderer.elemyaz2();
     const QImage drawn = picture1.image().copy();
     add(14, 4, 'p').NoteSize = 15;
-    renderer.elemyaz2(102);
+    renderer.elemyaz2(CurveSelection::curve(1, 2));
     TekYayCiz(ctx, 1, 2, 1);
     EXPECT_EQ(firstDifference(picture1.image(), drawn, el(3).X - 4), "");
 }
