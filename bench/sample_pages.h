@@ -5,7 +5,8 @@
 
 #include "model/new_piece.h"
 #include "page/pages.h"
-#include "render/sample_line.h"
+#include "tests/support/quiet_page_host.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor {
 

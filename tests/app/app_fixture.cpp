@@ -13,7 +13,7 @@
 
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor::testing {
 

@@ -18,8 +18,8 @@
 #include "model/new_piece.h"
 #include "page/pages.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor::testing {
 namespace {

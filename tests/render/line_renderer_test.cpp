@@ -12,8 +12,8 @@
 #include "draw/slurs.h"
 #include "model/new_piece.h"
 #include "render/draw_primitives.h"
-#include "render/sample_line.h"
 #include "tests/render/append_element.h"
+#include "tests/support/sample_line.h"
 
 using namespace zelmor;
 
