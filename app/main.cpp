@@ -15,8 +15,6 @@ int main(int argc, char** argv) {
     zelmor::installQtTranslations();
     zelmor::QtDialogs dialogs;
     zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
-    zelmor::reportLostSoundDevices(dialogs);
-    const int status = zelmor::runProgram(program);
-    zelmor::stopReportingLostSoundDevices();
-    return status;
+    const zelmor::LostSoundDeviceNotices notices(dialogs);
+    return zelmor::runProgram(program);
 }

@@ -92,27 +92,22 @@ bool folderHoldsExactly(const std::string& folder, const std::string& name) {
     return names.contains(wanted, Qt::CaseSensitive);
 }
 
-void reportLostSoundDevices(Dialogs& dialogs) {
-    // Said on the UI thread, whichever thread was playing, in a notice: the MIDI player
-    // plays on the UI thread, and a box waiting for an answer would hold its notes.
-    const auto say = [&dialogs](std::string text, MsgIcon icon) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&dialogs, text = std::move(text), icon] { dialogs.notice(text, icon, kAppTitle); },
-            Qt::QueuedConnection);
-    };
-    setSoundDeviceLostHandler([say](const std::string& device) {
-        say("Ses aygıtı (" + device + ") yanıt vermiyor; ses, aygıt geri gelene dek duyulmadan sürecek.",
-            MsgIcon::Exclamation);
-    });
-    setSoundDeviceBackHandler([say](const std::string& device) {
-        say("Ses aygıtı (" + device + ") yeniden yanıt veriyor; ses geri geldi.", MsgIcon::Information);
-    });
+// Said on the UI thread, whichever thread was playing, in a notice: the MIDI player plays
+// on the UI thread, and a box waiting for an answer would hold its notes.
+void LostSoundDeviceNotices::say(std::string text, MsgIcon icon) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&dialogs = dialogs_, text = std::move(text), icon] { dialogs.notice(text, icon, kAppTitle); },
+        Qt::QueuedConnection);
 }
 
-void stopReportingLostSoundDevices() {
-    setSoundDeviceLostHandler(nullptr);
-    setSoundDeviceBackHandler(nullptr);
+void LostSoundDeviceNotices::deviceLost(const std::string& device) {
+    say("Ses aygıtı (" + device + ") yanıt vermiyor; ses, aygıt geri gelene dek duyulmadan sürecek.",
+        MsgIcon::Exclamation);
+}
+
+void LostSoundDeviceNotices::deviceBack(const std::string& device) {
+    say("Ses aygıtı (" + device + ") yeniden yanıt veriyor; ses geri geldi.", MsgIcon::Information);
 }
 
 PlatformServices defaultPlatformServices() {

@@ -74,12 +74,21 @@ struct PlatformServices {
 // and codec manager.
 PlatformServices defaultPlatformServices();
 
-// From here on, a sound device lost during a playback (it stopped taking samples and could
+// While it lives, a sound device lost during a playback (it stopped taking samples and could
 // not be opened again; the sound goes on silently) is said in a notice on the UI thread,
 // once however many playbacks find it lost, and its return likewise. A notice waits for no
 // answer, so playback goes on in time under it.
-void reportLostSoundDevices(Dialogs& dialogs);
-void stopReportingLostSoundDevices();
+class LostSoundDeviceNotices : public SoundDeviceWatcher {
+  public:
+    explicit LostSoundDeviceNotices(Dialogs& dialogs) : dialogs_(dialogs), watch_(*this) {}
+    void deviceLost(const std::string& device) override;
+    void deviceBack(const std::string& device) override;
+
+  private:
+    void say(std::string text, MsgIcon icon);
+    Dialogs& dialogs_;
+    SoundDeviceWatch watch_;
+};
 
 struct Program {
     Program(std::string folder, Dialogs& dialogs, PlatformServices services);

@@ -62,7 +62,6 @@ StartedProgram::~StartedProgram() {
 }
 
 RealSoundDeviceBoxes::RealSoundDeviceBoxes(int answerAfterMs) {
-    reportLostSoundDevices(dialogs_);
     answerer_.setSingleShot(true);
     QObject::connect(&answerer_, &QTimer::timeout, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -70,8 +69,6 @@ RealSoundDeviceBoxes::RealSoundDeviceBoxes(int answerAfterMs) {
     });
     answerer_.start(answerAfterMs);
 }
-
-RealSoundDeviceBoxes::~RealSoundDeviceBoxes() { stopReportingLostSoundDevices(); }
 
 QMessageBox* RealSoundDeviceBoxes::notice() {
     for (QWidget* w : QApplication::topLevelWidgets())

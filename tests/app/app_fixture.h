@@ -79,12 +79,12 @@ class StartedProgram {
 class RealSoundDeviceBoxes {
   public:
     explicit RealSoundDeviceBoxes(int answerAfterMs);
-    ~RealSoundDeviceBoxes();
     // The box that tells them, while it exists.
     static QMessageBox* notice();
 
   private:
     QtDialogs dialogs_;
+    LostSoundDeviceNotices notices_{dialogs_};
     QTimer answerer_;
 };
 

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "app/program.h"
@@ -178,10 +179,8 @@ TEST(MidiWindow, ClickingTheDeviceRowInUseOpensItAgain) {
 // synthesizer and a player at once): one message on the UI thread; its return likewise.
 TEST(MidiWindow, ALostSoundDeviceIsSaidOnceAndItsReturnOnce) {
     MidiApp a;
-    reportLostSoundDevices(a.p.dialogs);
-    struct Quiet {
-        ~Quiet() { stopReportingLostSoundDevices(); }
-    } quiet;
+    std::optional<LostSoundDeviceNotices> notices;
+    notices.emplace(a.p.dialogs);
     std::thread playing([] {
         reportSoundDeviceLost("pulse");
         reportSoundDeviceLost("pulse");
@@ -210,11 +209,17 @@ TEST(MidiWindow, ALostSoundDeviceIsSaidOnceAndItsReturnOnce) {
     reportSoundDeviceLost("pulse");
     QCoreApplication::processEvents();
     EXPECT_EQ(a.p.dialogs.shown.size(), 3u);
-    stopReportingLostSoundDevices();
+    // Without the window's notices, a process still says them, on its error output.
+    notices.reset();
+    ::testing::internal::CaptureStderr();
     reportSoundDeviceLost("pulse");
     reportSoundDeviceBack("pulse");
+    const std::string said = ::testing::internal::GetCapturedStderr();
     QCoreApplication::processEvents();
     EXPECT_EQ(a.p.dialogs.shown.size(), 3u);
+    EXPECT_EQ(said,
+              "zelmor: the sound device pulse stopped answering; the sound goes on unheard\n"
+              "zelmor: the sound device pulse answers again\n");
 }
 
 // The program's own box for the device's loss and return, told from the playing thread
