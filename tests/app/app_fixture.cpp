@@ -40,15 +40,18 @@ bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
 
 StartedProgram::StartedProgram(const std::function<void(StartedProgram&)>& prepare) {
     writeFile(path("BigRedara.dat"), patternedGlyphFile());
-    services.enumAcmDrivers = [this](AcmDriverTree&) { return codecOk; };
-    services.playTwoToneBeep = [this](double f1, double f2, int n) {
-        bool visible = false;
-        if (splash && splash->mainWindow())
-            if (auto* l = splash->mainWindow()->findChild<QLabel*>("Label7")) visible = !l->isHidden();
-        beeps.push_back({f1, f2, n, visible});
-    };
-    services.stopAndClosePlayer = [](const std::string&) {};
     if (prepare) prepare(*this);
+}
+
+bool StartedProgram::enumAcmDrivers(AcmDriverTree& tree) {
+    return realCodecs ? EnumAcmDrivers(tree) : codecOk;
+}
+
+void StartedProgram::playTwoToneBeep(double f1, double f2, int frames) {
+    bool visible = false;
+    if (splash && splash->mainWindow())
+        if (auto* l = splash->mainWindow()->findChild<QLabel*>("Label7")) visible = !l->isHidden();
+    beeps.push_back({f1, f2, frames, visible});
 }
 
 StartedProgram::~StartedProgram() {
@@ -77,7 +80,7 @@ QMessageBox* RealSoundDeviceBoxes::notice() {
 }
 
 bool StartedProgram::start() {
-    program = std::make_unique<Program>(folder(), dialogs, services);
+    program = std::make_unique<Program>(folder(), dialogs, *this);
     splash = std::make_unique<FrmSplash>(*program);
     started = splash->Form_Load();
     if (started) splash->showInFront();

@@ -314,9 +314,7 @@ TEST(MidiWindow, ClosingGivesEveryMenuTheStateOfItsView) {
 // The page images and the MP3 file of a piece in a folder of its own land beside the
 // piece after the player has been opened (which moves the working folder).
 TEST(MidiWindow, ExportsAfterThePlayerLandInThePiecesFolder) {
-    MidiApp a("eserler/deneme.EVD", [](StartedProgram& p) {
-        p.services.enumAcmDrivers = [](AcmDriverTree& tree) { return EnumAcmDrivers(tree); };
-    });
+    MidiApp a("eserler/deneme.EVD", [](StartedProgram& p) { p.realCodecs = true; });
     a.p.window().ekranicraiçin();
     a.p.program->perform.PasajListesi.items[0].ticked = true;
     a.open();
