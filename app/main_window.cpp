@@ -53,7 +53,6 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     connectMidiButton(*this);
     pageView_ = new PageView(*this, program_);
     editView_ = new EditView(*this, program_);
-    plan_->markala_önizleme = [this] { pageView_->pages().markala_önizleme(); };
     editTools_ = new EditTools(*this, program_);
     sound_ = new SoundView(*this, program_);
 
@@ -339,7 +338,7 @@ void ARAYUZ::prepareLyricBlock(int block) { pageView_->pages().güfte_hazırla(b
 void ARAYUZ::refreshLineStrip(int line) { pageView_->pages().satır_hazırla(line); }
 
 void ARAYUZ::redrawCurrentLine() {
-    if (lineRenderer) lineRenderer(*this);
+    drawCurrentLine();
     controls_.Picture1->update();
 }
 
@@ -355,7 +354,6 @@ void ARAYUZ::createLineRenderer() {
     drawing_.reset(new DrawingContext{c.state, program_.score, c.Picture1, c.form3x, c.kücükimzapenc,
                                       c.guruppenceresi, symbolAtlas_, program_.glyphs, *this});
     renderer_ = std::make_unique<LineRenderer>(*drawing_);
-    lineRenderer = [](ARAYUZ& window) { window.drawCurrentLine(); };
 }
 
 void ARAYUZ::message(const std::string& text) { program_.dialogs.message(text, MsgButtons::Ok); }
