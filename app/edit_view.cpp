@@ -116,9 +116,9 @@ void EditView::redraw() {
     controls_.Picture4->hide();
     window_.redrawCurrentLine();
 }
-void EditView::redrawLeavingOut(std::int16_t seçilen) {
+void EditView::redrawLeavingOut(CurveSelection seçilen) {
     window_.drawCurrentLine();
-    if (seçilen != 0) window_.renderer().elemyaz2(seçilen);
+    if (seçilen != CurveSelection{}) window_.renderer().elemyaz2(seçilen);
     controls_.Picture1->update();
 }
 void EditView::storeLine(Score& score, int line) { ses(score, line, program_.pitch, program_.dialogs); }

@@ -19,8 +19,8 @@
 #include "app/picture_box.h"
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor::testing {
 namespace {
@@ -437,7 +437,7 @@ TEST_F(PageViewTest, AnEmptiedLineInTheMiddleIsExportedAndCheckedAsThePageShowsI
         line.StartX = 40, line.EndX = 990, line.MaxSpacing = 50, line.EndBar = 1;
         // Laid out as the edit view lays out a line it stores.
         renderer.settings.maxSpacing = line.MaxSpacing;
-        renderer.elemyaz2(0);
+        renderer.elemyaz2();
         score().line(L) = line;
     }
     renderer.settings.maxSpacing.reset();
