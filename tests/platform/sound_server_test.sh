@@ -37,7 +37,7 @@ start="$dir/start-server.sh"
 {
     echo '#!/usr/bin/env bash'
     printf 'pulseaudio -n --daemonize=yes --exit-idle-time=-1 --log-target=file:%q/server.log' "$dir"
-    echo ' -L "module-null-sink sink_name=zelmor_null" -L module-native-protocol-unix >/dev/null 2>&1 || exit 1'
+    echo ' -L "module-null-sink sink_name=zelmor_null norewinds=1" -L module-native-protocol-unix >/dev/null 2>&1 || exit 1'
     echo 'for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done'
     echo 'pactl info >/dev/null 2>&1 || exit 2'
     echo 'pactl set-default-sink zelmor_null || exit 3'
