@@ -33,6 +33,9 @@ cleanup() {
 trap cleanup EXIT
 
 # Starting the server is a script of its own, which the tests run again after killing it.
+# The sink does not rewind: a stream joining a sink that runs (for the recording) would
+# otherwise be mixed into what the sink had already passed to its monitor, and the
+# recording would miss the stream's first tens of milliseconds that a listener hears.
 start="$dir/start-server.sh"
 {
     echo '#!/usr/bin/env bash'
