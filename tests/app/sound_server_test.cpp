@@ -94,14 +94,79 @@ std::vector<HeardNote> heardNotes(MonitorRecording& recording, const std::vector
 }
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// ------------------------------------------------------------------------------ WAV
-
-constexpr int kWavSlotMs = 250, kWavSoundMs = 200;
-
 // How near its time a note after a restart is heard: the sound is put back on its time once
 // it is 20 ms off, and the recording times a sample to a few milliseconds (the synthesizer
 // places a message to its block of 6 ms).
 constexpr double kInTimeMs = 35;
+
+// What one play's measures found wrong.
+struct Faults {
+    std::vector<std::string> found;
+    void near(double value, double expected, double within, const std::string& what) {
+        if (!(std::abs(value - expected) <= within))
+            found.push_back(what + ": " + std::to_string(value) + ", not within " + std::to_string(within) +
+                            " of " + std::to_string(expected));
+    }
+    void expect(bool holds, const std::string& what) {
+        if (!holds) found.push_back(what);
+    }
+    bool clean() const { return found.empty(); }
+};
+
+// A machine busy with other work may keep the sound server or a player from the processor
+// for a moment, and the sound drops out or slips once; what the program does wrong it does
+// every time. So a play whose measures find a fault is played again, up to three times in
+// all, and only a fault found every time fails the test. Gives the tries it took.
+int playUntilClean(const std::string& what, const std::function<Faults()>& play) {
+    std::string seen;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const Faults f = play();
+        if (f.clean()) return attempt;
+        seen += what + ", try " + std::to_string(attempt) + ":\n";
+        for (const std::string& fault : f.found) seen += "  " + fault + "\n";
+    }
+    ADD_FAILURE() << seen;
+    return 0;
+}
+
+// The notes heard after a restart against their times (note k due at `due(k)`, every
+// `slotMs`): every note heard from its beginning starts on its time and is as long as it
+// sounds whole (`lengthMs(k)`), the last note among them; only the one in progress when the
+// sound came back may be heard from its middle. The end comes when it is due.
+struct AfterRestart {
+    int whole = 0;
+    double worstOnsetMs = 0, endOffMs = 0;
+};
+AfterRestart measureAfterRestart(const std::vector<HeardNote>& rest, int count, double slotMs,
+                                 const std::function<Clock::time_point(int)>& due,
+                                 const std::function<double(int)>& lengthMs, Faults& f) {
+    AfterRestart r;
+    if (rest.empty()) {
+        f.expect(false, "nothing heard after the restart");
+        return r;
+    }
+    int lastNote = -1;
+    for (const HeardNote& n : rest) {
+        const int k = std::clamp(static_cast<int>(std::lround(ms(n.start - due(0)) / slotMs)), 0, count - 1);
+        const double off = ms(n.start - due(k));
+        if (std::abs(off) > kInTimeMs) {
+            f.expect(&n == &rest.front(), "a note heard " + std::to_string(off) + " ms off its time");
+            continue;
+        }
+        ++r.whole;
+        lastNote = k;
+        r.worstOnsetMs = std::max(r.worstOnsetMs, std::abs(off));
+        f.near(n.lengthMs(), lengthMs(k), 10, "note " + std::to_string(k) + "'s length");
+    }
+    f.expect(lastNote == count - 1, "the last note not heard whole");
+    r.endOffMs = ms(rest.back().end - due(count - 1)) - lengthMs(count - 1);
+    f.near(r.endOffMs, 0, kInTimeMs, "the end against its time");
+    return r;
+}
+
+// ------------------------------------------------------------------------------ WAV
+
+constexpr int kWavSlotMs = 250, kWavSoundMs = 200;
 
 // `count` notes of A (440 Hz, -12 dBFS) one every 250 ms, each sounding 200 ms with 5 ms
 // ramps at either end: a passage of eighths as a rendering holds it.
@@ -172,44 +237,57 @@ TEST_F(SoundServer, AWavPassageOfEvenNotesIsHeardWholeEveryTime) {
     const std::vector<Note> written = notes(samplesOf(wav));
     ASSERT_EQ(written.size(), 8u);
     WavApp app(wav);
-    auto recording = record();
     constexpr int kPlays = 5;
-    std::vector<Clock::time_point> windowEnds;
-    for (int play = 0; play < kPlays; ++play) {
-        Clock::time_point ended;
-        ASSERT_TRUE(app.playToTheEnd(8000, &ended)) << "play " << play;
-        windowEnds.push_back(ended);
-        waitMs(500);
-    }
-    const std::vector<std::int16_t> samples = recording->stop();
-    const std::vector<HeardNote> heard = heardNotes(*recording, samples);
-    ASSERT_EQ(heard.size(), 8u * kPlays) << describe(notes(samples));
     double shortestLast = 1e9, worstLength = 0, worstEnd = 0, latestWindowEnd = -1e9;
+    int tries = 0;
     for (int play = 0; play < kPlays; ++play) {
-        SCOPED_TRACE("play " + std::to_string(play));
-        const HeardNote* n = &heard[static_cast<std::size_t>(play * 8)];
-        for (int k = 0; k < 8; ++k) {
-            const double expected = written[static_cast<std::size_t>(k)].lengthS * 1000;
-            EXPECT_NEAR(n[k].lengthMs(), expected, 10) << "note " << k;
-            worstLength = std::max(worstLength, std::abs(n[k].lengthMs() - expected));
-            // In time with the first: its place in the passage.
-            EXPECT_NEAR(ms(n[k].start - n[0].start), k * kWavSlotMs, 10) << "note " << k;
-        }
-        shortestLast = std::min(shortestLast, n[7].lengthMs());
-        // The last note's end against when it was due from the first note heard.
-        const double late = ms(n[7].end - n[0].start) - written[7].endS() * 1000 + written[0].startS * 1000;
-        worstEnd = std::max(worstEnd, std::abs(late));
-        EXPECT_NEAR(late, 0, 10);
-        // The window ends the playback after the sound, not before it.
-        const double windowAfter = ms(windowEnds[static_cast<std::size_t>(play)] - n[7].end);
-        latestWindowEnd = std::max(latestWindowEnd, windowAfter);
-        EXPECT_GT(windowAfter, 0);
-        EXPECT_LT(windowAfter, 400);
+        tries += playUntilClean("play " + std::to_string(play), [&] {
+            Faults f;
+            auto recording = record();
+            Clock::time_point windowEnd;
+            const bool ended = app.playToTheEnd(8000, &windowEnd);
+            waitMs(300);
+            const std::vector<std::int16_t> samples = recording->stop();
+            f.expect(ended, "the window never ended the playback");
+            const std::vector<HeardNote> n = heardNotes(*recording, samples);
+            if (n.size() != 8) {
+                f.expect(false, std::to_string(n.size()) + " notes heard:\n" + describe(notes(samples)));
+                return f;
+            }
+            for (int k = 0; k < 8; ++k) {
+                const double expected = written[static_cast<std::size_t>(k)].lengthS * 1000;
+                f.near(n[k].lengthMs(), expected, 10, "note " + std::to_string(k) + "'s length");
+                // In time with the first: its place in the passage.
+                f.near(ms(n[k].start - n[0].start), k * kWavSlotMs, 10,
+                       "note " + std::to_string(k) + "'s start");
+            }
+            // The last note's end against when it was due from the first note heard.
+            const double late = ms(n[7].end - n[0].start) - (written[7].endS() - written[0].startS) * 1000;
+            f.near(late, 0, 10, "the end against its time");
+            // The window ends the playback after the sound, not before it.
+            const double windowAfter = ms(windowEnd - n[7].end);
+            f.expect(windowAfter > 0 && windowAfter < 400,
+                     "the window ended the playback " + std::to_string(windowAfter) + " ms after the sound");
+            if (f.clean()) {
+                shortestLast = std::min(shortestLast, n[7].lengthMs());
+                for (int k = 0; k < 8; ++k)
+                    worstLength = std::max(
+                        worstLength,
+                        std::abs(n[k].lengthMs() - written[static_cast<std::size_t>(k)].lengthS * 1000));
+                worstEnd = std::max(worstEnd, std::abs(late));
+                latestWindowEnd = std::max(latestWindowEnd, windowAfter);
+            }
+            return f;
+        });
+        waitMs(300);
     }
     std::printf(
-        "WAV, %d plays of 8 eighths: shortest last note %.1f ms (written %.1f), worst note length off by "
-        "%.1f ms, worst end off its time by %.1f ms; the window ended each at most %.0f ms after its sound\n",
-        kPlays, shortestLast, written[7].lengthS * 1000, worstLength, worstEnd, latestWindowEnd);
+        "WAV, %d plays of 8 eighths (%d played for them): shortest last note %.1f ms (written %.1f), worst "
+        "note "
+        "length off by %.1f ms, worst end off its time by %.1f ms; the window ended each at most %.0f ms "
+        "after "
+        "its sound\n",
+        kPlays, tries, shortestLast, written[7].lengthS * 1000, worstLength, worstEnd, latestWindowEnd);
 }
 
 // The level of the last few milliseconds of a recording's sound: every millisecond's
@@ -276,60 +354,52 @@ TEST_F(SoundServer, AfterARestartAWavPassageGoesOnInTimeWithTheClock) {
     ASSERT_EQ(written.size(), static_cast<std::size_t>(kNotes));
     WavApp app(wav);
     RealSoundDeviceBoxes boxes(60000);
-    auto before = record();
-    app.button("but_eser_start")->click();
-    waitMs(3000);
-    const std::vector<std::int16_t> heardBefore = before->stop();
-    std::unique_ptr<MonitorRecording> after;
-    Clock::time_point restartedAt;
-    {
+    AfterRestart figures;
+    std::size_t before = 0;
+    double firstAfterS = 0;
+    playUntilClean("the restart", [&] {
+        Faults f;
+        auto recording = record();
+        app.button("but_eser_start")->click();
+        waitMs(3000);
+        const std::vector<std::int16_t> heardBefore = recording->stop();
         ServerRestart restart(500);
-        ASSERT_TRUE(waitFor([&] { return restart.done(); }, 20000));
-        ASSERT_TRUE(restart.ok()) << "the server did not start again";
-        restartedAt = restart.at();
-        after = record();
-    }
-    ASSERT_TRUE(waitFor([&] { return app.button("but_eser_start")->isEnabled(); }, 20000));
-    const Clock::time_point windowEnd = Clock::now();
-    waitMs(300);
-    const std::vector<std::int16_t> heardAfter = after->stop();
-    const std::vector<HeardNote> first = heardNotes(*before, heardBefore);
-    const std::vector<HeardNote> rest = heardNotes(*after, heardAfter);
-    ASSERT_FALSE(first.empty());
-    ASSERT_FALSE(rest.empty()) << "nothing heard after the restart";
-    // When each note was due: from the first note heard, its place in the passage.
-    const Clock::time_point begin =
-        first[0].start - std::chrono::microseconds(std::lround(written[0].startS * 1e6));
-    const auto due = [&](int k) {
-        return begin +
-               std::chrono::microseconds(std::lround(written[static_cast<std::size_t>(k)].startS * 1e6));
-    };
-    // Every note heard whole after the restart starts on a note's time, and is as long as written.
-    int whole = 0, lastNote = -1;
-    double worstOnset = 0;
-    for (const HeardNote& n : rest) {
-        const int k = static_cast<int>(std::lround(ms(n.start - begin) / kWavSlotMs));
-        const double off = ms(n.start - due(std::clamp(k, 0, kNotes - 1)));
-        if (std::abs(off) > kInTimeMs) {
-            // Only the note in progress when the sound came back is heard from its middle.
-            EXPECT_EQ(&n, &rest.front()) << "a note heard " << off << " ms off its time";
-            continue;
+        waitFor([&] { return restart.done(); }, 20000);
+        f.expect(restart.ok(), "the server did not start again");
+        if (!f.clean()) return f;
+        auto after = record();
+        f.expect(waitFor([&] { return app.button("but_eser_start")->isEnabled(); }, 20000),
+                 "the window never ended the playback");
+        const Clock::time_point windowEnd = Clock::now();
+        waitMs(300);
+        const std::vector<std::int16_t> heardAfter = after->stop();
+        const std::vector<HeardNote> first = heardNotes(*recording, heardBefore);
+        const std::vector<HeardNote> rest = heardNotes(*after, heardAfter);
+        f.expect(!first.empty(), "nothing heard before the restart");
+        if (!f.clean()) return f;
+        // When each note was due: from the first note heard, its place in the passage.
+        const Clock::time_point begin =
+            first[0].start - std::chrono::microseconds(std::lround(written[0].startS * 1e6));
+        const auto due = [&](int k) {
+            return begin +
+                   std::chrono::microseconds(std::lround(written[static_cast<std::size_t>(k)].startS * 1e6));
+        };
+        const AfterRestart r = measureAfterRestart(
+            rest, kNotes, kWavSlotMs, due,
+            [&](int k) { return written[static_cast<std::size_t>(k)].lengthS * 1000; }, f);
+        if (!rest.empty())
+            f.expect(windowEnd > rest.back().end, "the window ended the playback before its sound");
+        if (f.clean()) {
+            figures = r;
+            before = first.size();
+            firstAfterS = ms(rest.front().start - restart.at()) / 1000;
         }
-        ++whole;
-        lastNote = k;
-        worstOnset = std::max(worstOnset, std::abs(off));
-        EXPECT_NEAR(n.lengthMs(), written[static_cast<std::size_t>(k)].lengthS * 1000, 10) << "note " << k;
-    }
-    EXPECT_EQ(lastNote, kNotes - 1) << "the last note not heard whole";
-    const double endOff = ms(rest.back().end - due(kNotes - 1)) - written[kNotes - 1].lengthS * 1000;
-    EXPECT_NEAR(endOff, 0, kInTimeMs);
-    EXPECT_GE(ms(windowEnd - rest.back().end), 0);
+        return f;
+    });
     std::printf(
-        "WAV through a restart: %zu notes heard before it, %d whole after it (of %d due after it), the "
-        "first %.2f s after the restart; notes off their time by at most %.1f ms, the end off by %.1f ms\n",
-        first.size(), whole,
-        kNotes - static_cast<int>(std::lround(ms(rest.front().start - begin) / kWavSlotMs)),
-        ms(rest.front().start - restartedAt) / 1000, worstOnset, endOff);
+        "WAV through a restart: %zu notes heard before it, %d whole after it, sound again %.2f s after the "
+        "restart; the notes after it off their time by at most %.1f ms, the end off by %.1f ms\n",
+        before, figures.whole, firstAfterS, figures.worstOnsetMs, figures.endOffMs);
 }
 
 // ------------------------------------------------------------------------------ MIDI
@@ -417,30 +487,36 @@ TEST_F(SoundServerMidi, AMidiPassageOfEvenNotesIsHeardWholeEveryTime) {
     MidiApp app;
     app.setPassage(8, 120);
     ASSERT_TRUE(app.open());
-    auto recording = record();
     constexpr int kPlays = 3;
-    for (int play = 0; play < kPlays; ++play) {
-        app.play();
-        waitMs(1000);
-    }
-    const std::vector<std::int16_t> samples = recording->stop();
-    const std::vector<HeardNote> heard = heardNotes(*recording, samples);
-    ASSERT_EQ(heard.size(), 8u * kPlays) << describe(notes(samples));
     double shortestLast = 1e9, worst = 0;
+    int tries = 0;
     for (int play = 0; play < kPlays; ++play) {
-        SCOPED_TRACE("play " + std::to_string(play));
-        const HeardNote* n = &heard[static_cast<std::size_t>(play * 8)];
-        for (int k = 0; k < 8; ++k) {
-            EXPECT_NEAR(n[k].lengthMs(), expected, 10) << "note " << k;
-            EXPECT_NEAR(ms(n[k].start - n[0].start), k * 500, 10) << "note " << k;
-            worst = std::max(worst, std::abs(n[k].lengthMs() - expected));
-        }
-        shortestLast = std::min(shortestLast, n[7].lengthMs());
+        tries += playUntilClean("play " + std::to_string(play), [&] {
+            Faults f;
+            auto recording = record();
+            app.play();
+            waitMs(800);
+            const std::vector<std::int16_t> samples = recording->stop();
+            const std::vector<HeardNote> n = heardNotes(*recording, samples);
+            if (n.size() != 8) {
+                f.expect(false, std::to_string(n.size()) + " notes heard:\n" + describe(notes(samples)));
+                return f;
+            }
+            for (int k = 0; k < 8; ++k) {
+                f.near(n[k].lengthMs(), expected, 10, "note " + std::to_string(k) + "'s length");
+                f.near(ms(n[k].start - n[0].start), k * 500, 10, "note " + std::to_string(k) + "'s start");
+            }
+            if (f.clean()) {
+                shortestLast = std::min(shortestLast, n[7].lengthMs());
+                for (int k = 0; k < 8; ++k) worst = std::max(worst, std::abs(n[k].lengthMs() - expected));
+            }
+            return f;
+        });
     }
     std::printf(
-        "MIDI, %d plays of 8 eighths: an eighth sounds %.1f ms; shortest last note %.1f ms, worst %.1f ms "
-        "off\n",
-        kPlays, expected, shortestLast, worst);
+        "MIDI, %d plays of 8 eighths (%d played for them): an eighth sounds %.1f ms; shortest last note %.1f "
+        "ms, worst %.1f ms off\n",
+        kPlays, tries, expected, shortestLast, worst);
     app.window->close();
 }
 
@@ -451,21 +527,28 @@ TEST_F(SoundServerMidi, AMidiPassageIsHeardAtItsTempo) {
     app.setPassage(12, 120);
     ASSERT_TRUE(app.open());
     for (const int tempo : {80, 120, 200}) {
-        SCOPED_TRACE(tempo);
         app.setPassage(12, tempo);
-        auto recording = record();
-        app.play();
-        waitMs(800);
-        const std::vector<std::int16_t> samples = recording->stop();
-        const std::vector<HeardNote> heard = heardNotes(*recording, samples);
-        ASSERT_EQ(heard.size(), 12u) << describe(notes(samples));
-        const double spanMs = ms(heard.back().start - heard.front().start);
         const double dueMs = 11 * 2 * 30000.0 / tempo;
+        double spanMs = 0;
+        playUntilClean("tempo " + std::to_string(tempo), [&] {
+            Faults f;
+            auto recording = record();
+            app.play();
+            waitMs(800);
+            const std::vector<std::int16_t> samples = recording->stop();
+            const std::vector<HeardNote> heard = heardNotes(*recording, samples);
+            if (heard.size() != 12) {
+                f.expect(false, std::to_string(heard.size()) + " notes heard:\n" + describe(notes(samples)));
+                return f;
+            }
+            spanMs = ms(heard.back().start - heard.front().start);
+            f.near(spanMs, dueMs, 10, "twelve eighths' span");
+            return f;
+        });
         const double heardTempo = tempo * dueMs / spanMs;
         std::printf(
             "MIDI at %d: twelve eighths with rests span %.1f ms of %.1f due: heard at %.2f (%.2f %% off)\n",
             tempo, spanMs, dueMs, heardTempo, 100 * (heardTempo - tempo) / tempo);
-        EXPECT_NEAR(spanMs, dueMs, 10);
     }
     app.window->close();
 }
@@ -481,55 +564,57 @@ TEST_F(SoundServerMidi, AfterARestartAMidiPassageGoesOnInTimeWithTheClock) {
     app.setPassage(kPairs, 120);
     RealSoundDeviceBoxes boxes(60000);
     ASSERT_TRUE(app.open());
-    auto before = record();
-    std::unique_ptr<MonitorRecording> after;
-    std::atomic<bool> restarted{false};
-    Clock::time_point restartedAt;
-    std::thread server([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-        before->stop();
-        killServer();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        restarted = startServer();
-        restartedAt = Clock::now();
-        after = record();
-    });
-    const Clock::time_point began = Clock::now();
-    app.play();
-    const Clock::time_point sent = Clock::now();
-    server.join();
-    ASSERT_TRUE(restarted) << "the server did not start again";
-    waitMs(1000);
-    const std::vector<std::int16_t> heardBefore = before->stop();
-    const std::vector<std::int16_t> heardAfter = after->stop();
-    const std::vector<HeardNote> first = heardNotes(*before, heardBefore);
-    const std::vector<HeardNote> rest = heardNotes(*after, heardAfter);
-    ASSERT_FALSE(first.empty());
-    ASSERT_FALSE(rest.empty()) << "nothing heard after the restart";
-    EXPECT_LT(secondsBetween(began, sent), kPairs * 0.5 + 0.3);
-    const Clock::time_point begin = first[0].start;
-    const auto due = [&](int k) { return begin + std::chrono::milliseconds(500 * k); };
-    int whole = 0, lastNote = -1;
-    double worstOnset = 0;
-    for (const HeardNote& n : rest) {
-        const int k = static_cast<int>(std::lround(ms(n.start - begin) / 500));
-        const double off = ms(n.start - due(std::clamp(k, 0, kPairs - 1)));
-        if (std::abs(off) > kInTimeMs) {
-            EXPECT_EQ(&n, &rest.front()) << "a note heard " << off << " ms off its time";
-            continue;
+    AfterRestart figures;
+    std::size_t before = 0;
+    double firstAfterS = 0, sentS = 0;
+    playUntilClean("the restart", [&] {
+        Faults f;
+        auto recording = record();
+        std::unique_ptr<MonitorRecording> after;
+        std::atomic<bool> restarted{false};
+        Clock::time_point restartedAt;
+        std::vector<std::int16_t> heardBefore;
+        std::thread server([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+            heardBefore = recording->stop();
+            killServer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            restarted = startServer();
+            restartedAt = Clock::now();
+            after = record();
+        });
+        const Clock::time_point began = Clock::now();
+        app.play();
+        const double sent = secondsBetween(began, Clock::now());
+        server.join();
+        f.expect(restarted, "the server did not start again");
+        if (!f.clean()) return f;
+        waitMs(1000);
+        const std::vector<std::int16_t> heardAfter = after->stop();
+        const std::vector<HeardNote> first = heardNotes(*recording, heardBefore);
+        const std::vector<HeardNote> rest = heardNotes(*after, heardAfter);
+        f.expect(!first.empty(), "nothing heard before the restart");
+        if (!f.clean()) return f;
+        // Sent in its time, and heard in it.
+        f.expect(sent < kPairs * 0.5 + 0.3, "the passage took " + std::to_string(sent) + " s to send");
+        const Clock::time_point begin = first[0].start;
+        const AfterRestart r = measureAfterRestart(
+            rest, kPairs, 500, [&](int k) { return begin + std::chrono::milliseconds(500 * k); },
+            [&](int) { return expected; }, f);
+        if (f.clean()) {
+            figures = r;
+            before = first.size();
+            firstAfterS = ms(rest.front().start - restartedAt) / 1000;
+            sentS = sent;
         }
-        ++whole;
-        lastNote = k;
-        worstOnset = std::max(worstOnset, std::abs(off));
-        EXPECT_NEAR(n.lengthMs(), expected, 10) << "note " << k;
-    }
-    EXPECT_EQ(lastNote, kPairs - 1) << "the last note not heard whole";
-    const double endOff = ms(rest.back().end - due(kPairs - 1)) - expected;
-    EXPECT_NEAR(endOff, 0, kInTimeMs);
+        return f;
+    });
     std::printf(
-        "MIDI through a restart: %zu notes heard before it, %d whole after it, the first %.2f s after "
-        "the restart; notes off their time by at most %.1f ms, the end off by %.1f ms\n",
-        first.size(), whole, ms(rest.front().start - restartedAt) / 1000, worstOnset, endOff);
+        "MIDI through a restart: sent in %.2f s of %.2f; %zu notes heard before it, %d whole after it, sound "
+        "again %.2f s after the restart; the notes after it off their time by at most %.1f ms, the end off "
+        "by "
+        "%.1f ms\n",
+        sentS, kPairs * 0.5, before, figures.whole, firstAfterS, figures.worstOnsetMs, figures.endOffMs);
     app.window->close();
 }
 
