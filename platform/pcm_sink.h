@@ -97,9 +97,10 @@ std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat
 // return is told. Never fails.
 // It keeps the sound in time with the clock from when its first frame was heard: whatever
 // held the sound back (a device that stopped taking frames, a server restarted, a new
-// stream slow to start after that) is made up by skipping what would be heard late, so
-// what fell into the outage is not heard and the rest comes when it is due. Only the
-// beginning may wait for the device: nothing is skipped before the first frame was heard.
+// stream slow to start after that) is made up by skipping what would be heard late, and a
+// device that lost what it held gets silence until the sound is due; so what fell into the
+// outage is not heard and the rest comes when it is due. Only the beginning may wait for the
+// device: nothing is skipped before the first frame was heard.
 std::unique_ptr<PcmSink> returningSink(std::function<std::unique_ptr<PcmSink>()> open,
                                        const std::string& device, const PcmFormat& format,
                                        int silentQueueMs = 50,
