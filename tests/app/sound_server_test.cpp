@@ -97,7 +97,7 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // How near its time a note after a restart is heard: the sound is put back on its time once
 // it is 20 ms off, and the recording times a sample to a few milliseconds (the synthesizer
 // places a message to its block of 6 ms).
-constexpr double kInTimeMs = 35;
+constexpr double kInTimeMs = 30;
 
 // What one play's measures found wrong.
 struct Faults {
@@ -130,9 +130,10 @@ int playUntilClean(const std::string& what, const std::function<Faults()>& play)
 }
 
 // The notes heard after a restart against their times (note k due at `due(k)`, every
-// `slotMs`): every note heard from its beginning starts on its time and is as long as it
-// sounds whole (`lengthMs(k)`), the last note among them; only the one in progress when the
-// sound came back may be heard from its middle. The end comes when it is due.
+// `slotMs`): once the sound is back and has been put on its time (the device's new stream
+// plays a quarter of a second before its pace is taken), every note starts on its time and
+// is as long as it sounds whole (`lengthMs(k)`), the last note among them. The end comes when
+// it is due.
 struct AfterRestart {
     int whole = 0;
     double worstOnsetMs = 0, endOffMs = 0;
@@ -146,11 +147,14 @@ AfterRestart measureAfterRestart(const std::vector<HeardNote>& rest, int count, 
         return r;
     }
     int lastNote = -1;
+    const Clock::time_point settled = rest.front().start + std::chrono::milliseconds(300);
     for (const HeardNote& n : rest) {
+        if (n.start < settled) continue;
         const int k = std::clamp(static_cast<int>(std::lround(ms(n.start - due(0)) / slotMs)), 0, count - 1);
         const double off = ms(n.start - due(k));
         if (std::abs(off) > kInTimeMs) {
-            f.expect(&n == &rest.front(), "a note heard " + std::to_string(off) + " ms off its time");
+            f.expect(false,
+                     "note " + std::to_string(k) + " heard " + std::to_string(off) + " ms off its time");
             continue;
         }
         ++r.whole;
