@@ -181,9 +181,13 @@ class ReturningSink : public PcmSink {
         if (!sink_ && clock_->now() >= nextTry_) {
             nextTry_ = clock_->now() + kRetryEvery;
             if ((sink_ = open_())) {
+                // What the silent clock held would have been heard by now: the device begins
+                // with as much silence, before it sounds.
+                const std::int64_t held = silent_->queuedFrames();
                 silent_.reset();
                 played_ = 0;
                 newInner();
+                padOwed_ = held;
             }
         }
         checkTime();
@@ -212,7 +216,7 @@ class ReturningSink : public PcmSink {
         return true;
     }
     std::int64_t queuedFrames() override {
-        const std::int64_t queued = inner().queuedFrames();
+        const std::int64_t queued = innerQueued();
         const std::int64_t heard = innerWritten_ - queued;
         while (!mends_.empty() && mends_.front().at <= heard) mends_.pop_front();
         std::int64_t mended = 0;
@@ -241,6 +245,8 @@ class ReturningSink : public PcmSink {
     };
 
     PcmSink& inner() { return sink_ ? *sink_ : *silent_; }
+    // What the sink in use holds, kept as last seen: a device lost takes it along unheard.
+    std::int64_t innerQueued() { return lastInnerQueued_ = inner().queuedFrames(); }
     std::int64_t backAfter() const { return std::int64_t{format_.sampleRate} * kPlayedBeforeBackMs / 1000; }
     std::int64_t framesIn(Duration d) const {
         return std::chrono::duration_cast<std::chrono::microseconds>(d).count() * format_.sampleRate /
@@ -253,6 +259,7 @@ class ReturningSink : public PcmSink {
 
     // Writes to the device while it takes them, else on the silent clock.
     void toInner(const std::uint8_t* frames, std::int64_t count) {
+        if (!innerSince_) innerSince_ = clock_->now();
         if (sink_) {
             if (sink_->write(frames, count)) {
                 innerWritten_ += count;
@@ -262,6 +269,7 @@ class ReturningSink : public PcmSink {
             }
             // The device's sink has told the loss; the sound goes on silently from here.
             goSilent();
+            innerSince_ = clock_->now();
         }
         silent_->write(frames, count);
         innerWritten_ += count;
@@ -270,24 +278,31 @@ class ReturningSink : public PcmSink {
         sink_.reset();
         silent_ = std::make_unique<ClockSink>(format_, silentQueueMs_, clock_);
         nextTry_ = clock_->now() + kRetryEvery;
+        const std::int64_t lost = lastInnerQueued_;
         newInner();
+        // What the device held when it went would have been heard by now: the silent clock
+        // begins with as much.
+        padOwed_ = lost;
     }
     // What the sink before held is gone, heard or not.
     void newInner() {
+        innerSince_.reset();
+        lastInnerQueued_ = 0;
         innerWritten_ = 0;
         mends_.clear();
         offSince_.reset();
         owed_ = padOwed_ = 0;
     }
-    // The sink in use has played long enough for its reports to give its pace.
+    // The sink in use has played long enough for its reports to give its pace: as long by its
+    // own report and by the clock since its first frame (a stream just opened may report all
+    // it was given as heard at once).
     bool playing() {
-        return innerWritten_ - inner().queuedFrames() >=
-               std::int64_t{format_.sampleRate} * kPlayedBeforeTimingMs / 1000;
+        const std::int64_t enough = std::int64_t{format_.sampleRate} * kPlayedBeforeTimingMs / 1000;
+        return innerSince_ && framesIn(clock_->now() - *innerSince_) >= enough &&
+               innerWritten_ - innerQueued() >= enough;
     }
     // How much later than its time the next frame written would be heard; early is below 0.
-    std::int64_t framesOffTime() {
-        return framesIn(clock_->now() - *start_) + inner().queuedFrames() - written_;
-    }
+    std::int64_t framesOffTime() { return framesIn(clock_->now() - *start_) + innerQueued() - written_; }
     // A sound off its time for good is put back on it: what it is late by is owed as
     // frames to skip, what it is early by as silence to put in.
     void checkTime() {
@@ -336,11 +351,13 @@ class ReturningSink : public PcmSink {
     std::int64_t written_ = 0;       // every frame of the sound given, those skipped too
     std::int64_t innerWritten_ = 0;  // the frames given to the sink in use now, silence put in too
     std::deque<Mend> mends_;
-    std::optional<SinkClock::time_point> start_;     // when the first frame was heard
-    SinkClock::time_point followed_{};               // when the start last followed the device
-    std::optional<SinkClock::time_point> offSince_;  // since when the sound has been off its time
-    std::int64_t owed_ = 0;                          // frames still to skip
-    std::int64_t padOwed_ = 0;                       // silence still to put in
+    std::optional<SinkClock::time_point> start_;       // when the first frame was heard
+    SinkClock::time_point followed_{};                 // when the start last followed the device
+    std::optional<SinkClock::time_point> innerSince_;  // when the sink in use got its first frame
+    std::optional<SinkClock::time_point> offSince_;    // since when the sound has been off its time
+    std::int64_t owed_ = 0;                            // frames still to skip
+    std::int64_t padOwed_ = 0;                         // silence still to put in
+    std::int64_t lastInnerQueued_ = 0;
 };
 
 }  // namespace

@@ -143,6 +143,16 @@ std::vector<std::uint8_t> someFrames(int frames) {
     return b;
 }
 
+// What a device that came back took from byte `from` on, less the silence it began with
+// (what the silent clock still held when it came: no more than its 50 ms).
+std::vector<std::uint8_t> soundAfterItsSilence(const std::vector<std::uint8_t>& played, std::size_t from) {
+    constexpr std::size_t kFrame = 2, kMostSilence = 8000 / 20 * kFrame;
+    std::size_t at = from;
+    while (at + kFrame <= played.size() && played[at] == 0 && played[at + 1] == 0) at += kFrame;
+    EXPECT_LE(at - from, kMostSilence) << "the silence a device that came back begins with";
+    return {played.begin() + static_cast<std::ptrdiff_t>(at), played.end()};
+}
+
 class SinkOnScriptedDevice : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -284,8 +294,8 @@ TEST_F(SinkOnScriptedDevice, APlaybackOverAStalledDeviceIsHeardWhole) {
 
 // A device that goes away under a playback and comes back a few seconds later (a sound
 // server killed and started again): the sound goes on silently in time, the device is
-// tried about twice a second, and once it opens the sound is played on it again. The loss
-// is told once and the return once.
+// tried about twice a second, and once it opens the sound is played on it again, after as
+// much silence as the silent clock still held. The loss is told once and the return once.
 TEST_F(SinkOnScriptedDevice, ADeviceThatComesBackIsPlayedAgain) {
     const PcmFormat format{8000, 1, 16};
     const auto clock = std::make_shared<SteppingClock>();
@@ -310,13 +320,13 @@ TEST_F(SinkOnScriptedDevice, ADeviceThatComesBackIsPlayedAgain) {
         EXPECT_LE(gap, std::chrono::milliseconds(600)) << "try " << i;
     }
     // What was written while the device was away passed in its time, unheard; the rest
-    // was played on the device that came back.
+    // was played on the device that came back, in its time.
     EXPECT_GE(clock->now() - start, std::chrono::milliseconds(950));
     ASSERT_GT(s.played.size(), 1600u + 8000u);
     EXPECT_TRUE(std::equal(sound.begin(), sound.begin() + 1600, s.played.begin()));
-    const std::size_t after = s.played.size() - 1600;
+    const std::vector<std::uint8_t> after = soundAfterItsSilence(s.played, 1600);
     EXPECT_TRUE(
-        std::equal(sound.end() - static_cast<std::ptrdiff_t>(after), sound.end(), s.played.begin() + 1600));
+        std::equal(sound.end() - static_cast<std::ptrdiff_t>(after.size()), sound.end(), after.begin()));
 }
 
 // A device that is not there when the sound starts (a sound server started after the
@@ -343,8 +353,9 @@ TEST_F(SinkOnScriptedDevice, ADeviceThatComesLateIsPlayedOnceItOpens) {
     EXPECT_LE(s.openedAt.back() - s.openedAt.front(), std::chrono::milliseconds(1700));
     // What was written before it opened passed unheard; the rest, about 2.5 s, was played.
     ASSERT_GE(s.played.size(), 2u * 8000u * 2u);
-    EXPECT_TRUE(std::equal(sound.end() - static_cast<std::ptrdiff_t>(s.played.size()), sound.end(),
-                           s.played.begin()));
+    const std::vector<std::uint8_t> after = soundAfterItsSilence(s.played, 0);
+    EXPECT_TRUE(
+        std::equal(sound.end() - static_cast<std::ptrdiff_t>(after.size()), sound.end(), after.begin()));
 }
 
 // The same through a player: a WAV playback whose device goes away and comes back plays
@@ -365,9 +376,9 @@ TEST_F(SinkOnScriptedDevice, APlaybackWhoseDeviceComesBackIsHeardAgain) {
     EXPECT_EQ(lost, std::vector<std::string>{"card"});
     EXPECT_EQ(back, std::vector<std::string>{"card"});
     ASSERT_GT(script->played.size(), 3200u + 8000u);
-    const std::size_t after = script->played.size() - 3200;
-    EXPECT_TRUE(std::equal(sound.samples.end() - static_cast<std::ptrdiff_t>(after), sound.samples.end(),
-                           script->played.begin() + 3200));
+    const std::vector<std::uint8_t> after = soundAfterItsSilence(script->played, 3200);
+    EXPECT_TRUE(std::equal(sound.samples.end() - static_cast<std::ptrdiff_t>(after.size()),
+                           sound.samples.end(), after.begin()));
 }
 
 // A stop under a playback: the device plays out what it holds, then the next frames
