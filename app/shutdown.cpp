@@ -6,14 +6,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 #include "app/konfig.h"
 #include "app/main_window.h"
+#include "app/midi_window.h"
 #include "app/program.h"
 #include "app/sound_view.h"
 
@@ -120,11 +124,22 @@ void ARAYUZ::Form_Unload() {
     if (form3x_) form3x_->close();
     if (analiz_) analiz_->close();
     if (formCins_) formCins_->close();
+    if (MidiWindow* midi = midiWindow(*this)) midi->close();
+    // And whatever box is still open (a notice nobody answered): the program ends with its
+    // last window, and a box left open would keep it running unseen.
+    std::vector<QPointer<QDialog>> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible()) boxes.emplace_back(box);
+    for (const QPointer<QDialog>& box : boxes) {
+        if (box) box->close();
+        if (box && box->isVisible()) box->hide();
+    }
     // 8. The preview's picture and the pictures the window holds.
     for (PictureBox* p : {controls_.önizleme, controls_.sayfa, controls_.Picture1}) p->setImage(nullptr);
     canvases_.önizleme = Canvas(1, 1);
     canvases_.baskı_penceresi = Canvas(1, 1);
-    program_.instanceLock.release();
+    // The instance lock stays until the process ends (the kernel lets it go then): a second
+    // copy started now would run beside this one while it is still ending.
     closing_ = true;
     if (isVisible()) close();
     closing_ = false;

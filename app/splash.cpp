@@ -201,6 +201,8 @@ void FrmSplash::keyPressEvent(QKeyEvent* e) {
 int runProgram(Program& program) {
     FrmSplash splash(program);
     if (!splash.Form_Load()) return 1;
+    // A second copy may start only once this one has wholly ended.
+    program.instanceLock.holdUntilTheProcessEnds();
     splash.showInFront();
     return QApplication::exec();
 }

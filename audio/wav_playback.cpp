@@ -50,6 +50,7 @@ int WavPlayback::MciGetPosition() {
 }
 
 void WavPlayback::armFor(double ms) {
+    lateLooks_ = 0;
     // A length of 0 or less falls due at once.
     host_.armEndTimer(static_cast<int>(std::nearbyint(std::clamp(ms, 0.0, 2147483647.0))));
 }
@@ -102,6 +103,12 @@ void WavPlayback::but_eser_stop_Click() {
 }
 
 void WavPlayback::PlaybackTimerProc() {
+    if (player_().state() == PlayerState::Playing && lateLooks_ * kEndLookMs < kLateGuardMs) {
+        // Not all heard yet: the end waits for it.
+        ++lateLooks_;
+        host_.armEndTimer(kEndLookMs);
+        return;
+    }
     but_eser_stop_Click();
     host_.killEndTimer();
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 // The player of the rendered file: start, pause/resume and stop, the end-of-playback
-// timer (window timer 1001) that presses stop when the sound should have ended, and the
-// progress bar that Timer2 grows every 100 ms. The sound itself plays on the platform's
-// player under the alias "pivo"; the timers and the controls belong to the window and
-// are reached through PlaybackHost.
+// timer (window timer 1001) and the progress bar that Timer2 grows every 100 ms. The sound
+// itself plays on the platform's player under the alias "pivo"; the timers and the
+// controls belong to the window and are reached through PlaybackHost.
+//
+// A playback ends when the player has had all of its sound heard, which a device may
+// bring later than the sound's length after the start (a stream slow to start): the end
+// timer falls due at that length, then looks at the player again until it is done, and
+// only a player still not done long after that is stopped (a late guard).
 
 #include <cstdint>
 #include <functional>
@@ -57,12 +61,18 @@ class WavPlayback {
     double PlaybackLengthMs = 0;
     bool PlaybackRunning = false;
 
+    // How often the end timer looks again once the sound's length has passed, and for how
+    // long at most.
+    static constexpr int kEndLookMs = 20;
+    static constexpr int kLateGuardMs = 5000;
+
   private:
     void armFor(double ms);
 
     std::function<SoundPlayer&()> player_;
     PlaybackHost& host_;
     Dialogs& dialogs_;
+    int lateLooks_ = 0;  // looks of the end timer since the sound's length passed
 };
 
 }  // namespace zelmor

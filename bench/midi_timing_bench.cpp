@@ -33,8 +33,8 @@ class TimestampingOutput : public RecordingMidiOutput {
 template <class S>
 class LoggingSleeper : public S {
   public:
-    std::vector<int> waits;
-    void Sleep(int ms) override {
+    std::vector<double> waits;
+    void Sleep(double ms) override {
         waits.push_back(ms);
         S::Sleep(ms);
     }

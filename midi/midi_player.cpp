@@ -23,9 +23,9 @@ bool anyPassageTicked(const PassageList& list) {
     return false;
 }
 
-int tickMilliseconds(int tempo, int unitNote) {
+double tickMilliseconds(int tempo, int unitNote) {
     if (tempo <= 0) return 0;
-    return static_cast<int>(std::nearbyint(60000.0 / tempo / 128 * unitNote));
+    return 60000.0 / tempo / 128 * unitNote;
 }
 
 MidiPlayer::MidiPlayer(MidiPlayerContext context) : c_(std::move(context)), out_(c_.system, c_.dialogs) {}
@@ -42,6 +42,8 @@ void MidiPlayer::fillLists() {
 
 void MidiPlayer::start() {
     deviceRow_ = -1;
+    // The instrument is chosen after the device has opened.
+    instrumentRow_ = -1;
     if (!devices_.empty()) {
         deviceRow_ = 0;
         c_.host.showDeviceRow(0);
@@ -63,8 +65,11 @@ void MidiPlayer::List1_Click(int row) {
         return;
     }
     deviceRow_ = row;
-    const bool opened =
-        out_.MidiOutOpenDevice(devices_[static_cast<std::size_t>(row)].data) || fallBackToFirstDevice();
+    bool opened = out_.MidiOutOpenDevice(devices_[static_cast<std::size_t>(row)].data);
+    // A device opened afresh plays its first program (the synthesizer is reset): it is given
+    // the instrument the list shows.
+    if (opened && instrumentRow_ >= 0) MidiProgramChange(out_, 0, 0, programOf(instrumentRow_));
+    if (!opened) opened = fallBackToFirstDevice();
     MidiDeviceOpen = opened ? -1 : 0;
 }
 
@@ -79,13 +84,17 @@ bool MidiPlayer::fallBackToFirstDevice() {
     return out_.MidiOutHandle() != 0;
 }
 
+int MidiPlayer::programOf(int instrumentRow) {
+    return instrumentRow >= 0 && instrumentRow < static_cast<int>(kMidiInstruments.size())
+               ? kMidiInstruments[static_cast<std::size_t>(instrumentRow)].program
+               : 0;
+}
+
 void MidiPlayer::lst_sound_list_Click(int index) {
     instrumentRow_ = index;
-    const int program =
-        index >= 0 && index < static_cast<int>(kMidiInstruments.size()) ? kMidiInstruments[index].program : 0;
     // A refused message has been reported; the program change would be refused as well.
     if (!MidiAllNotesOff(out_)) return;
-    MidiProgramChange(out_, 0, 0, program);
+    MidiProgramChange(out_, 0, 0, programOf(index));
 }
 
 void MidiPlayer::yürüt_Click() {
@@ -152,10 +161,10 @@ bool MidiPlayer::playPassage(const PassageRecord& passage) {
                 totalTicks += list[static_cast<std::size_t>(j)].DurationTicks;
     long elapsed = 0;
     const auto sleepFor = [&](int ticks) {
-        int ms = ticks * MidiTickMs;
+        double ms = ticks * MidiTickMs;
         if (slides && totalTicks > 0) {
             const double tick = slideFrom + (slideTo - slideFrom) * static_cast<double>(elapsed) / totalTicks;
-            ms = static_cast<int>(std::nearbyint(ticks * tick));
+            ms = ticks * tick;
         }
         elapsed += ticks;
         c_.sleeper.Sleep(ms);

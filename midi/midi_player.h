@@ -44,8 +44,9 @@ struct MidiPlayerContext {
 // True when at least one item of the passage list is ticked.
 bool anyPassageTicked(const PassageList& list);
 
-// Milliseconds per tick at a tempo with a unit note, rounded half to even; 0 for tempo 0.
-int tickMilliseconds(int tempo, int unitNote);
+// Milliseconds per tick at a tempo with a unit note, exactly (a whole number of them would
+// put the passage off its tempo); 0 for tempo 0.
+double tickMilliseconds(int tempo, int unitNote);
 
 class MidiPlayer {
   public:
@@ -79,7 +80,7 @@ class MidiPlayer {
 
     DegreeTables tables;
     // Milliseconds per tick; kept from one passage and one playback to the next.
-    int MidiTickMs = 0;
+    double MidiTickMs = 0;
     std::uint8_t MidiStopRequested = 0;
     std::int16_t MidiDeviceOpen = 0;
     int PassageLoopIndex = 0;
@@ -88,6 +89,8 @@ class MidiPlayer {
   private:
     // After a device that did not open: the first device instead, once. True when it opened.
     bool fallBackToFirstDevice();
+    // The General MIDI program of the instrument row chosen.
+    static int programOf(int instrumentRow);
     // False when the device refused a message: the playback ends there.
     bool playPassage(const PassageRecord& passage);
 

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/bounded_read.h"
 #include "platform/little_endian.h"
@@ -146,6 +149,18 @@ namespace {
 // once it is back before its return is told (a server that accepts a stream may still take nothing).
 constexpr auto kRetryEvery = std::chrono::milliseconds(500);
 constexpr int kPlayedBeforeBackMs = 500;
+// How far off its time the sound may come, and for how long, before it is put back on it:
+// more than a device's own unevenness (its reports of what it holds jitter by a millisecond
+// or two), less than what an outage does to it (a device lost with what it held, a new
+// stream slow to start).
+constexpr int kOffTimeBeforeMendMs = 20;
+constexpr auto kOffTimeFor = std::chrono::milliseconds(50);
+// What a device reports before it has played this much of a sound is not yet its pace: a
+// stream that has not started may report what it holds as heard.
+constexpr int kPlayedBeforeTimingMs = 200;
+// A device's clock may run apart from ours by a little: the time kept follows it by up to
+// this much a second.
+constexpr double kFollowDeviceMsPerSecond = 1.0;
 
 class ReturningSink : public PcmSink {
   public:
@@ -167,38 +182,163 @@ class ReturningSink : public PcmSink {
         if (!sink_ && clock_->now() >= nextTry_) {
             nextTry_ = clock_->now() + kRetryEvery;
             if ((sink_ = open_())) {
+                // What the silent clock held would have been heard by now: the device begins
+                // with as much silence, before it sounds.
+                const std::int64_t held = silent_->queuedFrames();
                 silent_.reset();
                 played_ = 0;
+                newInner();
+                padOwed_ = held;
             }
         }
-        if (sink_) {
-            if (sink_->write(frames, count)) {
-                if (played_ < backAfter() && (played_ += count) >= backAfter())
-                    reportSoundDeviceBack(device_);
-                return true;
-            }
-            // The device's sink has told the loss; the sound goes on silently from here.
-            goSilent();
+        checkTime();
+        if (padOwed_ > 0) {
+            // Early (what the device held was lost with it): silence until the sound is due.
+            const std::int64_t n = std::exchange(padOwed_, 0);
+            const std::vector<std::uint8_t> silence(static_cast<std::size_t>(n * format_.bytesPerFrame()),
+                                                    format_.bitsPerSample == 8 ? 0x80 : 0);
+            toInner(silence.data(), n);
+            mends_.push_back({innerWritten_, -n});
         }
-        return silent_->write(frames, count);
+        if (const std::int64_t late = std::min(framesLate(), count); late > 0) {
+            // Late: what would be heard late is skipped. Frames skipped count as heard (as
+            // nothing) once the frames before them have been.
+            mends_.push_back({innerWritten_, late});
+            owed_ -= late;
+            written_ += late;
+            frames += late * format_.bytesPerFrame();
+            count -= late;
+        }
+        if (count > 0) {
+            toInner(frames, count);
+            written_ += count;
+        }
+        keepTime();
+        return true;
     }
-    std::int64_t queuedFrames() override { return sink_ ? sink_->queuedFrames() : silent_->queuedFrames(); }
+    std::int64_t queuedFrames() override {
+        const std::int64_t queued = innerQueued();
+        const std::int64_t heard = innerWritten_ - queued;
+        while (!mends_.empty() && mends_.front().at <= heard) mends_.pop_front();
+        std::int64_t mended = 0;
+        // Skipped frames still to come count as queued; silence put in still to be heard
+        // does not.
+        for (const Mend& m : mends_) mended += m.frames > 0 ? m.frames : -std::min(-m.frames, m.at - heard);
+        return std::max<std::int64_t>(0, queued + mended);
+    }
     void flush() override {
         if (sink_) sink_->flush();
     }
     void discard() override {
-        if (sink_)
-            sink_->discard();
-        else
-            silent_->discard();
+        inner().discard();
+        mends_.clear();
+        owed_ = padOwed_ = 0;
     }
+    bool silent() override { return !sink_; }
+    std::int64_t framesLate() override { return owed_; }
 
   private:
+    using Duration = SinkClock::time_point::duration;
+    // `frames` = n > 0: n frames of the sound skipped at inner frame `at`; -n: n frames of
+    // silence put in, ending at `at`.
+    struct Mend {
+        std::int64_t at, frames;
+    };
+
+    PcmSink& inner() { return sink_ ? *sink_ : *silent_; }
+    // What the sink in use holds, kept as last seen: a device lost takes it along unheard.
+    std::int64_t innerQueued() { return lastInnerQueued_ = inner().queuedFrames(); }
     std::int64_t backAfter() const { return std::int64_t{format_.sampleRate} * kPlayedBeforeBackMs / 1000; }
+    std::int64_t framesIn(Duration d) const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(d).count() * format_.sampleRate /
+               1000000;
+    }
+    Duration durationOf(std::int64_t frames) const {
+        return std::chrono::duration_cast<Duration>(
+            std::chrono::microseconds(frames * 1000000 / format_.sampleRate));
+    }
+
+    // Writes to the device while it takes them, else on the silent clock.
+    void toInner(const std::uint8_t* frames, std::int64_t count) {
+        if (!innerSince_) innerSince_ = clock_->now();
+        if (sink_) {
+            if (sink_->write(frames, count)) {
+                innerWritten_ += count;
+                if (played_ < backAfter() && (played_ += count) >= backAfter())
+                    reportSoundDeviceBack(device_);
+                return;
+            }
+            // The device's sink has told the loss; the sound goes on silently from here.
+            goSilent();
+            innerSince_ = clock_->now();
+        }
+        silent_->write(frames, count);
+        innerWritten_ += count;
+    }
     void goSilent() {
         sink_.reset();
         silent_ = std::make_unique<ClockSink>(format_, silentQueueMs_, clock_);
         nextTry_ = clock_->now() + kRetryEvery;
+        const std::int64_t lost = lastInnerQueued_;
+        newInner();
+        // What the device held when it went would have been heard by now: the silent clock
+        // begins with as much.
+        padOwed_ = lost;
+    }
+    // What the sink before held is gone, heard or not.
+    void newInner() {
+        innerSince_.reset();
+        lastInnerQueued_ = 0;
+        innerWritten_ = 0;
+        mends_.clear();
+        offSince_.reset();
+        owed_ = padOwed_ = 0;
+    }
+    // The sink in use has played long enough for its reports to give its pace: as long by its
+    // own report and by the clock since its first frame (a stream just opened may report all
+    // it was given as heard at once).
+    bool playing() {
+        const std::int64_t enough = std::int64_t{format_.sampleRate} * kPlayedBeforeTimingMs / 1000;
+        return innerSince_ && framesIn(clock_->now() - *innerSince_) >= enough &&
+               innerWritten_ - innerQueued() >= enough;
+    }
+    // How much later than its time the next frame written would be heard; early is below 0.
+    std::int64_t framesOffTime() { return framesIn(clock_->now() - *start_) + innerQueued() - written_; }
+    // A sound off its time for good is put back on it: what it is late by is owed as
+    // frames to skip, what it is early by as silence to put in.
+    void checkTime() {
+        if (owed_ > 0 || !start_ || !playing()) return;
+        const std::int64_t off = framesOffTime();
+        if (std::abs(off) <= std::int64_t{format_.sampleRate} * kOffTimeBeforeMendMs / 1000) {
+            offSince_.reset();
+            return;
+        }
+        if (!offSince_) offSince_ = clock_->now();
+        if (clock_->now() - *offSince_ < kOffTimeFor) return;
+        offSince_.reset();
+        if (off > 0)
+            owed_ = off;
+        else
+            padOwed_ = -off;
+    }
+    // When the first frame was heard: taken once the device plays at its pace, then
+    // following its clock where it runs apart from ours, never by the jump of an outage.
+    void keepTime() {
+        if (!playing()) return;
+        const std::int64_t heard = written_ - queuedFrames();
+        const SinkClock::time_point now = clock_->now();
+        const SinkClock::time_point start = now - durationOf(heard);
+        if (!start_) {
+            start_ = start;
+            followed_ = now;
+            return;
+        }
+        const auto follow =
+            std::chrono::duration_cast<Duration>((now - followed_) * (kFollowDeviceMsPerSecond / 1000));
+        followed_ = now;
+        const Duration apart = start - *start_;
+        if (std::chrono::abs(apart) <= std::chrono::milliseconds(kOffTimeBeforeMendMs))
+            *start_ += std::clamp(apart, -follow, follow);
     }
 
     std::function<std::unique_ptr<PcmSink>()> open_;
@@ -209,6 +349,16 @@ class ReturningSink : public PcmSink {
     std::unique_ptr<PcmSink> sink_, silent_;
     SinkClock::time_point nextTry_{};
     std::int64_t played_ = 0;
+    std::int64_t written_ = 0;       // every frame of the sound given, those skipped too
+    std::int64_t innerWritten_ = 0;  // the frames given to the sink in use now, silence put in too
+    std::deque<Mend> mends_;
+    std::optional<SinkClock::time_point> start_;       // when the first frame was heard
+    SinkClock::time_point followed_{};                 // when the start last followed the device
+    std::optional<SinkClock::time_point> innerSince_;  // when the sink in use got its first frame
+    std::optional<SinkClock::time_point> offSince_;    // since when the sound has been off its time
+    std::int64_t owed_ = 0;                            // frames still to skip
+    std::int64_t padOwed_ = 0;                         // silence still to put in
+    std::int64_t lastInnerQueued_ = 0;
 };
 
 }  // namespace
@@ -226,6 +376,10 @@ namespace {
 using SinkFactory = std::function<std::unique_ptr<PcmSink>(const PcmFormat&)>;
 
 constexpr int kChunkMs = 10;
+// A stop falls silent over this long instead of stepping from the level it was at; the
+// device plays out what it holds first, which it is given this long for.
+constexpr int kStopFadeMs = 10;
+constexpr auto kStopPlayOut = std::chrono::milliseconds(500);
 
 std::unique_ptr<PcmSink> silentSink(const PcmFormat& format) { return std::make_unique<ClockSink>(format); }
 
@@ -419,19 +573,61 @@ class StreamingPlayer : public SoundPlayer {
             written += n;
             heard_ = written - sink->queuedFrames();
         }
-        bool stopped = stopping();
-        if (stopped)
+        const auto heardUpTo = [&](std::int64_t unheard) { heard_ = written - unheard; };
+        if (stopping() && !sink->silent()) {
+            // A stop fades out over the frames that come next, after what the device holds.
+            written += fadeOut(*sink, written);
+            if (!playOut(
+                    *sink, format, [] { return false; }, std::chrono::steady_clock::now() + kStopPlayOut,
+                    heardUpTo))
+                sink->discard();
+            return;
+        }
+        if (stopping() || !playOut(
+                              *sink, format, [this] { return stopping(); },
+                              std::chrono::steady_clock::time_point::max(), heardUpTo)) {
+            // Stopped on the silent device, or while the sound's last frames were being heard:
+            // nothing at full level is cut.
             heard_ = written - sink->queuedFrames();
-        else
-            stopped = !playOut(
-                *sink, format, [this] { return stopping(); }, std::chrono::steady_clock::time_point::max(),
-                [&](std::int64_t unheard) { heard_ = written - unheard; });
-        if (stopped) {
+            if (!sink->silent())
+                playOut(
+                    *sink, format, [] { return false; }, std::chrono::steady_clock::now() + kStopPlayOut,
+                    heardUpTo);
             sink->discard();
             return;
         }
         heard_ = total;
         finished_ = true;
+    }
+
+    // Writes the next frames from `from` on falling to silence; gives how many.
+    std::int64_t fadeOut(PcmSink& sink, std::int64_t from) {
+        const PcmFormat& format = sound_.format;
+        const int frameBytes = format.bytesPerFrame();
+        const std::int64_t n = std::min<std::int64_t>(std::int64_t{format.sampleRate} * kStopFadeMs / 1000,
+                                                      sound_.frames() - from);
+        if (n <= 0) return 0;
+        std::vector<std::uint8_t> faded(sound_.samples.begin() + from * frameBytes,
+                                        sound_.samples.begin() + (from + n) * frameBytes);
+        const int channels = format.channels;
+        for (std::int64_t i = 0; i < n; ++i) {
+            // A raised cosine from full level to nothing.
+            const double gain =
+                0.5 + 0.5 * std::cos(M_PI * static_cast<double>(i + 1) / static_cast<double>(n));
+            for (int c = 0; c < channels; ++c) {
+                std::uint8_t* b = faded.data() + (i * channels + c) * (format.bitsPerSample / 8);
+                if (format.bitsPerSample == 8) {
+                    b[0] = static_cast<std::uint8_t>(std::lround(128 + (b[0] - 128) * gain));
+                } else {
+                    const auto v = static_cast<std::int16_t>(b[0] | b[1] << 8);
+                    const auto g = static_cast<std::int16_t>(std::lround(v * gain));
+                    b[0] = static_cast<std::uint8_t>(g & 0xFF);
+                    b[1] = static_cast<std::uint8_t>((g >> 8) & 0xFF);
+                }
+            }
+        }
+        sink.write(faded.data(), n);
+        return n;
     }
 
     SinkFactory makeSink_;

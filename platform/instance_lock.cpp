@@ -9,7 +9,11 @@
 
 namespace zelmor {
 
-InstanceLock::~InstanceLock() { release(); }
+InstanceLock::~InstanceLock() {
+    // Held until the process ends: the descriptor stays open (and is not inherited), and the
+    // kernel lets the lock go with it.
+    if (!untilExit_) release();
+}
 
 InstanceLock::State InstanceLock::acquire(const std::string& folder) {
     release();

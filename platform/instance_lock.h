@@ -21,6 +21,9 @@ class InstanceLock {
     // opened (a read-only folder); the caller decides whether to run without it.
     State acquire(const std::string& folder);
     void release();
+    // The lock is let go only as the process ends, however late in its ending, and not when
+    // this goes: what the process does after its window has closed still holds it.
+    void holdUntilTheProcessEnds() { untilExit_ = true; }
     bool held() const { return fd_ >= 0; }
     const std::string& error() const { return error_; }
 
@@ -28,6 +31,7 @@ class InstanceLock {
 
   private:
     int fd_ = -1;
+    bool untilExit_ = false;
     std::string error_;
 };
 

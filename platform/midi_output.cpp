@@ -55,9 +55,11 @@ namespace {
 
 // How far the synthesizer's rendering may run ahead of the clock, and so how much later than
 // it came a message is placed, before what the device itself holds. A message finds its
-// frame not yet rendered whatever this is; it only lets the rendering keep a few blocks
-// ahead of the device's demand when its thread wakes late.
-constexpr auto kSynthLatency = std::chrono::milliseconds(20);
+// frame not yet rendered whatever this is; it lets the rendering keep ahead of the device's
+// demand when its thread wakes late, which on a busy machine may be by tens of
+// milliseconds: a device left without samples drops out, and the sound is then put back on
+// its time by skipping.
+constexpr auto kSynthLatency = std::chrono::milliseconds(50);
 
 // The built-in synthesizer while it is open: a thread renders it in small blocks into the
 // audio layer's device, which paces the thread; each message is played at the frame its
@@ -108,8 +110,9 @@ class SynthDevice {
                 std::this_thread::sleep_for(std::min<SynthSchedule::Clock::duration>(wait, kBlockTime));
                 continue;
             }
-            schedule_.takeDue(rendered, rendered + kBlock, now,
-                              [this](std::uint32_t message) { synth_->shortMessage(message); });
+            schedule_.takeDue(
+                rendered, rendered + kBlock, now,
+                [this](std::uint32_t message) { synth_->shortMessage(message); }, sink->framesLate() == 0);
             synth_->render(block, kBlock);
             rendered += kBlock;
             if (!sink->write(reinterpret_cast<const std::uint8_t*>(block), kBlock))

@@ -26,6 +26,12 @@ class PcmSink {
     virtual void flush() = 0;
     // Drops what is queued and not yet heard.
     virtual void discard() = 0;
+    // True while what is written is heard by no one (the silent device): a stop there need
+    // not fade.
+    virtual bool silent() { return false; }
+    // How many frames later than their time the next ones written would be heard, once that
+    // is more than the sink lets pass (it skips them then); 0 while the sink is in time.
+    virtual std::int64_t framesLate() { return 0; }
 };
 
 // The silent device: keeps time by its clock, queuing at most `queueMs` ahead.
@@ -37,6 +43,7 @@ class ClockSink : public PcmSink {
     std::int64_t queuedFrames() override;
     void flush() override {}
     void discard() override;
+    bool silent() override { return true; }
 
   private:
     std::int64_t heardFrames() const;
@@ -88,6 +95,12 @@ std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat
 // silent clock, queuing `silentQueueMs` ahead, while `open` is
 // tried again about twice a second; once a sink opened again has played half a second, the
 // return is told. Never fails.
+// It keeps the sound in time with the clock from when its first frame was heard: whatever
+// held the sound back (a device that stopped taking frames, a server restarted, a new
+// stream slow to start after that) is made up by skipping what would be heard late, and a
+// device that lost what it held gets silence until the sound is due; so what fell into the
+// outage is not heard and the rest comes when it is due. Only the beginning may wait for the
+// device: nothing is skipped before the first frame was heard.
 std::unique_ptr<PcmSink> returningSink(std::function<std::unique_ptr<PcmSink>()> open,
                                        const std::string& device, const PcmFormat& format,
                                        int silentQueueMs = 50,

@@ -4,11 +4,12 @@
 
 namespace zelmor {
 
-void ClockSleeper::Sleep(int milliseconds) {
+void ClockSleeper::Sleep(double milliseconds) {
     const auto now = std::chrono::steady_clock::now();
     if (!scheduled_ || now - deadline_ > slack_) deadline_ = now;
     scheduled_ = true;
-    deadline_ += std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);
+    const std::chrono::duration<double, std::milli> wait(milliseconds > 0 ? milliseconds : 0);
+    deadline_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait);
     std::this_thread::sleep_until(deadline_);
 }
 

@@ -10,7 +10,8 @@ namespace zelmor {
 class Sleeper {
   public:
     virtual ~Sleeper() = default;
-    virtual void Sleep(int milliseconds) = 0;
+    // Fractions of a millisecond count: a tick's length is rarely a whole number of them.
+    virtual void Sleep(double milliseconds) = 0;
     // A new run of waits begins: nothing before it is owed to it.
     virtual void restart() {}
 };
@@ -22,7 +23,7 @@ class Sleeper {
 class ClockSleeper : public Sleeper {
   public:
     explicit ClockSleeper(std::chrono::milliseconds slack = std::chrono::milliseconds(250)) : slack_(slack) {}
-    void Sleep(int milliseconds) override;
+    void Sleep(double milliseconds) override;
     void restart() override { scheduled_ = false; }
 
   private:

@@ -51,9 +51,9 @@ SynthSchedule::Clock::duration SynthSchedule::waitBefore(std::int64_t end, Clock
 }
 
 void SynthSchedule::takeDue(std::int64_t from, std::int64_t end, Clock::time_point now,
-                            const std::function<void(std::uint32_t)>& apply) {
+                            const std::function<void(std::uint32_t)>& apply, bool deviceInTime) {
     std::lock_guard lock(m_);
-    catchUp(from, now);
+    if (deviceInTime) catchUp(from, now);
     while (!waiting_.empty() && frameOf(waiting_.front().at) < end) {
         const std::uint32_t message = waiting_.front().message;
         waiting_.pop_front();
@@ -62,13 +62,16 @@ void SynthSchedule::takeDue(std::int64_t from, std::int64_t end, Clock::time_poi
     }
 }
 
-// A device that held the sound back (a stream starting, a server restarted) leaves the
-// rendering behind the clock, and what was sent meanwhile is heard late by as much, with
-// its notes and rests as they were sent. The schedule moves up to the clock again only over
-// silence: never while a key is down, never so far that the first note waiting would start
-// before the rendering is there, and after a note only over a rest longer than
-// kLongestRestKept, which keeps that much. So notes sent before a device started are heard
-// whole as soon as it plays, and the notes after a pause at the latency again.
+// A device slow to start (a sound server's new stream) leaves the rendering behind the
+// clock, and what was sent meanwhile is heard late by as much, with its notes and rests as
+// they were sent. The schedule moves up to the clock again only over silence: never while a
+// key is down, never so far that the first note waiting would start before the rendering
+// is there, and after a note only over a rest longer than kLongestRestKept, which keeps that
+// much. So notes sent before a device started are heard whole as soon as it plays, and the
+// notes after a pause at the latency again. (A device that held the sound back after it had
+// played is brought back to the clock by the device's sink, which skips what would come
+// late; the schedule stays where it is meanwhile, or the notes to come would be placed in
+// what is skipped.)
 void SynthSchedule::catchUp(std::int64_t from, Clock::time_point now) {
     if (keysDown_.any()) return;
     const std::int64_t behind = framesIn(now - anchor_) - from;

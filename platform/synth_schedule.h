@@ -32,9 +32,11 @@ class SynthSchedule {
     // once every message that maps before it can have arrived. Zero when it may go on.
     Clock::duration waitBefore(std::int64_t end, Clock::time_point now) const;
     // Gives `apply`, in the order they came, the messages that are due before frame `end`,
-    // the rendering being at frame `from`.
+    // the rendering being at frame `from`. `deviceInTime` false: the device is skipping what
+    // it would play late (after an outage), and the frames rendered now are not heard; the
+    // schedule keeps its place on the clock meanwhile.
     void takeDue(std::int64_t from, std::int64_t end, Clock::time_point now,
-                 const std::function<void(std::uint32_t)>& apply);
+                 const std::function<void(std::uint32_t)>& apply, bool deviceInTime = true);
 
   private:
     // The frame a message arriving at `at` is placed at; with the lock held, since the

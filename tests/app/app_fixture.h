@@ -41,7 +41,7 @@ struct Beep {
 
 // The machine it runs on is scripted (PlatformServices): the codec layer enumerates as
 // `codecOk` says, or for real with `realCodecs`; the two-tone beeps are recorded in `beeps`;
-// the players play on a silent sound output.
+// the players play on a silent sound output unless `useSystemSound` is called before the start.
 class StartedProgram : public PlatformServices {
   public:
     // Prepares the folder (with a patterned BigRedara.dat) and runs `prepare` before the
@@ -65,6 +65,9 @@ class StartedProgram : public PlatformServices {
     // Fills lines 1..count of the open piece with laid-out lines of notation of varying
     // length, gives it titles and two lyric blocks (pages 1 and 2) and saves it.
     void fillPiece(int count);
+
+    // The players play on the machine's own sound output from now on, as the program's do.
+    void useSystemSound() { output_ = createSystemAudioOutput(); }
 
     bool enumAcmDrivers(AcmDriverTree& tree) override;
     void playTwoToneBeep(double f1, double f2, int frames) override;

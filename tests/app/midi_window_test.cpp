@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "app/program.h"
@@ -32,8 +33,10 @@ class LoggingSleeper : public Sleeper {
   public:
     LoggingSleeper(std::vector<std::string>* log, std::function<void()>* duringSleep)
         : log_(log), duringSleep_(duringSleep) {}
-    void Sleep(int ms) override {
-        log_->push_back("sleep " + std::to_string(ms));
+    void Sleep(double ms) override {
+        std::ostringstream text;
+        text << "sleep " << ms;
+        log_->push_back(text.str());
         if (*duringSleep_) (*duringSleep_)();
     }
 
@@ -129,7 +132,7 @@ TEST(MidiWindow, OpensBesideThePlanFrameWithItsListsAndDisablesTheMainWindow) {
 
     a.device->calls.clear();
     a.find<QPushButton>("yürüt")->click();
-    EXPECT_EQ(a.device->calls, (std::vector<std::string>{"90 45 7F", "sleep 512", "90 45 00"}));
+    EXPECT_EQ(a.device->calls, (std::vector<std::string>{"90 45 7F", "sleep 500", "90 45 00"}));
     EXPECT_TRUE(a.p.shownTexts().empty());
     a.find<QPushButton>("durdur")->click();
     EXPECT_EQ(w->player().MidiStopRequested, 1);
@@ -143,7 +146,7 @@ TEST(MidiWindow, OpensBesideThePlanFrameWithItsListsAndDisablesTheMainWindow) {
     EXPECT_EQ(a.p.window().width(), kScreenWidth);
     a.open();
     EXPECT_EQ(a.window(), w);
-    EXPECT_EQ(w->player().MidiTickMs, 16);
+    EXPECT_EQ(w->player().MidiTickMs, 15.625);
     EXPECT_FALSE(a.p.window().isEnabled());
     w->close();
 }
@@ -162,15 +165,33 @@ TEST(MidiWindow, ClickingTheDeviceRowInUseOpensItAgain) {
         int row;
         std::vector<std::string> calls;
     };
+    // The instrument shown is the flute; each opening is given it.
+    a.find<QListWidget>("lst_sound_list")->setCurrentRow(3);
+    ASSERT_EQ(a.device->calls.back(), "C0 49 00");
+    const std::vector<std::string> flute = {"B0 00 00", "C0 49 00"};
+    auto opened = [&](int row) {
+        std::vector<std::string> calls = {"close", "open " + std::to_string(row)};
+        calls.insert(calls.end(), flute.begin(), flute.end());
+        return calls;
+    };
     // The row in use, another row (opened once, not twice), that row again.
-    for (const Step& s :
-         std::vector<Step>{{0, {"close", "open 0"}}, {1, {"close", "open 1"}}, {1, {"close", "open 1"}}}) {
+    for (const Step& s : std::vector<Step>{{0, opened(0)}, {1, opened(1)}, {1, opened(1)}}) {
         a.device->calls.clear();
         click(s.row);
         EXPECT_EQ(a.device->calls, s.calls) << "row " << s.row;
         EXPECT_EQ(devices->currentRow(), s.row);
         EXPECT_EQ(a.device->openDevice(), s.row);
     }
+    // What then plays is the flute the list shows: the last program the device got before
+    // the note.
+    a.find<QPushButton>("yürüt")->click();
+    std::uint32_t program = 0;
+    for (std::uint32_t m : a.device->messages) {
+        if ((m & 0xF0) == 0xC0) program = m;
+        if ((m & 0xF0) == 0x90) break;
+    }
+    EXPECT_EQ(program, PackShortMsg(0xC0, 73, 0));
+    EXPECT_EQ(a.find<QListWidget>("lst_sound_list")->currentItem()->text(), QString::fromUtf8("flüt"));
     EXPECT_TRUE(a.p.shownTexts().empty());
     a.window()->close();
 }

@@ -4,10 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +18,7 @@
 
 #include "model/piece_file.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/quit_probe_run.h"
 
 namespace zelmor::testing {
 namespace {
@@ -212,6 +216,43 @@ TEST(ShutDown, ATerminationSignalEndsTheRealProgramWithinASecondWhateverIsOpen) 
         // The close's clean-up ran.
         EXPECT_FALSE(std::filesystem::exists(folder + "/temp.001"));
     }
+}
+
+// Dosya → Çıkış → Evet with the sound device's "ses geri geldi" notice standing unanswered:
+// the program ends within a second, and its instance lock is held until it has ended, so a
+// copy started meanwhile does not run beside it.
+TEST(ShutDown, QuittingEndsTheProgramWithinASecondWhateverBoxIsOpen) {
+    QProcessEnvironment env;
+    env.insert("ZELMOR_AUDIO", "silent");
+    const QuitRun run = runQuitProbe(ZELMOR_QUIT_PROBE, "told", {}, env);
+    ASSERT_TRUE(run.quitChosen) << run.errors;
+    EXPECT_EQ(run.notice, "Ses aygıtı (default) yeniden yanıt veriyor; ses geri geldi.");
+    EXPECT_FALSE(run.lockFreeWhileRunning) << "the instance lock let go before the program ended";
+    ASSERT_TRUE(run.ended) << "still running ten seconds after the quit";
+    std::printf("The program ended %.0f ms after Evet, a notice open.\n", run.endedAfterMs);
+    // A second, and as much again for a busy machine.
+    EXPECT_LE(run.endedAfterMs, 2000);
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+// In the process: the unload closes the notice with every other window, and keeps the lock.
+TEST(ShutDown, TheUnloadClosesEveryBoxAndKeepsTheLock) {
+    StartedProgram p;
+    ASSERT_TRUE(p.start());
+    RealSoundDeviceBoxes boxes(60000);
+    reportSoundDeviceLost("default");
+    reportSoundDeviceBack("default");
+    QCoreApplication::processEvents();
+    QMessageBox* notice = RealSoundDeviceBoxes::notice();
+    ASSERT_TRUE(notice);
+    ASSERT_TRUE(notice->isVisible());
+    p.dialogs.answers.push_back(MsgAnswer::Yes);
+    p.window().menuItem(QString::fromUtf8("Mn_çıkış"))->trigger();
+    ASSERT_TRUE(p.window().unloaded());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    EXPECT_TRUE(p.program->instanceLock.held());
+    EXPECT_FALSE(lockFree(p.folder()));
 }
 
 }  // namespace

@@ -13,12 +13,15 @@
 namespace zelmor {
 namespace {
 
-// A player driven by a clock the test moves: its position is the time played.
+// A player driven by a clock the test moves: its position is the time played, after a
+// device that takes `startDelay` to begin; a sound all heard turns it Stopped at its length,
+// unless its device is `stuck`.
 struct ClockPlayer : SoundPlayer {
     std::int64_t& now;
     std::vector<std::string>& calls;
-    PlayerState st = PlayerState::Closed;
-    std::int64_t startedAt = 0, heard = 0, length = 0;
+    mutable PlayerState st = PlayerState::Closed;
+    std::int64_t startedAt = 0, heard = 0, length = 0, startDelay = 0;
+    bool stuck = false;
     ClockPlayer(std::int64_t& clock, std::vector<std::string>& log) : now(clock), calls(log) {}
 
     bool open(const std::string& path) override {
@@ -63,9 +66,14 @@ struct ClockPlayer : SoundPlayer {
         heard = 0;
     }
     bool seek(std::int64_t) override { return false; }
-    PlayerState state() const override { return st; }
+    PlayerState state() const override {
+        if (st == PlayerState::Playing && !stuck && now - startedAt - startDelay >= length)
+            st = PlayerState::Stopped;
+        return st;
+    }
     std::int64_t positionMs() const override {
-        if (st == PlayerState::Playing) return std::min(now - startedAt, length);
+        if (st == PlayerState::Playing)
+            return std::clamp<std::int64_t>(now - startedAt - startDelay, 0, stuck ? length - 1 : length);
         return st == PlayerState::Paused ? heard : 0;
     }
     std::int64_t lengthMs() const override { return length; }
@@ -148,14 +156,50 @@ TEST_F(PlaybackTest, StartPauseResumeStopFollowTheStateTable) {
     EXPECT_TRUE(playback.PlaybackRunning) << "stop keeps the flag as it was";
 }
 
-TEST_F(PlaybackTest, TheEndTimerPressesStop) {
-    playback.AudioTempPath = file(4410);
-    playback.but_eser_start_Click();
-    EXPECT_EQ(window.timer1001, 100);
-    playback.PlaybackTimerProc();
-    expectState("Stopped", true, false, false, false, false);
-    EXPECT_TRUE(playback.PlaybackRunning);
-    EXPECT_EQ(player.state(), PlayerState::Closed);
+// The end timer falls due at the sound's length; the playback ends when the player has
+// had it all heard, which a device slow to start brings later, and a player never done is
+// stopped only long after (the guard). The same for a line's playback.
+TEST_F(PlaybackTest, ThePlaybackEndsWhenItsSoundHasBeenHeard) {
+    struct Case {
+        const char* name;
+        std::int64_t startDelay;
+        bool stuck, line;
+        int looks;  // looks of the end timer after its first falling due, before the end
+    };
+    const Case cases[] = {
+        {"heard by its length", 0, false, false, 0},
+        {"a device a second slow to start", 1000, false, false, 1000 / WavPlayback::kEndLookMs},
+        {"a line's playback on that device", 1000, false, true, 1000 / WavPlayback::kEndLookMs},
+        {"a device that never plays it all", 0, true, false,
+         WavPlayback::kLateGuardMs / WavPlayback::kEndLookMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock = 0;
+        player.startDelay = c.startDelay;
+        player.stuck = c.stuck;
+        playback.AudioTempPath = file(4410);
+        if (c.line) {
+            window.setPlayerButtons(true, false, false);
+            playback.playRenderedLine(4410 + 44);
+        } else {
+            playback.but_eser_start_Click();
+        }
+        ASSERT_EQ(window.timer1001, 100);
+        clock += window.timer1001;
+        playback.PlaybackTimerProc();
+        int looks = 0;
+        while (window.timer1001 >= 0 && looks <= 1000) {
+            EXPECT_EQ(window.timer1001, WavPlayback::kEndLookMs);
+            EXPECT_NE(player.st, PlayerState::Closed) << "not stopped before it was heard";
+            clock += window.timer1001;
+            ++looks;
+            playback.PlaybackTimerProc();
+        }
+        EXPECT_EQ(looks, c.looks);
+        expectState("Stopped", true, false, false, false, false);
+        EXPECT_EQ(player.state(), PlayerState::Closed);
+    }
 }
 
 TEST_F(PlaybackTest, EmptyFilesAndFilesThatAreNotThere) {

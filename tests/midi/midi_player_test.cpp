@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <sstream>
+
 #include "tests/support/recording_midi_output.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -15,8 +18,10 @@ namespace {
 class LoggingSleeper : public Sleeper {
   public:
     explicit LoggingSleeper(std::vector<std::string>& log) : log_(log) {}
-    void Sleep(int ms) override {
-        log_.push_back("sleep " + std::to_string(ms));
+    void Sleep(double ms) override {
+        std::ostringstream text;
+        text << "sleep " << ms;
+        log_.push_back(text.str());
         if (onSleep) onSleep();
     }
     std::function<void()> onSleep;
@@ -92,12 +97,12 @@ TEST(MidiPlayback, TranscriptOfASmallPassage) {
     f.addPassage({{93, 32}, {0, 16}, {92, 16}, {93, 8, 1}, {0, 0}, {240, 8}, {90, 0}});
     f.load();
     f.player.yürüt11();
-    EXPECT_EQ(f.player.MidiTickMs, 16);
+    EXPECT_EQ(f.player.MidiTickMs, 15.625);
     EXPECT_EQ(f.system.calls, (std::vector<std::string>{
-                                  "90 45 7F",  "sleep 512", "90 45 00",  // degree 93 = A, no bend
-                                  "sleep 256",                           // rest
-                                  "E0 1F 47",  "90 45 7F",  "sleep 256", "90 45 00", "E0 00 40",  // 1 koma up
-                                  "E0 35 42",  "90 45 7F",  "sleep 128", "90 45 00", "E0 00 40",  // 1/3 koma
+                                  "90 45 7F",  "sleep 500", "90 45 00",  // degree 93 = A, no bend
+                                  "sleep 250",                           // rest
+                                  "E0 1F 47",  "90 45 7F",  "sleep 250", "90 45 00", "E0 00 40",  // 1 koma up
+                                  "E0 35 42",  "90 45 7F",  "sleep 125", "90 45 00", "E0 00 40",  // 1/3 koma
                                   "E0 5E 35",  "90 46 7F",  "sleep 0",   "90 46 00", "E0 00 40",
                               }));
     // Events after every entry but the empty one.
@@ -117,25 +122,27 @@ TEST(MidiPlayback, TranspositionMovesTheDegree) {
         std::snprintf(s, sizeof s, "E0 %02X %02X", v & 127, v >> 7);
         return std::string(s);
     };
-    EXPECT_EQ(f.system.calls, (std::vector<std::string>{bend(t.bend(251, 0)), "90 21 7F", "sleep 16",
+    EXPECT_EQ(f.system.calls, (std::vector<std::string>{bend(t.bend(251, 0)), "90 21 7F", "sleep 15.625",
                                                         "90 21 00", "E0 00 40", bend(t.bend(281, 0)),
-                                                        "90 1A 7F", "sleep 16", "90 1A 00", "E0 00 40"}));
+                                                        "90 1A 7F", "sleep 15.625", "90 1A 00", "E0 00 40"}));
 }
 
 TEST(MidiPlayback, TickLengthPerPassageAndKeptBetweenPlaybacks) {
     struct Step {
-        int tempoIn, tempoOut, unitNote, tickMs;
+        int tempoIn, tempoOut, unitNote;
+        double tickMs;
     };
-    // Each row plays one passage after the rows before it, in one run.
+    // Each row plays one passage after the rows before it, in one run. The lengths are
+    // exact: none is rounded to a whole millisecond.
     const std::vector<Step> steps = {
-        {120, 120, 4, 16},   // 15.625
-        {80, 80, 4, 23},     // 23.4375
-        {10, 10, 4, 188},    // 187.5, half to even
-        {120, 120, 2, 8},    // 7.8125
-        {0, 0, 4, 8},        // no tempo: the last tick length stays
-        {120, 60, 4, 16},    // differing: the passage's own entry tempo
-        {0, 100, 4, 19},     // one tempo of 0: the other one
-        {1, 1, 128, 60000},  // slowest tempo, whole-note unit: no 16-bit wrap
+        {120, 120, 4, 15.625},  // not 16
+        {80, 80, 4, 23.4375},   // not 23
+        {10, 10, 4, 187.5},     // not 188
+        {120, 120, 2, 7.8125},  // not 8
+        {0, 0, 4, 7.8125},      // no tempo: the last tick length stays
+        {120, 60, 4, 15.625},   // differing: the passage's own entry tempo
+        {0, 100, 4, 18.75},     // one tempo of 0: the other one
+        {1, 1, 128, 60000},     // slowest tempo, whole-note unit: no 16-bit wrap
     };
     PlayerFixture f;
     f.load();
@@ -147,9 +154,108 @@ TEST(MidiPlayback, TickLengthPerPassageAndKeptBetweenPlaybacks) {
         f.player.yürüt11();
         EXPECT_EQ(f.player.MidiTickMs, s.tickMs) << s.tempoIn << "/" << s.tempoOut << "/" << s.unitNote;
         if (s.tempoIn == s.tempoOut) {
-            EXPECT_EQ(f.system.calls, (std::vector<std::string>{"sleep " + std::to_string(2 * s.tickMs)}));
+            std::ostringstream wait;
+            wait << "sleep " << 2 * s.tickMs;
+            EXPECT_EQ(f.system.calls, (std::vector<std::string>{wait.str()}));
         }
     }
+}
+
+// Waits that move a clock of the test's own instead of waiting, so a long passage is timed
+// at once and to the nanosecond.
+class MovingClockSleeper : public Sleeper {
+  public:
+    void Sleep(double ms) override {
+        now += std::chrono::duration_cast<RecordingMidiOutput::Clock::duration>(
+            std::chrono::duration<double, std::milli>(ms));
+    }
+    RecordingMidiOutput::Clock::time_point now{};
+};
+
+// When each note-on and each note-off of the recording came, in milliseconds from the first
+// message.
+struct NoteTimes {
+    std::vector<double> ons, offs;
+};
+NoteTimes noteTimes(const RecordingMidiOutput& device) {
+    NoteTimes t;
+    for (std::size_t i = 0; i < device.messages.size(); ++i) {
+        const std::uint32_t m = device.messages[i];
+        if ((m & 0xF0) != 0x90) continue;
+        const double ms =
+            std::chrono::duration<double, std::milli>(device.messageTimes[i] - device.messageTimes[0])
+                .count();
+        ((m >> 16 & 0x7F) != 0 ? t.ons : t.offs).push_back(ms);
+    }
+    return t;
+}
+
+// Every note falls on its exact tick at every tempo: at 120 a passage of 128 eighths takes
+// 32.0 s, not the 32.768 s of ticks rounded to 16 ms.
+TEST(MidiPlayback, NotesFallOnTheirExactTicksAtEveryTempo) {
+    for (const int tempo : {80, 120, 200}) {
+        SCOPED_TRACE(tempo);
+        Score score;
+        PerformState plan;
+        ScriptedDialogs dialogs;
+        RecordingMidiOutput device;
+        device.devices = {{"Synth"}};
+        MovingClockSleeper sleeper;
+        device.clock = [&] { return sleeper.now; };
+        RecordingMidiPlayerHost host;
+        MidiPlayer player{MidiPlayerContext{score, plan, dialogs, device, sleeper, host, {}}};
+        plan.PlaybackNoteList.resize(1);
+        constexpr int kNotes = 128;
+        for (int i = 0; i < kNotes; ++i) {
+            PlaybackNoteEntry e;
+            e.PitchIndex = static_cast<std::uint8_t>(i % 2 ? 93 : 90);
+            e.DurationTicks = 16;  // an eighth
+            plan.PlaybackNoteList.push_back(e);
+        }
+        PassageRecord& r = score.Header.Passages[0];
+        r.FirstNote = 1;
+        r.LastNote = kNotes;
+        r.TempoIn = r.TempoOut = static_cast<std::uint8_t>(tempo);
+        r.UnitNote = 4;
+        score.Header.PassageCount = 1;
+        plan.PasajListesi.add("pasaj", 1);
+        plan.PasajListesi.items[0].ticked = true;
+        player.load();
+        device.messages.clear();
+        device.messageTimes.clear();
+        player.yürüt11();
+
+        const double eighth = 30000.0 / tempo;  // a quarter is 60000 / tempo ms
+        const NoteTimes t = noteTimes(device);
+        ASSERT_EQ(t.ons.size(), static_cast<std::size_t>(kNotes));
+        ASSERT_EQ(t.offs.size(), static_cast<std::size_t>(kNotes));
+        for (int k = 0; k < kNotes; ++k) {
+            EXPECT_NEAR(t.ons[static_cast<std::size_t>(k)], k * eighth, 1e-6) << "note " << k;
+            EXPECT_NEAR(t.offs[static_cast<std::size_t>(k)], (k + 1) * eighth, 1e-6) << "note " << k;
+        }
+        EXPECT_NEAR(t.offs.back(), kNotes * eighth, 1e-6);
+        if (tempo == 120) {
+            EXPECT_NEAR(t.offs.back(), 32000.0, 1e-6);
+        }
+    }
+}
+
+// The same on the real clock: the waits keep their fractions of a millisecond, so a
+// passage at 200, whose tick is 9.375 ms, ends when its notes add up to and not 4 % early.
+TEST(MidiPlayback, APassageTakesItsTimeOnTheClock) {
+    PlayerFixture f;
+    ClockSleeper clockSleeper;
+    MidiPlayer player{MidiPlayerContext{f.score, f.plan, f.dialogs, f.system, clockSleeper, f.host, {}}};
+    f.addPassage(std::vector<Note>(12, Note{93, 16}), 200);
+    player.load();
+    f.system.messages.clear();
+    f.system.messageTimes.clear();
+    player.yürüt11();
+    const NoteTimes t = noteTimes(f.system);
+    ASSERT_EQ(t.offs.size(), 12u);
+    // Twelve eighths of 150 ms; the last wait may end a little late on a busy machine.
+    EXPECT_GE(t.offs.back(), 1800.0 - 1);
+    EXPECT_LE(t.offs.back(), 1800.0 + 15);
 }
 
 TEST(MidiPlayback, FirstPassageWithoutATempoWaitsTwentyMsPerTick) {
@@ -205,7 +311,7 @@ TEST(MidiPlayback, StopRequestEndsAfterTheCurrentEntry) {
     f.player.durdur_Click();
     f.system.calls.clear();
     f.player.yürüt11();
-    EXPECT_EQ(f.system.calls, (std::vector<std::string>{"90 45 7F", "sleep 64", "90 45 00"}));
+    EXPECT_EQ(f.system.calls, (std::vector<std::string>{"90 45 7F", "sleep 62.5", "90 45 00"}));
 }
 
 TEST(MidiPlayback, PlayPressedWhilePlayingIsIgnored) {
@@ -280,7 +386,8 @@ TEST(MidiPlayerWindow, AFailedDeviceFallsBackToTheFirstOnce) {
     f.load();
     shownRows.clear();
     f.player.List1_Click(1);
-    EXPECT_EQ(f.system.calls, (std::vector<std::string>{"close", "open 1", "open 0"}));
+    EXPECT_EQ(f.system.calls,
+              (std::vector<std::string>{"close", "open 1", "open 0", "B0 00 00", "C0 00 00"}));
     EXPECT_EQ(shownRows, std::vector<int>{0});
     EXPECT_EQ(f.system.openDevice(), 0);
     EXPECT_EQ(f.dialogs.shown.size(), 1u);
@@ -296,6 +403,40 @@ TEST(MidiPlayerWindow, AFailedDeviceFallsBackToTheFirstOnce) {
     EXPECT_EQ(f.player.MidiDeviceOpen, 0);
 }
 
+// A device opened again, by choosing its row once more (the way back after it was lost) or
+// another one, starts on its first program: it is given the instrument the list shows.
+TEST(MidiPlayerWindow, EveryOpeningOfADeviceGetsTheChosenInstrument) {
+    PlayerFixture f;
+    f.load();
+    f.player.lst_sound_list_Click(3);  // flüt
+    struct Step {
+        const char* what;
+        int row;
+        bool opens;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Step> steps = {
+        {"the same row again", 0, true, {"close", "open 0", "B0 00 00", "C0 49 00"}},
+        {"another device", 1, true, {"close", "open 1", "B0 00 00", "C0 49 00"}},
+        // A device that does not open: the first one instead, with the instrument.
+        {"a device that fails", 1, false, {"close", "open 1", "open 0", "B0 00 00", "C0 49 00"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        f.system.devices[1].openResult = s.opens ? kMidiOk : kMidiAllocated;
+        f.system.calls.clear();
+        f.player.List1_Click(s.row);
+        EXPECT_EQ(f.system.calls, s.calls);
+        EXPECT_EQ(f.system.messages.back(), PackShortMsg(0xC0, 73, 0));
+    }
+    // A new opening of the window starts again from the piano, sent once.
+    f.system.calls.clear();
+    f.player.start();
+    EXPECT_EQ(std::count(f.system.calls.begin(), f.system.calls.end(), "C0 00 00"), 1);
+    EXPECT_EQ(std::count(f.system.calls.begin(), f.system.calls.end(), "C0 49 00"), 0);
+    EXPECT_EQ(f.system.messages.back(), PackShortMsg(0xC0, 0, 0));
+}
+
 // The window closes while a note sounds: its close is seen between two entries, after
 // the note has ended; the playback stops there without a word.
 TEST(MidiPlayerWindow, UnloadStopsAndCloses) {
@@ -304,7 +445,7 @@ TEST(MidiPlayerWindow, UnloadStopsAndCloses) {
     f.load();
     f.onEvents = [&] { f.player.Form_Unload(); };
     f.player.yürüt11();
-    EXPECT_EQ(f.system.calls, (std::vector<std::string>{"90 45 7F", "sleep 64", "90 45 00", "close"}));
+    EXPECT_EQ(f.system.calls, (std::vector<std::string>{"90 45 7F", "sleep 62.5", "90 45 00", "close"}));
     EXPECT_FALSE(f.system.isOpen());
     EXPECT_TRUE(f.dialogs.shown.empty());
     EXPECT_EQ(f.player.MidiStopRequested, 0);

@@ -84,6 +84,41 @@ TEST(InstanceLock, LockDisappearsWhenTheHolderEnds) {
     ::close(ready[0]);
 }
 
+// The program's lock is held until its process has ended, not only until its object goes:
+// what the process does after its window has closed still holds it.
+TEST(InstanceLock, ALockHeldUntilTheProcessEndsOutlivesItsObject) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(done[1]);
+        ::close(ready[0]);
+        char c = 'n';
+        {
+            InstanceLock lock;
+            if (lock.acquire(folder) == InstanceLock::State::Acquired) c = 'y';
+            lock.holdUntilTheProcessEnds();
+        }
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(done[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    EXPECT_EQ(acquireInChild(folder), stateCode(InstanceLock::State::HeldElsewhere));
+    ::close(done[1]);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    EXPECT_EQ(acquireInChild(folder), stateCode(InstanceLock::State::Acquired));
+    ::close(ready[0]);
+}
+
 TEST(InstanceLock, ReleaseLetsAnotherProcessIn) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();

@@ -29,6 +29,7 @@ struct DeviceScript {
     std::deque<int> openResults;   // results of open(); 0 when none are left
     int recoverResult = 0;
     PcmDevice::State stalledState = PcmDevice::State::Running;  // while a wait times out
+    int playMs = 0;  // how long a wait takes to find room: the time the buffer takes to play
 
     // A device that goes away (a sound server killed) once it has taken this many frames,
     // refuses this many openings and then is back.
@@ -94,6 +95,7 @@ class ScriptedPcm : public PcmDevice {
             if (r == 0) state_ = s_.stalledState;
             return r;
         }
+        if (s_.playMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(s_.playMs));
         room_ = s_.capacity;  // the buffer was heard
         return 1;
     }
@@ -118,10 +120,11 @@ class ScriptedPcm : public PcmDevice {
     }
     void drop() override { state_ = State::Prepared; }
     State state() override { return state_; }
-    // What is held, which is then heard by the next look.
+    // What is held, which is then heard by the next look (unless the device plays in time:
+    // then a wait for room hears it).
     long delay() override {
         const long held = s_.capacity - room_;
-        room_ = s_.capacity;
+        if (s_.playMs == 0) room_ = s_.capacity;
         return held;
     }
     std::string errorText(int e) override { return "error " + std::to_string(e); }
@@ -138,6 +141,16 @@ std::vector<std::uint8_t> someFrames(int frames) {
     std::vector<std::uint8_t> b(static_cast<std::size_t>(frames) * 4);
     for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     return b;
+}
+
+// What a device that came back took from byte `from` on, less the silence it began with
+// (what the silent clock still held when it came: no more than its 50 ms).
+std::vector<std::uint8_t> soundAfterItsSilence(const std::vector<std::uint8_t>& played, std::size_t from) {
+    constexpr std::size_t kFrame = 2, kMostSilence = 8000 / 20 * kFrame;
+    std::size_t at = from;
+    while (at + kFrame <= played.size() && played[at] == 0 && played[at + 1] == 0) at += kFrame;
+    EXPECT_LE(at - from, kMostSilence) << "the silence a device that came back begins with";
+    return {played.begin() + static_cast<std::ptrdiff_t>(at), played.end()};
 }
 
 class SinkOnScriptedDevice : public ::testing::Test, public SoundDeviceWatcher {
@@ -278,8 +291,8 @@ TEST_F(SinkOnScriptedDevice, APlaybackOverAStalledDeviceIsHeardWhole) {
 
 // A device that goes away under a playback and comes back a few seconds later (a sound
 // server killed and started again): the sound goes on silently in time, the device is
-// tried about twice a second, and once it opens the sound is played on it again. The loss
-// is told once and the return once.
+// tried about twice a second, and once it opens the sound is played on it again, after as
+// much silence as the silent clock still held. The loss is told once and the return once.
 TEST_F(SinkOnScriptedDevice, ADeviceThatComesBackIsPlayedAgain) {
     const PcmFormat format{8000, 1, 16};
     const auto clock = std::make_shared<SteppingClock>();
@@ -304,13 +317,13 @@ TEST_F(SinkOnScriptedDevice, ADeviceThatComesBackIsPlayedAgain) {
         EXPECT_LE(gap, std::chrono::milliseconds(600)) << "try " << i;
     }
     // What was written while the device was away passed in its time, unheard; the rest
-    // was played on the device that came back.
+    // was played on the device that came back, in its time.
     EXPECT_GE(clock->now() - start, std::chrono::milliseconds(950));
     ASSERT_GT(s.played.size(), 1600u + 8000u);
     EXPECT_TRUE(std::equal(sound.begin(), sound.begin() + 1600, s.played.begin()));
-    const std::size_t after = s.played.size() - 1600;
+    const std::vector<std::uint8_t> after = soundAfterItsSilence(s.played, 1600);
     EXPECT_TRUE(
-        std::equal(sound.end() - static_cast<std::ptrdiff_t>(after), sound.end(), s.played.begin() + 1600));
+        std::equal(sound.end() - static_cast<std::ptrdiff_t>(after.size()), sound.end(), after.begin()));
 }
 
 // A device that is not there when the sound starts (a sound server started after the
@@ -337,8 +350,9 @@ TEST_F(SinkOnScriptedDevice, ADeviceThatComesLateIsPlayedOnceItOpens) {
     EXPECT_LE(s.openedAt.back() - s.openedAt.front(), std::chrono::milliseconds(1700));
     // What was written before it opened passed unheard; the rest, about 2.5 s, was played.
     ASSERT_GE(s.played.size(), 2u * 8000u * 2u);
-    EXPECT_TRUE(std::equal(sound.end() - static_cast<std::ptrdiff_t>(s.played.size()), sound.end(),
-                           s.played.begin()));
+    const std::vector<std::uint8_t> after = soundAfterItsSilence(s.played, 0);
+    EXPECT_TRUE(
+        std::equal(sound.end() - static_cast<std::ptrdiff_t>(after.size()), sound.end(), after.begin()));
 }
 
 // The same through a player: a WAV playback whose device goes away and comes back plays
@@ -359,9 +373,181 @@ TEST_F(SinkOnScriptedDevice, APlaybackWhoseDeviceComesBackIsHeardAgain) {
     EXPECT_EQ(lost, std::vector<std::string>{"card"});
     EXPECT_EQ(back, std::vector<std::string>{"card"});
     ASSERT_GT(script->played.size(), 3200u + 8000u);
-    const std::size_t after = script->played.size() - 3200;
-    EXPECT_TRUE(std::equal(sound.samples.end() - static_cast<std::ptrdiff_t>(after), sound.samples.end(),
-                           script->played.begin() + 3200));
+    const std::vector<std::uint8_t> after = soundAfterItsSilence(script->played, 3200);
+    EXPECT_TRUE(std::equal(sound.samples.end() - static_cast<std::ptrdiff_t>(after.size()),
+                           sound.samples.end(), after.begin()));
+}
+
+// A stop under a playback: the device plays out what it holds, then the next frames
+// falling to silence over a few milliseconds; nothing steps from the sound's level to none.
+TEST_F(SinkOnScriptedDevice, AStopFadesOutInsteadOfSteppingFromTheSoundsLevel) {
+    auto script = std::make_shared<DeviceScript>();
+    script->playMs = 50;  // its 400 frames at 8000 a second
+    auto out = createPcmAudioOutput("card", [script] { return std::make_unique<ScriptedPcm>(*script); });
+    constexpr int kRate = 8000, kLevel = 12000;
+    WavSound sound{{kRate, 1, 16}, {}};
+    for (int i = 0; i < 4 * kRate; ++i) {  // 4 s at an even level
+        sound.samples.push_back(static_cast<std::uint8_t>(kLevel & 0xFF));
+        sound.samples.push_back(static_cast<std::uint8_t>(kLevel >> 8));
+    }
+    auto player = out->createPlayer();
+    ASSERT_TRUE(player->openSound(sound));
+    ASSERT_TRUE(player->play());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    player->stop();
+    // What the device took, as samples.
+    std::vector<int> heard;
+    for (std::size_t i = 0; i + 1 < script->played.size(); i += 2)
+        heard.push_back(static_cast<std::int16_t>(script->played[i] | script->played[i + 1] << 8));
+    ASSERT_GT(heard.size(), 200u);
+    ASSERT_LT(heard.size(), sound.samples.size() / 2) << "stopped before its end";
+    std::size_t last = heard.size();
+    while (last > 0 && heard[last - 1] == 0) --last;
+    ASSERT_GT(last, 100u);
+    // The sound at its level up to the fade, then about ten milliseconds falling steadily.
+    std::size_t fadeStart = last;
+    while (fadeStart > 0 && heard[fadeStart - 1] < kLevel) --fadeStart;
+    const double fadeMs = 1000.0 * static_cast<double>(last - fadeStart) / kRate;
+    EXPECT_GE(fadeMs, 5);
+    EXPECT_LE(fadeMs, 15);
+    for (std::size_t i = 0; i < fadeStart; ++i) ASSERT_EQ(heard[i], kLevel) << "sample " << i;
+    for (std::size_t i = fadeStart; i < last; ++i) {
+        const int before = i == 0 ? kLevel : heard[i - 1];
+        EXPECT_LE(heard[i], before) << "sample " << i;
+        EXPECT_LE(before - heard[i], kLevel / 20) << "a step at sample " << i;
+    }
+    EXPECT_LE(heard[last - 1], kLevel / 20);
+    EXPECT_EQ(player->state(), PlayerState::Stopped);
+    EXPECT_EQ(player->positionMs(), 0);
+}
+
+// A device that plays what it is given at the pace of the test's clock, holding up to
+// `limit` frames, and keeps when each frame (a 16-bit number: its place in the sound) was
+// heard. Told to, it stops playing for a while (a sound server gone and back, a stream slow
+// to start): nothing it holds is heard meanwhile, and a write waits.
+class TimedSink : public PcmSink {
+  public:
+    struct Heard {
+        int frame;
+        SinkClock::time_point at;
+    };
+    TimedSink(std::shared_ptr<SinkClock> clock, int rate, std::vector<Heard>& log)
+        : clock_(std::move(clock)), rate_(rate), log_(log) {}
+    // From `from` on, nothing is heard for `ms`.
+    void holdAt(SinkClock::time_point from, int ms) { holds_.push_back({from, ms}); }
+    // At `at`, what it holds is lost (a sound server gone and back at once, its stream new).
+    void loseAt(SinkClock::time_point at) { loseAt_ = at; }
+
+    bool write(const std::uint8_t* frames, std::int64_t count) override {
+        if (loseAt_ && clock_->now() >= *loseAt_) {
+            loseAt_.reset();
+            while (!log_.empty() && log_.back().at > clock_->now()) log_.pop_back();
+            next_ = clock_->now();
+        }
+        for (std::int64_t i = 0; i < count; ++i) {
+            const int frame = frames[2 * i] | frames[2 * i + 1] << 8;
+            SinkClock::time_point at = std::max(clock_->now(), next_);
+            for (const auto& [from, ms] : holds_)
+                if (at >= from && at < from + std::chrono::milliseconds(ms))
+                    at = from + std::chrono::milliseconds(ms);
+            // Silence takes its time and is not kept.
+            if (frame != 0) log_.push_back({frame, at});
+            next_ = at + period();
+        }
+        // A full device: the writer waits until it has room.
+        while (queuedFrames() > kLimit) clock_->sleepUntil(next_ - kLimit * period());
+        return true;
+    }
+    std::int64_t queuedFrames() override {
+        const auto ahead =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(next_ - clock_->now()).count();
+        return std::max<std::int64_t>(0, ahead * rate_ / 1000000000);
+    }
+    void flush() override {}
+    void discard() override {}
+
+  private:
+    static constexpr std::int64_t kLimit = 400;  // 50 ms
+    std::chrono::steady_clock::duration period() const {
+        return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::nanoseconds(1000000000 / rate_));
+    }
+    std::shared_ptr<SinkClock> clock_;
+    int rate_;
+    std::vector<Heard>& log_;
+    std::vector<std::pair<SinkClock::time_point, int>> holds_;
+    std::optional<SinkClock::time_point> loseAt_;
+    SinkClock::time_point next_{};
+};
+
+// After an outage the sound goes on in time with the clock: what fell into it is not heard,
+// what follows is heard when it is due, the end included; a device that lost what it held
+// gets silence until the sound is due again. A device slow to start delays only the
+// beginning, and a stumble shorter than an outage is left as it is.
+TEST_F(SinkOnScriptedDevice, AfterAnOutageTheSoundGoesOnInTimeWithTheClock) {
+    constexpr int kRate = 8000;
+    const PcmFormat format{kRate, 1, 16};
+    struct Case {
+        const char* name;
+        int atMs, holdMs;
+        bool loses;     // loses what it holds (50 ms) at `atMs`
+        int unheardMs;  // what is never heard, about
+    };
+    const Case cases[] = {
+        {"a stream a second slow to start", 0, 1000, false, 0},
+        {"the device gone for 1.5 s after 1 s of sound", 1000, 1500, false, 1500},
+        {"the device gone in the last second", 2500, 700, false, 420},
+        {"a stumble of 30 ms", 1000, 30, false, 0},
+        {"what the device held lost at 1 s", 1000, 0, true, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto clock = std::make_shared<SteppingClock>();
+        const auto start = clock->now();
+        std::vector<TimedSink::Heard> heard;
+        auto sink = returningSink(
+            [&] {
+                auto timed = std::make_unique<TimedSink>(clock, kRate, heard);
+                if (c.loses)
+                    timed->loseAt(start + std::chrono::milliseconds(c.atMs));
+                else
+                    timed->holdAt(start + std::chrono::milliseconds(c.atMs), c.holdMs);
+                return timed;
+            },
+            "card", format, 50, clock);
+        // 3 s of frames, each holding its number from 1 on, written 10 ms at a time.
+        std::vector<std::uint8_t> sound;
+        for (int i = 1; i <= 3 * kRate; ++i) {
+            sound.push_back(static_cast<std::uint8_t>(i & 0xFF));
+            sound.push_back(static_cast<std::uint8_t>(i >> 8));
+        }
+        for (std::size_t at = 0; at < sound.size(); at += 160)
+            ASSERT_TRUE(sink->write(sound.data() + at, 80));
+        ASSERT_FALSE(heard.empty());
+        // When the first frame was heard, and when each is due from there.
+        const auto begin = heard.front().at;
+        const auto ms = [](std::chrono::steady_clock::duration d) {
+            return std::chrono::duration<double, std::milli>(d).count();
+        };
+        EXPECT_NEAR(ms(begin - start), c.atMs == 0 ? c.holdMs : 0, 1);
+        const auto due = [&](int frame) {
+            return begin + std::chrono::microseconds((frame - 1) * 1000000LL / kRate);
+        };
+        // About what the outage took is never heard, and nothing heard twice or out of order.
+        const int unheard = 3 * kRate - static_cast<int>(heard.size());
+        EXPECT_NEAR(unheard, c.unheardMs * kRate / 1000, 0.04 * kRate);
+        for (std::size_t i = 1; i < heard.size(); ++i) ASSERT_LT(heard[i - 1].frame, heard[i].frame);
+        // Once the device is back, each frame comes when it is due: after what the device
+        // held when it went (50 ms) and what came while it was seen to be off its time for
+        // good (50 ms more), in time.
+        const auto back = start + std::chrono::milliseconds(c.atMs + c.holdMs);
+        for (const TimedSink::Heard& h : heard) {
+            if (c.atMs == 0 || h.at < back + std::chrono::milliseconds(150)) continue;
+            ASSERT_NEAR(ms(h.at - due(h.frame)), 0, c.loses || c.holdMs > 30 ? 5 : 31) << "frame " << h.frame;
+        }
+        // The end comes when it is due, or as soon as the device is back when that is later.
+        EXPECT_LE(ms(heard.back().at - std::max(due(3 * kRate), back)), 150);
+    }
 }
 
 }  // namespace

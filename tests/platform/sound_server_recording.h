@@ -164,6 +164,62 @@ inline double soundingSeconds(const std::vector<std::int16_t>& x) {
     return loud / 100.0;
 }
 
+// The notes of a recording of even notes parted by silence, to the millisecond: where its
+// level, the RMS over 5 ms (two periods of the lowest note played) taken every millisecond,
+// is within 20 dB of the loudest the recording holds. Dips shorter than 10 ms are inside a
+// note (a busy machine's server may drop out for a few milliseconds); sound shorter than
+// 20 ms is no note. Both edges of a note are measured alike, so a
+// note's length is what its sound holds above that level: compared with the same measure of
+// the sound as it was made, not with its value on paper.
+struct Note {
+    double startS, lengthS;
+    double endS() const { return startS + lengthS; }
+};
+inline std::vector<Note> notes(const std::vector<std::int16_t>& x) {
+    constexpr int window = kRate / 200, step = kRate / 1000;
+    std::vector<double> level;
+    double energy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        energy += double(x[i]) * x[i];
+        if (i >= static_cast<std::size_t>(window)) energy -= double(x[i - window]) * x[i - window];
+        if (i + 1 >= static_cast<std::size_t>(window) && (i + 1 - window) % step == 0)
+            level.push_back(std::max(0.0, energy) / window);
+    }
+    double loudest = 0;
+    for (double l : level) loudest = std::max(loudest, l);
+    const double threshold = loudest / 100;  // 20 dB below, as power
+    std::vector<Note> out;
+    std::size_t i = 0;
+    while (i < level.size()) {
+        if (level[i] <= threshold) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        for (std::size_t j = i, quiet = 0; j < level.size() && quiet < 10; ++j) {
+            if (level[j] > threshold) {
+                end = j;
+                quiet = 0;
+            } else {
+                ++quiet;
+            }
+        }
+        // Each level is the window's that starts at its millisecond: it stands for the
+        // window's middle.
+        const double start = (i * step + window / 2.0) / kRate, stop = (end * step + window / 2.0) / kRate;
+        if (stop - start >= 0.02) out.push_back({start, stop - start + 0.001});
+        i = end + 1;
+    }
+    return out;
+}
+
+inline std::string describe(const std::vector<Note>& n) {
+    std::string s;
+    for (const Note& x : n)
+        s += "  at " + std::to_string(x.startS) + " s, " + std::to_string(x.lengthS) + " s\n";
+    return s;
+}
+
 inline std::string describe(const std::vector<Burst>& b) {
     std::string s;
     for (const Burst& x : b)

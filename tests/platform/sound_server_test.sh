@@ -32,12 +32,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The tests time notes to the millisecond, and on a machine busy with other work a server
+# or a player kept from the processor for a tenth of a second drops out. Where it may, the
+# server and the tests go before that work, as a listener's sound server is set up to.
+boost=""
+nice -n -10 true 2>/dev/null && boost="nice -n -10 "
+
 # Starting the server is a script of its own, which the tests run again after killing it.
+# The sink does not rewind: a stream joining a sink that runs (for the recording) would
+# otherwise be mixed into what the sink had already passed to its monitor, and the
+# recording would miss the stream's first tens of milliseconds that a listener hears.
 start="$dir/start-server.sh"
 {
     echo '#!/usr/bin/env bash'
-    printf 'pulseaudio -n --daemonize=yes --exit-idle-time=-1 --log-target=file:%q/server.log' "$dir"
-    echo ' -L "module-null-sink sink_name=zelmor_null" -L module-native-protocol-unix >/dev/null 2>&1 || exit 1'
+    printf '%spulseaudio -n --daemonize=yes --exit-idle-time=-1 --log-target=file:%q/server.log' "$boost" "$dir"
+    echo ' -L "module-null-sink sink_name=zelmor_null norewinds=1" -L module-native-protocol-unix >/dev/null 2>&1 || exit 1'
     echo 'for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done'
     echo 'pactl info >/dev/null 2>&1 || exit 2'
     echo 'pactl set-default-sink zelmor_null || exit 3'
@@ -51,4 +60,4 @@ case $? in
 *) skip "the null sink did not load" ;;
 esac
 
-ZELMOR_TEST_MONITOR=zelmor_null.monitor ZELMOR_TEST_SERVER_START="$start" "$tests" --gtest_filter="${2:-SoundServer*}"
+ZELMOR_TEST_MONITOR=zelmor_null.monitor ZELMOR_TEST_SERVER_START="$start" $boost"$tests" --gtest_filter="${2:-SoundServer*}"

@@ -194,5 +194,35 @@ TEST(SynthSchedule, APauseAfterTheDeviceHeldBackTakesUpTheDelay) {
     }
 }
 
+// After an outage the device's sink skips what would be heard late, so the frames rendered
+// to catch up are heard by no one: meanwhile the schedule keeps every message at the frame
+// the clock gives it, and does not move up to the clock over a rest as it does after a slow
+// start, which would put the notes to come into the frames skipped.
+TEST(SynthSchedule, WhileTheDeviceSkipsToTheClockMessagesKeepTheirFrames) {
+    for (const bool deviceInTime : {true, false}) {
+        SCOPED_TRACE(deviceInTime ? "a device slow to start" : "a device skipping after an outage");
+        Rendering r;
+        r.schedule.post(kOn, r.at(50));
+        r.schedule.post(kOff, r.at(150));
+        // The device held everything back until 2000 ms; the rendering then catches up with
+        // the keys up and a rest of nearly two seconds behind it.
+        for (int t = 0; t < 2000; t += 5) r.renderAt(t, std::min(t, 100));
+        r.schedule.post(kOn2, r.at(2000));
+        while (r.rendered < 2300) {
+            r.schedule.takeDue(
+                r.rendered, r.rendered + kBlock, r.at(2000),
+                [&](std::uint32_t m) { r.applied.emplace_back(m, r.rendered); }, deviceInTime);
+            r.rendered += kBlock;
+        }
+        // Sent at 2000 ms: on the clock at frame 2200 (the latency after it), or moved up
+        // to the rendering by all of the rest but a second.
+        if (deviceInTime) {
+            EXPECT_LT(r.frameOf(kOn2), 2200 - 500);
+        } else {
+            EXPECT_NEAR(r.frameOf(kOn2), 2200, kBlock);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zelmor

@@ -54,7 +54,10 @@ int RecordingMidiOutput::shortMessage(std::uint32_t handle, std::uint32_t messag
     calls.push_back(hexByte(message) + " " + hexByte(message >> 8) + " " + hexByte(message >> 16));
     if (handle == 0 || handle != openHandle_) return kMidiInvalidHandle;
     const int result = openDevice_ >= 0 ? devices[static_cast<std::size_t>(openDevice_)].sendResult : kMidiOk;
-    if (result == kMidiOk) messages.push_back(message);
+    if (result == kMidiOk) {
+        messages.push_back(message);
+        messageTimes.push_back(clock());
+    }
     return result;
 }
 

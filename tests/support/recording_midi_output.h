@@ -2,7 +2,9 @@
 
 // A MIDI output double: devices with scripted results that log every call.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ namespace zelmor {
 
 // Devices with scripted results; every call is logged in `calls`
 // ("open 1", "close", "90 45 7F" for a message, with data bytes in hex) and every
-// message that reached an open device is kept in `messages`.
+// message that reached an open device is kept in `messages`, with when it came.
 class RecordingMidiOutput : public MidiOutputSystem {
   public:
     struct Device {
@@ -27,6 +29,11 @@ class RecordingMidiOutput : public MidiOutputSystem {
     std::string mapperName = "Mapper";
     std::vector<std::string> calls;
     std::vector<std::uint32_t> messages;
+    // When each of `messages` reached the device, by `clock`: the steady clock, or one the
+    // test moves itself.
+    using Clock = std::chrono::steady_clock;
+    std::function<Clock::time_point()> clock = [] { return Clock::now(); };
+    std::vector<Clock::time_point> messageTimes;
 
     int deviceCount() override { return static_cast<int>(devices.size()); }
     int deviceName(int id, std::string& name) override;
