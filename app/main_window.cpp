@@ -439,6 +439,8 @@ void ARAYUZ::passagesBeforeWrite(Score& s) {
     followRenumbering(zelmor::passagesBeforeWrite(s, lineEditor_->line(), program_.dialogs));
 }
 
+void ARAYUZ::storeUnstoredEdits() { lineEditor_->storeUnstoredEdits(); }
+
 void ARAYUZ::followRenumbering(const PassageRenumbering& renumbering) {
     program_.undo.renumberPassageMarks(renumbering);
     editor.Clipboard.follow(renumbering);

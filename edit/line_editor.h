@@ -86,6 +86,9 @@ class LineEditor {
     // Before a save of the whole piece (File ▸ Save, closing the program): unstored edits of
     // the line shown go into their row, so that the file holds what the window shows.
     void storeUnstoredEdits();
+    // File ▸ Save, and the save that closing the program asks for: the unstored edits go
+    // into their row first, then the piece is written. False when it could not be.
+    bool savePiece();
     // A piece was opened or created: line `line` of it is in the editor, not yet shown.
     void pieceOpened(int line);
 
@@ -104,6 +107,9 @@ class LineEditor {
     void settle();
     // The line as it stands is the new starting point of the comparison.
     void resettle();
+    // The line changed without a step of its own (a store, a write of the piece): it is the
+    // state the history holds for the line shown, and the new starting point.
+    void keepAsShown();
     void load(int line, bool showCursor);
 
     Score& score_;

@@ -56,6 +56,7 @@ bool PieceCommands::askToSavePrevious() {
         return true;
     // A save that failed has said why; the open piece stays, since replacing it now
     // would lose the edits the user asked to keep.
+    host_.storeUnstoredEdits();
     savedPrevious_ = Mn_kaydet_Click();
     return savedPrevious_;
 }

@@ -60,6 +60,9 @@ class PieceHost {
     // Before every write of the piece: the passage table brought up to the marks that
     // edits have moved.
     virtual void passagesBeforeWrite(Score& score) = 0;
+    // An open's question is about to save the piece it replaces: the edits of the line
+    // shown that were never stored go into their row first, as File ▸ Save takes them.
+    virtual void storeUnstoredEdits() = 0;
 };
 
 }  // namespace zelmor

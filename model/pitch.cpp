@@ -128,8 +128,12 @@ int surebul(const LineRecord& line, int secim, Dialogs& dialogs) {
 void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialogs) {
     if (lineNumber < 1 || static_cast<std::size_t>(lineNumber) >= score.LineTable.size())
         throw std::out_of_range("line number outside the piece");
+    workOutPitchAndDuration(score.CurrentLine, score.Header.UserKey, tables, dialogs);
+    score.line(lineNumber) = score.CurrentLine;
+}
 
-    LineRecord& line = score.CurrentLine;
+void workOutPitchAndDuration(LineRecord& line, const UserKeySignature& userKey, const PitchTables& tables,
+                             Dialogs& dialogs) {
     // Count is a byte; the elements end at 61.
     const int count = std::min<int>(line.Count, kElementSlots - 1);
 
@@ -140,7 +144,7 @@ void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialo
         ElementRecord& e = line.Elements[i];
         const int kind = e.Kind;
         if (kind == kKeySignatureKind) {
-            applyKeySignature(keyAccidentals, e.SubCode, score.Header.UserKey);
+            applyKeySignature(keyAccidentals, e.SubCode, userKey);
             carriedAccidentals = keyAccidentals;
             e.PitchIndex = 0;
         } else if (isBarLine(kind)) {
@@ -201,8 +205,6 @@ void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialo
             e.DurationTicks = 0;
         }
     }
-
-    score.line(lineNumber) = line;
 }
 
 }  // namespace zelmor

@@ -56,5 +56,8 @@ int surebul(const LineRecord& line, int secim, Dialogs& dialogs);
 // Derives PitchIndex and DurationTicks of every element of CurrentLine, then stores
 // CurrentLine as line `lineNumber` (1..126) of LineTable.
 void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialogs);
+// The derivation alone, on any line: the piece is not touched.
+void workOutPitchAndDuration(LineRecord& line, const UserKeySignature& userKey, const PitchTables& tables,
+                             Dialogs& dialogs);
 
 }  // namespace zelmor
