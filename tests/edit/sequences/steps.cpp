@@ -358,6 +358,39 @@ struct Steps {
                std::to_string(s.st.SelectionFirst) + ".." + std::to_string(s.st.SelectionLast);
     }
 
+    // Notes that carry a passage's end, moved before its start on the same line: a right
+    // drag over them, "taşı", and a paste click just before the start note.
+    std::string moveEndBeforeStart() {
+        LineRecord& l = line();
+        std::vector<std::pair<int, int>> inLine;  // (start, end) elements of passages on this line
+        for (int p = 1; p <= std::min<int>(s.score.Header.PassageCount, kPassageSlots); ++p) {
+            int start = 0, end = 0;
+            for (int e = 1; e <= l.Count && e < kElementSlots; ++e)
+                for (std::uint8_t v : l.PassageMarks[static_cast<std::size_t>(e)]) {
+                    if (v == p) start = e;
+                    if (v == 128 + p) end = e;
+                }
+            if (start && end > start) inLine.emplace_back(start, end);
+        }
+        if (inLine.empty()) return {};
+        const auto [start, end] =
+            inLine[static_cast<std::size_t>(roll(0, static_cast<int>(inLine.size()) - 1))];
+        const int last = std::min<int>(l.Count, end + roll(0, 2));
+        if (last == end) return {};  // a right drag needs two elements
+        const std::optional<RightRelease> r = rightGesture(xOf(end) + 1, xOf(last) + 1, 0);
+        if (!r || r->kind != RightRelease::Drag || !r->cleanEdges)
+            return where() + "right drag over a passage's end refused";
+        act([&] {
+            ToolbarContext ctx;
+            ctx.lineNumber = s.editor.line();
+            Command22_Click(s.score, s.st, s.editHost, ctx, ToolbarMove);
+        });
+        const int x = xOf(start) - (start == 1 ? 5 : 1);
+        const PressOutcome out = press(1, x, 100);
+        return where() + "moved " + std::to_string(end) + ".." + std::to_string(last) + " before element " +
+               std::to_string(start) + (out == PressOutcome::Paste ? "" : " (no paste)");
+    }
+
     // "GERİ AL" brings back the line before the last change, "YİNELE" the line after it,
     // as the session recorded them; neither takes a step, and a line that differs from the
     // one shown lights "!".
@@ -674,9 +707,9 @@ struct Steps {
         return std::string("page: ") + (move ? "move" : "copy") + " line " + std::to_string(k);
     }
 
-    std::string pasteLine() {
+    std::string pasteLine() { return pasteLine(roll(1, Session::kLinesInPlay)); }
+    std::string pasteLine(int k) {
         if (!pasteLineEnabled(s.st)) return {};
-        const int k = roll(1, Session::kLinesInPlay);
         const bool move = s.st.SıfırdaKopyaVar >= 129;
         const int source = move ? s.st.SıfırdaKopyaVar - 128 : s.st.SıfırdaKopyaVar;
         const std::vector<int> changed = Mn_SatıraYapıştır_Click(s.score, s.st, s.dialogs, k);
@@ -702,6 +735,30 @@ struct Steps {
         }
         return std::string("page: paste line ") + (move ? "moved from " : "copied from ") +
                std::to_string(source) + " onto " + std::to_string(k) + (changed.empty() ? " (nothing)" : "");
+    }
+
+    // The line a passage starts on moved below the line it ends on.
+    std::string moveStartBelowEnd() {
+        std::vector<std::pair<int, int>> across;  // (start line, end line)
+        for (int p = 1; p <= std::min<int>(s.score.Header.PassageCount, kPassageSlots); ++p) {
+            int startLine = 0, endLine = 0;
+            for (int r = 1; r <= Session::kLinesInPlay; ++r) {
+                const LineRecord& l = s.score.line(r);
+                for (int e = 1; e <= l.Count && e < kElementSlots; ++e)
+                    for (std::uint8_t v : l.PassageMarks[static_cast<std::size_t>(e)]) {
+                        if (v == p) startLine = r;
+                        if (v == 128 + p) endLine = r;
+                    }
+            }
+            if (startLine && endLine > startLine && endLine < Session::kLinesInPlay)
+                across.emplace_back(startLine, endLine);
+        }
+        if (across.empty()) return {};
+        const auto [from, to] =
+            across[static_cast<std::size_t>(roll(0, static_cast<int>(across.size()) - 1))];
+        Mn_SatırTaşı_Click(s.st, from);
+        const std::string did = pasteLine(roll(to + 1, Session::kLinesInPlay));
+        return did + " (a passage's start below its end)";
     }
 
     // Into the plan view, two clicks on the preview, a name from the menu, back to the page.
@@ -890,15 +947,19 @@ std::string Steps::pick() {
         Step step;
     };
     static const Weighted kEdit[] = {
-        {14, &Steps::keypadNote}, {8, &Steps::mouseNote}, {3, &Steps::barLine},
-        {6, &Steps::cursorKey},   {7, &Steps::deleteKey}, {3, &Steps::groupKey},
-        {3, &Steps::slurKey},     {10, &Steps::toolbar},  {6, &Steps::pasteClick},
-        {8, &Steps::escape},      {10, &Steps::undoRedo}, {6, &Steps::store},
-        {5, &Steps::chooser},     {4, &Steps::leave},     {2, &Steps::penPalette},
-        {4, &Steps::handleDrag},  {5, &Steps::letterKey}, {3, &Steps::syllableEntry},
-        {3, &Steps::expression},  {3, &Steps::ornament},  {4, &Steps::slider},
-        {1, &Steps::endBar},      {1, &Steps::save},      {1, &Steps::reopen},
-        {1, &Steps::saveAs},
+        {14, &Steps::keypadNote}, {8, &Steps::mouseNote},
+        {3, &Steps::barLine},     {6, &Steps::cursorKey},
+        {7, &Steps::deleteKey},   {3, &Steps::groupKey},
+        {3, &Steps::slurKey},     {10, &Steps::toolbar},
+        {6, &Steps::pasteClick},  {8, &Steps::escape},
+        {10, &Steps::undoRedo},   {6, &Steps::store},
+        {5, &Steps::chooser},     {4, &Steps::leave},
+        {2, &Steps::penPalette},  {4, &Steps::handleDrag},
+        {5, &Steps::letterKey},   {3, &Steps::syllableEntry},
+        {3, &Steps::expression},  {3, &Steps::ornament},
+        {4, &Steps::slider},      {1, &Steps::endBar},
+        {1, &Steps::save},        {1, &Steps::reopen},
+        {1, &Steps::saveAs},      {3, &Steps::moveEndBeforeStart},
     };
     static const Step kShowLine = nullptr;
     static const Weighted kPage[] = {
@@ -912,6 +973,7 @@ std::string Steps::pick() {
         {1, &Steps::titles},
         {1, &Steps::lyricBlock},
         {1, &Steps::saveAs},
+        {2, &Steps::moveStartBelowEnd},
     };
     const bool edit = s.view == View::Edit;
     const Weighted* table = edit ? std::begin(kEdit) : std::begin(kPage);
