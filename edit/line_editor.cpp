@@ -34,6 +34,7 @@ void LineEditor::lineDrawn() { drawn_ = withoutHighlight(score_.CurrentLine); }
 void LineEditor::resettle() { settled_ = withoutHighlight(score_.CurrentLine); }
 
 void LineEditor::keepAsShown() {
+    if (line_ < 1) return;
     const LineRecord now = withoutHighlight(score_.CurrentLine);
     if (!(now == settled_)) undo_.keepAsShown(now);
     settled_ = now;
@@ -159,10 +160,7 @@ void LineEditor::storeUnstoredEdits() {
 
 bool LineEditor::savePiece() {
     storeUnstoredEdits();
-    const bool saved = commands_.Mn_kaydet_Click();
-    // The write may have mended the passage marks of the line shown.
-    if (line_ >= 1) keepAsShown();
-    return saved;
+    return commands_.Mn_kaydet_Click();
 }
 
 }  // namespace zelmor

@@ -92,6 +92,12 @@ class LineEditor {
     // A piece was opened or created: line `line` of it is in the editor, not yet shown.
     void pieceOpened(int line);
 
+    // The line shown changed without a step of its own: a store worked out its pitches and
+    // durations, a write of the piece mended its passage marks. It is the state the history
+    // holds for the line shown, so an undo of the next change brings it back as shown.
+    // Every write of the piece calls it.
+    void keepAsShown();
+
     // The host drew CurrentLine: its layout is current. Without this a settle draws the
     // changed line once more before its step, so that the step holds the line laid out.
     void lineDrawn();
@@ -107,9 +113,6 @@ class LineEditor {
     void settle();
     // The line as it stands is the new starting point of the comparison.
     void resettle();
-    // The line changed without a step of its own (a store, a write of the piece): it is the
-    // state the history holds for the line shown, and the new starting point.
-    void keepAsShown();
     void load(int line, bool showCursor);
 
     Score& score_;

@@ -226,6 +226,7 @@ void PieceCommands::Mn_farklı_Click() {
             break;
         dialogs_.message("Farklı bir eser adı belirleyin", MsgButtons::Ok);
     }
+    host_.storeUnstoredEdits();
     lastSaveAsPath_ = fs::absolute(*chosen).string();
     const std::string remembered = score_.PieceFilePath;
     score_.PieceFilePath = lastSaveAsPath_;

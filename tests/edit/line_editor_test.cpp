@@ -285,24 +285,53 @@ TEST_F(LineEditing, AnUndoAfterAStoreBringsBackTheLineAsItWasStored) {
     EXPECT_EQ(line().Count, 4);
 }
 
-// Opening a piece asks whether the open one's last changes are to be saved: Yes saves what
-// the window shows, the unstored edits of the line in the editor too.
-TEST_F(LineEditing, AnOpensYesSavesTheEditsOfTheLineShown) {
-    add(note(10, 4));
-    show(3);
-    key(vk::Numpad0 + 5);
-    ASSERT_TRUE(score.LineChanged);
-    pieceHost.text4 = "eser";
-    dialogs.files = {dir.filePath("başka.EVD").toStdString()};
-    dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Yes};  // a new piece; save the open one
-    commands.Mn_aç_Click();
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[1].title, "değişiklik kaydı onayı");
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(readFileAtMost(dir.filePath("eser.EVD").toStdString(), kLargestPieceBytes, bytes).ok());
-    auto saved = std::make_unique<LoadedPiece>();
-    ASSERT_TRUE(parsePieceBytes(bytes, *saved).ok());
-    EXPECT_EQ(saved->Lines[3].Count, 2) << "the note typed into line 3 is in the file";
+// The saves the piece commands make of their own write what the window shows, the
+// unstored edits of the line in the editor too: the one an open's question asks for
+// ("Evet"), and "Farklı kaydet", whose copy is written while the piece stays bound to
+// its own file.
+TEST_F(LineEditing, SavesOfTheFileMenuWriteTheEditsOfTheLineShown) {
+    struct Case {
+        const char* name;
+        std::function<void(LineEditing&)> save;
+        const char* file;  // written
+    };
+    const Case cases[] = {
+        {"an open's Evet",
+         [](LineEditing& t) {
+             t.pieceHost.text4 = "eser";
+             t.dialogs.files = {t.dir.filePath("başka.EVD").toStdString()};
+             t.dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Yes};  // a new piece; save the open one
+             t.commands.Mn_aç_Click();
+             ASSERT_EQ(t.dialogs.shown.size(), 2u);
+             EXPECT_EQ(t.dialogs.shown[1].title, "değişiklik kaydı onayı");
+         },
+         "eser.EVD"},
+        {"Farklı kaydet",
+         [](LineEditing& t) {
+             const std::string own = t.score.PieceFilePath;
+             t.dialogs.files = {t.dir.filePath("kopya.EVD").toStdString()};
+             t.commands.Mn_farklı_Click();
+             EXPECT_EQ(t.score.PieceFilePath, own);
+             EXPECT_FALSE(t.score.LineChanged);
+         },
+         "kopya.EVD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line() = LineRecord{};
+        score.line(3) = LineRecord{};
+        add(note(10, 4));
+        show(3);
+        key(vk::Numpad0 + 5);
+        ASSERT_TRUE(score.LineChanged);
+        dialogs.shown.clear();
+        c.save(*this);
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(readFileAtMost(dir.filePath(c.file).toStdString(), kLargestPieceBytes, bytes).ok());
+        auto saved = std::make_unique<LoadedPiece>();
+        ASSERT_TRUE(parsePieceBytes(bytes, *saved).ok());
+        EXPECT_EQ(saved->Lines[3].Count, 2) << "the note typed into line 3 is in the file";
+    }
 }
 
 }  // namespace

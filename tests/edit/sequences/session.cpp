@@ -143,6 +143,7 @@ void SessionPieceHost::passagesBeforeWrite(Score& score) {
     s_.facts.saved = true;
     if (s_.plan.PlanViewActive) return;
     s_.followRenumbering(zelmor::passagesBeforeWrite(score, s_.editor.line(), s_.dialogs));
+    s_.editor.keepAsShown();
 }
 
 void SessionPieceHost::storeUnstoredEdits() { s_.editor.storeUnstoredEdits(); }

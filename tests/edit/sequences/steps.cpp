@@ -895,12 +895,14 @@ struct Steps {
 
     // Dosya/Farklı kaydet: a copy under another name, sometimes after trying the piece's own.
     std::string saveAs() {
-        if (s.score.LineChanged) return {};
+        // Like Dosya/Kaydet, the copy holds what the window shows.
+        if (s.view == View::Edit && s.score.LineChanged) storingShownLine();
         const std::filesystem::path copy = s.folder() / ("kopya" + std::to_string(roll(1, 3)) + ".EVD");
         if (chance(20)) s.dialogs.saveFiles.push_back(s.score.LastDialogPath);
         s.dialogs.saveFiles.push_back(copy.string());
         s.commands.Mn_farklı_Click();
         s.dialogs.saveFiles.clear();
+        keptAsShown();
         s.facts.copyWritten = copy.string();
         std::erase_if(s.copies, [&](const auto& c) { return c.first == copy; });
         s.copies.emplace_back(copy, readAll(copy));
