@@ -154,6 +154,12 @@ QString genusNameText(const GenusEntry& genus) {
     return QString::fromStdString(genus.Name.str()).replace(QChar(0), QChar(' '));
 }
 
+QString genusNameForEditing(const GenusEntry& genus) {
+    QString name = genusNameText(genus);
+    while (name.endsWith(QChar(' '))) name.chop(1);
+    return name;
+}
+
 Result<void> reloadGenusTable(const std::string& path, bool present, GenusTable& table) {
     if (!present) {
         BuildDefaultGenera(table);

@@ -51,8 +51,13 @@ PointerReadouts pointerReadouts(const GenusEntry& genus, int x, int y, QChar dec
 
 // The name box's text as the genus's 16-character name: cut or padded with blanks.
 void renameGenus(GenusEntry& genus, const QString& text);
-// A genus name as the list and the name box show it: all 16 characters.
+// A genus name as the list shows it: all 16 characters.
 QString genusNameText(const GenusEntry& genus);
+// The same as the name box shows it: without the blanks that pad it to 16.
+QString genusNameForEditing(const GenusEntry& genus);
+// The characters the name box takes: as many as the file keeps, one byte each in the
+// Turkish code page.
+constexpr int kGenusNameLength = static_cast<int>(decltype(GenusEntry::Name)::size());
 
 // "Vazgeç": the table as the genus file at `path` holds it when `present`, else the
 // built-in genera. A file that cannot be read or is damaged leaves the table as it was

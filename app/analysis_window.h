@@ -29,6 +29,7 @@ class AnalysisWindow : public QWidget {
     // about the key are shown here, before the window is shown.
     void Form_Load();
 
+    // Both histograms redrawn, the count bars moved by DrcTrans komas (the ahenk level's shift).
     void Graf_Ciz(std::int16_t DrcTrans);
     void Graf_HazırlaAdet();
     void Graf_HazırlaSüre();
@@ -38,6 +39,7 @@ class AnalysisWindow : public QWidget {
     void Donat();
     void ArzYaz(std::int16_t ArzNo);
     void KararPerdesi() {}
+    // Staff position Prd's note class moved to koma drc, in every octave.
     void YeniMZR(std::uint8_t Prd, std::uint8_t drc);
 
     // What tests and the screenshots look at.

@@ -116,13 +116,13 @@ void EditView::redraw() {
     controls_.Picture4->hide();
     window_.redrawCurrentLine();
 }
-void EditView::redrawLeavingOut(std::int16_t seçilen) {
+void EditView::redrawLeavingOut(CurveSelection seçilen) {
     window_.drawCurrentLine();
-    if (seçilen != 0) window_.renderer().elemyaz2(seçilen);
+    if (seçilen != CurveSelection{}) window_.renderer().elemyaz2(seçilen);
     controls_.Picture1->update();
 }
 void EditView::workOutPitchAndDuration(const Score& score, LineRecord& line) {
-    zelmor::workOutPitchAndDuration(line, score.Header.UserKey, program_.pitch, program_.dialogs);
+    zelmor::derivePitchAndDuration(line, score.Header.UserKey, program_.pitch, program_.dialogs);
 }
 void EditView::hideSelectionToolbar() { controls_.Frame9->hide(); }
 void EditView::warn(const std::string& text) { window_.ikazYaz(text); }

@@ -55,7 +55,7 @@ class EditView : public QObject, public EditHost {
 
     // EditHost
     void redraw() override;
-    void redrawLeavingOut(std::int16_t seçilen) override;
+    void redrawLeavingOut(CurveSelection seçilen) override;
     void warn(const std::string& text) override;
     void message(const std::string& text) override;
     void focusCanvas() override;

@@ -75,6 +75,7 @@ void GenusEditor::createControls() {
     text1_ = new QLineEdit(QStringLiteral("Text1"), this);
     text1_->setObjectName("Text1");
     text1_->setGeometry(8, 364, 137, 21);
+    text1_->setMaxLength(kGenusNameLength);
     connect(text1_, &QLineEdit::textChanged, this, &GenusEditor::Text1_Change);
 
     auto* vazgec = new QPushButton(QString::fromUtf8("Vazgeç"), this);
@@ -153,7 +154,7 @@ void GenusEditor::CinsCiz(std::int16_t& CinsNo) {
     if (CinsNo < 0 || CinsNo >= static_cast<int>(program_.genera.size())) return;
     const GenusEntry& g = program_.genera[static_cast<std::size_t>(CinsNo)];
     zelmor::CinsCiz(ruler_, g);
-    if (selectedGenus() >= 0) text1_->setText(genusNameText(g));
+    if (selectedGenus() >= 0) text1_->setText(genusNameForEditing(g));
     rulerBox_->update();
 }
 
@@ -184,8 +185,8 @@ void GenusEditor::Text1_Change() {
     if (chosen < 0) return;
     GenusEntry& genus = program_.genera[static_cast<std::size_t>(chosen)];
     // The name as shown is stored back only when it differs, so a never-written name
-    // shown as blanks stays as the file had it.
-    if (text1_->text() == genusNameText(genus)) return;
+    // shown empty stays as the file had it.
+    if (text1_->text() == genusNameForEditing(genus)) return;
     renameGenus(genus, text1_->text());
 }
 

@@ -14,9 +14,8 @@ int main(int argc, char** argv) {
     zelmor::prepareStartUp(zelmor::textFontsOfAFullPiece());
     zelmor::installQtTranslations();
     zelmor::QtDialogs dialogs;
-    zelmor::Program program(zelmor::locateProgramFolder(), dialogs, zelmor::defaultPlatformServices());
-    zelmor::reportLostSoundDevices(dialogs);
-    const int status = zelmor::runProgram(program);
-    zelmor::stopReportingLostSoundDevices();
-    return status;
+    zelmor::SystemPlatformServices services;
+    zelmor::Program program(zelmor::locateProgramFolder(), dialogs, services);
+    const zelmor::LostSoundDeviceNotices notices(dialogs);
+    return zelmor::runProgram(program);
 }

@@ -55,7 +55,6 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     editView_ = new EditView(*this, program_);
     lineEditor_ = std::make_unique<LineEditor>(program_.score, editor, program_.undo, *commands_, *this,
                                                *editView_, *this, program_.dialogs);
-    plan_->markala_önizleme = [this] { pageView_->pages().markala_önizleme(); };
     editTools_ = new EditTools(*this, program_);
     sound_ = new SoundView(*this, program_);
 
@@ -339,7 +338,7 @@ void ARAYUZ::prepareLyricBlock(int block) { pageView_->pages().güfte_hazırla(b
 void ARAYUZ::refreshLineStrip(int line) { pageView_->pages().satır_hazırla(line); }
 
 void ARAYUZ::redrawCurrentLine() {
-    if (lineRenderer) lineRenderer(*this);
+    drawCurrentLine();
     controls_.Picture1->update();
 }
 
@@ -355,7 +354,6 @@ void ARAYUZ::createLineRenderer() {
     drawing_.reset(new DrawingContext{c.state, program_.score, c.Picture1, c.form3x, c.kücükimzapenc,
                                       c.guruppenceresi, symbolAtlas_, program_.glyphs, *this});
     renderer_ = std::make_unique<LineRenderer>(*drawing_);
-    lineRenderer = [](ARAYUZ& window) { window.drawCurrentLine(); };
 }
 
 void ARAYUZ::message(const std::string& text) { program_.dialogs.message(text, MsgButtons::Ok); }
@@ -371,7 +369,7 @@ void ARAYUZ::drawCurrentLine() {
     LineRenderSettings& s = renderer_->settings;
     s.maxSpacing = controls_.HScroll3->value();
     s.placeholderLineColour = QColor(EditRendererColour);
-    renderer_->elemyaz2(0);
+    renderer_->elemyaz2();
     if (lineEditor_) lineEditor_->lineDrawn();
     // The expression handles sit where the drawing put them; whether they show is the
     // handle mode's business.

@@ -136,9 +136,6 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     // The drop-down menus by name ("Mn_Edit", "Mn_göster"...) and the page's line menu.
     QMenu* menu(const QString& name) const { return dropDowns_.value(name); }
     QMenu* lineMenu() const { return Mn_Kendi_; }
-    // Redraws the edit canvas (elemyaz2 with selection 0). The window sets it to its own
-    // renderer (drawCurrentLine); tests may replace it.
-    std::function<void(ARAYUZ&)> lineRenderer;
     // The window's line renderer: elemyaz2 on Picture1, elemyaz4 on the zoom canvas.
     LineRenderer& renderer() { return *renderer_; }
     // The page view's wiring and the page code behind it.

@@ -120,7 +120,7 @@ QLabel* PageView::handleLabel(const QString& pattern, int n, bool create) {
     return l;
 }
 
-void PageView::drawZoomLine() { window_.renderer().elemyaz4(0); }
+void PageView::drawZoomLine() { window_.renderer().elemyaz4(); }
 
 void PageView::previewResized() {
     PictureBox* preview = controls_.önizleme;
@@ -172,6 +172,7 @@ void PageView::showComposedPage() {
         page->placeChild(l, static_cast<int>(std::nearbyint(h.left)),
                          static_cast<int>(std::nearbyint(h.top)));
         setBorder(l, h.border);
+        l->setVisible(h.visible);
     }
     for (std::size_t i = 1; i <= 6; ++i) {
         QLabel* l = controls_.GüfteEtiketi[i];
@@ -180,6 +181,7 @@ void PageView::showComposedPage() {
         page->placeChild(l, static_cast<int>(std::nearbyint(h.left)),
                          static_cast<int>(std::nearbyint(h.top)));
         setBorder(l, h.border);
+        l->setVisible(h.visible);
     }
     syncLineHandles();
     page->update();

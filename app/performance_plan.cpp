@@ -16,6 +16,7 @@
 
 #include "app/form_controls.h"
 #include "app/main_window.h"
+#include "app/page_view.h"
 #include "app/picture_box.h"
 #include "app/program.h"
 #include "perform/marking.h"
@@ -251,9 +252,7 @@ void PerformancePlanView::settingsChanged() {
     for (const std::string& row : context_->plan.List3) widget->addItem(QString::fromStdString(row));
 }
 
-void PerformancePlanView::labelPreview() {
-    if (markala_önizleme) markala_önizleme();
-}
+void PerformancePlanView::labelPreview() { window_.pageView().pages().markala_önizleme(); }
 
 void PerformancePlanView::previewChanged() { main_.önizleme->update(); }
 

@@ -72,9 +72,6 @@ class PerformancePlanView : public QObject, public PlanHost {
     // The plan side of the switch to the page view.
     void leaveForPage();
 
-    // markala_önizleme of the page code, which labels the preview's strips.
-    std::function<void()> markala_önizleme;
-
     // --- PlanHost ---------------------------------------------------------------------
     void passageListChanged() override;
     void settingsChanged() override;

@@ -92,46 +92,37 @@ bool folderHoldsExactly(const std::string& folder, const std::string& name) {
     return names.contains(wanted, Qt::CaseSensitive);
 }
 
-void reportLostSoundDevices(Dialogs& dialogs) {
-    // Said on the UI thread, whichever thread was playing, in a notice: the MIDI player
-    // plays on the UI thread, and a box waiting for an answer would hold its notes.
-    const auto say = [&dialogs](std::string text, MsgIcon icon) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&dialogs, text = std::move(text), icon] { dialogs.notice(text, icon, kAppTitle); },
-            Qt::QueuedConnection);
-    };
-    setSoundDeviceLostHandler([say](const std::string& device) {
-        say("Ses aygıtı (" + device + ") yanıt vermiyor; ses, aygıt geri gelene dek duyulmadan sürecek.",
-            MsgIcon::Exclamation);
-    });
-    setSoundDeviceBackHandler([say](const std::string& device) {
-        say("Ses aygıtı (" + device + ") yeniden yanıt veriyor; ses geri geldi.", MsgIcon::Information);
-    });
+// Said on the UI thread, whichever thread was playing, in a notice: the MIDI player plays
+// on the UI thread, and a box waiting for an answer would hold its notes.
+void LostSoundDeviceNotices::say(std::string text, MsgIcon icon) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&dialogs = dialogs_, text = std::move(text), icon] { dialogs.notice(text, icon, kAppTitle); },
+        Qt::QueuedConnection);
 }
 
-void stopReportingLostSoundDevices() {
-    setSoundDeviceLostHandler(nullptr);
-    setSoundDeviceBackHandler(nullptr);
+void LostSoundDeviceNotices::deviceLost(const std::string& device) {
+    say("Ses aygıtı (" + device + ") yanıt vermiyor; ses, aygıt geri gelene dek duyulmadan sürecek.",
+        MsgIcon::Exclamation);
 }
 
-PlatformServices defaultPlatformServices() {
-    PlatformServices s;
-    // One output for the whole run, opened when it is first used.
-    auto output = std::make_shared<std::unique_ptr<AudioOutput>>();
-    auto audio = [output]() -> AudioOutput& {
-        if (!*output) *output = createSystemAudioOutput();
-        return **output;
-    };
-    s.enumAcmDrivers = [](AcmDriverTree& tree) { return EnumAcmDrivers(tree); };
-    s.playTwoToneBeep = [audio](double f1, double f2, int frames) {
-        PlayTwoToneBeep(audio(), f1, f2, frames);
-    };
-    s.stopAndClosePlayer = [output](const std::string& alias) {
-        if (*output) (*output)->stopAndClose(alias);
-    };
-    s.audioOutput = audio;
-    return s;
+void LostSoundDeviceNotices::deviceBack(const std::string& device) {
+    say("Ses aygıtı (" + device + ") yeniden yanıt veriyor; ses geri geldi.", MsgIcon::Information);
+}
+
+bool SystemPlatformServices::enumAcmDrivers(AcmDriverTree& tree) { return EnumAcmDrivers(tree); }
+
+void SystemPlatformServices::playTwoToneBeep(double f1, double f2, int frames) {
+    PlayTwoToneBeep(audioOutput(), f1, f2, frames);
+}
+
+void SystemPlatformServices::stopAndClosePlayer(const std::string& alias) {
+    if (output_) output_->stopAndClose(alias);
+}
+
+AudioOutput& SystemPlatformServices::audioOutput() {
+    if (!output_) output_ = createSystemAudioOutput();
+    return *output_;
 }
 
 std::string Program::exportFolder() const {
@@ -139,18 +130,7 @@ std::string Program::exportFolder() const {
     return std::filesystem::path(score.PieceFilePath).parent_path().string();
 }
 
-Program::Program(std::string folder, Dialogs& d, PlatformServices s)
-    : programFolder(std::move(folder)), WorkingFolder(programFolder), dialogs(d), services(std::move(s)) {
-    if (!services.enumAcmDrivers) services.enumAcmDrivers = [](AcmDriverTree&) { return true; };
-    if (!services.playTwoToneBeep) services.playTwoToneBeep = [](double, double, int) {};
-    if (!services.audioOutput) {
-        auto silent = std::shared_ptr<AudioOutput>(createSilentAudioOutput());
-        services.audioOutput = [silent]() -> AudioOutput& { return *silent; };
-    }
-    if (!services.stopAndClosePlayer)
-        services.stopAndClosePlayer = [audio = services.audioOutput](const std::string& alias) {
-            audio().stopAndClose(alias);
-        };
-}
+Program::Program(std::string folder, Dialogs& d, PlatformServices& s)
+    : programFolder(std::move(folder)), WorkingFolder(programFolder), dialogs(d), services(s) {}
 
 }  // namespace zelmor

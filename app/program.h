@@ -56,33 +56,54 @@ bool installQtTranslations();
 // or what its reader refuses by name (a folder, a pipe, a device).
 bool folderHoldsExactly(const std::string& folder, const std::string& name);
 
-// What the program needs of the machine besides windows: sound and codecs. Each has a
-// working default; tests replace them.
-struct PlatformServices {
+// What the program needs of the machine besides windows: sound and codecs. The program
+// gives the machine's own; tests give scripted ones.
+class PlatformServices {
+  public:
+    virtual ~PlatformServices() = default;
     // EnumAcmDrivers: fills the tree; false when the codec layer cannot enumerate its
     // drivers.
-    std::function<bool(AcmDriverTree&)> enumAcmDrivers;
+    virtual bool enumAcmDrivers(AcmDriverTree& tree) = 0;
     // PlayTwoToneBeep: plays and returns when the sound has ended.
-    std::function<void(double f1, double f2, int frames)> playTwoToneBeep;
+    virtual void playTwoToneBeep(double f1, double f2, int frames) = 0;
     // MciStopAndClose for the player alias.
-    std::function<void(const std::string& alias)> stopAndClosePlayer;
+    virtual void stopAndClosePlayer(const std::string& alias) = 0;
     // The sound output the players play on (a silent clock when no device opens).
-    std::function<AudioOutput&()> audioOutput;
+    virtual AudioOutput& audioOutput() = 0;
 };
 
-// The machine's own: the system's sound output (a silent clock when no device opens)
-// and codec manager.
-PlatformServices defaultPlatformServices();
+// The machine's own: the system's sound output (a silent clock when no device opens), one
+// for the whole run and opened when it is first used, and the codec manager.
+class SystemPlatformServices : public PlatformServices {
+  public:
+    bool enumAcmDrivers(AcmDriverTree& tree) override;
+    void playTwoToneBeep(double f1, double f2, int frames) override;
+    void stopAndClosePlayer(const std::string& alias) override;
+    AudioOutput& audioOutput() override;
 
-// From here on, a sound device lost during a playback (it stopped taking samples and could
+  private:
+    std::unique_ptr<AudioOutput> output_;
+};
+
+// While it lives, a sound device lost during a playback (it stopped taking samples and could
 // not be opened again; the sound goes on silently) is said in a notice on the UI thread,
 // once however many playbacks find it lost, and its return likewise. A notice waits for no
 // answer, so playback goes on in time under it.
-void reportLostSoundDevices(Dialogs& dialogs);
-void stopReportingLostSoundDevices();
+class LostSoundDeviceNotices : public SoundDeviceWatcher {
+  public:
+    explicit LostSoundDeviceNotices(Dialogs& dialogs) : dialogs_(dialogs), watch_(*this) {}
+    void deviceLost(const std::string& device) override;
+    void deviceBack(const std::string& device) override;
+
+  private:
+    void say(std::string text, MsgIcon icon);
+    Dialogs& dialogs_;
+    SoundDeviceWatch watch_;
+};
 
 struct Program {
-    Program(std::string folder, Dialogs& dialogs, PlatformServices services);
+    // The services must outlive the program.
+    Program(std::string folder, Dialogs& dialogs, PlatformServices& services);
 
     std::string programFolder;
     // Where a file dialog starts; the program folder at start-up.
@@ -91,7 +112,7 @@ struct Program {
     // whatever window moved the working folder since (the program folder with no piece).
     std::string exportFolder() const;
     Dialogs& dialogs;
-    PlatformServices services;
+    PlatformServices& services;
 
     std::int16_t ProgramVersion = 0;
     InstanceLock instanceLock;

@@ -121,13 +121,15 @@ void SoundView::Command7_Click() {
 
 void SoundView::But_Kanal_Tamam_Click() {
     controls_.Frame11->hide();
+    // What the screen shows, edits not yet stored included.
+    LineRecord line = renderer_->lineOnScreen();
     bank_.open();
-    if (!bank_.BuildCurrentLineNoteBank(program_.score)) {
+    if (!bank_.BuildCurrentLineNoteBank(program_.score.Header.LinePassage, line)) {
         program_.dialogs.message("Bir hata ile karşılaşıldı.");
         return;
     }
     // A line that could not be written is not played.
-    if (!renderer_->RenderCurrentLineToWav(pieceName())) return;
+    if (!renderer_->RenderCurrentLineToWav(pieceName(), line)) return;
     playback_.playRenderedLine(renderer_->RenderedSampleCount);
 }
 

@@ -141,9 +141,10 @@ std::array<ViewControlRow, 19> viewControls(const MainControls& c) {
 
 // Menus enabled or disabled by each view.
 constexpr ViewRow kViewMenus[] = {
-    {"Mn_dosya", 1, 0, -1},   {"Mn_görünüm", 1, 0, 1}, {"Mn_mezür", 1, 0, 0},     {"Mn_fontlar", 1, 1, 0},
-    {"Mn_Analiz", 1, -1, -1}, {"Mn_Hece", 0, 1, 0},    {"Mn_göster", 0, 1, 0},    {"Mn_donanım", 0, 1, 0},
-    {"Mn_Usul", 0, 1, 0},     {"Mn_Edit", 0, 1, 0},    {"Mn_tercihler", 0, 1, 0},
+    {"Mn_dosya", {1, 0, -1}},  {"Mn_görünüm", {1, 0, 1}},   {"Mn_mezür", {1, 0, 0}},
+    {"Mn_fontlar", {1, 1, 0}}, {"Mn_Analiz", {1, -1, -1}},  {"Mn_Hece", {0, 1, 0}},
+    {"Mn_göster", {0, 1, 0}},  {"Mn_donanım", {0, 1, 0}},   {"Mn_Usul", {0, 1, 0}},
+    {"Mn_Edit", {0, 1, 0}},    {"Mn_tercihler", {0, 1, 0}},
 };
 }  // namespace
 

@@ -327,8 +327,8 @@ bool NoteBank::BuildPassageVoiceNoteBank(Score& score, PerformState& plan, const
     return true;
 }
 
-bool NoteBank::BuildCurrentLineNoteBank(Score& score) {
-    PassageRecord& line = score.Header.LinePassage;
+bool NoteBank::BuildCurrentLineNoteBank(const PassageRecord& linePassage, LineRecord& cur) {
+    const PassageRecord& line = linePassage;
     std::string code = codeOf(line.Voice[0]);
     int instrument = InstrumentIndex(code);
     bool sine = false;
@@ -337,7 +337,6 @@ bool NoteBank::BuildCurrentLineNoteBank(Score& score) {
         dialogs_.message(sineMessage(code), MsgButtons::Ok, MsgIcon::None, kAppTitle);
     if (sine) instrument = 0;
     bool ok = fd_ >= 0;
-    LineRecord& cur = score.CurrentLine;
     const int count = std::min<int>(cur.Count, kElementSlots - 1);
     for (int k = 1; k <= count && ok; ++k) {
         ElementRecord& e = cur.Elements[static_cast<std::size_t>(k)];

@@ -98,7 +98,9 @@ class NoteBank {
     // Prepares every note the voice plays; the playback list is left as it is.
     bool BuildPassageVoiceNoteBank(Score& score, PerformState& plan, const GenusTable& genera, int passage,
                                    int voice);
-    bool BuildCurrentLineNoteBank(Score& score);
+    // Prepares every note of `line` (the edited line as it sounds) played with the line
+    // passage's settings, writing each note's transposed pitch into it.
+    bool BuildCurrentLineNoteBank(const PassageRecord& linePassage, LineRecord& line);
 
     // The whole entry into NoteSample (1..length/2); false when it is missing or unreadable.
     bool ReadNoteBankSample(int pitch, int variant, int instrument);

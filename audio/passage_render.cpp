@@ -13,6 +13,7 @@
 #include <string>
 
 #include "audio/rhythm_voice.h"
+#include "model/pitch.h"
 #include "platform/huge_pages.h"
 
 namespace zelmor {
@@ -429,7 +430,13 @@ void SoundRenderer::MixPassageVoice(int p, int v) {
     voice.mix(wholeWindow(MixBuffer));
 }
 
-bool SoundRenderer::RenderCurrentLineToWav(const std::string& pieceName) {
+LineRecord SoundRenderer::lineOnScreen() const {
+    LineRecord line = c_.score.CurrentLine;
+    derivePitchAndDuration(line, c_.score.Header.UserKey, c_.pitch, c_.dialogs);
+    return line;
+}
+
+bool SoundRenderer::RenderCurrentLineToWav(const std::string& pieceName, const LineRecord& line) {
     RenderedSampleCount = 0;
     c_.host.stopAndClosePlayer();
     if (!formPath(pieceName)) return false;
@@ -438,7 +445,6 @@ bool SoundRenderer::RenderCurrentLineToWav(const std::string& pieceName) {
         c_.dialogs.message(begun.error());
         return false;
     }
-    const LineRecord& line = c_.score.CurrentLine;
     const PassageRecord& lp = c_.score.Header.LinePassage;
     PassageTicks = 0;
     const int count = std::min<int>(line.Count, kElementSlots - 1);
@@ -451,7 +457,7 @@ bool SoundRenderer::RenderCurrentLineToWav(const std::string& pieceName) {
     const auto n = static_cast<std::int64_t>(
         std::nearbyint(static_cast<double>(grid.SamplesPerTick) * static_cast<double>(PassageTicks)));
     sizeMixBuffer(n);
-    MixCurrentLine();
+    MixCurrentLine(line);
     if (n > 0) {
         if (auto written = out.append(MixBuffer.data() + 1, static_cast<std::size_t>(n)); !written.ok()) {
             c_.dialogs.message(written.error());
@@ -467,13 +473,12 @@ bool SoundRenderer::RenderCurrentLineToWav(const std::string& pieceName) {
     return true;
 }
 
-void SoundRenderer::MixCurrentLine() {
+void SoundRenderer::MixCurrentLine(const LineRecord& line) {
     const PassageRecord& lp = c_.score.Header.LinePassage;
     const std::string code = playedCode(codeOf(lp.Voice[0]));
     const int instrument = InstrumentIndex(code);
     const InstrumentMixing how = mixingOf(code);
     const int ch = lp.Channels & 3;
-    const LineRecord& line = c_.score.CurrentLine;
     std::int64_t T = 0, pos = 1;
     const int count = std::min<int>(line.Count, kElementSlots - 1);
     for (int k = 1; k <= count; ++k) {

@@ -100,9 +100,14 @@ class SoundRenderer {
     // One voice of passage p into MixBuffer (sized by the caller).
     void MixPassageVoice(int p, int v);
 
-    // The edited line into the rendered file; false when the file could not be written.
-    bool RenderCurrentLineToWav(const std::string& pieceName);
-    void MixCurrentLine();
+    // The line on screen as it sounds: CurrentLine with its pitch and duration worked out
+    // as storing it works them out, on a copy, so the edited line and the stored one stay
+    // as they are.
+    LineRecord lineOnScreen() const;
+    // The edited line (`line`, from lineOnScreen, its notes in the bank) into the rendered
+    // file; false when the file could not be written.
+    bool RenderCurrentLineToWav(const std::string& pieceName, const LineRecord& line);
+    void MixCurrentLine(const LineRecord& line);
 
     // The passage's length in ticks, measured on channels 0 and 1.
     std::int64_t measurePassage(const PassageRecord& rec) const;

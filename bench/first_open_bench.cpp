@@ -30,8 +30,8 @@
 #include "model/piece_commands.h"
 #include "page/pages.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
 #include "tests/support/recording_piece_host.h"
+#include "tests/support/sample_line.h"
 #include "tests/support/scripted_dialogs.h"
 
 using namespace zelmor;
@@ -84,7 +84,7 @@ void writePiece(const std::string& path, int song) {
         satıratamaları(p.score.CurrentLine);
         buildSampleLine(p.score.CurrentLine, 40 + (n + song) % 21, song * kLineCapacity + n);
         p.renderer.settings.maxSpacing = p.score.CurrentLine.MaxSpacing;
-        p.renderer.elemyaz2(0);
+        p.renderer.elemyaz2();
         p.score.line(n) = p.score.CurrentLine;
     }
     p.score.Header.Titles[0].Text.assign("Hicaz Şarkı");

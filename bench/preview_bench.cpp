@@ -18,7 +18,7 @@
 #include "model/new_piece.h"
 #include "page/pages.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
+#include "tests/support/sample_line.h"
 
 using namespace zelmor;
 

@@ -5,7 +5,8 @@
 
 #include "model/new_piece.h"
 #include "page/pages.h"
-#include "render/sample_line.h"
+#include "tests/support/quiet_page_host.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor {
 
@@ -15,7 +16,7 @@ struct RendererPageHost : QuietPageHost {
     SampleRendering& r;
     bool prepareLines = true;
     explicit RendererPageHost(SampleRendering& rendering) : r(rendering) {}
-    void drawZoomLine() override { r.renderer.elemyaz4(0); }
+    void drawZoomLine() override { r.renderer.elemyaz4(); }
     std::unique_ptr<TextPreparation> prepareZoomLines(int first, int last) override {
         return prepareLines ? r.renderer.prepareZoomSyllables(first, last) : nullptr;
     }
@@ -42,7 +43,7 @@ inline void layOutSongLine(SampleRendering& r, int n) {
     satıratamaları(r.score.CurrentLine);
     buildSampleLine(r.score.CurrentLine, 40 + n % 21, n);
     r.renderer.settings.maxSpacing = r.score.CurrentLine.MaxSpacing;
-    r.renderer.elemyaz2(0);
+    r.renderer.elemyaz2();
 }
 
 }  // namespace zelmor

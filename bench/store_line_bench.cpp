@@ -18,8 +18,8 @@
 #include "model/pitch.h"
 #include "page/pages.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
 #include "tests/support/recording_piece_host.h"
+#include "tests/support/sample_line.h"
 #include "tests/support/scripted_dialogs.h"
 
 using namespace zelmor;

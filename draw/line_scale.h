@@ -34,6 +34,11 @@ inline int headWidth(const LineScale& sc, const ElementRecord& e) {
     return drawnSmall(e) ? sc.notaxSmall : sc.notaxNormal;
 }
 
+// The room a stem-up note takes on its line at edit scale, at either size: its head and,
+// for the values that carry a flag (eighths and shorter), the flag beside its stem. A
+// stem-down note takes its head's width alone.
+inline int stemUpWidth(int noteValue) { return noteValue > 4 ? 18 : 12; }
+
 // A note's standard stem length at edit scale (ayakboyu): the renderers draw stems and
 // their marks from it, and the editor gives it to new notes and beam lines.
 inline constexpr float kStemLength = 36.0f;

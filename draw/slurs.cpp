@@ -263,7 +263,9 @@ void TekYayCiz(DrawingContext& ctx, std::int16_t ilkEleman, std::int16_t SonElem
         c = last.Triplet.Curve;
     else if (kategori == 6 || kategori == 7)
         c = first.SlurContinuation.Curvature;
+    // The ends the line renderer gives the curve, each head at its own size.
     auto xOf = [](const ElementRecord& e) { return e.X + e.XShift; };
+    auto head = [](const ElementRecord& e) { return headWidth(kEditLineScale, e); };
     const float W = static_cast<float>(ctx.Picture1.scaleWidth());
     float x1 = 0, x2 = 0;
     switch (kategori) {
@@ -271,16 +273,16 @@ void TekYayCiz(DrawingContext& ctx, std::int16_t ilkEleman, std::int16_t SonElem
         case 2:
         case 3:
         case 4:
-            x1 = static_cast<float>(xOf(first) + ctx.state.notax), x2 = static_cast<float>(xOf(last));
+            x1 = static_cast<float>(xOf(first) + head(first)), x2 = static_cast<float>(xOf(last));
             break;
         case 5:
-            x1 = static_cast<float>(xOf(first) + 8), x2 = static_cast<float>(xOf(last) + 4);
+            x1 = static_cast<float>(xOf(first) + head(first) - 4), x2 = static_cast<float>(xOf(last) + 4);
             break;
         case 6:
             x2 = static_cast<float>(xOf(last)), x1 = -x2;
             break;
         case 7:
-            x1 = static_cast<float>(xOf(last) + ctx.state.notax), x2 = 2 * W - x1;
+            x1 = static_cast<float>(xOf(last) + head(last)), x2 = 2 * W - x1;
             break;
         default:
             break;
@@ -305,7 +307,7 @@ float artışmiktarı(DrawingContext& ctx, std::int16_t ilkses, std::int16_t son
         return stemDown(e) ? y - 5 : y + 5;
     };
     const float f = static_cast<float>(std::abs(yOf(first) - yOf(last))) / 300.0f + 0.5f;
-    float x1 = static_cast<float>(first.X + first.XShift + ctx.state.notax);
+    float x1 = static_cast<float>(first.X + first.XShift + headWidth(ctx.state.scale(), first));
     float x2 = static_cast<float>(last.X + last.XShift);
     if (ilkses == sonses) {
         const float W = static_cast<float>(ctx.Picture1.scaleWidth());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "draw/curve_selection.h"
 #include "model/score.h"
 
 namespace zelmor {
@@ -15,9 +16,9 @@ class EditHost {
     virtual ~EditHost() = default;
     virtual void redraw() = 0;  // the line drawn again (elemyaz2 with 0)
     // The line drawn again while a layout handle drags: the full drawing, then, unless
-    // `seçilen` is 0, the drawing that leaves out the span or element being dragged
+    // `seçilen` names nothing, the drawing that leaves out the curve being dragged
     // (elemyaz2 with `seçilen`).
-    virtual void redrawLeavingOut(std::int16_t seçilen) = 0;
+    virtual void redrawLeavingOut(CurveSelection seçilen) = 0;
     virtual void warn(const std::string& text) = 0;     // the warning label (ikazYaz)
     virtual void message(const std::string& text) = 0;  // a message box with OK
     virtual void focusCanvas() = 0;                     // keyboard focus back to the edit canvas

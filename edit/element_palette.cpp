@@ -1,5 +1,6 @@
 #include "edit/element_palette.h"
 
+#include "draw/line_scale.h"
 #include "edit/beam_groups.h"
 #include "edit/element_slots.h"
 #include "edit/spans.h"
@@ -128,7 +129,7 @@ void flipStem(LineRecord& line, int s, EditHost& host) {
     }
     if (stemDown(e)) {
         setStemDown(e, false);
-        e.Width = e.NoteValue > 4 ? 18 : 12;
+        e.Width = static_cast<std::uint8_t>(stemUpWidth(e.NoteValue));
     } else if (stemUp(e)) {
         setStemDown(e, true);
         e.Width = 12;

@@ -182,14 +182,14 @@ void handleMouseDown(HandleState& s, HandleEnvironment& env, HandleArray a, int 
                         break;
                     }
                 }
-                env.host.redrawLeavingOut(static_cast<std::int16_t>(k * 100 + s.HandleElement));
-            } else if (k == 5) {
+                env.host.redrawLeavingOut(CurveSelection::curve(k, s.HandleElement));
+            } else if (k == kTripletLayer) {
                 s.HandleStartElement = static_cast<std::int16_t>(e);
                 s.HandleElement = static_cast<std::int16_t>(e + 2);
-                env.host.redrawLeavingOut(static_cast<std::int16_t>(500 + s.HandleStartElement));
+                env.host.redrawLeavingOut(CurveSelection::curve(k, s.HandleStartElement));
             } else {
                 s.HandleStartElement = s.HandleElement = static_cast<std::int16_t>(e);
-                env.host.redrawLeavingOut(static_cast<std::int16_t>(k * 100 + s.HandleElement));
+                env.host.redrawLeavingOut(CurveSelection::curve(k, s.HandleElement));
             }
             // The line without the grabbed curve is put back at every move.
             env.ctx.Picture1.keepDrawingAsPicture();
@@ -251,7 +251,7 @@ void moveMarkHandle(HandleState& s, HandleEnvironment& env, int index, float x, 
         default:
             break;
     }
-    env.host.redrawLeavingOut(0);
+    env.host.redrawLeavingOut(CurveSelection::nothing());
 }
 
 void moveCurveHandle(HandleState& s, HandleEnvironment& env, int index, float y) {
@@ -296,7 +296,7 @@ void handleMouseMove(HandleState& s, HandleEnvironment& env, HandleArray a, int 
                 if (HandleBox* h = s.box(a, index)) h->top += dy;
                 const std::uint8_t width = static_cast<std::uint8_t>(std::nearbyint(w));
                 e.Width = width;
-                env.host.redrawLeavingOut(0);
+                env.host.redrawLeavingOut(CurveSelection::nothing());
             }
             break;
         }
@@ -316,7 +316,7 @@ void handleMouseUp(HandleState& s, HandleEnvironment& env, HandleArray a) {
             break;
         case HandleArray::YayEtiketi:
             s.CurveHandleDragging = false;
-            env.host.redrawLeavingOut(0);
+            env.host.redrawLeavingOut(CurveSelection::nothing());
             break;
     }
 }
@@ -390,7 +390,7 @@ bool nudgeHandle(HandleState& s, HandleEnvironment& env, int key) {
                 if (right) add(e.OrnamentX, 1), move(1, 0);
                 break;
         }
-        if (changed) env.host.redrawLeavingOut(0);
+        if (changed) env.host.redrawLeavingOut(CurveSelection::nothing());
         return true;
     }
     if (s.HandleLabel == HandleArray::YayEtiketi && kind >= 1 && kind <= 7) {
@@ -408,7 +408,7 @@ bool nudgeHandle(HandleState& s, HandleEnvironment& env, int key) {
             else if (!p && c - step > 0.05f)
                 c = c - step;
         }
-        env.host.redrawLeavingOut(0);
+        env.host.redrawLeavingOut(CurveSelection::nothing());
         if (HandleBox* h = s.box(HandleArray::YayEtiketi, index)) h->top = handlePointOf(e, kind) - 4;
         return true;
     }

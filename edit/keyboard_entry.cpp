@@ -515,10 +515,7 @@ void writeKeypadNote(Score& score, EditorState& st, EditHost& host, int digit) {
     setStem(n, stem);
     n.NoteSize = static_cast<std::uint8_t>(size);
     n.NoteValue = static_cast<std::uint8_t>(value);
-    // A stem-down note is as wide as its head; a stem-up one keeps room for a flag, at
-    // either size.
-    const int width =
-        position <= 14 ? headWidth(kEditLineScale, n) : (value == 1 || value == 2 || value == 4 ? 12 : 18);
+    const int width = position <= 14 ? headWidth(kEditLineScale, n) : stemUpWidth(value);
     n.Width = static_cast<std::uint8_t>(width);
     n.Kind = static_cast<std::uint8_t>(position);
     l.Count = static_cast<std::uint8_t>(l.Count + 1);

@@ -157,10 +157,7 @@ PressOutcome insertPenElement(Score& score, EditorState& st, EditHost& host, con
         st.PenWidth = kEditLineScale.notaxNormal;  // the pen writes full-size notes
     } else if (st.PointerPosition >= 15 && st.PointerPosition <= 29) {
         stem = kStemUp;
-        if (st.PenNoteValue == 1 || st.PenNoteValue == 2 || st.PenNoteValue == 4)
-            st.PenWidth = 12;
-        else if (st.PenNoteValue == 8 || st.PenNoteValue == 16 || st.PenNoteValue == 32)
-            st.PenWidth = 18;
+        st.PenWidth = stemUpWidth(st.PenNoteValue);
     }
     const int keptNoteValue = st.PenNoteValue;
     if (st.Pending.Kind != kEmptyKind) {

@@ -1,5 +1,7 @@
 #include "edit/quick_corrections.h"
 
+#include "draw/line_scale.h"
+
 namespace zelmor {
 
 namespace {
@@ -117,14 +119,14 @@ bool düzelt(Score& score, EditorState& st, EditHost& host, QuickButton button) 
                 e.Width = 12;
             } else {
                 setStemDown(e, false);
-                e.Width = e.NoteValue < 8 ? 12 : 18;
+                e.Width = static_cast<std::uint8_t>(stemUpWidth(e.NoteValue));
             }
             changed = true;
             break;
         case QuickButton::Shorter:
             if (e.Kind > kRepeatMeasureKind || refuseBeamedValueChange(e, host) || e.NoteValue == 32) break;
             changed = makeShorter(e, host);
-            if (changed && stemUp(e) && e.NoteValue > 4) e.Width = 18;
+            if (changed && stemUp(e)) e.Width = static_cast<std::uint8_t>(stemUpWidth(e.NoteValue));
             break;
         case QuickButton::Longer:
             if (e.Kind >= 26 || refuseBeamedValueChange(e, host) || e.NoteValue == 1) break;

@@ -99,8 +99,9 @@ bool crescendoRange(LineRecord& line, EditorState& st, EditHost& host) {
     if (e == 0) return host.warn("seçilen yerin bitişi kresendo için uygun degil"), false;
     if (s == e) return false;
     if (e > s) {
-        st.PressX = xOf(line, s) + 6;
-        st.ReleaseX = xOf(line, e) + 6;
+        // From the middle of the first head to the middle of the last, each at its own size.
+        st.PressX = xOf(line, s) + headWidth(kEditLineScale, at(line, s)) / 2;
+        st.ReleaseX = xOf(line, e) + headWidth(kEditLineScale, at(line, e)) / 2;
         st.PendingCrescendoKind = 0;
     } else {
         std::swap(s, e);

@@ -12,7 +12,7 @@
 #include "fuzz/fuzz_support.h"
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor::fuzz {
 

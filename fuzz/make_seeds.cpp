@@ -14,8 +14,8 @@
 #include "model/piece_file.h"
 #include "model/preferences_file.h"
 #include "platform/acm_stream.h"
-#include "render/sample_line.h"
 #include "tests/mono_wav.h"
+#include "tests/support/sample_line.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;

@@ -87,12 +87,14 @@ Result<void> ReplacingFileWriter::begin(const std::string& path) {
     const fs::path folder = target.parent_path();
 
     // An existing file keeps its permissions, and one its owner made read-only stays as it is.
+    // Only the file's own permission refuses it by name: a file system mounted read-only or
+    // any other reason fails below, where the system says why.
     mode_t mode = 0666;
     bool existed = false;
     struct stat old {};
     if (::lstat(target.c_str(), &old) == 0) {
         if (!S_ISREG(old.st_mode)) return Failure{quoted(target) + " bir dosya değil."};
-        if ((old.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)
+        if ((old.st_mode & S_IWUSR) == 0 || (::access(target.c_str(), W_OK) != 0 && errno == EACCES))
             return Failure{quoted(target) + " salt okunur bir dosya; üzerine yazılmadı."};
         mode = old.st_mode & 07777;
         existed = true;

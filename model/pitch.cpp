@@ -125,15 +125,8 @@ int surebul(const LineRecord& line, int secim, Dialogs& dialogs) {
     return 8;
 }
 
-void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialogs) {
-    if (lineNumber < 1 || static_cast<std::size_t>(lineNumber) >= score.LineTable.size())
-        throw std::out_of_range("line number outside the piece");
-    workOutPitchAndDuration(score.CurrentLine, score.Header.UserKey, tables, dialogs);
-    score.line(lineNumber) = score.CurrentLine;
-}
-
-void workOutPitchAndDuration(LineRecord& line, const UserKeySignature& userKey, const PitchTables& tables,
-                             Dialogs& dialogs) {
+void derivePitchAndDuration(LineRecord& line, const UserKeySignature& userKey, const PitchTables& tables,
+                            Dialogs& dialogs) {
     // Count is a byte; the elements end at 61.
     const int count = std::min<int>(line.Count, kElementSlots - 1);
 
@@ -205,6 +198,13 @@ void workOutPitchAndDuration(LineRecord& line, const UserKeySignature& userKey, 
             e.DurationTicks = 0;
         }
     }
+}
+
+void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialogs) {
+    if (lineNumber < 1 || static_cast<std::size_t>(lineNumber) >= score.LineTable.size())
+        throw std::out_of_range("line number outside the piece");
+    derivePitchAndDuration(score.CurrentLine, score.Header.UserKey, tables, dialogs);
+    score.line(lineNumber) = score.CurrentLine;
 }
 
 }  // namespace zelmor

@@ -53,11 +53,14 @@ int beamNoteValue(const LineRecord& line, int secim);
 // count as an eighth.
 int surebul(const LineRecord& line, int secim, Dialogs& dialogs);
 
-// Derives PitchIndex and DurationTicks of every element of CurrentLine, then stores
-// CurrentLine as line `lineNumber` (1..126) of LineTable.
+// Derives PitchIndex and DurationTicks of every element of `line` from what is written,
+// with the piece's own key signature `userKey`; a beam group whose codes give no value
+// shows "süre hatası".
+void derivePitchAndDuration(LineRecord& line, const UserKeySignature& userKey, const PitchTables& tables,
+                            Dialogs& dialogs);
+
+// Derives them for CurrentLine, then stores CurrentLine as line `lineNumber` (1..126) of
+// LineTable.
 void ses(Score& score, int lineNumber, const PitchTables& tables, Dialogs& dialogs);
-// The derivation alone, on any line: the piece is not touched.
-void workOutPitchAndDuration(LineRecord& line, const UserKeySignature& userKey, const PitchTables& tables,
-                             Dialogs& dialogs);
 
 }  // namespace zelmor

@@ -59,7 +59,9 @@ void Pages::SayfaYaz(bool bş1, bool nt) {
     başlıkyaz();
     for (int i = 1; i <= 6; ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
-        if (header().LyricBlocks[k].Page != currentPage()) continue;
+        // The handle of a block on another page is not on this one.
+        GüfteEtiketi[k].visible = header().LyricBlocks[k].Page == currentPage();
+        if (!GüfteEtiketi[k].visible) continue;
         GüfteEtiketi[k].left = header().LyricBlockPositions[k].X;
         GüfteEtiketi[k].top = header().LyricBlockPositions[k].Y;
         güfteyaz(i);
@@ -69,12 +71,16 @@ void Pages::SayfaYaz(bool bş1, bool nt) {
 
 void Pages::composed() { host_.pageComposed(); }
 
+int Pages::titlesOnPage() const { return currentPage() == 1 ? 9 : 3; }
+
 void Pages::placeTitleLabels() {
     const PageRecord& pr = page();
     const double inner = c_.sayfa.scaleWidth();
     for (int i = 1; i <= 9; ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
         HandleLabel& label = BaşlıkEtiketi1[k];
+        // The handle of a title this page does not print is not on it.
+        label.visible = i <= titlesOnPage();
         label.top = pr.TitlePositions[k].Y;
         const TitleRecord& t = header().Titles[k];
         const int W = measureTextWidth(canvasFont(t.Font), QString::fromStdString(titleText(i, false)));
@@ -86,7 +92,7 @@ void Pages::placeTitleLabels() {
         else
             label.left = std::min(inner - V - 18, 680.0);
         label.width = std::max(V, 12);
-        label.height = kTitleRowHeight;
+        label.height = titleRowHeight[k] / 2;
     }
 }
 
@@ -109,29 +115,44 @@ void Pages::notayaz() {
 }
 
 void Pages::Başlık_Hazırla() {
+    // Each title gets a row as tall as its font makes it (60 pixels at least), and the band
+    // is as wide as its widest title: the page then shows every title whole, as the printed
+    // page does, and none reaches into another's row.
+    std::array<CanvasFont, 9> fonts;
+    std::array<QString, 9> texts;
+    int width = kTitleBandWidth, height = 0;
+    auto even = [](int n) { return n + (n & 1); };
+    for (int i = 1; i <= 9; ++i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        fonts[k] = canvasFont(header().Titles[k].Font);
+        texts[k] = QString::fromStdString(titleText(i, true));
+        width = std::max(width, even(measureTextWidth(fonts[k], texts[k])));
+        titleRowTop[k] = height;
+        titleRowHeight[k] = std::max(2 * kTitleRowHeight, even(measureTextHeight(fonts[k])));
+        height += titleRowHeight[k];
+    }
     Canvas& band = BaşlıkÖnPenceresi;
-    if (band.width() != kTitleBandWidth || band.height() != kTitleBandHeight)
-        band.resize(kTitleBandWidth, kTitleBandHeight);
+    if (band.width() != width || band.height() != height) band.resize(width, height);
     band.clear();
     band.setForeColor(Qt::black);
-    for (int i = 1; i <= 9; ++i) {
-        band.setFont(canvasFont(header().Titles[static_cast<std::size_t>(i - 1)].Font));
-        band.moveTo(0, static_cast<float>(60 * (i - 1)));
-        band.print(QString::fromStdString(titleText(i, true)));
+    for (std::size_t k = 0; k < 9; ++k) {
+        band.setFont(fonts[k]);
+        band.moveTo(0, static_cast<float>(titleRowTop[k]));
+        band.print(texts[k]);
     }
-    BaşlıkPenceresi = Canvas(kTitleBandWidth / 2, kTitleBandHeight / 2);
-    const QImage half = band.image().scaled(kTitleBandWidth / 2, kTitleBandHeight / 2, Qt::IgnoreAspectRatio,
-                                            Qt::SmoothTransformation);
+    BaşlıkPenceresi = Canvas(width / 2, height / 2);
+    const QImage half =
+        band.image().scaled(width / 2, height / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     BaşlıkPenceresi.copyBlit(half, half.rect(), QPoint(0, 0));
 }
 
 void Pages::başlıkyaz() {
-    const int count = currentPage() == 1 ? 9 : 3;
-    for (int i = 1; i <= count; ++i) {
-        const HandleLabel& label = BaşlıkEtiketi1[static_cast<std::size_t>(i - 1)];
+    for (int i = 1; i <= titlesOnPage(); ++i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        const HandleLabel& label = BaşlıkEtiketi1[k];
         c_.sayfa.andBlit(
             BaşlıkPenceresi.image(),
-            QRect(0, kTitleRowHeight * (i - 1), kTitleBandWidth / 2, kTitleRowHeight),
+            QRect(0, titleRowTop[k] / 2, BaşlıkPenceresi.width(), titleRowHeight[k] / 2),
             QPoint(static_cast<int>(roundHalfEven(label.left)), static_cast<int>(roundHalfEven(label.top))));
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the page code needs of the window around it. The page view implements it; the
-// tests and benchmarks of the pages start from QuietPageHost.
+// tests and benchmarks of the pages put QuietPageHost (tests/support/) in its place.
 
 #include <memory>
 
@@ -28,19 +28,6 @@ class PageHost {
     // Starts making what drawing lines first..last on the zoom canvas needs ready, on
     // other threads, while the preview draws them one by one; null when nothing is.
     virtual std::unique_ptr<TextPreparation> prepareZoomLines(int first, int last) = 0;
-};
-
-// Draws nothing, shows nothing, sounds nothing and prepares nothing.
-class QuietPageHost : public PageHost {
-  public:
-    void drawZoomLine() override {}
-    void setPageSliders(int, int) override {}
-    void previewResized() override {}
-    void overviewResized() override {}
-    void pageComposed() override {}
-    bool warningSounds() const override { return false; }
-    void playTwoToneBeep(double, double, int) override {}
-    std::unique_ptr<TextPreparation> prepareZoomLines(int, int) override { return nullptr; }
 };
 
 }  // namespace zelmor

@@ -113,7 +113,8 @@ void Pages::SıklıkSürgüsü_Change(int value) {
 }
 
 void Pages::dragTitle(int i, double d) {
-    if (i < 1 || i > 9) return;
+    // Only a title the page shown prints is there to be dragged.
+    if (i < 1 || i > titlesOnPage()) return;
     HandleLabel& label = BaşlıkEtiketi1[static_cast<std::size_t>(i - 1)];
     label.top += d;
     page().TitlePositions[static_cast<std::size_t>(i - 1)].Y = roundToInt16(label.top);
@@ -123,6 +124,8 @@ void Pages::dragTitle(int i, double d) {
 void Pages::dragLyric(int i, double dx, double dy) {
     if (i < 1 || i > 6) return;
     const auto k = static_cast<std::size_t>(i - 1);
+    // Only a block of the page shown is there to be dragged.
+    if (header().LyricBlocks[k].Page != currentPage()) return;
     HandleLabel& label = GüfteEtiketi[k];
     label.top += dy;
     label.left += dx;

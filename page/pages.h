@@ -33,8 +33,10 @@ constexpr int kPageWidth = 704, kPageHeight = 1006;
 constexpr int kPreviewWidth = 669;
 constexpr int kStripSpacing = 120;  // PreviewStripHeight: from one strip's top to the next
 constexpr int kStripHeight = 128;   // rows drawn per strip
+// The title band at its least: nine rows of 60 pixels, 1500 wide; a larger title makes its
+// row (and the band) as large as it is.
 constexpr int kTitleBandWidth = 1500, kTitleBandHeight = 540;
-constexpr int kTitleRowHeight = 30;  // one title row of the halved band
+constexpr int kTitleRowHeight = 30;  // the least title row of the halved band
 constexpr int kLineHandleLeft = 687, kAreaHandleLeft = 696;
 
 // The rows of memory the preview keeps: a strip for every line of a full piece.
@@ -58,7 +60,7 @@ struct PageCanvases {
 struct HandleLabel {
     double left = 0, top = 0;
     int width = 0, height = 0;
-    bool visible = false;  // line and area handles
+    bool visible = false;  // line and area handles, title and lyric handles (their page prints them)
     bool border = false;   // title and lyric handles show as frames when set
 };
 
@@ -124,6 +126,8 @@ class Pages {
     void SayfaYaz(bool bş1, bool nt);
     void Başlık_Hazırla();
     void başlıkyaz();
+    // The titles the page shown prints: all nine on page 1, the first three on the others.
+    int titlesOnPage() const;
     void güfte_hazırla(int i);
     void güfteyaz(int i);
     void notayaz();
@@ -132,6 +136,10 @@ class Pages {
     std::array<HandleLabel, 6> GüfteEtiketi{};    // lyric block i is [i - 1]
     Canvas BaşlıkÖnPenceresi{kTitleBandWidth, kTitleBandHeight};
     Canvas BaşlıkPenceresi{kTitleBandWidth / 2, kTitleBandHeight / 2};
+    // Title i's row of the band at full size ([i - 1]): its top and its height, even, so that
+    // each row halves on its own.
+    std::array<int, 9> titleRowTop{0, 60, 120, 180, 240, 300, 360, 420, 480};
+    std::array<int, 9> titleRowHeight{60, 60, 60, 60, 60, 60, 60, 60, 60};
     Canvas GüftePenceresi;
     std::array<Canvas, 6> GüfteÖnPenceresi{};
 

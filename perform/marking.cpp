@@ -5,12 +5,16 @@
 #include <cstdlib>
 
 #include "perform/settings_display.h"
+#include "perform/usul_table.h"
 
 namespace zelmor {
 
-void showPassage(PlanContext& c, int i, const std::string& KalıpAdı) {
+void showPassage(PlanContext& c, int i) {
     if (i < 1 || i > kPassageSlots) return;
-    c.plan.List3 = PasajGöster(c.score.Header, i, KalıpAdı, c.genera, c.cesniNames);
+    // The usul's name comes from the table every time, so every way to the panel shows it.
+    const int usul = c.score.Header.Passages[static_cast<std::size_t>(i - 1)].UsulNumber;
+    c.plan.List3 =
+        PasajGöster(c.score.Header, i, usulNameInSettings(c.programFolder, usul), c.genera, c.cesniNames);
     c.plan.List3Row = -1;
     c.host.settingsChanged();
 }
@@ -45,7 +49,24 @@ ElementHit findClickedElement(const Score& score, const PerformState& plan, doub
     return hit;
 }
 
-bool highlightRange(QImage& image, int startLine, int xs, int endLine, int xe) {
+namespace {
+
+std::int16_t xAt(const PerformState& plan, int line, int element) {
+    if (line < 1 || line > kLineCapacity || element < 0 || element > kMaxLineElements) return 0;
+    return plan.previewX[static_cast<std::size_t>(line)][static_cast<std::size_t>(element)];
+}
+
+// Where a row that takes its line from the start begins: at x 40, or further left where the
+// line's first element stands closer to the staff's start, so that the band covers it as a
+// range that begins at that element does.
+int rowStart(const PerformState& plan, int line) {
+    const int first = xAt(plan, line, 1);
+    return first > 0 ? std::min(40, first - 4) : 40;
+}
+
+}  // namespace
+
+bool highlightRange(QImage& image, const PerformState& plan, int startLine, int xs, int endLine, int xe) {
     const int rows = endLine - startLine;
     if (rows > kMaxHighlightRows - 1 || rows < 0) return false;
     const int y0 = kPreviewStripSpacing * (startLine - 1) + kHighlightTop;
@@ -59,8 +80,12 @@ bool highlightRange(QImage& image, int startLine, int xs, int endLine, int xe) {
         return true;
     }
     invert(xs, y0, 712 - xs);
-    for (int r = 1; r <= rows - 1; ++r) invert(40, y0 + r * kPreviewStripSpacing, 671);
-    invert(40, y0 + rows * kPreviewStripSpacing, xe - 40);
+    for (int r = 1; r <= rows - 1; ++r) {
+        const int x = rowStart(plan, startLine + r);
+        invert(x, y0 + r * kPreviewStripSpacing, 711 - x);
+    }
+    const int x = rowStart(plan, endLine);
+    invert(x, y0 + rows * kPreviewStripSpacing, xe - x);
     return true;
 }
 
@@ -70,11 +95,6 @@ int playbackIndex(const Score& score, int line, int element) {
     int sum = 0;
     for (int l = 1; l < line; ++l) sum += std::min<int>(score.line(l).Count, kMaxLineElements);
     return sum + element;
-}
-
-std::int16_t xAt(const PerformState& plan, int line, int element) {
-    if (line < 1 || line > kLineCapacity || element < 0 || element > kMaxLineElements) return 0;
-    return plan.previewX[static_cast<std::size_t>(line)][static_cast<std::size_t>(element)];
 }
 
 void enterState(PlanContext& c, const char* state, int pointer) {
@@ -115,7 +135,7 @@ void önizleme_MouseDown(PlanContext& c, ElementHit hit) {
 
     const int xs = xAt(c.plan, m.StartLine, m.StartElement) - 4;
     const int xe = xAt(c.plan, m.EndLine, m.EndElement) + 12;
-    if (!highlightRange(c.preview.image(), m.StartLine, xs, m.EndLine, xe)) {
+    if (!highlightRange(c.preview.image(), c.plan, m.StartLine, xs, m.EndLine, xe)) {
         c.dialogs.message("Seçilen satır sayısı çok fazla.", MsgButtons::Ok, MsgIcon::None, kAppTitle);
         return;
     }
@@ -216,7 +236,7 @@ void PasajListesi_Click(PlanContext& c) {
         const int maximum = c.host.previewScrollMaximum();
         c.host.setPreviewScroll(t < maximum ? t : maximum);
     }
-    highlightRange(c.preview.image(), r.StartLine, xs, r.EndLine, xe);
+    highlightRange(c.preview.image(), c.plan, r.StartLine, xs, r.EndLine, xe);
     c.host.previewChanged();
     showPassage(c, p);
 }

@@ -26,8 +26,9 @@ ElementHit findClickedElement(const Score& score, const PerformState& plan, doub
 // One step of the two-click state machine (önizleme_MouseDown).
 void önizleme_MouseDown(PlanContext& c, ElementHit hit);
 
-// Inverts the bands of a range in place; false (nothing inverted) above 8 lines.
-bool highlightRange(QImage& image, int startLine, int xs, int endLine, int xe);
+// Inverts the bands of a range in place; false (nothing inverted) above 8 lines. A line the
+// range takes from its start is covered from its first element on (`plan`'s x of it).
+bool highlightRange(QImage& image, const PerformState& plan, int startLine, int xs, int endLine, int xe);
 
 // The captions of the pop-up menu Mn_Pasaj, index 1..27; empty for the separators.
 extern const std::array<const char*, 28> kPassageMenuCaptions;

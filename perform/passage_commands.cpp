@@ -30,6 +30,14 @@ void swapPassages(PlanContext& c, int k, int j) {
     followRenumbering(c, renumbering);
 }
 
+// The settings panel of a passage that is gone shows nothing; the line passage's stay.
+void clearPassageSettings(PlanContext& c) {
+    if (c.plan.LinePassageMode) return;
+    c.plan.List3.clear();
+    c.plan.List3Row = -1;
+    c.host.settingsChanged();
+}
+
 }  // namespace
 
 void followRenumbering(PlanContext& c, const PassageRenumbering& renumbering) {
@@ -53,6 +61,7 @@ void But_icraDelete_Click(PlanContext& c) {
         PassageRenumbering renumbering;
         renumbering.passageDeleted(p);
         followRenumbering(c, renumbering);
+        clearPassageSettings(c);
     }
     c.host.passageListChanged();
 }
@@ -97,6 +106,7 @@ void But_icraTemizle_Click(PlanContext& c) {
     PassageRenumbering renumbering;
     renumbering.allDeleted();
     followRenumbering(c, renumbering);
+    clearPassageSettings(c);
     c.host.passageListChanged();
 }
 

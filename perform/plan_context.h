@@ -49,8 +49,9 @@ struct PlanContext {
     std::string programFolder;
 };
 
-// PasajGöster into List3 (and the host told); passages 1..99 only.
-void showPassage(PlanContext& c, int i, const std::string& KalıpAdı = {});
+// PasajGöster into List3 (and the host told), with the name of the passage's usul read from
+// the usul table; passages 1..99 only.
+void showPassage(PlanContext& c, int i);
 // PasajGösterSatır into List3.
 void showLinePassage(PlanContext& c);
 // Puts CleanPreviewPicture back into the preview.

@@ -172,12 +172,8 @@ bool List4_Click(PlanContext& c, int position) {
         say(c, read.error());
         return false;
     }
-    const UsulRecord& usul = read.value();
     r->UsulNumber = static_cast<std::uint8_t>(record);
-    std::string name = usul.Name.raw().substr(0, 20);
-    for (char& ch : name)
-        if (ch == '\0') ch = ' ';
-    showPassage(c, n, cp1254ToUtf8(name));
+    showPassage(c, n);
     return true;
 }
 

@@ -63,17 +63,31 @@ bool settleBeatLengths(UsulRecord& r) {
     return mended;
 }
 
-std::string shownName(const UsulRecord& record) {
-    std::string name = record.Name.raw();
-    // An empty record's name holds NULs; they show as blanks.
+// Where the name begins in a record: a record the file ends before it has lost its name.
+constexpr std::size_t kUsulNameOffset = 1622;
+
+// What is shown for a name the file does not hold.
+const char* const kNameLost = "adı okunamadı";
+
+// A record as read, and whether the file reached its name.
+struct ReadRecord {
+    UsulRecord record;
+    bool nameLost = false;
+};
+
+// The name's first `bytes` bytes as they are shown: an empty record's name holds NULs, which
+// show as blanks.
+std::string nameText(const UsulRecord& record, std::size_t bytes) {
+    std::string name = record.Name.raw().substr(0, bytes);
     for (char& ch : name)
         if (ch == '\0') ch = ' ';
-    return trimBlanks(cp1254ToUtf8(name));
+    return cp1254ToUtf8(name);
 }
 
-// "7 (Düyek)", or "7" for a record without a name.
-std::string recordLabel(int r, const UsulRecord& record) {
-    const std::string name = shownName(record);
+// "7 (Düyek)", "7 (adı okunamadı)", or "7" for a record without a name.
+std::string recordLabel(int r, const ReadRecord& read) {
+    const std::string name =
+        read.nameLost ? kNameLost : trimBlanks(nameText(read.record, FixedText<40>::size()));
     return name.empty() ? std::to_string(r) : std::to_string(r) + " (" + name + ")";
 }
 
@@ -118,7 +132,7 @@ std::string troublesNotice(const RecordTroubles& t) {
 // empty; one the file ends before reads empty, and is told of only with `tellAbsent` (the
 // list shows its 255 lines whatever the table holds).
 Result<void> readRecords(const std::string& folder, int first, int last, bool tellAbsent,
-                         std::vector<UsulRecord>& out, std::string* notice) {
+                         std::vector<ReadRecord>& out, std::string* notice) {
     if (!present(folder)) return Failure{"usul dosyası bulunamadı"};
     // A table that is there but cannot be read is refused by name rather than shown half;
     // the whole of it is small.
@@ -132,10 +146,10 @@ Result<void> readRecords(const std::string& folder, int first, int last, bool te
         const std::size_t held = at < table.size() ? std::min(kUsulRecordBytes, table.size() - at) : 0;
         std::copy_n(table.begin() + static_cast<std::ptrdiff_t>(std::min(at, table.size())), held,
                     buffer.begin());
-        out.push_back(unpackUsulRecord(buffer.data()));
+        out.push_back({unpackUsulRecord(buffer.data()), held > 0 && held <= kUsulNameOffset});
         if (held == 0 && tellAbsent) troubles.absent = std::to_string(r);
         if (held > 0 && held < kUsulRecordBytes) troubles.cut = recordLabel(r, out.back());
-        if (settleBeatLengths(out.back())) troubles.mended.push_back(recordLabel(r, out.back()));
+        if (settleBeatLengths(out.back().record)) troubles.mended.push_back(recordLabel(r, out.back()));
     }
     if (notice) *notice = troublesNotice(troubles);
     return {};
@@ -145,30 +159,37 @@ Result<void> readRecords(const std::string& folder, int first, int last, bool te
 
 Result<UsulRecord> readUsulRecord(const std::string& folder, int r, std::string* notice) {
     if (r < 1 || r > kUsulListLines) r = 1;
-    std::vector<UsulRecord> records;
+    std::vector<ReadRecord> records;
     if (auto read = readRecords(folder, r, r, true, records, notice); !read.ok())
         return Failure{read.error()};
-    return records.front();
+    return records.front().record;
 }
 
-std::string usulListLine(int r, const UsulRecord& record) {
+std::string usulListLine(int r, const UsulRecord& record, bool nameLost) {
     const char* gap = r < 10 ? "      " : r < 100 ? "    " : "  ";
-    std::string name = record.Name.raw();
-    // An empty record's name holds NULs; the list shows them as blanks.
-    for (char& ch : name)
-        if (ch == '\0') ch = ' ';
     return std::to_string(r) + gap + std::to_string(record.Numerator) + "/" +
-           std::to_string(record.Denominator) + "   " + cp1254ToUtf8(name);
+           std::to_string(record.Denominator) + "   " +
+           (nameLost ? "(" + std::string(kNameLost) + ")" : nameText(record, FixedText<40>::size()));
 }
 
 Result<std::vector<std::string>> readUsulList(const std::string& folder, std::string* notice) {
-    std::vector<UsulRecord> records;
+    std::vector<ReadRecord> records;
     if (auto read = readRecords(folder, 1, kUsulListLines, false, records, notice); !read.ok())
         return Failure{read.error()};
     std::vector<std::string> lines;
-    for (int r = 1; r <= kUsulListLines; ++r)
-        lines.push_back(usulListLine(r, records[static_cast<std::size_t>(r - 1)]));
+    for (int r = 1; r <= kUsulListLines; ++r) {
+        const ReadRecord& read = records[static_cast<std::size_t>(r - 1)];
+        lines.push_back(usulListLine(r, read.record, read.nameLost));
+    }
     return lines;
+}
+
+std::string usulNameInSettings(const std::string& folder, int r) {
+    if (r < 1 || r > kUsulListLines) return {};
+    std::vector<ReadRecord> records;
+    if (!readRecords(folder, r, r, false, records, nullptr).ok() || records.front().nameLost)
+        return kNameLost;
+    return nameText(records.front().record, kUsulNameInSettingsBytes);
 }
 
 }  // namespace zelmor

@@ -58,7 +58,16 @@ Result<UsulRecord> readUsulRecord(const std::string& folder, int r, std::string*
 // shows 255.
 Result<std::vector<std::string>> readUsulList(const std::string& folder, std::string* notice = nullptr);
 
-// One line of the usul list for record r.
-std::string usulListLine(int r, const UsulRecord& record);
+// One line of the usul list for record r; a record the file ends before its name says so
+// in the name's place.
+std::string usulListLine(int r, const UsulRecord& record, bool nameLost = false);
+
+// How much of an usul's name the passage settings show.
+constexpr std::size_t kUsulNameInSettingsBytes = 20;
+// The name of usul r (1..255) as the passage settings show it: its first 20 characters; ""
+// for 0 and for a record past the end of the table, as the list shows those; "adı
+// okunamadı" when the table cannot be read or ends before the record's name. Tells nothing:
+// the list and the rendering tell what is wrong with the table.
+std::string usulNameInSettings(const std::string& folder, int r);
 
 }  // namespace zelmor

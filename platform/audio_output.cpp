@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -539,17 +540,36 @@ std::unique_ptr<AudioOutput> createPcmAudioOutput(const std::string& device,
 }
 
 namespace {
+// Told when no watch is there: the process's standard error output.
+class ErrorOutputWatcher : public SoundDeviceWatcher {
+  public:
+    void deviceLost(const std::string& device) override {
+        std::fprintf(stderr, "zelmor: the sound device %s stopped answering; the sound goes on unheard\n",
+                     device.c_str());
+    }
+    void deviceBack(const std::string& device) override {
+        std::fprintf(stderr, "zelmor: the sound device %s answers again\n", device.c_str());
+    }
+};
+ErrorOutputWatcher errorOutput;
+
 std::mutex deviceLostMutex;
-SoundDeviceLostHandler deviceLostHandler;
-SoundDeviceBackHandler deviceBackHandler;
+SoundDeviceWatcher* deviceWatcher = &errorOutput;
 // A loss told and not yet followed by the device's return: the synthesizer and a player
 // losing the same server tell it once, and the first of them to play again tells the return.
 bool lossTold = false;
 }  // namespace
 
-void setSoundDeviceLostHandler(SoundDeviceLostHandler handler) {
+SoundDeviceWatch::SoundDeviceWatch(SoundDeviceWatcher& watcher) {
     std::lock_guard lock(deviceLostMutex);
-    deviceLostHandler = std::move(handler);
+    before_ = deviceWatcher;
+    deviceWatcher = &watcher;
+    lossTold = false;
+}
+
+SoundDeviceWatch::~SoundDeviceWatch() {
+    std::lock_guard lock(deviceLostMutex);
+    deviceWatcher = before_;
     lossTold = false;
 }
 
@@ -557,19 +577,14 @@ void reportSoundDeviceLost(const std::string& device) {
     std::lock_guard lock(deviceLostMutex);
     if (lossTold) return;
     lossTold = true;
-    if (deviceLostHandler) deviceLostHandler(device);
-}
-
-void setSoundDeviceBackHandler(SoundDeviceBackHandler handler) {
-    std::lock_guard lock(deviceLostMutex);
-    deviceBackHandler = std::move(handler);
+    deviceWatcher->deviceLost(device);
 }
 
 void reportSoundDeviceBack(const std::string& device) {
     std::lock_guard lock(deviceLostMutex);
     if (!lossTold) return;
     lossTold = false;
-    if (deviceBackHandler) deviceBackHandler(device);
+    deviceWatcher->deviceBack(device);
 }
 
 std::unique_ptr<AudioOutput> createSystemAudioOutput() {

@@ -125,16 +125,31 @@ std::unique_ptr<AudioOutput> createSilentAudioOutput(std::shared_ptr<SinkClock> 
 // A named ALSA device; a playback that cannot open it falls back to the silent device.
 std::unique_ptr<AudioOutput> createAlsaAudioOutput(const std::string& device);
 
-// Told when a sound device stopped taking samples and could not be opened again, or did
-// not open for a sound at all, on the thread that was playing; that sound goes on on the
-// silent clock while the device is tried again. Told once: a later loss is told again only after the device
-// came back. The program says so in a message; with no handler nothing is said.
-using SoundDeviceLostHandler = std::function<void(const std::string& device)>;
-void setSoundDeviceLostHandler(SoundDeviceLostHandler handler);
+// Who is told of the process's sound devices, on the thread that was playing. A loss: a
+// device stopped taking samples and could not be opened again, or did not open for a sound
+// at all; that sound goes on on the silent clock while the device is tried again. Told
+// once: a later loss is told again only after the device came back. A return: a device
+// that was told lost plays again. The program says both in a notice.
+class SoundDeviceWatcher {
+  public:
+    virtual ~SoundDeviceWatcher() = default;
+    virtual void deviceLost(const std::string& device) = 0;
+    virtual void deviceBack(const std::string& device) = 0;
+};
+// While it lives, the losses and returns are told to `watcher`, which must outlive it (to
+// the latest of nested watches). Before the first and after the last they are written to
+// the standard error output, so none goes untold.
+class SoundDeviceWatch {
+  public:
+    explicit SoundDeviceWatch(SoundDeviceWatcher& watcher);
+    ~SoundDeviceWatch();
+    SoundDeviceWatch(const SoundDeviceWatch&) = delete;
+    SoundDeviceWatch& operator=(const SoundDeviceWatch&) = delete;
+
+  private:
+    SoundDeviceWatcher* before_;
+};
 void reportSoundDeviceLost(const std::string& device);
-// Told once when a device that was told lost plays again.
-using SoundDeviceBackHandler = std::function<void(const std::string& device)>;
-void setSoundDeviceBackHandler(SoundDeviceBackHandler handler);
 void reportSoundDeviceBack(const std::string& device);
 
 }  // namespace zelmor

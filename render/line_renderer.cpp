@@ -33,8 +33,8 @@ LineRenderer::LineRenderer(DrawingContext& ctx, LinePrimitives& primitives)
 
 LineRenderer::~LineRenderer() = default;
 
-void LineRenderer::elemyaz2(std::int16_t seçilen) { draw(kEditScale, seçilen); }
-void LineRenderer::elemyaz4(std::int16_t seçilen) { draw(kZoomScale, seçilen); }
+void LineRenderer::elemyaz2(CurveSelection seçilen) { draw(kEditScale, seçilen); }
+void LineRenderer::elemyaz4(CurveSelection seçilen) { draw(kZoomScale, seçilen); }
 
 int LineRenderer::fontSize(int font) const { return score_.Header.Fonts[font - 1].FontSize; }
 
@@ -70,7 +70,7 @@ void LineRenderer::takeVerseCopies() {
     }
 }
 
-void LineRenderer::draw(const LineScale& sc, std::int16_t seçilen) {
+void LineRenderer::draw(const LineScale& sc, CurveSelection seçilen) {
     Canvas& c = target(sc);
     LineRecord& ln = line();
 
@@ -154,52 +154,63 @@ void LineRenderer::finishEditPicture() {
 
 // ---- Elements -------------------------------------------------------------------------
 
-void LineRenderer::drawElement(const LineScale& sc, int i, std::int16_t seçilen) {
+LineRenderer::ElementPlace LineRenderer::placeOf(const LineScale& sc, const ElementRecord& e) const {
+    const bool small = drawnSmall(e);
+    ElementPlace p;
+    p.x = s16((static_cast<long long>(e.X) + e.XShift) * sc.factor);
+    p.y = s16(noteY(sc, e));
+    p.head = headWidth(sc, e);
+    p.third = small ? sc.thirdSmall : sc.thirdNormal;
+    p.dotRadius = small ? sc.dotRadiusSmall : sc.dotRadiusNormal;
+    p.dotGap = small ? 3 : 5;
+    return p;
+}
+
+void LineRenderer::drawElement(const LineScale& sc, int i, CurveSelection seçilen) {
     Canvas& c = target(sc);
     ElementRecord& e = line().Elements[i];
-    state_.CurrentElementIndex = static_cast<std::int16_t>(i);
+    const ElementPlace p = placeOf(sc, e);
 
-    // E1: the element's position and size.
-    state_.ElementDrawX = s16((static_cast<long long>(e.X) + e.XShift) * sc.factor);
+    // The primitives of draw/ find the element, its x and its glyph size in the drawing
+    // state. The line record keeps the dot gap of the element drawn last, as the piece
+    // files it is stored in always have.
+    state_.CurrentElementIndex = static_cast<std::int16_t>(i);
+    state_.ElementDrawX = static_cast<std::int16_t>(p.x);
+    state_.ElementDrawY = static_cast<std::int16_t>(p.y);
     state_.Beden = static_cast<std::int16_t>(e.NoteSize * sc.factor);
-    const bool small = drawnSmall(e);
-    state_.notax = static_cast<std::int16_t>(headWidth(sc, e));
-    state_.ThirdUnit = static_cast<std::int16_t>(small ? sc.thirdSmall : sc.thirdNormal);
-    dotRadius_ = small ? sc.dotRadiusSmall : sc.dotRadiusNormal;
-    line().DotGap = static_cast<std::int16_t>(small ? 3 : 5);
+    line().DotGap = static_cast<std::int16_t>(p.dotGap);
 
     if (e.Kind < kEditorElementKind) {
-        // E2/E3: a note. At zoom scale a changed note is drawn red, and so is what follows
-        // without a colour of its own up to the next note.
+        // A note: its head and the marks that hang on it. At zoom scale a changed note is
+        // drawn red, and so is what follows without a colour of its own up to the next note.
         if (sc.zoom) c.setForeColor(e.Redraw == 1 ? kRed : kBlack);
-        state_.ElementDrawY = s16(noteY(sc, e));
-        noteHead(sc, e);
-        ledgerLines(sc, e.Kind);
-        if (e.AccidentalKoma != 0) accidental(sc, e);
-        if (e.Dot == 1) augmentationDot(sc, e, dotRadius_);
-        if (e.Puadork == 1) fermata(sc, e);
-        if (e.Pizzicato == 1) staccato(sc, e);
-        if (e.StemMark != 0) strokeMark(sc, e);
+        noteHead(sc, e, p);
+        ledgerLines(sc, e, p);
+        if (e.AccidentalKoma != 0) accidental(sc, e, p);
+        if (e.Dot == 1) augmentationDot(sc, e, p);
+        if (e.Puadork == 1) fermata(sc, e, p);
+        if (e.Pizzicato == 1) staccato(sc, e, p);
+        if (e.StemMark != 0) strokeMark(sc, e, p);
     }
-    // E10..E12 run for every element: stems and beams of a beam group, the tremolo
-    // mark, the ties over the line's ends.
-    if (e.BeamMarker >= 1 && e.BeamMarker <= 3) beamGroup(sc, i);
-    if (e.SignAbove == 1) tremolo(sc, e);
-    continuationTies(sc, i, seçilen);
-    nonNote(sc, e);
+    // Whatever the element is: its stem and beams when it belongs to a beam group, the
+    // tremolo mark, the ties over the line's ends, and the rest, bar line or sign it is.
+    if (e.BeamMarker >= 1 && e.BeamMarker <= 3) beamGroup(sc, e, p);
+    if (e.SignAbove == 1) tremolo(sc, e, p);
+    continuationTies(sc, i, p, seçilen);
+    nonNote(sc, e, p);
 
-    // E14/E15: an edited element is marked once; the zoom picture never shows marks and
-    // clears every flag. The edit picture clears only the change mark: 2..7 are coloured
-    // dots that the piece keeps.
+    // An edited element is marked red once, on the edit canvas: the mark goes with this
+    // drawing. The zoom picture never shows marks and clears every flag; the edit picture
+    // keeps 2..7, the coloured dots that the piece stores.
     if (sc.zoom || e.Redraw == 1) e.Redraw = 0;
     if (!sc.zoom) c.setForeColor(kBlack);
 }
 
-void LineRenderer::noteHead(const LineScale& sc, const ElementRecord& e) {
+void LineRenderer::noteHead(const LineScale& sc, const ElementRecord& e, const ElementPlace& p) {
     Canvas& c = target(sc);
-    const int x = state_.ElementDrawX, y = state_.ElementDrawY;
+    const int x = p.x, y = p.y;
     const bool down = stemDown(e);
-    const int lift = state_.Beden == 15 * sc.factor ? sc.headLiftSmall : sc.headLiftNormal;
+    const int lift = drawnSmall(e) ? sc.headLiftSmall : sc.headLiftNormal;
     c.moveTo(x, y - lift);
     int code = 0;
     if (e.BeamMarker != 0) {
@@ -251,8 +262,9 @@ void LineRenderer::noteHead(const LineScale& sc, const ElementRecord& e) {
     }
 }
 
-void LineRenderer::ledgerLines(const LineScale& sc, int kind) {
+void LineRenderer::ledgerLines(const LineScale& sc, const ElementRecord& e, const ElementPlace& p) {
     Canvas& c = target(sc);
+    const int kind = e.Kind;
     const int h = sc.hatve, S = state_.StaffOriginY;
     int above = 0, below = 0;  // ledger lines above and below the staff
     if (kind <= 2)
@@ -265,15 +277,15 @@ void LineRenderer::ledgerLines(const LineScale& sc, int kind) {
         above = 1;
     else if (kind >= 20)
         below = (kind - 18) / 2;  // 20, 21: 1 ... 28, 29: 5
-    const float x1 = state_.ElementDrawX - state_.ThirdUnit;
-    const float x2 = state_.ElementDrawX + state_.notax + state_.ThirdUnit;
+    const float x1 = p.x - p.third;
+    const float x2 = p.x + p.head + p.third;
     for (int j = 1; j <= above; ++j) c.line(x1, S - j * h, x2, S - j * h);
     for (int j = 0; j < below; ++j) c.line(x1, S + (5 + j) * h, x2, S + (5 + j) * h);
 }
 
-void LineRenderer::accidental(const LineScale& sc, const ElementRecord& e) {
+void LineRenderer::accidental(const LineScale& sc, const ElementRecord& e, const ElementPlace& p) {
     Canvas& c = target(sc);
-    const int x = state_.ElementDrawX, y = state_.ElementDrawY, h = sc.hatve;
+    const int x = p.x, y = p.y, h = sc.hatve;
     const int shift = e.AccidentalShift * sc.factor;
     const int glyphLift = sc.zoom ? 56 : 27;
     if (e.NaturalBefore != 0) {
@@ -346,31 +358,31 @@ void LineRenderer::accidental(const LineScale& sc, const ElementRecord& e) {
     prim_.glyph(s.code, 0);
 }
 
-void LineRenderer::augmentationDot(const LineScale& sc, const ElementRecord& e, int radius) {
+void LineRenderer::augmentationDot(const LineScale& sc, const ElementRecord& e, const ElementPlace& p) {
     Canvas& c = target(sc);
     c.setFillStyle(FillStyle::Solid);
     c.setFillColor(kBlack);
     const int h = sc.hatve, f = sc.factor;
-    int x = state_.ElementDrawX + state_.notax + f * (line().DotGap + e.DotX);
+    int x = p.x + p.head + f * (p.dotGap + e.DotX);
     if (sc.zoom && (e.NoteValue == 1 || e.NoteValue == 2)) x += 8;
-    int y = state_.ElementDrawY + f * e.DotY;
+    int y = p.y + f * e.DotY;
     if (e.Kind % 2 == 0) {
         if (e.Kind >= 2 && e.Kind <= 12)
             y += h / 2;
         else if (e.Kind >= 14 && e.Kind <= 28)
             y -= h / 2;
     }
-    c.circle(x, y, radius, c.foreColor());
+    c.circle(x, y, p.dotRadius, c.foreColor());
 }
 
-void LineRenderer::fermata(const LineScale& sc, const ElementRecord& e) {
+void LineRenderer::fermata(const LineScale& sc, const ElementRecord& e, const ElementPlace& p) {
     Canvas& c = target(sc);
     c.setFillStyle(FillStyle::Solid);
-    const int h = sc.hatve, S = state_.StaffOriginY, y = state_.ElementDrawY;
+    const int h = sc.hatve, S = state_.StaffOriginY, y = p.y;
     // The edit canvas places the mark by the size of header font #1; the zoom canvas by
     // its own symbol size, whatever font #1 is.
     const double F = sc.zoom ? state_.ZoomSymbolSize : fontSize(1);
-    const float x = state_.ElementDrawX - state_.notax / 2;
+    const float x = p.x - p.head / 2;
     if (stemDown(e)) {
         const int limit = sc.zoom ? 10 : 11;
         c.moveTo(x, static_cast<float>(e.Kind < limit ? y - 2.25 * F : S - 2.25 * F));
@@ -386,26 +398,25 @@ void LineRenderer::fermata(const LineScale& sc, const ElementRecord& e) {
     }
 }
 
-void LineRenderer::staccato(const LineScale& sc, const ElementRecord& e) {
+void LineRenderer::staccato(const LineScale& sc, const ElementRecord& e, const ElementPlace& p) {
     Canvas& c = target(sc);
     c.setFillStyle(FillStyle::Solid);
     c.setFillColor(kBlack);
-    const double h = sc.hatve, s = sc.factor * e.PizzicatoOffset, y = state_.ElementDrawY;
+    const double h = sc.hatve, s = sc.factor * e.PizzicatoOffset, y = p.y;
     const bool even = e.Kind % 2 == 0;
     double py;
     if (stemDown(e))
         py = even && e.Kind >= 12 && e.Kind <= 28 ? y - 1.5 * h + s : y - h + s;
     else
         py = even && e.Kind >= 2 && e.Kind <= 16 ? y + 1.5 * h + s : y + h + s;
-    c.circle(state_.ElementDrawX + state_.notax / 2, static_cast<float>(py), sc.staccatoRadius,
-             c.foreColor());
+    c.circle(p.x + p.head / 2, static_cast<float>(py), sc.staccatoRadius, c.foreColor());
 }
 
-void LineRenderer::strokeMark(const LineScale& sc, const ElementRecord& e) {
+void LineRenderer::strokeMark(const LineScale& sc, const ElementRecord& e, const ElementPlace& p) {
     Canvas& c = target(sc);
-    int y0 = state_.ElementDrawY - (stemDown(e) ? 0 : sc.strokeLift);
+    int y0 = p.y - (stemDown(e) ? 0 : sc.strokeLift);
     y0 = std::min(y0, sc.strokeCap);
-    const int x = state_.ElementDrawX, w = state_.notax, m = e.StemMark;
+    const int x = p.x, w = p.head, m = e.StemMark;
     const QColor fg = c.foreColor();
     if (!sc.zoom) {
         if (m >= 1 && m <= 9) {
@@ -444,9 +455,9 @@ void LineRenderer::strokeMark(const LineScale& sc, const ElementRecord& e) {
     }
 }
 
-void LineRenderer::tremolo(const LineScale& sc, const ElementRecord& e) {
+void LineRenderer::tremolo(const LineScale& sc, const ElementRecord& e, const ElementPlace& p) {
     Canvas& c = target(sc);
-    const double h = sc.hatve, S = state_.StaffOriginY, y = state_.ElementDrawY;
+    const double h = sc.hatve, S = state_.StaffOriginY, y = p.y;
     const double t = sc.factor * e.SignAboveOffsetY;
     const double F = sc.zoom ? state_.ZoomSymbolSize : fontSize(1);
     double py;
@@ -456,15 +467,15 @@ void LineRenderer::tremolo(const LineScale& sc, const ElementRecord& e) {
         py = (e.Kind > 17 ? y - 0.75 * F : S + 0.25 * F) + t;
     else
         py = (e.Kind > 17 ? y - 2 * h : S + 1.5 * h) + t;
-    c.moveTo(state_.ElementDrawX - state_.notax / 2, static_cast<float>(py));
+    c.moveTo(p.x - p.head / 2, static_cast<float>(py));
     prim_.glyph(glyph::kTrill, 0);
 }
 
-void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e) {
+void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e, const ElementPlace& p) {
     Canvas& c = target(sc);
     const double h = sc.hatve, S = state_.StaffOriginY;
     const double F = sc.zoom ? state_.ZoomSymbolSize : fontSize(1);
-    const float x = state_.ElementDrawX;
+    const float x = p.x;
     const bool mark = !sc.zoom && e.Redraw == 1;
     const float restY = static_cast<float>(S - 1.75 * F + 2 * h);
     switch (e.Kind) {
@@ -539,7 +550,7 @@ void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e) {
         case kDashedBar3Kind:
         case kDashedBar4Kind:
             if (sc.zoom && (e.Kind == kMarkerKind || e.Kind == kSpacerKind)) return;  // edit-only markers
-            barLine(sc, e);
+            barLine(sc, e, p);
             if (mark) prim_.renkMarkala(N(e.Width / 2.0), 0);
             return;
         default:
@@ -547,9 +558,9 @@ void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e) {
     }
 }
 
-void LineRenderer::barLine(const LineScale& sc, const ElementRecord& e) {
+void LineRenderer::barLine(const LineScale& sc, const ElementRecord& e, const ElementPlace& p) {
     Canvas& c = target(sc);
-    const int h = sc.hatve, S = state_.StaffOriginY, x = state_.ElementDrawX;
+    const int h = sc.hatve, S = state_.StaffOriginY, x = p.x;
     const QColor fg = c.foreColor();
     auto bar = [&](int x1, int x2) { c.filledBox(x1, S, x2, S + 4 * h, fg); };
     auto dots = [&](int dx) {

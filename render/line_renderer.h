@@ -5,8 +5,8 @@
 // values drives it, and the few places where the two scales truly differ test the scale.
 //
 // The main window owns one LineRenderer and calls:
-//   renderer.elemyaz2(0);   after every change of CurrentLine (store, open, undo, edits)
-//   renderer.elemyaz4(0);   to draw CurrentLine on the zoom canvas (preview strips, print)
+//   renderer.elemyaz2();    after every change of CurrentLine (store, open, undo, edits)
+//   renderer.elemyaz4();    to draw CurrentLine on the zoom canvas (preview strips, print)
 
 #include <QImage>
 #include <array>
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "draw/canvas.h"
+#include "draw/curve_selection.h"
 #include "draw/drawing_context.h"
 #include "draw/line_scale.h"
 #include "draw/text_preparation.h"
@@ -47,12 +48,13 @@ class LineRenderer {
     LineRenderer(const LineRenderer&) = delete;
     LineRenderer& operator=(const LineRenderer&) = delete;
 
-    // `elemyaz2`: lays the line out and draws it on the edit canvas. `seçilen` 0 draws
-    // everything; 100 × k + i, 500 + i, 600 + i, 700 + i leave out the span being dragged;
-    // a slur that starts or ends at element `seçilen` is drawn in its layer's colour.
-    void elemyaz2(std::int16_t seçilen = 0);
-    // `elemyaz4`: draws the line on the zoom canvas with the stored X values.
-    void elemyaz4(std::int16_t seçilen = 0);
+    // `elemyaz2`: lays the line out and draws it on the edit canvas, without the curve
+    // `seçilen` names (the one being dragged) and with the slurs of the element it names in
+    // their layers' colours.
+    void elemyaz2(CurveSelection seçilen = {});
+    // `elemyaz4`: draws the line on the zoom canvas with the stored X values; every curve
+    // is drawn, and the slurs of the element `seçilen` names are coloured.
+    void elemyaz4(CurveSelection seçilen = {});
 
     LineRenderSettings settings;
 
@@ -68,35 +70,46 @@ class LineRenderer {
     const std::array<std::string, 4>& verseCopies() const { return verseCopies_; }
 
   private:
+    // Where an element is drawn at a scale and what its own head makes of its marks: each
+    // step of the element's drawing reads them from here, so nothing of one element reaches
+    // another's marks.
+    struct ElementPlace {
+        int x = 0, y = 0;  // the element's x; the y of its note (its staff position)
+        int head = 0;      // the note-head width (headWidth)
+        int third = 0;     // how far ledger lines reach past the head on each side
+        int dotRadius = 0, dotGap = 0;
+    };
+    ElementPlace placeOf(const LineScale& sc, const ElementRecord& e) const;
+
     struct GroupState {
         std::array<int, 62> join{}, headY{}, tipY{}, stemX{};
         int n = 0;
         bool open = false;  // a first marker was met and the group is not closed yet
     };
 
-    void draw(const LineScale& sc, std::int16_t seçilen);
+    void draw(const LineScale& sc, CurveSelection seçilen);
     Canvas& target(const LineScale& sc) { return sc.zoom ? ctx_.form.ZumPenceresi : ctx_.Picture1; }
     void takeVerseCopies();
     // Verse k (0-3) as a drawing takes it: NULs as blanks, without its leading blanks.
     static std::string verseCopy(const LineRecord& ln, int k);
     void extensionLines(const LineScale& sc);
-    void drawElement(const LineScale& sc, int i, std::int16_t seçilen);
-    void noteHead(const LineScale& sc, const ElementRecord& e);
-    void ledgerLines(const LineScale& sc, int kind);
-    void accidental(const LineScale& sc, const ElementRecord& e);
-    void augmentationDot(const LineScale& sc, const ElementRecord& e, int radius);
-    void fermata(const LineScale& sc, const ElementRecord& e);
-    void staccato(const LineScale& sc, const ElementRecord& e);
-    void strokeMark(const LineScale& sc, const ElementRecord& e);
-    void beamGroup(const LineScale& sc, int i);
+    void drawElement(const LineScale& sc, int i, CurveSelection seçilen);
+    void noteHead(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void ledgerLines(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void accidental(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void augmentationDot(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void fermata(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void staccato(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void strokeMark(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void beamGroup(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
     void closeBeamGroup(const LineScale& sc, const ElementRecord& last);
-    void tremolo(const LineScale& sc, const ElementRecord& e);
-    void continuationTies(const LineScale& sc, int i, std::int16_t seçilen);
-    void nonNote(const LineScale& sc, ElementRecord& e);
-    void barLine(const LineScale& sc, const ElementRecord& e);
+    void tremolo(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
+    void continuationTies(const LineScale& sc, int i, const ElementPlace& p, CurveSelection seçilen);
+    void nonNote(const LineScale& sc, ElementRecord& e, const ElementPlace& p);
+    void barLine(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
     void syllables(const LineScale& sc);
-    void slurs(const LineScale& sc, std::int16_t seçilen);
-    void triplets(const LineScale& sc, std::int16_t seçilen);
+    void slurs(const LineScale& sc, CurveSelection seçilen);
+    void triplets(const LineScale& sc, CurveSelection seçilen);
     void sazLines(const LineScale& sc);
     void hairpins(const LineScale& sc);
     void repeatBrackets(const LineScale& sc);
@@ -117,7 +130,6 @@ class LineRenderer {
     QImage canvasImage_;
     std::array<std::string, 4> verseCopies_;
     GroupState group_;
-    int dotRadius_ = 2;
 };
 
 // Canvas draw styles of the line-style options: 0 solid, 1 dash, 2 dot. Styled lines

@@ -86,6 +86,8 @@ void LineRenderer::extensionLines(const LineScale& sc) {
     if (!sc.zoom && verseCopies_[0].empty()) return;
     if (style == 3) return;
     const VerseRows rows = verseRows(sc, state_.StaffOriginY, ln.SyllableOffset, fontSize(3));
+    // The line runs on a full head's width past its last element, whatever that head's size.
+    const int reach = sc.notaxNormal;
     for (int k = 1; k <= 4; ++k) {
         if (verseCopies_[k - 1].empty()) continue;
         const int y = rows.extensionY(k);
@@ -96,12 +98,12 @@ void LineRenderer::extensionLines(const LineScale& sc) {
             if (sc.zoom) {
                 if (e.SyllableLineMarker == 1) startX = x + 2 * e.SyllableShift;
                 if (e.SyllableLineMarker == 3) {
-                    styledLine(c, startX, y, state_.notax + x, y, style);
-                    styledLine(c, startX, y + 1, state_.notax + x, y + 1, style);
+                    styledLine(c, startX, y, reach + x, y, style);
+                    styledLine(c, startX, y + 1, reach + x, y + 1, style);
                 }
             } else {
                 if (e.SyllableLineMarker == 1) startX = x;
-                if (e.SyllableLineMarker == 3) styledLine(c, startX, y, x + 12, y, style);
+                if (e.SyllableLineMarker == 3) styledLine(c, startX, y, x + reach, y, style);
             }
         }
     }
@@ -109,9 +111,8 @@ void LineRenderer::extensionLines(const LineScale& sc) {
 
 // ---- Beam groups ----------------------------------------------------------------------
 
-void LineRenderer::beamGroup(const LineScale& sc, int i) {
+void LineRenderer::beamGroup(const LineScale& sc, const ElementRecord& e, const ElementPlace& p) {
     Canvas& c = target(sc);
-    const ElementRecord& e = line().Elements[i];
     GroupState& g = group_;
     if (e.BeamMarker == 1) {
         g.n = 1;
@@ -123,15 +124,15 @@ void LineRenderer::beamGroup(const LineScale& sc, int i) {
         ++g.n;
     }
     const int n = g.n;
-    const int x = state_.ElementDrawX, y = state_.ElementDrawY;
+    const int x = p.x, y = p.y;
     const bool down = stemDown(e);
     const bool small = drawnSmall(e);
     if (e.BeamMarker == 1 || e.BeamMarker == 2) g.join[n] = e.BeamJoinCode;
     g.headY[n] = sc.zoom && e.BeamMarker == 2 ? y - 1 : y;
     if (sc.zoom)
-        g.stemX[n] = down ? x + 1 : x + 1 + state_.notax - c.lineWidth();
+        g.stemX[n] = down ? x + 1 : x + 1 + p.head - c.lineWidth();
     else
-        g.stemX[n] = down ? x : x + state_.notax - 1;
+        g.stemX[n] = down ? x : x + p.head - 1;
     if (e.BeamMarker == 1 || e.BeamMarker == 3) {
         const int f = sc.factor;
         int tip;
@@ -222,21 +223,22 @@ void LineRenderer::closeBeamGroup(const LineScale& sc, const ElementRecord& last
 
 // ---- Ties over the line's ends --------------------------------------------------------
 
-void LineRenderer::continuationTies(const LineScale& sc, int i, std::int16_t seçilen) {
+void LineRenderer::continuationTies(const LineScale& sc, int i, const ElementPlace& p,
+                                    CurveSelection seçilen) {
     const ElementRecord& e = line().Elements[i];
     const int marker = e.SlurContinuation.Marker;
     if (marker != 1 && marker != 2) return;
     const float y = static_cast<float>(tieY(sc, e));
-    const float x = state_.ElementDrawX;
+    const float x = p.x;
     const float curvature = e.SlurContinuation.Curvature;
     if (marker == 1) {
-        if (!sc.zoom && seçilen == 600 + i) return;
-        prim_.elipsciz(-x, x, i, i, y, y, e.Kind, e.Kind, 6, curvature, false);
+        if (!sc.zoom && seçilen.leavesOut(kHalfSlurFromBeforeLayer, i)) return;
+        prim_.elipsciz(-x, x, i, i, y, y, e.Kind, e.Kind, kHalfSlurFromBeforeLayer, curvature, false);
     } else {
-        if (!sc.zoom && seçilen == 700 + i) return;
-        const float x1 = x + state_.notax;
+        if (!sc.zoom && seçilen.leavesOut(kHalfSlurOnwardLayer, i)) return;
+        const float x1 = x + p.head;
         const float W = static_cast<float>(target(sc).scaleWidth());
-        prim_.elipsciz(x1, 2 * W - x1, i, i, y, y, e.Kind, e.Kind, 7, curvature, false);
+        prim_.elipsciz(x1, 2 * W - x1, i, i, y, y, e.Kind, e.Kind, kHalfSlurOnwardLayer, curvature, false);
     }
 }
 
@@ -275,14 +277,16 @@ void LineRenderer::syllables(const LineScale& sc) {
                     int j = i;
                     while (j <= count && ln.Elements[j].SyllableLineMarker != 3) ++j;
                     if (j <= count) {
+                        // The light line lies over the extension line, so it reaches as far.
                         const ElementRecord& end = ln.Elements[j];
                         const int ye = rows.extensionY(k);
+                        const int reach = sc.notaxNormal;
                         if (sc.zoom) {
                             c.filledBox(2 * end.SyllableShift + x, ye,
-                                        2 * end.SyllableShift + 2 * end.X + 2 * state_.notax, ye + 1, kWhite);
+                                        2 * end.SyllableShift + 2 * end.X + 2 * reach, ye + 1, kWhite);
                             c.setForeColor(kBlack);
                         } else {
-                            c.line(e.X, ye, end.X + state_.notax, ye, settings.placeholderLineColour);
+                            c.line(e.X, ye, end.X + reach, ye, settings.placeholderLineColour);
                         }
                     }
                 }
@@ -340,31 +344,34 @@ std::unique_ptr<TextPreparation> LineRenderer::prepareZoomSyllables(int first, i
 
 // ---- Slurs and ties -------------------------------------------------------------------
 
-void LineRenderer::slurs(const LineScale& sc, std::int16_t seçilen) {
+void LineRenderer::slurs(const LineScale& sc, CurveSelection seçilen) {
     Canvas& c = target(sc);
     LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
     if (sc.zoom) c.setFontTransparent(true);
-    const int notax = state_.notax;  // the value the element loop left
     for (int k = 1; k <= 4; ++k) {
         float x1 = 0, y1 = 0;
-        int first = 0, firstKind = 0;
+        int first = 0, firstKind = 0, firstHead = 0;
         for (int i = 1; i <= count; ++i) {
             const ElementRecord& e = ln.Elements[i];
             const int marker = e.Slur[k - 1].Marker;
             if (marker == 1) {
-                x1 = static_cast<float>(drawX(e, sc.factor) + notax);
+                // A slur starts at the right edge of its first head and ends at the left
+                // edge of its last, each head at its own size.
+                firstHead = headWidth(sc, e);
+                x1 = static_cast<float>(drawX(e, sc.factor) + firstHead);
                 y1 = static_cast<float>(tieY(sc, e));
                 first = i;
                 firstKind = e.Kind;
             } else if (marker == 3) {
-                if (!sc.zoom && seçilen == 100 * k + i) continue;
+                if (!sc.zoom && seçilen.leavesOut(k, i)) continue;
                 float sx = x1, sy = y1;
                 float ex = static_cast<float>(drawX(e, sc.factor));
                 float ey = static_cast<float>(tieY(sc, e));
-                if (firstKind == kSpacerKind) sx -= notax / 2, sy = static_cast<float>(8 * sc.hatve);
-                if (e.Kind == kSpacerKind) ex += notax / 2, ey = static_cast<float>(8 * sc.hatve);
-                const bool coloured = seçilen != 0 && (seçilen == first || seçilen == i);
+                // An end on a spacer stands over its middle, on the middle staff line.
+                if (firstKind == kSpacerKind) sx -= firstHead / 2, sy = static_cast<float>(8 * sc.hatve);
+                if (e.Kind == kSpacerKind) ex += headWidth(sc, e) / 2, ey = static_cast<float>(8 * sc.hatve);
+                const bool coloured = seçilen.colours(first, i);
                 prim_.elipsciz(sx, ex, first, i, sy, ey, firstKind, e.Kind, k, e.Slur[k - 1].Curvature,
                                coloured);
             }
@@ -375,7 +382,7 @@ void LineRenderer::slurs(const LineScale& sc, std::int16_t seçilen) {
 
 // ---- Triplets -------------------------------------------------------------------------
 
-void LineRenderer::triplets(const LineScale& sc, std::int16_t seçilen) {
+void LineRenderer::triplets(const LineScale& sc, CurveSelection seçilen) {
     Canvas& c = target(sc);
     LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
@@ -387,15 +394,16 @@ void LineRenderer::triplets(const LineScale& sc, std::int16_t seçilen) {
         c.setFont(f);
     }
     const bool curved = score_.Controls.Option1;
-    const int notax = state_.notax;
     for (int i = 1; i <= count; ++i) {
         const ElementRecord& a = ln.Elements[i];
         if (a.Triplet.Marker != 1) continue;
-        if (!sc.zoom && seçilen == 500 + i) continue;
+        if (!sc.zoom && seçilen.leavesOut(kTripletLayer, i)) continue;
         // A marker on one of the last two elements has no third note: nothing to draw.
         if (i + 2 > count) continue;
         const ElementRecord& b = ln.Elements[i + 2];
-        const float xa = static_cast<float>(drawX(a, sc.factor) + notax - 4);
+        // The bracket reaches from inside the first head's right edge to past the third
+        // head's left edge, the first head at its own size.
+        const float xa = static_cast<float>(drawX(a, sc.factor) + headWidth(sc, a) - 4);
         const float xb = static_cast<float>(drawX(b, sc.factor) + 4);
         const int lift = sc.zoom ? 2 * sc.hatve : sc.hatve;
         auto endY = [&](const ElementRecord& e) {
@@ -404,7 +412,7 @@ void LineRenderer::triplets(const LineScale& sc, std::int16_t seçilen) {
         const float ya = endY(a), yb = endY(b);
         const QString three = QStringLiteral("3");
         if (curved) {
-            prim_.elipsciz(xa, xb, i, i, ya, yb, a.Kind, b.Kind, 5, b.Triplet.Curve, false);
+            prim_.elipsciz(xa, xb, i, i, ya, yb, a.Kind, b.Kind, kTripletLayer, b.Triplet.Curve, false);
             // The figure stands at the handle point the edit drawing records.
             const int hx = ln.Elements[i].Triplet.Handle, hy = ln.Elements[i + 2].Triplet.Handle;
             if (sc.zoom) {
@@ -474,14 +482,14 @@ void LineRenderer::sazLines(const LineScale& sc) {
         if (e.SazMarker != 3) continue;
         if (sc.zoom) {
             const int y = N(ln.SyllableOffset * 2.0) + S;
-            styledLine(c, start, y, x + state_.notax, y, style);
-            styledLine(c, start, y + 1, x + state_.notax, y + 1, style);
+            styledLine(c, start, y, x + headWidth(sc, e), y, style);
+            styledLine(c, start, y + 1, x + headWidth(sc, e), y + 1, style);
             c.setFontTransparent(false);
             c.moveTo((start + x) / 2 - 15, static_cast<float>(y - 2 * size4));
             c.print(QStringLiteral("saz"));
         } else {
             const int y = ln.SyllableOffset + S;
-            styledLine(c, start, y, x + state_.notax, y, style);
+            styledLine(c, start, y, x + headWidth(sc, e), y, style);
             c.setFontTransparent(false);
             c.moveTo((start + x) / 2 - 15, static_cast<float>(y - size4));
             c.print(QStringLiteral("saz"));
@@ -503,7 +511,7 @@ void LineRenderer::hairpins(const LineScale& sc) {
         const ElementRecord& e = ln.Elements[i];
         if (e.CrescendoMarker == 1) xs = static_cast<float>(drawX(e, sc.factor));
         if (e.CrescendoMarker != 3) continue;
-        const float xe = static_cast<float>(drawX(e, sc.factor) + state_.notax);
+        const float xe = static_cast<float>(drawX(e, sc.factor) + headWidth(sc, e));
         const float P = static_cast<float>(sc.factor * e.CrescendoParam);
         if (e.CrescendoKind == 1) {
             c.line(xs, P - d, xe, P);

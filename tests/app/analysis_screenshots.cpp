@@ -11,8 +11,8 @@
 #include "app/analysis_window.h"
 #include "app/genus_editor.h"
 #include "model/pitch.h"
-#include "render/sample_line.h"
 #include "tests/app/screenshot_run.h"
+#include "tests/support/sample_line.h"
 
 int main(int argc, char** argv) {
     zelmor::testing::ScreenshotRun run(argc, argv);

@@ -13,7 +13,7 @@
 
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor::testing {
 
@@ -40,15 +40,18 @@ bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
 
 StartedProgram::StartedProgram(const std::function<void(StartedProgram&)>& prepare) {
     writeFile(path("BigRedara.dat"), patternedGlyphFile());
-    services.enumAcmDrivers = [this](AcmDriverTree&) { return codecOk; };
-    services.playTwoToneBeep = [this](double f1, double f2, int n) {
-        bool visible = false;
-        if (splash && splash->mainWindow())
-            if (auto* l = splash->mainWindow()->findChild<QLabel*>("Label7")) visible = !l->isHidden();
-        beeps.push_back({f1, f2, n, visible});
-    };
-    services.stopAndClosePlayer = [](const std::string&) {};
     if (prepare) prepare(*this);
+}
+
+bool StartedProgram::enumAcmDrivers(AcmDriverTree& tree) {
+    return realCodecs ? EnumAcmDrivers(tree) : codecOk;
+}
+
+void StartedProgram::playTwoToneBeep(double f1, double f2, int frames) {
+    bool visible = false;
+    if (splash && splash->mainWindow())
+        if (auto* l = splash->mainWindow()->findChild<QLabel*>("Label7")) visible = !l->isHidden();
+    beeps.push_back({f1, f2, frames, visible});
 }
 
 StartedProgram::~StartedProgram() {
@@ -62,7 +65,6 @@ StartedProgram::~StartedProgram() {
 }
 
 RealSoundDeviceBoxes::RealSoundDeviceBoxes(int answerAfterMs) {
-    reportLostSoundDevices(dialogs_);
     answerer_.setSingleShot(true);
     QObject::connect(&answerer_, &QTimer::timeout, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -71,8 +73,6 @@ RealSoundDeviceBoxes::RealSoundDeviceBoxes(int answerAfterMs) {
     answerer_.start(answerAfterMs);
 }
 
-RealSoundDeviceBoxes::~RealSoundDeviceBoxes() { stopReportingLostSoundDevices(); }
-
 QMessageBox* RealSoundDeviceBoxes::notice() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == "notice") return box;
@@ -80,7 +80,7 @@ QMessageBox* RealSoundDeviceBoxes::notice() {
 }
 
 bool StartedProgram::start() {
-    program = std::make_unique<Program>(folder(), dialogs, services);
+    program = std::make_unique<Program>(folder(), dialogs, *this);
     splash = std::make_unique<FrmSplash>(*program);
     started = splash->Form_Load();
     if (started) splash->showInFront();
@@ -106,7 +106,7 @@ void fillPiece(ARAYUZ& window, Score& score, int count) {
         buildSampleLine(score.CurrentLine, 16 + (n * 7) % 45);
         // Laid out as the edit view lays it out, then stored as line n.
         renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
-        renderer.elemyaz2(0);
+        renderer.elemyaz2();
         score.line(n) = score.CurrentLine;
     }
     renderer.settings.maxSpacing.reset();

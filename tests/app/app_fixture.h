@@ -39,10 +39,13 @@ struct Beep {
     bool labelVisible;  // the warning label at the moment the tone played
 };
 
-class StartedProgram {
+// The machine it runs on is scripted (PlatformServices): the codec layer enumerates as
+// `codecOk` says, or for real with `realCodecs`; the two-tone beeps are recorded in `beeps`;
+// the players play on a silent sound output.
+class StartedProgram : public PlatformServices {
   public:
     // Prepares the folder (with a patterned BigRedara.dat) and runs `prepare` before the
-    // start, so a test can change the folder or the services.
+    // start, so a test can change the folder or the machine.
     explicit StartedProgram(const std::function<void(StartedProgram&)>& prepare = {});
     ~StartedProgram();
 
@@ -63,14 +66,22 @@ class StartedProgram {
     // length, gives it titles and two lyric blocks (pages 1 and 2) and saves it.
     void fillPiece(int count);
 
+    bool enumAcmDrivers(AcmDriverTree& tree) override;
+    void playTwoToneBeep(double f1, double f2, int frames) override;
+    void stopAndClosePlayer(const std::string& alias) override { output_->stopAndClose(alias); }
+    AudioOutput& audioOutput() override { return *output_; }
+
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    PlatformServices services;
     std::vector<Beep> beeps;
     bool codecOk = true;
+    bool realCodecs = false;
     std::unique_ptr<Program> program;
     std::unique_ptr<FrmSplash> splash;
     bool started = false;
+
+  private:
+    std::unique_ptr<AudioOutput> output_ = createSilentAudioOutput();
 };
 
 // The lost and back sound-device messages told in the program's own boxes, as the program
@@ -79,12 +90,12 @@ class StartedProgram {
 class RealSoundDeviceBoxes {
   public:
     explicit RealSoundDeviceBoxes(int answerAfterMs);
-    ~RealSoundDeviceBoxes();
     // The box that tells them, while it exists.
     static QMessageBox* notice();
 
   private:
     QtDialogs dialogs_;
+    LostSoundDeviceNotices notices_{dialogs_};
     QTimer answerer_;
 };
 

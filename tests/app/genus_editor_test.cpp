@@ -135,7 +135,7 @@ TEST_F(GenusEditorTest, ClicksSetTheDegreeOfTheirColumn) {
     GenusEditor* e = open();
     choose(e, 1);
     ASSERT_EQ(e->selectedGenus(), 1);
-    EXPECT_EQ(control<QLineEdit>(e, "Text1")->text(), QStringLiteral("Hicaz           "));
+    EXPECT_EQ(control<QLineEdit>(e, "Text1")->text(), QStringLiteral("Hicaz"));
     struct Row {
         int x, y, slot, value;
     };
@@ -183,7 +183,7 @@ TEST_F(GenusEditorTest, RenamingKaydetAndTheFileInTheProgramFolder) {
     EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("Hüseyni Aşiran Ç"));
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("Saba            "));
     EXPECT_EQ(e->selectedGenus(), 1);
-    EXPECT_EQ(text->text(), QStringLiteral("Saba            "));
+    EXPECT_EQ(text->text(), QStringLiteral("Saba"));
 
     // The whole table, in the program folder, not in the piece's folder.
     auto expected = builtIn();
@@ -202,6 +202,54 @@ TEST_F(GenusEditorTest, RenamingKaydetAndTheFileInTheProgramFolder) {
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_TRUE(read.value());
     EXPECT_EQ(loaded, genera());
+}
+
+// The name box shows the name as it was typed, without the blanks the file pads it with,
+// so typing at its end lengthens the name; it takes as many characters as the file keeps
+// (16, a Turkish letter one byte there like any other), and what it shows is what is saved.
+TEST_F(GenusEditorTest, TheNameBoxShowsTheNameAndTakesWhatTheFileKeeps) {
+    GenusEditor* e = open();
+    p->dialogs.shown.clear();
+    auto* text = control<QLineEdit>(e, "Text1");
+    auto* list = control<QListWidget>(e, "CinsListesi");
+    choose(e, 1);
+    EXPECT_EQ(text->text(), QStringLiteral("Hicaz"));
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_End);
+    QTest::keyClicks(text, " Zirgule");
+    click(e, "But_CinsTamam");
+    EXPECT_EQ(text->text(), QStringLiteral("Hicaz Zirgule"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Hicaz Zirgule   "));
+    auto expected = builtIn();
+    expected[1].first = "Hicaz Zirgule";
+    EXPECT_EQ(readFile(genusFile()), genusBytes(expected));
+
+    // Past sixteen characters the box takes no more; Turkish letters count one each.
+    const struct {
+        const char* typed;
+        const char* kept;   // what the box shows and the list, padded, shows
+        std::string bytes;  // what the file holds
+    } cases[] = {
+        {"Hicaz Zirgulesi ve dahası", "Hicaz Zirgulesi ", "Hicaz Zirgulesi "},
+        {"Çargâh Hüseyni Aşiran", "Çargâh Hüseyni A",
+         "\xC7"
+         "arg\xE2h H\xFCseyni A"},
+        {"ğğğğğğğğğğğğğğğğğğ", "ğğğğğğğğğğğğğğğğ", std::string(16, '\xF0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        text->selectAll();
+        // Key by key with its text: QTest::keyClicks passes Latin-1 only, and "ğ" is not.
+        for (const QChar ch : QString::fromUtf8(c.typed))
+            QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        EXPECT_EQ(text->text(), QString::fromUtf8(c.kept));
+        click(e, "But_CinsTamam");
+        EXPECT_EQ(list->item(1)->text(), QString::fromUtf8(c.kept).leftJustified(16, QChar(' ')));
+        expected[1].first = c.bytes;
+        EXPECT_EQ(readFile(genusFile()), genusBytes(expected));
+        EXPECT_EQ(text->text(), QString::fromUtf8(c.kept).trimmed());
+    }
+    EXPECT_TRUE(p->dialogs.shown.empty()) << "no word: what the box shows is what is kept";
 }
 
 TEST_F(GenusEditorTest, AWriteErrorIsReportedAndTheTableKept) {
@@ -228,7 +276,7 @@ TEST_F(GenusEditorTest, VazgeçReloadsFromTheFileOrTheBuiltInGenera) {
     EXPECT_EQ(genera(), defaults);
     EXPECT_FALSE(fileExists(genusFile()));
     EXPECT_EQ(e->selectedGenus(), 2);
-    EXPECT_EQ(control<QLineEdit>(e, "Text1")->text(), QStringLiteral("02              "));
+    EXPECT_EQ(control<QLineEdit>(e, "Text1")->text(), QStringLiteral("02"));
 
     auto fileGenera = builtIn();
     fileGenera[2] = {"Rast", {0, 27, 54, 66, 93, 66, 54, 27, 0, -30}};
@@ -249,11 +297,12 @@ TEST_F(GenusEditorTest, VazgeçReloadsFromTheFileOrTheBuiltInGenera) {
     EXPECT_EQ(genera()[2].Name.trimmed(), "Rast");
     EXPECT_EQ(genera()[24].Name.trimmed(), fileGenera[24].first);
     EXPECT_EQ(genera()[25], GenusEntry{});
-    // Their names, never written, show as blanks, and choosing one leaves it unwritten.
+    // Their names, never written, show as blanks (the box as nothing), and choosing one
+    // leaves it unwritten.
     auto* list = control<QListWidget>(e, "CinsListesi");
     EXPECT_EQ(list->item(25)->text(), QString(16, QChar(' ')));
     choose(e, 25);
-    EXPECT_EQ(control<QLineEdit>(e, "Text1")->text(), QString(16, QChar(' ')));
+    EXPECT_EQ(control<QLineEdit>(e, "Text1")->text(), QString());
     EXPECT_EQ(genera()[25], GenusEntry{});
 }
 

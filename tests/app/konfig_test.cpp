@@ -175,10 +175,16 @@ TEST_F(KonfigTest, ReservedBytesAndALongerFileSurvive) {
 
 TEST_F(KonfigTest, TamamRedrawsAndWritesNothing) {
     startWithPiece();
-    int redraws = 0;
-    p->window().lineRenderer = [&](ARAYUZ&) { ++redraws; };
+    // Red all over: what the redraw covers shows.
+    Canvas& canvas = p->window().picture1Canvas();
+    canvas.filledBox(0, 0, canvas.width() - 1, canvas.height() - 1, Qt::red);
     click("CmdTamam");
-    EXPECT_EQ(redraws, 1);
+    const QImage& drawn = canvas.image();
+    int red = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) red += drawn.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_EQ(red, 0);
+    EXPECT_LT(qGray(drawn.pixel(500, 60)), 100) << "the staff's top line";
     EXPECT_FALSE(k->isVisible());
     EXPECT_FALSE(fileExists(p->path("Tercih.dat")));
 }

@@ -83,8 +83,6 @@ TEST(Layout, SurfacesHaveTheirDrawingSizesOnAnyScreen) {
 
     const DrawingState& st = w.drawingState();
     EXPECT_EQ(st.hatve, 10);
-    EXPECT_EQ(st.notax, 12);
-    EXPECT_EQ(st.ThirdUnit, 3);
     EXPECT_EQ(st.StaffOriginY, 60);
     EXPECT_EQ(st.KeySigStep, 10);
     EXPECT_EQ(st.CanvasWidth, 1003);

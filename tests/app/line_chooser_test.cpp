@@ -15,9 +15,9 @@
 
 #include "app/edit_view.h"
 #include "platform/lock_keys.h"
-#include "render/sample_line.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/fixed_lock_keys.h"
+#include "tests/support/sample_line.h"
 #include "tests/support/scripted_dialogs.h"
 
 namespace zelmor::testing {

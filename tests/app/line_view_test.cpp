@@ -15,8 +15,8 @@
 #include "draw/drawing_context.h"
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor::testing {
 namespace {

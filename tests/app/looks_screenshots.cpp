@@ -20,8 +20,8 @@
 #include "app/edit_tools.h"
 #include "app/sound_view.h"
 #include "model/pitch.h"
-#include "render/sample_line.h"
 #include "tests/app/screenshot_run.h"
+#include "tests/support/sample_line.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "app/program.h"
@@ -178,10 +179,8 @@ TEST(MidiWindow, ClickingTheDeviceRowInUseOpensItAgain) {
 // synthesizer and a player at once): one message on the UI thread; its return likewise.
 TEST(MidiWindow, ALostSoundDeviceIsSaidOnceAndItsReturnOnce) {
     MidiApp a;
-    reportLostSoundDevices(a.p.dialogs);
-    struct Quiet {
-        ~Quiet() { stopReportingLostSoundDevices(); }
-    } quiet;
+    std::optional<LostSoundDeviceNotices> notices;
+    notices.emplace(a.p.dialogs);
     std::thread playing([] {
         reportSoundDeviceLost("pulse");
         reportSoundDeviceLost("pulse");
@@ -210,11 +209,17 @@ TEST(MidiWindow, ALostSoundDeviceIsSaidOnceAndItsReturnOnce) {
     reportSoundDeviceLost("pulse");
     QCoreApplication::processEvents();
     EXPECT_EQ(a.p.dialogs.shown.size(), 3u);
-    stopReportingLostSoundDevices();
+    // Without the window's notices, a process still says them, on its error output.
+    notices.reset();
+    ::testing::internal::CaptureStderr();
     reportSoundDeviceLost("pulse");
     reportSoundDeviceBack("pulse");
+    const std::string said = ::testing::internal::GetCapturedStderr();
     QCoreApplication::processEvents();
     EXPECT_EQ(a.p.dialogs.shown.size(), 3u);
+    EXPECT_EQ(said,
+              "zelmor: the sound device pulse stopped answering; the sound goes on unheard\n"
+              "zelmor: the sound device pulse answers again\n");
 }
 
 // The program's own box for the device's loss and return, told from the playing thread
@@ -309,9 +314,7 @@ TEST(MidiWindow, ClosingGivesEveryMenuTheStateOfItsView) {
 // The page images and the MP3 file of a piece in a folder of its own land beside the
 // piece after the player has been opened (which moves the working folder).
 TEST(MidiWindow, ExportsAfterThePlayerLandInThePiecesFolder) {
-    MidiApp a("eserler/deneme.EVD", [](StartedProgram& p) {
-        p.services.enumAcmDrivers = [](AcmDriverTree& tree) { return EnumAcmDrivers(tree); };
-    });
+    MidiApp a("eserler/deneme.EVD", [](StartedProgram& p) { p.realCodecs = true; });
     a.p.window().ekranicraiçin();
     a.p.program->perform.PasajListesi.items[0].ticked = true;
     a.open();

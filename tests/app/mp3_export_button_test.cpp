@@ -19,9 +19,7 @@ std::vector<std::uint8_t> renderedTone() {
 }
 
 TEST(Mp3ExportButton, ConvertsTheRenderedFileOfThePieceNamedInText4) {
-    StartedProgram p([](StartedProgram& p) {
-        p.services.enumAcmDrivers = [](AcmDriverTree& tree) { return EnumAcmDrivers(tree); };
-    });
+    StartedProgram p([](StartedProgram& p) { p.realCodecs = true; });
     ASSERT_TRUE(p.start());
     auto* button = p.find<QPushButton>("But_Diske_MP3");
     ASSERT_NE(button, nullptr);

@@ -19,8 +19,8 @@
 #include "app/picture_box.h"
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor::testing {
 namespace {
@@ -149,6 +149,62 @@ TEST_F(PageViewTest, MarkajShowsTheHandlesAndTheyDragTheRecords) {
     click("but_markaj");
     EXPECT_EQ(title1->frameShape(), QFrame::NoFrame);
     EXPECT_FALSE(line5->isVisible());
+}
+
+// The lyric-block handles stand only on their own block's page: on page 4 a press where
+// page 1's block 6 stands is a press on page 4's own block, which it drags; page 1's block
+// stays where it was, and page 1 shows as it did.
+TEST_F(PageViewTest, OnlyTheLyricBlocksAndTitlesOfThePageShownTakePresses) {
+    p.fillPiece(33);  // page 4 holds lines 31 to 33, and nothing below y 500
+    PieceHeader& h = score().Header;
+    h.LyricBlocks[5].Page = 1;
+    h.LyricBlocks[5].Text.assign("Altıncı blok");
+    h.LyricBlockPositions[5] = {460, 800};
+    h.LyricBlocks[2].Page = 4;
+    h.LyricBlocks[2].Text.assign("Dördüncü sayfanın güftesi");
+    h.LyricBlockPositions[2] = {440, 798};
+    w().pieceCommands().Mn_kaydet_Click();
+    reopen();
+    auto* page = static_cast<PictureBox*>(p.find<QWidget>("sayfa"));
+    const QPoint overBoth(466 + page->border(), 803 + page->border());
+    ASSERT_EQ(page->childAt(overBoth), handle(QString::fromUtf8("GüfteEtiketi(6)")));
+    // Page 1 as a turn back to it shows it.
+    click("but_sonrakisayfa");
+    click("but_öncekisayfa");
+    const QImage page1 = w().canvases().sayfa.image().copy();
+    // Dark pixels of the page canvas in a block's place.
+    auto inkAt = [&](int x0, int y0) {
+        int n = 0;
+        for (int y = y0; y < y0 + 8; ++y)
+            for (int x = x0; x < x0 + 60; ++x) n += qGray(w().canvases().sayfa.pixel(x, y)) < 100;
+        return n;
+    };
+
+    for (int k = 1; k < 4; ++k) click("but_sonrakisayfa");
+    ASSERT_EQ(pageLabel(), "4");
+    EXPECT_FALSE(handle(QString::fromUtf8("GüfteEtiketi(6)"))->isVisible());
+    // The titles after the third are printed on page 1 alone: their handles are not here.
+    auto titleHandle = [&](int t) { return handle(QString::fromUtf8("BaşlıkEtiketi1(%1)").arg(t)); };
+    for (int t = 1; t <= 9; ++t) EXPECT_EQ(titleHandle(t)->isVisible(), t <= 3) << "title " << t;
+    EXPECT_GT(inkAt(440, 798), 10);
+    QWidget* pressed = page->childAt(overBoth);
+    ASSERT_EQ(pressed, handle(QString::fromUtf8("GüfteEtiketi(3)")));
+    const QPoint grab = pressed->mapFrom(page, overBoth), to = grab + QPoint(0, -250);
+    QTest::mousePress(pressed, Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), pressed->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pressed, &move);
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, to);
+    EXPECT_EQ(h.LyricBlockPositions[2], (PointXY{440, 548}));
+    EXPECT_EQ(h.LyricBlockPositions[5], (PointXY{460, 800})) << "page 1's block is not on page 4";
+    EXPECT_GT(inkAt(440, 548), 10);
+    EXPECT_EQ(inkAt(440, 798), 0);
+
+    for (int k = 1; k < 4; ++k) click("but_öncekisayfa");
+    EXPECT_TRUE(handle(QString::fromUtf8("GüfteEtiketi(6)"))->isVisible());
+    EXPECT_FALSE(handle(QString::fromUtf8("GüfteEtiketi(3)"))->isVisible());
+    for (int t = 1; t <= 9; ++t) EXPECT_TRUE(titleHandle(t)->isVisible()) << "title " << t;
+    EXPECT_EQ(w().canvases().sayfa.image(), page1);
 }
 
 TEST_F(PageViewTest, TheSlidersSetTheTopAndTheSpacingOfThePage) {
@@ -333,6 +389,20 @@ TEST_F(PageViewTest, ThePreviewsLineNumbersNeverReachThePage) {
     scrollAndResize();
     EXPECT_EQ(blueOnPreview(), 0);
     pages().SayfaYaz(false, false);
+    {
+        const QImage& now = w().canvases().sayfa.image();
+        int n = 0, x0 = 9999, y0 = 9999, x1 = -1, y1 = -1;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                if (now.pixel(x, y) != page1.pixel(x, y)) {
+                    ++n;
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        std::cout << "DIFF " << n << " " << x0 << "," << y0 << " " << x1 << "," << y1 << "\n";
+        for (int x = 3; x < 17; ++x)
+            std::cout << std::hex << now.pixel(x, 110) << "/" << page1.pixel(x, 110) << " ";
+        std::cout << std::dec << "\n";
+    }
     EXPECT_EQ(w().canvases().sayfa.image(), page1);
 }
 
@@ -367,7 +437,7 @@ TEST_F(PageViewTest, AnEmptiedLineInTheMiddleIsExportedAndCheckedAsThePageShowsI
         line.StartX = 40, line.EndX = 990, line.MaxSpacing = 50, line.EndBar = 1;
         // Laid out as the edit view lays out a line it stores.
         renderer.settings.maxSpacing = line.MaxSpacing;
-        renderer.elemyaz2(0);
+        renderer.elemyaz2();
         score().line(L) = line;
     }
     renderer.settings.maxSpacing.reset();

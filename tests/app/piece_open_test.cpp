@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "model/passage_levels.h"
-#include "render/sample_line.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor::testing {
 namespace {

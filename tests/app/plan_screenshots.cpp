@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "perform/playback_notes.h"
-#include "render/sample_line.h"
 #include "tests/app/screenshot_run.h"
+#include "tests/support/sample_line.h"
 
 namespace {
 

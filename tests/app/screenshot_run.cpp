@@ -24,7 +24,7 @@ ScreenshotRun::ScreenshotRun(int& argc, char** argv)
 }
 
 bool ScreenshotRun::start() {
-    program_ = std::make_unique<Program>(locateProgramFolder(), dialogs, defaultPlatformServices());
+    program_ = std::make_unique<Program>(locateProgramFolder(), dialogs, services_);
     splash_ = std::make_unique<FrmSplash>(*program_);
     return splash_->Form_Load();
 }

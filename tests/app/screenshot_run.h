@@ -64,6 +64,7 @@ class ScreenshotRun {
   private:
     QString out_;
     QTemporaryDir pieceDir_;
+    SystemPlatformServices services_;
     std::unique_ptr<Program> program_;
     std::unique_ptr<FrmSplash> splash_;
 };

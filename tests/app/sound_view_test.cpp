@@ -14,18 +14,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/edit_view.h"
 #include "app/tuning_window.h"
 #include "app_fixture.h"
 #include "audio/sample_tables.h"
+#include "tests/support/fixed_lock_keys.h"
 
 namespace zelmor::testing {
 namespace {
@@ -47,6 +51,7 @@ struct Sound {
             line.Count = 12;
             for (int e = 1; e <= 12; ++e) {
                 line.Elements[e].Kind = 10;
+                line.Elements[e].NoteValue = 4;
                 line.Elements[e].PitchIndex = static_cast<std::uint8_t>(80 + e);
                 line.Elements[e].DurationTicks = 32;
             }
@@ -338,13 +343,181 @@ TEST(SoundView, LinePlaybackThroughTheChannelFrame) {
     EXPECT_FALSE(t.widget("Frame11")->isHidden());
     EXPECT_TRUE(t.p.find<QRadioButton>("Option5(2)")->isChecked());
     EXPECT_EQ(t.p.find<QRadioButton>("Option5(1)")->text(), "0 ve 1");
+    const LineRecord edited = t.score().CurrentLine;
     t.click("But_Kanal_Tamam");
     EXPECT_TRUE(t.widget("Frame11")->isHidden());
     // Twelve quarters at 80: 12 × 33075 samples, the timer one millisecond short.
     EXPECT_EQ(std::filesystem::file_size(t.p.path("Deneme.dat")), 44u + 2 * 396900);
     EXPECT_TRUE(t.w().endOfPlaybackTimer().isActive());
     EXPECT_EQ(t.w().endOfPlaybackTimer().interval(), 8999);
-    EXPECT_EQ(t.score().CurrentLine.Elements[1].TransposedKoma, 81 + 22);
+    // Playing works on a copy: the edited line is as it was, not a field of it written.
+    EXPECT_TRUE(t.score().CurrentLine == edited);
+}
+
+// The rendered line's samples, after the 44-byte header.
+std::vector<std::int16_t> renderedSamples(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = readFile(path);
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    return samples;
+}
+
+// The tests' own measure of a tone: the rising zero crossings of the sound, each where it
+// passes from below -kLevel to above +kLevel (the middle of the step, as a cubed sine lies
+// flat about zero), and the tone's frequency and length from them.
+constexpr int kLevel = 60;
+std::vector<double> risingCrossings(const std::vector<std::int16_t>& x, std::size_t from, std::size_t to) {
+    std::vector<double> at;
+    std::size_t lastLow = 0;
+    bool low = false;
+    for (std::size_t i = from; i < std::min(to, x.size()); ++i) {
+        if (x[i] < -kLevel) {
+            low = true;
+            lastLow = i;
+        } else if (x[i] > kLevel && low) {
+            at.push_back((static_cast<double>(lastLow) + static_cast<double>(i)) / 2.0);
+            low = false;
+        }
+    }
+    return at;
+}
+// The frequency sounding over samples from..to; 0 for silence.
+double toneIn(const std::vector<std::int16_t>& x, std::size_t from, std::size_t to) {
+    const std::vector<double> c = risingCrossings(x, from, to);
+    if (c.size() < 3) return 0;
+    return static_cast<double>(c.size() - 1) * 44100.0 / (c.back() - c.front());
+}
+// How long the tone of `hz` sounds through sample `near`: the unbroken run of periods within
+// 2 % of its period that holds `near`, from its first crossing to one period after its last.
+double soundingSeconds(const std::vector<std::int16_t>& x, double hz, std::size_t near) {
+    const std::vector<double> c = risingCrossings(x, 0, x.size());
+    const double period = 44100.0 / hz;
+    auto fits = [&](std::size_t k) { return std::abs(c[k + 1] - c[k] - period) < 0.02 * period; };
+    std::size_t k = 0;
+    while (k + 1 < c.size() && c[k + 1] < static_cast<double>(near)) ++k;
+    if (k + 1 >= c.size() || !fits(k)) return 0;
+    std::size_t first = k, last = k + 1;
+    while (first > 0 && fits(first - 1)) --first;
+    while (last + 1 < c.size() && fits(last)) ++last;
+    return (c[last] - c[first] + period) / 44100.0;
+}
+
+// "Dinle" plays the line the screen shows: a note written and another raised since the
+// line was stored sound as written, in the new note's time, before the line is stored,
+// and the line and the piece stay as they were. What it plays is what the stored line
+// plays once the line is stored.
+TEST(SoundView, LinePlaybackPlaysTheLineAsTheScreenShowsIt) {
+    Sound t;
+    PassageRecord& settings = t.score().Header.LinePassage;
+    settings.Voice[0].assign("SINUS");
+    settings.Transpose[0] = 0;
+    settings.TempoIn = 120;
+    settings.UnitNote = 4;
+    settings.Channels = 0;
+    // Line 3, typed and stored: quarters at staff positions 12, 14 and 10.
+    t.p.find<QScrollBar>("VScroll1")->setValue(3);
+    t.w().Mn_SatırEdit_Click();
+    auto locks = std::make_unique<FixedLockKeys>();
+    t.w().editView().setLockKeys(std::move(locks));
+    QWidget* canvas = t.widget("Picture1");
+    auto keypad = [&](int digit) { QTest::keyClick(canvas, Qt::Key(Qt::Key_0 + digit), Qt::KeypadModifier); };
+    auto key = [&](Qt::Key k, int times = 1) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(canvas, k);
+    };
+    keypad(5);
+    keypad(5);
+    key(Qt::Key_Down, 2);
+    keypad(5);
+    key(Qt::Key_Up, 4);
+    t.click("Command2");
+    ASSERT_EQ(t.score().line(3).Count, 3);
+    auto play = [&] {
+        t.click("Command7");
+        t.click("But_Kanal_Tamam");
+        return renderedSamples(t.p.path("Deneme.dat"));
+    };
+    const std::vector<std::int16_t> stored = play();
+    // Edited, not stored: an eighth after the first note, two positions up, and the second
+    // quarter raised two positions.
+    key(Qt::Key_Left, 2);
+    keypad(4);
+    key(Qt::Key_Up, 2);
+    key(Qt::Key_Right);
+    key(Qt::Key_Up, 2);
+    const LineRecord& line = t.score().CurrentLine;
+    ASSERT_EQ(line.Count, 4);
+    const int kinds[] = {12, 10, 12, 10}, values[] = {4, 8, 4, 4};
+    for (int e = 1; e <= 4; ++e) {
+        ASSERT_EQ(line.Elements[e].Kind, kinds[e - 1]) << e;
+        ASSERT_EQ(line.Elements[e].NoteValue, values[e - 1]) << e;
+    }
+    const LineRecord edited = line;
+    const LineRecord storedLine = t.score().line(3);
+    t.p.dialogs.shown.clear();
+    const std::vector<std::int16_t> heard = play();
+    EXPECT_TRUE(t.p.shownTexts().empty());
+    EXPECT_TRUE(t.score().CurrentLine == edited);
+    EXPECT_TRUE(t.score().line(3) == storedLine) << "nothing is stored";
+    EXPECT_FALSE(t.widget("Command12")->isHidden()) << "the line still differs from the stored one";
+
+    // Quarters of 22050 samples at 120, the eighth 11025: the new note takes its time.
+    ASSERT_EQ(stored.size(), 3u * 22050);
+    ASSERT_EQ(heard.size(), 3u * 22050 + 11025);
+    auto middle = [](const std::vector<std::int16_t>& x, std::size_t start, std::size_t length) {
+        return toneIn(x, start + length / 5, start + length * 4 / 5);
+    };
+    const double a = middle(heard, 0, 22050), n = middle(heard, 22050, 11025),
+                 b = middle(heard, 33075, 22050), c = middle(heard, 55125, 22050);
+    const double oldB = middle(stored, 22050, 22050), oldC = middle(stored, 44100, 22050);
+    ASSERT_GT(a, 100);
+    ASSERT_GT(oldB, 100);
+    // The new note at its own pitch, that of the other note at its position, not the first's.
+    EXPECT_NEAR(n / oldC, 1.0, 0.003) << n << " Hz against " << oldC;
+    EXPECT_GT(n / a, 1.05);
+    // The raised note at its new pitch, the first note's, above where it was.
+    EXPECT_NEAR(b / a, 1.0, 0.003) << b << " Hz against " << a;
+    EXPECT_GT(b / oldB, 1.05) << b << " Hz, was " << oldB;
+    EXPECT_NEAR(c / oldC, 1.0, 0.003);
+    // The new note sounds for its eighth, 0.25 s.
+    const double length = soundingSeconds(heard, n, 22050 + 5512);
+    EXPECT_NEAR(length, 0.25, 0.010) << length;
+    std::cout << "[ measured ] new note " << n << " Hz for " << length << " s; raised note " << oldB << " -> "
+              << b << " Hz\n";
+
+    // Stored now, the line plays exactly so.
+    t.click("Command2");
+    EXPECT_TRUE(play() == heard);
+}
+
+// A line another program made, never stored here, holds notes without pitch or duration:
+// "Dinle" works them out as storing would and plays it, as it plays once stored.
+TEST(SoundView, LinePlaybackPlaysALineNeverStoredHere) {
+    Sound t;
+    t.neverStored(1);
+    PassageRecord& settings = t.score().Header.LinePassage;
+    settings.Voice[0].assign("SINUS");
+    settings.Transpose[0] = 0;
+    settings.Channels = 0;
+    t.p.find<QScrollBar>("VScroll1")->setValue(1);
+    t.w().Mn_SatırEdit_Click();
+    const LineRecord opened = t.score().CurrentLine;
+    auto play = [&] {
+        t.click("Command7");
+        t.click("But_Kanal_Tamam");
+        return renderedSamples(t.p.path("Deneme.dat"));
+    };
+    const std::vector<std::int16_t> heard = play();
+    EXPECT_TRUE(t.p.shownTexts().empty());
+    EXPECT_TRUE(t.score().CurrentLine == opened);
+    // Twelve quarters at 80, each sounding.
+    ASSERT_EQ(heard.size(), 12u * 33075);
+    const double first = toneIn(heard, 6000, 27000);
+    EXPECT_GT(first, 100);
+    for (int q = 1; q < 12; ++q)
+        EXPECT_NEAR(toneIn(heard, 33075 * q + 6000, 33075 * q + 27000) / first, 1.0, 0.003) << q;
+    t.click("Command2");
+    EXPECT_TRUE(play() == heard);
 }
 
 TEST(SoundView, TuningWindowAuditionsAndCleansUp) {

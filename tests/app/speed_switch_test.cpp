@@ -18,8 +18,8 @@
 #include "model/new_piece.h"
 #include "page/pages.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor::testing {
 namespace {
@@ -106,7 +106,7 @@ Opened writeAndReopen(bool plain, int lines) {
             satıratamaları(score.CurrentLine);
             buildSampleLine(score.CurrentLine, 40 + n % 21, n);
             renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
-            renderer.elemyaz2(0);
+            renderer.elemyaz2();
             score.line(n) = score.CurrentLine;
         }
         renderer.settings.maxSpacing.reset();

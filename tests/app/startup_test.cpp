@@ -326,7 +326,7 @@ TEST(StartUp, ASecondInstanceIsRefused) {
         // The same program folder as the running instance.
         s.dir.remove();
     });
-    second.program = std::make_unique<Program>(first.folder(), second.dialogs, second.services);
+    second.program = std::make_unique<Program>(first.folder(), second.dialogs, second);
     second.splash = std::make_unique<FrmSplash>(*second.program);
     EXPECT_FALSE(second.splash->Form_Load());
     ASSERT_EQ(second.dialogs.shown.size(), 1u);
@@ -364,15 +364,14 @@ TEST(StartUp, LeftoversOfInterruptedSavesInTheProgramFolderAreRemovedAndNothingE
     // A second start in the folder of a running one leaves what that one may be writing.
     std::ofstream(p.path("eser.dat.0123456789ab~")) << "yazılıyor";
     StartedProgram second([&](StartedProgram& s) { s.dir.remove(); });
-    second.program = std::make_unique<Program>(p.folder(), second.dialogs, second.services);
+    second.program = std::make_unique<Program>(p.folder(), second.dialogs, second);
     second.splash = std::make_unique<FrmSplash>(*second.program);
     EXPECT_FALSE(second.splash->Form_Load());
     EXPECT_TRUE(fileExists(p.path("eser.dat.0123456789ab~")));
 }
 
 TEST(StartUp, TheSystemCodecManagerEnumerates) {
-    StartedProgram p(
-        [](StartedProgram& s) { s.services.enumAcmDrivers = defaultPlatformServices().enumAcmDrivers; });
+    StartedProgram p([](StartedProgram& s) { s.realCodecs = true; });
     ASSERT_TRUE(p.start());
     EXPECT_GE(p.program->acmDrivers.AcmDriverCount, 0);
 }

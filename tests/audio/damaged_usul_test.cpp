@@ -148,7 +148,7 @@ TEST(ShortUsulTable, AnUsulTheTableEndsInsideOrBeforeIsToldOfAndSoundsAsFarAsThe
         {"cut inside the name", kRecord7 + 1622 + 3,
          "usuller.usl dosyasında yarım kalan usul kaydı: 7 (Düy)" + cutNotice, wholeSound},
         {"cut after the second beat", kRecord7 + 18,
-         "usuller.usl dosyasında yarım kalan usul kaydı: 7" + cutNotice, twoBeatSound},
+         "usuller.usl dosyasında yarım kalan usul kaydı: 7 (adı okunamadı)" + cutNotice, twoBeatSound},
         {"cut where record 7 begins", kRecord7, absent, silence},
         {"cut inside record 4", 3 * 1684 + 100, absent, silence},
     };

@@ -170,7 +170,7 @@ TEST_F(NoteBankTest, EntriesFollowEachOtherAndShareTheirLastSample) {
         score.CurrentLine.Elements[k].PitchIndex = static_cast<std::uint8_t>(pitches[k - 1]);
         score.CurrentLine.Elements[k].KomaVariant = static_cast<std::int16_t>(variants[k - 1]);
     }
-    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine));
     EXPECT_EQ(tables.NoteBankOffsets(93, 0, 0), 1);
     EXPECT_EQ(tables.NoteBankLengths(93, 0, 0), 2 * 99999);
     EXPECT_EQ(tables.NoteBankOffsets(102, 0, 0), 1 + 2 * 99999);
@@ -183,7 +183,7 @@ TEST_F(NoteBankTest, EntriesFollowEachOtherAndShareTheirLastSample) {
     const SampleBlock sine = SynthesizeCubedSine(pitch.KomaFrequencyTable[102], 0, 100000);
     for (int j = 1; j <= 99999; j += 997) ASSERT_EQ(bank.NoteSample[static_cast<std::size_t>(j)], sine.at(j));
     // A second build prepares nothing again.
-    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine));
     EXPECT_EQ(bank.NoteBankWritePos, 1 + 6 * 99999);
     EXPECT_FALSE(bank.ReadNoteBankSample(93, -1, 0));
     EXPECT_FALSE(bank.ReadNoteBankSample(9, 0, 0));
@@ -198,7 +198,7 @@ TEST_F(NoteBankTest, RecordingsAreReadFromTheirPlaceInTheFile) {
     const int pitches[] = {93, 177, 18};
     for (int k = 1; k <= 3; ++k)
         score.CurrentLine.Elements[k].PitchIndex = static_cast<std::uint8_t>(pitches[k - 1]);
-    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine));
     const std::int32_t L = 200000;
     // Exactly in tune: the recording itself, L + 1 samples written, L read back.
     EXPECT_EQ(tables.NoteBankLengths(93, 0, 1), 2 * L);
@@ -225,7 +225,7 @@ TEST_F(NoteBankTest, ANoteAboveItsRecordingIsShortenedByTheFrequencyRatio) {
     score.Header.LinePassage.Voice[0].assign("KANUN");
     score.CurrentLine.Count = 1;
     score.CurrentLine.Elements[1].PitchIndex = 36;  // recording 5, nominal 40
-    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine));
     const float r = pitch.KomaFrequencyTable[40] / tables.TuningTable(1, 5);
     const float t = pitch.KomaFrequencyTable[36];
     const auto n = static_cast<std::int64_t>(200000.0 * static_cast<double>(r / t));
@@ -266,8 +266,8 @@ TEST_F(NoteBankTest, PassageVoiceBendsTransposesAndReportsOnce) {
     ASSERT_TRUE(bank.BuildPassageVoiceNoteBank(score, plan, genera, 1, 1));
     EXPECT_EQ(dialogs.shown.size(), 2u);
     score.Header.LinePassage.Voice[0].assign("KEMAN");
-    bank.BuildCurrentLineNoteBank(score);
-    bank.BuildCurrentLineNoteBank(score);
+    bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine);
+    bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine);
     EXPECT_EQ(dialogs.shown.size(), 4u);
 }
 
@@ -279,7 +279,7 @@ TEST_F(NoteBankTest, PitchesNoRecordingServesAreLeftSilent) {
     score.CurrentLine.Elements[1].PitchIndex = 229;  // 281, 228: still too low
     score.CurrentLine.Elements[2].PitchIndex = 100;
     score.CurrentLine.Elements[2].KomaVariant = 7;  // taken as the nearest variant
-    EXPECT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    EXPECT_TRUE(bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine));
     EXPECT_EQ(score.CurrentLine.Elements[1].TransposedKoma, 0);
     EXPECT_EQ(score.CurrentLine.Elements[2].TransposedKoma, 152);
     EXPECT_NE(tables.NoteBankLengths(152, 1, 0), 0);
@@ -295,7 +295,7 @@ TEST_F(NoteBankTest, EntriesPastTwoGibibytesAreWrittenAndReadBack) {
     score.CurrentLine.Count = 2;
     score.CurrentLine.Elements[1].PitchIndex = 93;
     score.CurrentLine.Elements[2].PitchIndex = 102;
-    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine));
     EXPECT_EQ(tables.NoteBankOffsets(93, 0, 0), start);
     EXPECT_EQ(tables.NoteBankOffsets(102, 0, 0), start + 2 * 99999);
     EXPECT_GT(tables.NoteBankOffsets(102, 0, 0), std::int64_t{1} << 31);
@@ -321,7 +321,7 @@ TEST_F(NoteBankTest, ALinkAtTheBanksNameIsNotWrittenThrough) {
     score.Header.LinePassage.Voice[0].assign("SINUS");
     score.CurrentLine.Count = 1;
     score.CurrentLine.Elements[1].PitchIndex = 93;
-    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine));
     EXPECT_EQ(test::readBytes(path("elsewhere.pcm")), (std::vector<std::uint8_t>{11, 0, 22, 0, 33, 0}));
     EXPECT_FALSE(std::filesystem::is_symlink(path("AkortluData.dat")));
     EXPECT_EQ(tables.NoteBankOffsets(93, 0, 0), 1) << "a bank of its own, from its start";
@@ -335,7 +335,7 @@ TEST_F(NoteBankTest, ASecondNameOfAnotherFileAtTheBanksNameIsNotWrittenThrough) 
     score.Header.LinePassage.Voice[0].assign("SINUS");
     score.CurrentLine.Count = 1;
     score.CurrentLine.Elements[1].PitchIndex = 93;
-    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine));
     EXPECT_EQ(test::readBytes(path("elsewhere.pcm")), (std::vector<std::uint8_t>{11, 0, 22, 0, 33, 0}));
     EXPECT_EQ(std::filesystem::hard_link_count(path("AkortluData.dat")), 1u);
     EXPECT_EQ(std::filesystem::hard_link_count(path("elsewhere.pcm")), 1u);
@@ -348,7 +348,7 @@ TEST_F(NoteBankTest, OneHandleForTheWholeRun) {
     score.Header.LinePassage.Voice[0].assign("SINUS");
     score.CurrentLine.Count = 1;
     score.CurrentLine.Elements[1].PitchIndex = 93;
-    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine));
     const auto pos = bank.NoteBankWritePos;
     bank.open();  // a second rendering keeps the same file and position
     EXPECT_EQ(bank.NoteBankWritePos, pos);
@@ -363,7 +363,8 @@ TEST_F(NoteBankTest, TheLineFailsWhenTheBankCannotBeWritten) {
     score.Header.LinePassage.Voice[0].assign("SINUS");
     score.CurrentLine.Count = 1;
     score.CurrentLine.Elements[1].PitchIndex = 93;
-    EXPECT_FALSE(bank.BuildCurrentLineNoteBank(score)) << "the bank was never opened";
+    EXPECT_FALSE(bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine))
+        << "the bank was never opened";
     EXPECT_EQ(tables.NoteBankLengths(93, 0, 0), 0);
 }
 

@@ -224,10 +224,10 @@ TEST_F(PassageRenderTest, TheEditedLineWithTheLinePassage) {
         line.Elements[k].Channel = static_cast<std::uint8_t>(channels[k - 1]);
     }
     bank.open();
-    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score));
+    ASSERT_TRUE(bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine));
     EXPECT_EQ(line.Elements[1].TransposedKoma, 115);
     SoundRenderer r(context());
-    ASSERT_TRUE(r.RenderCurrentLineToWav("eser"));
+    ASSERT_TRUE(r.RenderCurrentLineToWav("eser", line));
     // Measured on channels 0 and 1: two whole notes, six seconds; channel 2 sounds second.
     EXPECT_EQ(r.RenderedSampleCount, 264600);
     const auto s = test::wavSamples(path("eser.dat"));

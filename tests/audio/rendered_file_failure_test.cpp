@@ -114,11 +114,11 @@ const Renderer kRenderers[] = {
          line.Elements[1].PitchIndex = 93;
          line.Elements[1].DurationTicks = 128;
          t.bank.open();
-         ASSERT_TRUE(t.bank.BuildCurrentLineNoteBank(t.score));
+         ASSERT_TRUE(t.bank.BuildCurrentLineNoteBank(t.score.Header.LinePassage, t.score.CurrentLine));
      },
      [](Rendering& t) {
          SoundRenderer r(t.watchedContext());
-         EXPECT_FALSE(r.RenderCurrentLineToWav("eser"));
+         EXPECT_FALSE(r.RenderCurrentLineToWav("eser", t.score.CurrentLine));
      },
      "Açık kalan seslendirme proğramlarını kapatın, tekrar deneyin."},
     {"the spoken note names",

@@ -268,7 +268,6 @@ TEST_F(Slurs, OneCurveRedrawnFromTheElements) {
     editCanvas.clear();
     element(1).XShift = 0;
     element(1).X = 888;
-    state.notax = 12;
     TekYayCiz(ctx, 1, 1, 7);
     EXPECT_EQ(rgb(editCanvas, 900, 60), kBlack);
     EXPECT_EQ(rgb(editCanvas, 999, 30), kBlack);
@@ -286,7 +285,6 @@ TEST_F(Slurs, OneCurveRedrawnFromTheElements) {
 }
 
 TEST_F(Slurs, CurvatureStepPerPixel) {
-    state.notax = 12;
     element(1).X = 100;
     element(2).X = 212;
     element(2).Kind = 11;  // same height: f' = 0.5, xm = 162, step 1 / 50

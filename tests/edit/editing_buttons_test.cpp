@@ -51,7 +51,7 @@ TEST_F(Toolbar, CopyWorksOutTheCopysDurationsStoresNothingAndClipsOnlyInnerSpans
         ScriptedDialogs dialogs;
         void workOutPitchAndDuration(const Score& score, LineRecord& l) override {
             RecordingEditHost::workOutPitchAndDuration(score, l);
-            zelmor::workOutPitchAndDuration(l, score.Header.UserKey, tables, dialogs);
+            zelmor::derivePitchAndDuration(l, score.Header.UserKey, tables, dialogs);
         }
     } working;
     LineRows(kLineCapacity + 1).swap(score.LineTable);

@@ -15,7 +15,7 @@ namespace {
 // The edit view as the handles see it; a test may have the redraw move what it draws.
 struct HandleHost : RecordingEditHost {
     std::function<void()> drawing;
-    void redrawLeavingOut(std::int16_t seçilen) override {
+    void redrawLeavingOut(CurveSelection seçilen) override {
         RecordingEditHost::redrawLeavingOut(seçilen);
         if (drawing) drawing();
     }

@@ -100,6 +100,12 @@ TEST_F(Selection, RangesEndAtTheLastHeadOfItsOwnSize) {
         st.PressX = 246, st.ReleaseX = 96;
         ASSERT_TRUE(crescendoRange(line(), st, host));
         EXPECT_EQ(st.ReleaseX, 240 + c.head);
+        // To the right the hairpin's preview runs from head middle to head middle.
+        for (int i = 1; i <= 6; ++i) E(i).CrescendoMarker = 0;
+        st.PressX = 96, st.ReleaseX = 246;
+        ASSERT_TRUE(crescendoRange(line(), st, host));
+        EXPECT_EQ(st.PressX, 90 + c.head / 2);
+        EXPECT_EQ(st.ReleaseX, 240 + c.head / 2);
     }
 }
 

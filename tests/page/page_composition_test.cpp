@@ -150,6 +150,75 @@ TEST_F(PageComposition, TitlesTakeThePageNumberForTheAsteriskAndSitByTheirLabels
     EXPECT_GT(ink, 10);
 }
 
+// Ink of the page view and of the output page shrunk to the page's scale (a page pixel
+// inked when any of its nine output pixels is), compared over the page right of the
+// imprint mark: the page's ink with no output ink within `reach` pixels, and the output's
+// solid ink (a block at least half inked) with no page ink within `reach`.
+struct InkMismatch {
+    int pageOnly = 0, outputOnly = 0, pageInk = 0;
+};
+InkMismatch compareInk(const Canvas& page, const Canvas& output, int reach) {
+    const int w = kPageWidth, h = kPageHeight;
+    std::vector<char> pageDark(static_cast<std::size_t>(w * h)), outDark(pageDark.size()),
+        outSolid(pageDark.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto at = static_cast<std::size_t>(y * w + x);
+            pageDark[at] = qGray(page.pixel(x, y)) < 128;
+            int n = 0;
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) n += qGray(output.pixel(3 * x + i, 3 * y + j)) < 128;
+            outDark[at] = n > 0;
+            outSolid[at] = n >= 5;
+        }
+    auto near = [&](const std::vector<char>& ink, int x, int y) {
+        for (int j = std::max(0, y - reach); j <= std::min(h - 1, y + reach); ++j)
+            for (int i = std::max(0, x - reach); i <= std::min(w - 1, x + reach); ++i)
+                if (ink[static_cast<std::size_t>(j * w + i)]) return true;
+        return false;
+    };
+    InkMismatch m;
+    for (int y = 0; y < h; ++y)
+        for (int x = 30; x < w; ++x) {
+            const auto at = static_cast<std::size_t>(y * w + x);
+            m.pageInk += pageDark[at];
+            if (pageDark[at] && !near(outDark, x, y)) ++m.pageOnly;
+            if (outSolid[at] && !near(pageDark, x, y)) ++m.outputOnly;
+        }
+    return m;
+}
+
+// A title in a large font stands on the page view whole, as the printed page prints it,
+// and none reaches into another's place; titles of an ordinary size too.
+TEST_F(PageComposition, TitlesOfAnySizeShowAsThePrintedPageShowsThem) {
+    PieceHeader& h = score.Header;
+    for (auto& b : h.LyricBlocks) b.Page = 0;
+    h.Titles[0].Text.assign("Uşşak Peşrev");
+    h.Titles[1].Text.assign("Usûl: Düyek");
+    h.Titles[3].Text.assign("Sol başlık");
+    h.Titles[7].Text.assign("Bestekâr: Tanburi Cemil Bey");
+    const struct {
+        const char* what;
+        int size;
+    } cases[] = {{"an ordinary title", 18}, {"a title in 72 points", 72}, {"a title in 120 points", 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FontRecord& f = h.Titles[0].Font;
+        f.FontName.assign("DejaVu Sans");
+        f.FontSize = static_cast<std::int16_t>(c.size);
+        f.FontBold = kTrue;
+        pages.SayfaYaz(true, true);
+        pages.ComposeOutputPage();
+        const InkMismatch m = compareInk(sayfa, baskı, 2);
+        EXPECT_GT(m.pageInk, 200);
+        EXPECT_EQ(m.pageOnly, 0) << "ink on the page view the printed page does not have";
+        EXPECT_EQ(m.outputOnly, 0) << "ink of the printed page missing from the page view";
+        // The title's handle covers it.
+        const HandleLabel& label = pages.BaşlıkEtiketi1[0];
+        EXPECT_GE(label.height, measureTextHeight(canvasFont(f)) / 2);
+    }
+}
+
 TEST_F(PageComposition, SideTitlesAppearOnPageOneOnly) {
     score.Header.Titles[3].Text.assign("SOL BAŞLIK");
     score.Header.Titles[6].Text.assign("SAĞ BAŞLIK");

@@ -16,6 +16,7 @@
 
 #include "model/new_piece.h"
 #include "page/pages.h"
+#include "tests/support/quiet_page_host.h"
 
 namespace zelmor::testing {
 

@@ -115,10 +115,22 @@ TEST_F(PageNavigation, TitleAndLyricHandlesStoreTheirRoundedPlace) {
     EXPECT_EQ(pageRecord(2).TitlePositions[1].Y, 57);
     EXPECT_EQ(pageRecord(1).TitlePositions[1].Y, 50);
     EXPECT_EQ(pages.BaşlıkEtiketi1[1].top, 57);
+    // Page 2 prints titles 1 to 3 only: title 5 has no handle here and stays put.
+    EXPECT_TRUE(pages.BaşlıkEtiketi1[2].visible);
+    EXPECT_FALSE(pages.BaşlıkEtiketi1[4].visible);
+    const std::int16_t title5 = pageRecord(2).TitlePositions[4].Y;
+    pages.dragTitle(5, 20);
+    EXPECT_EQ(pageRecord(2).TitlePositions[4].Y, title5);
     score.Header.LyricBlocks[2].Page = 2;
     pages.dragLyric(3, -5, 12);
     EXPECT_EQ(score.Header.LyricBlockPositions[2].X, 60 - 5);
     EXPECT_EQ(score.Header.LyricBlockPositions[2].Y, 976 + 12);
+    // A block of another page is not on this one: it has no handle here and stays put.
+    const PointXY block4 = score.Header.LyricBlockPositions[3];
+    EXPECT_FALSE(pages.GüfteEtiketi[3].visible);
+    EXPECT_TRUE(pages.GüfteEtiketi[2].visible);
+    pages.dragLyric(4, 10, -300);
+    EXPECT_EQ(score.Header.LyricBlockPositions[3], block4);
 }
 
 TEST_F(PageNavigation, MarkajShowsTheHandlesOfThePageButItsFirstLine) {

@@ -12,7 +12,8 @@
 #include "model/new_piece.h"
 #include "page/pages.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
+#include "tests/support/quiet_page_host.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor::testing {
 namespace {
@@ -126,7 +127,7 @@ TEST(StripShrink, TheWholePreviewOfAFullPieceKeepsQtsPixels) {
         satıratamaları(score.CurrentLine);
         buildSampleLine(score.CurrentLine, 1 + (7 * n) % 60);
         renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
-        renderer.elemyaz2(0);
+        renderer.elemyaz2();
         score.line(n) = score.CurrentLine;
     }
     Canvas sayfa{kPageWidth, kPageHeight, kPageBackground}, önizleme{kPreviewWidth, 720}, overview{66, 656};
@@ -137,7 +138,7 @@ TEST(StripShrink, TheWholePreviewOfAFullPieceKeepsQtsPixels) {
         std::vector<QImage> zoomDrawings;
         explicit KeepingHost(SampleRendering& r) : r(r) {}
         void drawZoomLine() override {
-            r.renderer.elemyaz4(0);
+            r.renderer.elemyaz4();
             zoomDrawings.push_back(r.form.ZumPenceresi.image().copy());
         }
     } host(r);

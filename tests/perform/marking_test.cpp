@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "perform/plan_view.h"
 #include "perform/playback_notes.h"
 #include "tests/perform/plan_fixture.h"
@@ -12,10 +14,12 @@
 namespace zelmor::testing {
 namespace {
 
-// A piece of 12 lines of 12 notes, in the plan view.
-struct Marking : ::testing::Test, PlanFixture {
-    Marking() {
+// A piece of 12 lines of 12 notes, in the plan view; `adjust` changes the lines before the
+// plan opens.
+struct MarkedPiece : PlanFixture {
+    explicit MarkedPiece(const std::function<void(Score&)>& adjust = {}) {
         for (int l = 1; l <= 12; ++l) setLine(l, 12);
+        if (adjust) adjust(score);
         openPlan(c);
     }
     void click(int line, int element, int dx = 0) {
@@ -23,6 +27,8 @@ struct Marking : ::testing::Test, PlanFixture {
     }
     bool inverted(int x, int y) const { return preview.pixel(x, y) == qRgb(0, 0, 0); }
 };
+
+struct Marking : ::testing::Test, MarkedPiece {};
 
 TEST_F(Marking, AHitLiesStrictlyBetweenTwoLeftAndTenRight) {
     const int x = xOf(3);
@@ -96,21 +102,45 @@ TEST_F(Marking, OneLineIsOneInvertedBand) {
     EXPECT_FALSE(inverted(xs, top));
 }
 
-TEST_F(Marking, ThreeLinesAreThreeBands) {
-    click(3, 4);
-    click(5, 2);
-    const int xs = xOf(4) - 4, xe = xOf(2) + 12;
-    const int y0 = 2 * 120 + 40;
-    EXPECT_TRUE(inverted(xs, y0));
-    EXPECT_TRUE(inverted(711, y0));  // the first row runs to x 711
-    EXPECT_FALSE(inverted(xs - 1, y0));
-    EXPECT_FALSE(inverted(39, y0 + 120));
-    EXPECT_TRUE(inverted(40, y0 + 120));
-    EXPECT_TRUE(inverted(710, y0 + 120));  // width 671
-    EXPECT_FALSE(inverted(711, y0 + 120));
-    EXPECT_TRUE(inverted(40, y0 + 240));
-    EXPECT_TRUE(inverted(xe - 1, y0 + 240));
-    EXPECT_FALSE(inverted(xe, y0 + 240));
+// The first row runs from the start to x 711; the lines after it are covered from their
+// first element on, and never from further right than x 40: a first note close to the clef
+// is in the range and shows in it.
+TEST(MarkedRange, ThreeLinesAreThreeBandsThatCoverEveryNoteOfTheRange) {
+    const struct {
+        const char* what;
+        int firstEditX;  // element 1 of lines 4 and 5, in edit pixels
+        int bandStart;   // where their bands begin
+    } cases[] = {
+        {"first notes at x 40", 60, 36},
+        {"first notes close to the clef, at x 27", 40, 23},
+        {"first notes after a key signature, at x 80", 120, 40},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        MarkedPiece f([&](Score& score) {
+            for (int l : {4, 5}) score.line(l).Elements[1].X = static_cast<std::int16_t>(t.firstEditX);
+        });
+        f.click(3, 4);
+        f.click(5, 2);
+        const int xs = PlanFixture::xOf(4) - 4, xe = PlanFixture::xOf(2) + 12;
+        const int y0 = 2 * 120 + 40;
+        EXPECT_TRUE(f.inverted(xs, y0));
+        EXPECT_TRUE(f.inverted(711, y0));  // the first row runs to x 711
+        EXPECT_FALSE(f.inverted(xs - 1, y0));
+        for (int row : {1, 2}) {
+            const int y = y0 + 120 * row;
+            EXPECT_FALSE(f.inverted(t.bandStart - 1, y)) << row;
+            EXPECT_TRUE(f.inverted(t.bandStart, y)) << row;
+            EXPECT_TRUE(f.inverted(t.bandStart, y + 26)) << row;
+        }
+        // The first note of the last line lies inside its band, from its left.
+        const int first = f.plan.previewX[5][1];
+        EXPECT_TRUE(f.inverted(first, y0 + 240));
+        EXPECT_TRUE(f.inverted(710, y0 + 120));  // the middle row ends at x 710
+        EXPECT_FALSE(f.inverted(711, y0 + 120));
+        EXPECT_TRUE(f.inverted(xe - 1, y0 + 240));
+        EXPECT_FALSE(f.inverted(xe, y0 + 240));
+    }
 }
 
 TEST_F(Marking, EightLinesAreMarkedNineAreRefused) {

@@ -97,8 +97,11 @@ TEST(PassageCommands, MovesExchangeRecordsAndLeaveTheCesniChoices) {
 TEST(PassageCommands, DeleteClearAndTicks) {
     Commands f(4);
     f.plan.PasajListesi.current = 1;
+    f.plan.List3 = {"shown"};
     But_icraDelete_Click(f.c);
     EXPECT_EQ(f.names(), (std::vector<std::string>{"p1", "p3", "p4"}));
+    // The settings of the passage that is gone are not shown over the others.
+    EXPECT_TRUE(f.plan.List3.empty());
     Check2_Click(f.c, 1);
     for (const auto& i : f.plan.PasajListesi.items) EXPECT_TRUE(i.ticked);
     Check2_Click(f.c, 2);
@@ -111,7 +114,12 @@ TEST(PassageCommands, DeleteClearAndTicks) {
     EXPECT_EQ(f.plan.PasajListesi.count(), 0);
     for (int p = 1; p <= 4; ++p) EXPECT_EQ(f.passage(p), blankPassage());
     EXPECT_EQ(f.score.Header.PassageGenus[0].Genus, 11);
-    EXPECT_EQ(f.plan.List3, std::vector<std::string>{"shown"});
+    EXPECT_TRUE(f.plan.List3.empty()) << "no passage's settings over an empty list";
+    // The line passage's settings stay: it is still there.
+    f.plan.LinePassageMode = true;
+    f.plan.List3 = {"line"};
+    But_icraTemizle_Click(f.c);
+    EXPECT_EQ(f.plan.List3, std::vector<std::string>{"line"});
     Check2_Click(f.c, 1);  // an empty list
     EXPECT_EQ(f.plan.PasajListesi.count(), 0);
 }

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "perform/marking.h"
+#include "perform/plan_view.h"
 #include "perform/playback_notes.h"
 #include "perform/usul_table.h"
 #include "tests/perform/plan_fixture.h"
@@ -152,6 +153,72 @@ TEST(UsulList, APickStoresTheNumberAndShowsTheName) {
     EXPECT_EQ(f.plan.List3[24], " (Düyek               )");
     List4_Click(f.c, 0);
     EXPECT_EQ(f.passage(3).UsulNumber, 1);
+}
+
+// The panel reads the usul's name whichever way it comes to show the passage: a pick from
+// the list, another setting changed, the passage chosen again in the list.
+TEST(UsulList, ThePanelShowsTheUsulsNameEveryTimeItShowsThePassage) {
+    Editing f;
+    const std::string path = f.c.programFolder + "/usuller.usl";
+    writeUsulTable(path, 3);
+    openPlan(f.c);
+    auto choose = [&](int item) {
+        f.plan.PasajListesi.current = item;
+        PasajListesi_Click(f.c);
+    };
+    choose(2);
+    EXPECT_TRUE(List4_Click(f.c, 1));
+    const std::string duyek = " (Düyek               )";
+    EXPECT_EQ(f.plan.List3[24], duyek);
+    f.row(8);
+    storeTempoMode(f.c, 1);
+    EXPECT_EQ(f.plan.List3[24], duyek);
+    choose(0);
+    EXPECT_EQ(f.plan.List3[23], " usul kalıbı no      :0");
+    EXPECT_EQ(f.plan.List3[24], " ()");
+    choose(2);
+    EXPECT_EQ(f.plan.List3[23], " usul kalıbı no      :2");
+    EXPECT_EQ(f.plan.List3[24], duyek);
+    // A table gone since is not shown as a name.
+    std::filesystem::remove(path);
+    choose(2);
+    EXPECT_EQ(f.plan.List3[24], " (adı okunamadı)");
+    EXPECT_TRUE(f.shown().empty()) << "the list and the rendering tell of the table";
+}
+
+// A record the file ends before its name has lost its name: the notice, the list and the
+// panel say so rather than show a record without one.
+TEST(UsulList, ARecordCutBeforeItsNameSaysItsNameIsLost) {
+    Editing f;
+    const std::string path = f.c.programFolder + "/usuller.usl";
+    writeUsulTable(path, 7);
+    const struct {
+        const char* what;
+        std::size_t bytes;
+        std::string label, listed, panel;
+    } cases[] = {
+        {"cut in its beats", 1684 + 100, "2 (adı okunamadı)", "2      0/0   (adı okunamadı)",
+         " (adı okunamadı)"},
+        {"cut where its name begins", 1684 + 1622, "2 (adı okunamadı)", "2      4/4   (adı okunamadı)",
+         " (adı okunamadı)"},
+        {"cut one letter into its name", 1684 + 1623, "2 (D)", "2      4/4   D" + std::string(39, ' '),
+         " (D                   )"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeUsulTable(path, 7);
+        std::filesystem::resize_file(path, c.bytes);
+        f.dialogs.shown.clear();
+        const auto lines = fillUsulList(f.c);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ((*lines)[1], c.listed);
+        EXPECT_EQ(f.shown(),
+                  std::vector<std::string>{"usuller.usl dosyasında yarım kalan usul kaydı: " + c.label +
+                                           ". Dosya bu kaydın ortasında bitiyor; kaydın eksik kısmı "
+                                           "boş sayılacak, dosya değiştirilmedi."});
+        EXPECT_TRUE(List4_Click(f.c, 1));
+        EXPECT_EQ(f.plan.List3[24], c.panel);
+    }
 }
 
 TEST(UsulList, AMissingTableIsSaidAndNothingChanges) {

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,20 +140,17 @@ std::vector<std::uint8_t> someFrames(int frames) {
     return b;
 }
 
-class SinkOnScriptedDevice : public ::testing::Test {
+class SinkOnScriptedDevice : public ::testing::Test, public SoundDeviceWatcher {
   protected:
-    void SetUp() override {
-        setSoundDeviceLostHandler([this](const std::string& device) { lost.push_back(device); });
-        setSoundDeviceBackHandler([this](const std::string& device) { back.push_back(device); });
-    }
-    void TearDown() override {
-        setSoundDeviceLostHandler(nullptr);
-        setSoundDeviceBackHandler(nullptr);
-    }
+    void SetUp() override { watch_.emplace(*this); }
+    void TearDown() override { watch_.reset(); }
+    void deviceLost(const std::string& device) override { lost.push_back(device); }
+    void deviceBack(const std::string& device) override { back.push_back(device); }
     std::unique_ptr<PcmSink> open(DeviceScript& s) {
         return openPcmSink(std::make_unique<ScriptedPcm>(s), "card", PcmFormat{}, nullptr);
     }
     std::vector<std::string> lost, back;
+    std::optional<SoundDeviceWatch> watch_;
 };
 
 // A clock that moves only when waited on, so a second of silence takes no time.

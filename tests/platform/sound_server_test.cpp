@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,17 @@ namespace zelmor {
 namespace {
 
 using namespace sound_server;
+
+// Counts the sound devices told lost while it lives.
+class LossCount : public SoundDeviceWatcher {
+  public:
+    void deviceLost(const std::string&) override { ++lost; }
+    void deviceBack(const std::string&) override {}
+    std::atomic<int> lost{0};
+
+  private:
+    SoundDeviceWatch watch_{*this};
+};
 using std::chrono::milliseconds;
 
 // ALSA's device with every call timed: what the sink waited for, and how long, while
@@ -129,8 +141,7 @@ TEST_F(SoundServer, TenMidiPlaybacksInARowAreAllHeard) {
     setenv("ZELMOR_AUDIO_DEVICE", "pulse", 1);
     auto midi = synthesizerOutput();
     if (!midi) GTEST_SKIP() << "no General MIDI soundfont installed";
-    std::atomic<int> lost{0};
-    setSoundDeviceLostHandler([&](const std::string&) { ++lost; });
+    LossCount told;
     std::uint32_t handle = 0;
     for (int i = 0; i < 10; ++i) {
         if (i % 5 == 0) {
@@ -147,7 +158,6 @@ TEST_F(SoundServer, TenMidiPlaybacksInARowAreAllHeard) {
     // The window keeps its device open after a playback: what the device still holds is heard.
     std::this_thread::sleep_for(milliseconds(2500));
     midi->close(handle);
-    setSoundDeviceLostHandler(nullptr);
     unsetenv("ZELMOR_AUDIO_DEVICE");
     const std::vector<Burst> heard = bursts(recording_->stop());
     EXPECT_EQ(heard.size(), 10u) << describe(heard);
@@ -166,7 +176,7 @@ TEST_F(SoundServer, TenMidiPlaybacksInARowAreAllHeard) {
             EXPECT_NEAR(heard[i].startS - heard[i - 1].startS, 1.2, 0.061) << describe(heard);
         }
     }
-    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(told.lost, 0);
     std::printf("MIDI playbacks heard:\n%s", describe(heard).c_str());
 }
 
@@ -214,8 +224,7 @@ TEST_F(SoundServer, TenWavPlaybacksInARowAreAllHeard) {
     auto out = createPcmAudioOutput("pulse", [=] { return std::make_unique<TimedPcm>(calls, callsMutex); });
     std::vector<std::pair<double, double>> playbacks;  // when each began and ended
     const WavSound sound = tone(0.4);
-    std::atomic<int> lost{0};
-    setSoundDeviceLostHandler([&](const std::string&) { ++lost; });
+    LossCount told;
     for (int i = 0; i < 10; ++i) {
         auto player = out->createPlayer();
         ASSERT_TRUE(player->openSound(sound));
@@ -227,7 +236,6 @@ TEST_F(SoundServer, TenWavPlaybacksInARowAreAllHeard) {
         playbacks.emplace_back(began, TimedPcm::now());
         std::this_thread::sleep_for(milliseconds(600));
     }
-    setSoundDeviceLostHandler(nullptr);
     // Per playback: how long it took to play, the sink's longest wait and its waits that
     // found no room, the longest a write or an open took.
     for (std::size_t i = 0; i < playbacks.size(); ++i) {
@@ -263,26 +271,26 @@ TEST_F(SoundServer, TenWavPlaybacksInARowAreAllHeard) {
         // Whole, its last tenth of a second included, to the frame of the measure.
         EXPECT_NEAR(b.lengthS, 0.405, 0.011) << describe(heard);
     }
-    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(told.lost, 0);
     std::printf("WAV playbacks heard:\n%s", describe(heard).c_str());
 }
 
 // The server killed under a playback and started again a few seconds later: the
 // playback goes on silently meanwhile and is heard again once the server is back; the
 // loss is told once and the return once.
-class SoundServerRestart : public SoundServer {
+class SoundServerRestart : public SoundServer, public SoundDeviceWatcher {
   protected:
     void SetUp() override {
         if (!serverStarted()) GTEST_SKIP() << "no sound server started (sound_server_test.sh starts one)";
         SoundServer::SetUp();
-        setSoundDeviceLostHandler([this](const std::string&) { ++lost; });
-        setSoundDeviceBackHandler([this](const std::string&) {
-            if (back++ == 0) backAt = std::chrono::steady_clock::now();
-        });
+        watch_.emplace(*this);
+    }
+    void deviceLost(const std::string&) override { ++lost; }
+    void deviceBack(const std::string&) override {
+        if (back++ == 0) backAt = std::chrono::steady_clock::now();
     }
     void TearDown() override {
-        setSoundDeviceLostHandler(nullptr);
-        setSoundDeviceBackHandler(nullptr);
+        watch_.reset();
         // A test that failed half way leaves the server running for the next.
         if (std::system("pactl info >/dev/null 2>&1") != 0) startServer();
     }
@@ -304,6 +312,7 @@ class SoundServerRestart : public SoundServer {
     // began, from the server's start.
     std::chrono::steady_clock::time_point backAt;
     double heardAgainAfter() const { return std::chrono::duration<double>(backAt - restarted).count() - 0.5; }
+    std::optional<SoundDeviceWatch> watch_;
 };
 
 // Clarinet notes, which sound while their key is held, played over and over on the

@@ -4,14 +4,16 @@
 
 #include <QColor>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "draw/slurs.h"
 #include "model/new_piece.h"
 #include "render/draw_primitives.h"
-#include "render/sample_line.h"
 #include "tests/render/append_element.h"
+#include "tests/support/sample_line.h"
 
 using namespace zelmor;
 
@@ -66,6 +68,16 @@ class RecordingPrimitives : public LinePrimitives {
     DrawingContext& ctx_;
     DrawPrimitives real_;
 };
+
+// Where two pictures first differ within their `width` leftmost columns, as "(x, y)"; ""
+// when they agree there.
+std::string firstDifference(const QImage& a, const QImage& b, int width) {
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < width; ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return "";
+}
 
 QImage whiteAtlas() {
     QImage atlas(kSymbolAtlasWidth, kSymbolAtlasHeight, QImage::Format_RGB32);
@@ -492,11 +504,11 @@ TEST_F(LineRendererTest, TiesOverTheLineEndsAndTheDraggedOneLeftOut) {
     EXPECT_TRUE(right);
 
     prim.arcs.clear();
-    renderer.elemyaz2(702);
+    renderer.elemyaz2(CurveSelection::curve(kHalfSlurOnwardLayer, 2));
     ASSERT_EQ(prim.arcs.size(), 1u);
     EXPECT_EQ(prim.arcs[0].layer, 6);
     prim.arcs.clear();
-    renderer.elemyaz4(702);  // the zoom picture draws every arc
+    renderer.elemyaz4(CurveSelection::curve(kHalfSlurOnwardLayer, 2));  // the zoom picture draws every arc
     ASSERT_EQ(prim.arcs.size(), 2u);
     EXPECT_FLOAT_EQ(prim.arcs[1].x2, 2 * 2006 - (2 * el(2).X + 24.0f));
     EXPECT_FLOAT_EQ(prim.arcs[1].y1, 140 + 20);
@@ -506,7 +518,7 @@ TEST_F(LineRendererTest, SlursOnFourLayersHonourTheSelection) {
     for (int i = 0; i < 3; ++i) add(12, 4, 'p');
     el(1).Slur[0].Marker = 1, el(3).Slur[0].Marker = 3, el(3).Slur[0].Curvature = 0.3f;
     el(1).Slur[1].Marker = 1, el(2).Slur[1].Marker = 3, el(2).Slur[1].Curvature = 0.3f;
-    renderer.elemyaz2(3);
+    renderer.elemyaz2(CurveSelection::element(3));
     ASSERT_EQ(prim.arcs.size(), 2u);
     EXPECT_EQ(prim.arcs[0].layer, 1);
     EXPECT_TRUE(prim.arcs[0].coloured);
@@ -514,7 +526,7 @@ TEST_F(LineRendererTest, SlursOnFourLayersHonourTheSelection) {
     EXPECT_FLOAT_EQ(prim.arcs[0].x1, el(1).X + 12.0f);
     EXPECT_FLOAT_EQ(prim.arcs[0].x2, el(3).X);
     prim.arcs.clear();
-    renderer.elemyaz2(202);  // the layer-2 slur ending at 2 is being dragged
+    renderer.elemyaz2(CurveSelection::curve(2, 2));  // the layer-2 slur ending at 2 is being dragged
     ASSERT_EQ(prim.arcs.size(), 1u);
     EXPECT_EQ(prim.arcs[0].layer, 1);
     EXPECT_FALSE(prim.arcs[0].coloured);
@@ -532,7 +544,7 @@ TEST_F(LineRendererTest, TripletsCurvedOrSquareAndOneThatRunsPastTheLine) {
     EXPECT_FLOAT_EQ(prim.arcs[0].x1, el(1).X + 12.0f - 4);
     EXPECT_FLOAT_EQ(prim.arcs[0].x2, el(3).X + 4.0f);
     prim.arcs.clear();
-    renderer.elemyaz2(501);
+    renderer.elemyaz2(CurveSelection::curve(kTripletLayer, 1));
     EXPECT_TRUE(prim.arcs.empty());
 
     score.Controls.Option1 = false;
@@ -540,6 +552,95 @@ TEST_F(LineRendererTest, TripletsCurvedOrSquareAndOneThatRunsPastTheLine) {
     const int xa = el(1).X + 8, xb = el(3).X + 4;
     EXPECT_TRUE(dark(edit(xa, 55)));                  // vertical from y 60 up to 44
     EXPECT_TRUE(dark(edit((xa + xb) / 2 + 20, 45)));  // the bracket across at y 45
+}
+
+// A mark that joins elements takes the heads of the elements it joins, whatever element
+// the line ends with: a small note at the end leaves each mark as it was, pixel for pixel,
+// at both scales.
+TEST_F(LineRendererTest, MarksThatJoinElementsAreTheSameWhateverEndsTheLine) {
+    struct Case {
+        const char* mark;
+        int notes;
+        std::function<void()> join;  // marks the notes 1..notes
+    };
+    const Case cases[] = {
+        {"slur", 2,
+         [&] { el(1).Slur[0].Marker = 1, el(2).Slur[0].Marker = 3, el(2).Slur[0].Curvature = 0.4f; }},
+        {"curved triplet", 3,
+         [&] {
+             score.Controls.Option1 = true;
+             el(1).Triplet.Marker = 1, el(2).Triplet.Marker = 2, el(3).Triplet.Marker = 3;
+             el(3).Triplet.Curve = 0.4f;
+         }},
+        {"square triplet", 3,
+         [&] {
+             score.Controls.Option1 = false;
+             el(1).Triplet.Marker = 1, el(2).Triplet.Marker = 2, el(3).Triplet.Marker = 3;
+         }},
+        {"hairpin", 2,
+         [&] { el(1).CrescendoMarker = 1, el(2).CrescendoMarker = 3, el(2).CrescendoParam = 160; }},
+        {"saz line", 2, [&] { el(1).SazMarker = 1, el(2).SazMarker = 3; }},
+        {"placeholder syllable", 2,
+         [&] {
+             el(1).SyllableLinked = 1;
+             el(1).SyllableLineMarker = 1, el(2).SyllableLineMarker = 3;
+             score.Header.LineStyles.Syllable = 0;
+             score.CurrentLine.Verses[0].assign("Q");
+         }},
+    };
+    for (const Case& c : cases) {
+        // The line of the case, with a small note after it or without; both pictures.
+        auto draw = [&](bool smallAtTheEnd) {
+            satıratamaları(score.CurrentLine);
+            for (int i = 0; i < c.notes; ++i) add(14, 4, 'p');
+            c.join();
+            if (smallAtTheEnd) add(14, 4, 'p').NoteSize = 15;
+            renderer.elemyaz2();
+            const QImage edited = picture1.image().copy();
+            renderer.elemyaz4();
+            return std::pair{edited, form.ZumPenceresi.image().copy()};
+        };
+        const auto [edit, zoom] = draw(false);
+        const std::vector<int> xs{el(1).X, el(c.notes).X};
+        const auto [editAfter, zoomAfter] = draw(true);
+        ASSERT_EQ(xs, (std::vector<int>{el(1).X, el(c.notes).X})) << c.mark << ": the layout moved the notes";
+        const int small = el(c.notes + 1).X;  // what lies left of the small note is compared
+        EXPECT_EQ(firstDifference(edit, editAfter, small - 4), "") << c.mark;
+        EXPECT_EQ(firstDifference(zoom, zoomAfter, 2 * small - 8), "") << c.mark << " at zoom scale";
+    }
+}
+
+// The heads joined are measured at their own sizes: a slur or a triplet bracket from a
+// small note starts at that note's narrower head, though a full-size note ends the line.
+TEST_F(LineRendererTest, ASlurOrTripletFromASmallNoteStartsAtItsHead) {
+    add(14, 4, 'p').NoteSize = 15;
+    add(14, 4, 'p'), add(14, 4, 'p'), add(14, 4, 'p');
+    el(1).Slur[2].Marker = 1, el(2).Slur[2].Marker = 3, el(2).Slur[2].Curvature = 0.4f;
+    el(1).Triplet.Marker = 1, el(2).Triplet.Marker = 2, el(3).Triplet.Marker = 3;
+    el(3).Triplet.Curve = 0.4f;
+    score.Controls.Option1 = true;
+    renderer.elemyaz2();
+    ASSERT_EQ(prim.arcs.size(), 2u);
+    EXPECT_FLOAT_EQ(prim.arcs[0].x1, el(1).X + 6.0f);
+    EXPECT_FLOAT_EQ(prim.arcs[1].x1, el(1).X + 6.0f - 4);
+    prim.arcs.clear();
+    renderer.elemyaz4();
+    ASSERT_EQ(prim.arcs.size(), 2u);
+    EXPECT_FLOAT_EQ(prim.arcs[0].x1, 2 * el(1).X + 12.0f);
+    EXPECT_FLOAT_EQ(prim.arcs[1].x1, 2 * el(1).X + 12.0f - 4);
+}
+
+// A slur whose handle is dragged is redrawn by itself over the line drawn without it; it
+// lies where the line's own drawing put it, though a small note ends the line.
+TEST_F(LineRendererTest, ADraggedSlurIsRedrawnWhereTheLineDrewIt) {
+    add(14, 4, 'p'), add(14, 4, 'p');
+    el(1).Slur[0].Marker = 1, el(2).Slur[0].Marker = 3, el(2).Slur[0].Curvature = 0.4f;
+    renderer.elemyaz2();
+    const QImage drawn = picture1.image().copy();
+    add(14, 4, 'p').NoteSize = 15;
+    renderer.elemyaz2(CurveSelection::curve(1, 2));
+    TekYayCiz(ctx, 1, 2, 1);
+    EXPECT_EQ(firstDifference(picture1.image(), drawn, el(3).X - 4), "");
 }
 
 TEST_F(LineRendererTest, SyllablePlacementAndVerseCopies) {
@@ -650,7 +751,6 @@ TEST_F(LineRendererTest, ZoomDrawsTheStoredPositionsWithItsOwnValues) {
     EXPECT_EQ(state.hatve, 20);
     EXPECT_EQ(state.StaffOriginY, 120);
     EXPECT_EQ(state.KeySigStep, 26);
-    EXPECT_EQ(state.ThirdUnit, 6);
     EXPECT_EQ(state.ElementDrawX, 400);
     EXPECT_EQ(state.ElementDrawY, 310);
     // Ledger lines of position 29 at 220..300, overhang 6, head 24, two pixels wide.

@@ -10,8 +10,8 @@
 #include "draw/drawing_context.h"
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
-#include "render/sample_line.h"
 #include "tests/render/append_element.h"
+#include "tests/support/sample_line.h"
 
 using namespace zelmor;
 

@@ -1,4 +1,4 @@
-#include "render/sample_line.h"
+#include "tests/support/sample_line.h"
 
 #include <gtest/gtest.h>
 

@@ -24,9 +24,10 @@ class RecordingEditHost : public EditHost {
         ++redraws;
         calls.push_back("R");
     }
-    // The leave-out argument of every redraw of a handle drag.
+    // The leave-out argument of every redraw of a handle drag, as the number the window
+    // passes.
     std::vector<int> handleRedraws;
-    void redrawLeavingOut(std::int16_t seçilen) override { handleRedraws.push_back(seçilen); }
+    void redrawLeavingOut(CurveSelection seçilen) override { handleRedraws.push_back(seçilen.code); }
     void warn(const std::string& t) override { warnings.push_back(t); }
     void message(const std::string& t) override { messages.push_back(t); }
     void focusCanvas() override { calls.push_back("F"); }

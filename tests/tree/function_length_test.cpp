@@ -111,14 +111,10 @@ S::S() : v_{1} {
 }
 
 TEST(FunctionLength, NoneOfTheProgramIsOverAHundredLines) {
-    for (const std::string& folder : tree::programFolders())
-        for (const auto& entry : fs::recursive_directory_iterator(tree::kRoot / folder)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext != ".h" && ext != ".cpp") continue;
-            for (const Function& f : functions(tree::readText(entry.path())))
-                EXPECT_LE(f.lines, kMostLines) << fs::relative(entry.path(), tree::kRoot).string() << ":"
-                                               << f.firstLine << ": " << f.head;
-        }
+    for (const fs::path& file : tree::programFiles({".h", ".cpp"}))
+        for (const Function& f : functions(tree::readText(file)))
+            EXPECT_LE(f.lines, kMostLines)
+                << fs::relative(file, tree::kRoot).string() << ":" << f.firstLine << ": " << f.head;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,17 +64,16 @@ TEST(Layers, EachFolderIncludesOnlyWhatItsRowAllows) {
     const std::regex include(R"(^\s*#\s*include\s*"([^"/]+)/)");
     for (const auto& [folder, row] : table) {
         const std::set<std::string> ok = allowed(table, folder);
-        for (const auto& entry : fs::recursive_directory_iterator(kRoot / folder)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext != ".h" && ext != ".cpp") continue;
-            std::ifstream in(entry.path());
+        const std::vector<fs::path> files = tree::filesUnder(folder, {".h", ".cpp"});
+        EXPECT_FALSE(files.empty()) << folder << "/ has no source file to check";
+        for (const fs::path& file : files) {
+            std::stringstream in(readText(file));
             std::string line;
             for (int n = 1; std::getline(in, line); ++n) {
                 std::smatch m;
                 if (!std::regex_search(line, m, include) || !tops.contains(m[1])) continue;
-                EXPECT_TRUE(ok.contains(m[1]))
-                    << fs::relative(entry.path(), kRoot).string() << ":" << n << ": " << line << "  ("
-                    << folder << "/ may not use " << m[1] << "/)";
+                EXPECT_TRUE(ok.contains(m[1])) << fs::relative(file, kRoot).string() << ":" << n << ": "
+                                               << line << "  (" << folder << "/ may not use " << m[1] << "/)";
             }
         }
     }
@@ -117,14 +117,14 @@ TEST(Layers, EachFolderLinksOnlyWhatItsRowAllows) {
 // under tools/).
 TEST(Layers, ToolsUseNoTestCode) {
     const std::regex include(R"(^\s*#\s*include\s*"tests/)");
-    for (const auto& entry : fs::recursive_directory_iterator(kRoot / "tools")) {
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".h" && ext != ".cpp") continue;
-        std::ifstream in(entry.path());
+    const std::vector<fs::path> files = tree::filesUnder("tools", {".h", ".cpp"});
+    ASSERT_FALSE(files.empty()) << "tools/ has no source file to check";
+    for (const fs::path& file : files) {
+        std::stringstream in(readText(file));
         std::string line;
         for (int n = 1; std::getline(in, line); ++n)
             EXPECT_FALSE(std::regex_search(line, include))
-                << fs::relative(entry.path(), kRoot).string() << ":" << n << ": " << line;
+                << fs::relative(file, kRoot).string() << ":" << n << ": " << line;
     }
     const std::string cmake = readText(kRoot / "tools" / "CMakeLists.txt");
     EXPECT_EQ(cmake.find("zelmor_test"), std::string::npos) << "tools/CMakeLists.txt links a test library";

@@ -1,7 +1,8 @@
 #pragma once
 
 // The source tree as the tree tests read it: its files and the layer table of
-// docs/ARCHITECTURE.md.
+// docs/ARCHITECTURE.md. What cannot be read, or reads as nothing, throws: a tree test
+// fails then, instead of passing after it has looked at nothing.
 
 #include <cctype>
 #include <filesystem>
@@ -10,7 +11,9 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tree {
@@ -19,6 +22,7 @@ inline const std::filesystem::path kRoot = ZELMOR_SOURCE_DIR;
 
 inline std::string readText(const std::filesystem::path& path) {
     std::ifstream in(path);
+    if (!in) throw std::runtime_error(path.string() + " cannot be read");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -91,8 +95,10 @@ inline std::vector<std::string> cells(const std::string& row) {
 inline Table readTable() {
     std::stringstream doc(readText(kRoot / "docs" / "ARCHITECTURE.md"));
     std::string line;
-    while (std::getline(doc, line) && line != "## Layers") {
-    }
+    bool found = false;
+    while (!found && std::getline(doc, line)) found = line == "## Layers";
+    if (!found)
+        throw std::runtime_error("docs/ARCHITECTURE.md has no \"## Layers\" heading over the layer table");
     Table table;
     std::vector<std::pair<std::string, std::string>> named;  // folder, its depends-on cell
     const std::regex folderCell("`([a-z_]+)/`");
@@ -111,6 +117,8 @@ inline Table readTable() {
     for (const auto& [folder, cell] : named)
         for (auto w = std::sregex_iterator(cell.begin(), cell.end(), word); w != std::sregex_iterator(); ++w)
             if (table.contains(w->str())) table[folder].dependsOn.insert(w->str());
+    if (table.empty())
+        throw std::runtime_error("the \"## Layers\" table of docs/ARCHITECTURE.md has no folder");
     return table;
 }
 
@@ -118,6 +126,27 @@ inline Table readTable() {
 inline std::vector<std::string> programFolders() {
     std::vector<std::string> out;
     for (const auto& [folder, row] : readTable()) out.push_back(folder);
+    return out;
+}
+
+// The files under `folder` (relative to the root) whose names end in one of `extensions`.
+inline std::vector<std::filesystem::path> filesUnder(const std::string& folder,
+                                                     std::initializer_list<std::string_view> extensions) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kRoot / folder))
+        for (const std::string_view ext : extensions)
+            if (entry.path().extension() == ext) out.push_back(entry.path());
+    return out;
+}
+
+// The files of the program's folders whose names end in one of `extensions`; none throws.
+inline std::vector<std::filesystem::path> programFiles(std::initializer_list<std::string_view> extensions) {
+    std::vector<std::filesystem::path> out;
+    for (const std::string& folder : programFolders()) {
+        const std::vector<std::filesystem::path> files = filesUnder(folder, extensions);
+        out.insert(out.end(), files.begin(), files.end());
+    }
+    if (out.empty()) throw std::runtime_error("the program's folders have no source file");
     return out;
 }
 

@@ -163,7 +163,7 @@ void SessionViewHost::lineShown(int line) {
     s_.loaded = line;
 }
 void SessionEditHost::workOutPitchAndDuration(const Score& score, LineRecord& line) {
-    zelmor::workOutPitchAndDuration(line, score.Header.UserKey, s_.pitch, s_.dialogs);
+    zelmor::derivePitchAndDuration(line, score.Header.UserKey, s_.pitch, s_.dialogs);
 }
 
 // --- Session ------------------------------------------------------------------------------------

@@ -102,7 +102,7 @@ class SessionEditHost : public RecordingEditHost {
   public:
     explicit SessionEditHost(Session& s) : s_(s) {}
     void redraw() override;
-    void redrawLeavingOut(std::int16_t) override { redraw(); }
+    void redrawLeavingOut(CurveSelection) override { redraw(); }
     void message(const std::string& text) override;
     void workOutPitchAndDuration(const Score& score, LineRecord& line) override;
     void focusCanvas() override {}

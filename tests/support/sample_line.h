@@ -4,7 +4,8 @@
 // signature, an usul, notes with accidentals of several koma sizes (one with a natural in
 // front, one in parentheses), beam groups with secondary beams, a slur, a triplet, dots,
 // a fermata, rests, bar lines, a tie into the next line, a hairpin, a repeat bracket and
-// two verses with a placeholder and a dot liaison. For the look check and the benchmark.
+// two verses with a placeholder and a dot liaison. For the tests, the benchmarks and the
+// fuzz targets that draw lines; the program has no use for it.
 
 #include <QImage>
 #include <array>
@@ -14,6 +15,7 @@
 #include "draw/glyph_table.h"
 #include "model/records.h"
 #include "render/line_renderer.h"
+#include "tests/support/silent_drawing_host.h"
 
 namespace zelmor {
 
@@ -28,24 +30,14 @@ void buildSampleLine(LineRecord& line, int count, int lyricLine = 0);
 std::array<std::string, 2> sampleVerses(int lyricLine);
 
 // The real symbol atlas (Format_RGB32) and its corrected glyph table, so that the sample
-// line shows the glyphs the program draws. The table is read beside the program, else
-// from the source tree; without it the atlas is left blank white, and then only lines,
-// dots and text show.
+// line shows the glyphs the program draws. The table is read beside the program, else from
+// the source tree the build names (the fuzz targets run where no table lies beside them);
+// without it the atlas is left blank white, and then only lines, dots and text show.
 struct SampleGlyphs {
     QImage atlas;
     GlyphTable glyphs;
 };
 SampleGlyphs loadSampleGlyphs();
-
-// The window of a line drawn without one: what the drawing would show besides the line
-// goes nowhere.
-class SilentDrawingHost : public DrawingHost {
-  public:
-    void warn(const std::string&) override {}
-    void message(const std::string&) override {}
-    void editDrawingStarts() override {}
-    void placeExpressionHandle(int, const ExpressionHandleLabel&) override {}
-};
 
 // A renderer with the real glyphs and the canvases it draws on, for the tests and
 // benchmarks that draw lines without a window.

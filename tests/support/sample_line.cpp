@@ -1,4 +1,4 @@
-#include "render/sample_line.h"
+#include "tests/support/sample_line.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -216,8 +216,7 @@ SampleGlyphs loadSampleGlyphs() {
     g.atlas = symbolAtlas();
     const auto besideProgram =
         std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "BigRedara.dat";
-    const auto inSourceTree =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "BigRedara.dat";
+    const auto inSourceTree = std::filesystem::path(ZELMOR_SOURCE_DIR) / "data" / "BigRedara.dat";
     if (g.atlas.isNull() ||
         (!readGlyphTable(besideProgram, g.glyphs).ok() && !readGlyphTable(inSourceTree, g.glyphs).ok())) {
         g.atlas = QImage(kSymbolAtlasWidth, kSymbolAtlasHeight, QImage::Format_RGB32);
