@@ -560,7 +560,13 @@ struct Steps {
     std::string ornament() {
         const int count = line().Count;
         if (count < 1) return {};
-        const int e = roll(1, count);
+        // Half the time on an element that has one already: its menu.
+        std::vector<int> adorned;
+        for (int i = 1; i <= count; ++i)
+            if (line().Elements[static_cast<std::size_t>(i)].OrnamentCode != 0) adorned.push_back(i);
+        const int e = !adorned.empty() && chance(50)
+                          ? adorned[static_cast<std::size_t>(roll(0, static_cast<int>(adorned.size()) - 1))]
+                          : roll(1, count);
         const double x = xOf(e) + 1;
         const std::optional<RightRelease> r = rightGesture(x, x, 2);
         if (!r) return where() + "Ctrl right press put something down";
