@@ -121,7 +121,9 @@ void EditView::redrawLeavingOut(CurveSelection seçilen) {
     if (seçilen != CurveSelection{}) window_.renderer().elemyaz2(seçilen);
     controls_.Picture1->update();
 }
-void EditView::storeLine(Score& score, int line) { ses(score, line, program_.pitch, program_.dialogs); }
+void EditView::workOutPitchAndDuration(const Score& score, LineRecord& line) {
+    zelmor::derivePitchAndDuration(line, score.Header.UserKey, program_.pitch, program_.dialogs);
+}
 void EditView::hideSelectionToolbar() { controls_.Frame9->hide(); }
 void EditView::warn(const std::string& text) { window_.ikazYaz(text); }
 void EditView::message(const std::string& text) { program_.dialogs.message(text); }
@@ -176,8 +178,7 @@ bool EditView::filterEvent(QObject* watched, QEvent* e) {
         const QPointF p =
             static_cast<QMouseEvent*>(e)->position() - QPointF(endBars_->border(), endBars_->border());
         controls_.Option1[7]->setChecked(true);
-        if (auto bar = endBarAt(p.x(), p.y()))
-            program_.score.CurrentLine.EndBar = static_cast<std::uint8_t>(*bar);
+        chooseEndBar(program_.score.CurrentLine, p.x(), p.y());
         window_.redrawCurrentLine();
         return true;
     }
@@ -342,29 +343,22 @@ void EditView::usulChosen(int row, const QString& text) {
 // --- Line panel and line menu -------------------------------------------------------------
 
 void EditView::wireLinePanel() {
-    struct Slider {
-        QScrollBar* bar;
-        void (*store)(LineRecord&, int);
-    };
     const MainControls& c = controls_;
-    const Slider sliders[] = {
-        {c.HScroll1, [](LineRecord& l, int v) { l.StartX = static_cast<std::int16_t>(v); }},
-        {c.HScroll2, [](LineRecord& l, int v) { l.EndX = static_cast<std::int16_t>(v); }},
-        {c.HScroll3, [](LineRecord& l, int v) { l.MaxSpacing = static_cast<std::int16_t>(v); }},
-        {c.HScroll4, [](LineRecord& l, int v) { l.GroupUnit = static_cast<std::uint8_t>(v); }},
-        {c.HeceSürgüsü, [](LineRecord& l, int v) { l.SyllableOffset = static_cast<std::int16_t>(v); }},
+    const std::pair<QScrollBar*, LineSlider> sliders[] = {
+        {c.HScroll1, LineSlider::StartX},
+        {c.HScroll2, LineSlider::EndX},
+        {c.HScroll3, LineSlider::MaxSpacing},
+        {c.HScroll4, LineSlider::GroupUnit},
+        {c.HeceSürgüsü, LineSlider::SyllableOffset},
     };
-    for (const Slider& s : sliders) {
-        QScrollBar* bar = s.bar;
-        auto store = s.store;
-        // The values go into the edited line only; they reach the piece when it is stored.
-        connect(bar, &QScrollBar::valueChanged, this, [this, store](int v) {
+    for (const auto& [bar, slider] : sliders) {
+        connect(bar, &QScrollBar::valueChanged, this, [this, slider = slider](int v) {
             // While the loaded line's own values are pushed into the sliders there is
             // nothing to store, and a value the slider had to clip must not be written
             // back into the line.
             if (!program_.score.pieceOpen() || !window_.ScrollRedrawEnabled) return;
             edit([&] {
-                store(program_.score.CurrentLine, v);
+                setLineSlider(program_.score.CurrentLine, slider, v);
                 window_.redrawCurrentLine();
             });
         });

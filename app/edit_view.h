@@ -65,7 +65,7 @@ class EditView : public QObject, public EditHost {
     // The quick corrections still share their frame with the line's sliders, which must
     // stay usable; the frame is left enabled.
     void setQuickCorrectionsEnabled(bool) override {}
-    void storeLine(Score& score, int line) override;
+    void workOutPitchAndDuration(const Score& score, LineRecord& line) override;
     void hideSelectionToolbar() override;
     void emptyCanvasPicture() override;
     void leaveHandleMode() override;

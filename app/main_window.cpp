@@ -435,7 +435,10 @@ void ARAYUZ::passagesBeforeWrite(Score& s) {
     // In the plan view the table is what the user works on, and the marks are old.
     if (program_.perform.PlanViewActive) return;
     followRenumbering(zelmor::passagesBeforeWrite(s, lineEditor_->line(), program_.dialogs));
+    lineEditor_->keepAsShown();
 }
+
+void ARAYUZ::storeUnstoredEdits() { lineEditor_->storeUnstoredEdits(); }
 
 void ARAYUZ::followRenumbering(const PassageRenumbering& renumbering) {
     program_.undo.renumberPassageMarks(renumbering);

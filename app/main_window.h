@@ -192,6 +192,7 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     void derivePitchAndDuration(Score& score, int line) override;
     void assignPassageLevels(Score& score) override;
     void passagesBeforeWrite(Score& score) override;
+    void storeUnstoredEdits() override;
     // What the drawing asks of the window.
     void warn(const std::string& text) override { ikazYaz(text); }
     void message(const std::string& text) override;

@@ -198,13 +198,11 @@ void EditTools::takı_tamam_butonu_Click() {
     DrawingState& st = window_.drawingState();
     setPlacingPointer();
     const OrnamentOutcome o =
-        takı_tamam(ornamentModel, program_.score.CurrentLine, takıiçinseçilen, st, editHost());
+        confirmOrnament(ornamentModel, program_.score.CurrentLine, window_.editor, st, editHost());
     if (o == OrnamentOutcome::Armed) {
         Canvas& canvas = window_.picture1Canvas();
         canvas.keepDrawingAsPicture();
         window_.canvases().form3x.yedekpencere.setPicture(canvas.image());
-        window_.editor.takı = ornamentModel.takı;
-        window_.editor.takıgezdir = true;
     } else {
         setCrossPointer();
     }

@@ -89,10 +89,9 @@ bool ARAYUZ::Form_QueryUnload(CloseReason reason) {
         if (a == MsgAnswer::Cancel) return false;
         if (a == MsgAnswer::Yes) {
             // The edits of the current line that were never stored go into the piece too.
-            lineEditor_->storeUnstoredEdits();
             // A save that failed keeps the window open: the message has said why, and
             // closing now would lose the work.
-            if (!commands_->Mn_kaydet_Click()) return false;
+            if (!lineEditor_->savePiece()) return false;
         }
         return true;
     }

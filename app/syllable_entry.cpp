@@ -65,22 +65,19 @@ void EditTools::Mn_Hece_Click() {
 
 void EditTools::closeSyllableEntry(int how) {
     if (!heceGir_) return;
-    LineRecord& line = program_.score.CurrentLine;
-    if (how != 0) {
-        std::array<std::string, 4> boxes;
-        for (std::size_t k = 1; k <= 4; ++k) boxes[k - 1] = HeceKutusu_[k]->text().toStdString();
-        if (auto refusal = storeVerses(line, boxes)) {
-            program_.dialogs.message(*refusal, MsgButtons::Ok);
-            return;
-        }
+    std::array<std::string, 4> boxes;
+    for (std::size_t k = 1; k <= 4; ++k) boxes[k - 1] = HeceKutusu_[k]->text().toStdString();
+    const SyllableButton button = how == 0   ? SyllableButton::Cancel
+                                  : how == 1 ? SyllableButton::Manual
+                                             : SyllableButton::Automatic;
+    if (auto refusal = zelmor::closeSyllableEntry(program_.score.CurrentLine, button, boxes, SECILEN)) {
+        program_.dialogs.message(*refusal, MsgButtons::Ok);
+        return;
     }
     heceGir_->hide();
     controls_.Frame3->show();
     controls_.Image2->show();
-    if (how == 0) return;
-    if (how == 2) linkSyllablesAutomatically(line);
-    if (SECILEN >= 1 && SECILEN < kElementSlots) line.Elements[static_cast<std::size_t>(SECILEN)].Redraw = 1;
-    redraw();
+    if (how != 0) redraw();
 }
 
 }  // namespace zelmor

@@ -374,12 +374,11 @@ void EditTools::İfadeEtiketi_Click(int n) {
     QLineEdit* box = ifadeControls_.İfadeKutusu;
     ExpressionBox model{box->text().toStdString(), choiceOf(box->font())};
     model.dolap = ifadeControls_.Check1->isChecked();
-    if (!openExpressionSlot(program_.score.CurrentLine, n, model, program_.dialogs)) return;
+    if (!openExpression(program_.score.CurrentLine, window_.editor, n, model, program_.dialogs)) return;
     box->setFont(qFontOf(model.font));
     box->setText(QString::fromStdString(model.text));
     ifadeControls_.Option1.at(static_cast<std::size_t>(model.metronome))->setChecked(true);
     ifadeControls_.Check1->setChecked(model.dolap);
-    İfadeSıraNo = n;
     ifade_->show();
     ifade_->raise();
     ifade_->activateWindow();
@@ -400,7 +399,7 @@ void EditTools::expressionOk() {
     for (int i = 0; i < 4; ++i)
         if (c.Option1[static_cast<std::size_t>(i)]->isChecked()) model.metronome = i;
     model.dolap = c.Check1->isChecked();
-    switch (storeExpression(window_.drawingContext(), İfadeSıraNo, model, editHost())) {
+    switch (confirmExpression(window_.drawingContext(), window_.editor, model, editHost())) {
         case ExpressionResult::Refused:
             return;
         case ExpressionResult::Cleared:
@@ -408,7 +407,6 @@ void EditTools::expressionOk() {
             break;
         case ExpressionResult::Armed:
             setPlacingPointer();
-            window_.editor.ifadegezdir = true;
             break;
     }
     ifade_->hide();

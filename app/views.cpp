@@ -53,8 +53,7 @@ void ARAYUZ::createMenus() {
     });
     connect(item(dosya, "Mn_kaydet", "Kaydet"), &QAction::triggered, this, [this] {
         // What the editor holds for the current line goes into the piece too.
-        lineEditor_->storeUnstoredEdits();
-        commands_->Mn_kaydet_Click();
+        lineEditor_->savePiece();
     });
     connect(item(dosya, "Mn_farklı", "Farklı kaydet"), &QAction::triggered, this,
             [this] { commands_->Mn_farklı_Click(); });

@@ -29,9 +29,9 @@ class EditHost {
     virtual void paletteChanged() = 0;
     // The quick-corrections frame is enabled or disabled.
     virtual void setQuickCorrectionsEnabled(bool enabled) = 0;
-    // CurrentLine stored as line `line` of the line table with its derived pitches and
-    // durations, as storing a line does ("kop" stores the line before it copies).
-    virtual void storeLine(Score& score, int line) = 0;
+    // The pitches and durations of `line` worked out as a store works them out ("kop" gives
+    // them to what it copies); nothing is stored.
+    virtual void workOutPitchAndDuration(const Score& score, LineRecord& line) = 0;
     // The selection toolbar Frame9 is hidden.
     virtual void hideSelectionToolbar() = 0;
     // While a layout handle is chosen the arrow keys may move it; true when the key was

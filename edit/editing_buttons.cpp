@@ -116,12 +116,11 @@ ToolbarResult Command22_Click(Score& score, EditorState& st, EditHost& host, con
             return result;
         case ToolbarCopy: {
             // The copied notes take their pitches and durations as a store would work them
-            // out, and the line is left as it was: a copy is no edit of it.
-            const LineRecord edited = line;
-            if (ctx.lineNumber >= 1) host.storeLine(score, ctx.lineNumber);
-            // Only the copy loses the spans that cross its edges, so the next store keeps them.
+            // out. The line is left as it was, in the editor and in the piece: a copy is no
+            // edit of it, and a line is written only when it is stored. Only the copy loses
+            // the spans that cross its edges.
             LineRecord copied = line;
-            line = edited;
+            if (ctx.lineNumber >= 1) host.workOutPitchAndDuration(score, copied);
             GurupTemizle(copied, st);
             fillClipboard(copied, st, f, n, false);
             result.pasteModeOn = true;

@@ -51,6 +51,30 @@ void drawEndBarChooser(Canvas& c) {
     }
 }
 
+void chooseEndBar(LineRecord& line, double x, double y) {
+    if (auto bar = endBarAt(x, y)) line.EndBar = static_cast<std::uint8_t>(*bar);
+}
+
+void setLineSlider(LineRecord& line, LineSlider slider, int value) {
+    switch (slider) {
+        case LineSlider::StartX:
+            line.StartX = static_cast<std::int16_t>(value);
+            break;
+        case LineSlider::EndX:
+            line.EndX = static_cast<std::int16_t>(value);
+            break;
+        case LineSlider::MaxSpacing:
+            line.MaxSpacing = static_cast<std::int16_t>(value);
+            break;
+        case LineSlider::GroupUnit:
+            line.GroupUnit = static_cast<std::uint8_t>(value);
+            break;
+        case LineSlider::SyllableOffset:
+            line.SyllableOffset = static_cast<std::int16_t>(value);
+            break;
+    }
+}
+
 void Mn_SatırKopyala_Click(EditorState& st, int line) {
     st.SıfırdaKopyaVar = static_cast<std::int16_t>(line);
 }

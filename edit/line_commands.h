@@ -20,6 +20,16 @@ std::optional<int> endBarAt(double x, double y);
 // Draws the chooser: a short staff in each cell ending in the end bar the cell chooses.
 void drawEndBarChooser(Canvas& c);
 
+// A press at (x, y) on the end-bar chooser: the edited line takes the end bar of the cell
+// pressed; between the cells it keeps its own.
+void chooseEndBar(LineRecord& line, double x, double y);
+
+// The sliders of the line panel: the line's start and end x, its maximum spacing, its
+// beam spacing unit and the syllables' offset. The value goes into the edited line only;
+// it reaches the piece when the line is stored.
+enum class LineSlider { StartX, EndX, MaxSpacing, GroupUnit, SyllableOffset };
+void setLineSlider(LineRecord& line, LineSlider slider, int value);
+
 // The line menu. Copy and move only remember the line; paste writes LineTable.
 void Mn_SatırKopyala_Click(EditorState& st, int line);
 void Mn_SatırTaşı_Click(EditorState& st, int line);

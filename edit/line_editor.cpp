@@ -33,6 +33,13 @@ void LineEditor::lineDrawn() { drawn_ = withoutHighlight(score_.CurrentLine); }
 
 void LineEditor::resettle() { settled_ = withoutHighlight(score_.CurrentLine); }
 
+void LineEditor::keepAsShown() {
+    if (line_ < 1) return;
+    const LineRecord now = withoutHighlight(score_.CurrentLine);
+    if (!(now == settled_)) undo_.keepAsShown(now);
+    settled_ = now;
+}
+
 void LineEditor::settle() {
     if (dragging_ || line_ < 1 || !score_.pieceOpen()) return;
     if (sameStoredContent(score_.CurrentLine, settled_)) return;
@@ -135,8 +142,9 @@ void LineEditor::store() {
     if (cursor >= 1 && cursor <= score_.CurrentLine.Count)
         score_.CurrentLine.Elements[static_cast<std::size_t>(cursor)].Redraw = 1;
     pieceHost_.redrawCurrentLine();
-    // The store worked out the pitches and durations: not an edit of the user's.
-    resettle();
+    // The store worked out the pitches and durations and may have mended passage marks:
+    // not an edit of the user's, but the line an undo of the next change comes back to.
+    keepAsShown();
 }
 
 bool LineEditor::leave() { return askToStore(); }
@@ -145,9 +153,14 @@ void LineEditor::storeUnstoredEdits() {
     if (!score_.pieceOpen() || !score_.LineChanged || line_ < 1) return;
     pieceHost_.derivePitchAndDuration(score_, line_);
     score_.line(line_) = score_.CurrentLine;
-    resettle();
+    keepAsShown();
     score_.LineChanged = false;
     pieceHost_.hideUnsavedLineButton();
+}
+
+bool LineEditor::savePiece() {
+    storeUnstoredEdits();
+    return commands_.Mn_kaydet_Click();
 }
 
 }  // namespace zelmor

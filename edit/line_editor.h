@@ -86,8 +86,17 @@ class LineEditor {
     // Before a save of the whole piece (File ▸ Save, closing the program): unstored edits of
     // the line shown go into their row, so that the file holds what the window shows.
     void storeUnstoredEdits();
+    // File ▸ Save, and the save that closing the program asks for: the unstored edits go
+    // into their row first, then the piece is written. False when it could not be.
+    bool savePiece();
     // A piece was opened or created: line `line` of it is in the editor, not yet shown.
     void pieceOpened(int line);
+
+    // The line shown changed without a step of its own: a store worked out its pitches and
+    // durations, a write of the piece mended its passage marks. It is the state the history
+    // holds for the line shown, so an undo of the next change brings it back as shown.
+    // Every write of the piece calls it.
+    void keepAsShown();
 
     // The host drew CurrentLine: its layout is current. Without this a settle draws the
     // changed line once more before its step, so that the step holds the line laid out.

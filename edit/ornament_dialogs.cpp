@@ -202,6 +202,16 @@ OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e,
     return OrnamentOutcome::Armed;
 }
 
+OrnamentOutcome confirmOrnament(OrnamentDialogModel& model, LineRecord& line, EditorState& st,
+                                DrawingState& state, EditHost& host) {
+    const OrnamentOutcome o = takı_tamam(model, line, st.takıiçinseçilen, state, host);
+    if (o == OrnamentOutcome::Armed) {
+        st.takı = model.takı;
+        st.takıgezdir = true;
+    }
+    return o;
+}
+
 bool placeOrnament(LineRecord& line, int e, int code, double x, double y, int staffOriginY) {
     ElementRecord* el = elementOf(line, e);
     if (!el) return false;

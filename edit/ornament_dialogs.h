@@ -12,6 +12,7 @@
 #include "draw/drawing_state.h"
 #include "draw/glyph_table.h"
 #include "edit/edit_host.h"
+#include "edit/editor_state.h"
 #include "model/records.h"
 
 namespace zelmor {
@@ -61,6 +62,10 @@ enum class OrnamentOutcome {
 // again through `host` whenever the element changes.
 OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e, DrawingState& state,
                            EditHost& host);
+// "Tamam" on the element the dialog or menu works on (takıiçinseçilen): takı_tamam; when
+// Armed, the editor waits for the placing click with the composed code.
+OrnamentOutcome confirmOrnament(OrnamentDialogModel& model, LineRecord& line, EditorState& st,
+                                DrawingState& state, EditHost& host);
 
 // The placing click of an armed ornament at canvas (x, y): element e takes the code and
 // the click's offset from it. staffOriginY is the edit canvas's top staff line. An

@@ -41,4 +41,13 @@ void linkSyllablesAutomatically(LineRecord& line) {
     }
 }
 
+std::optional<std::string> closeSyllableEntry(LineRecord& line, SyllableButton button,
+                                              const std::array<std::string, 4>& boxes, int cursor) {
+    if (button == SyllableButton::Cancel) return std::nullopt;
+    if (auto refusal = storeVerses(line, boxes)) return refusal;
+    if (button == SyllableButton::Automatic) linkSyllablesAutomatically(line);
+    if (cursor >= 1 && cursor < kElementSlots) line.Elements[static_cast<std::size_t>(cursor)].Redraw = 1;
+    return std::nullopt;
+}
+
 }  // namespace zelmor

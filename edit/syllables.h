@@ -21,4 +21,14 @@ std::optional<std::string> storeVerses(LineRecord& line, const std::array<std::s
 // others lose it.
 void linkSyllablesAutomatically(LineRecord& line);
 
+// The buttons of the syllable entry window.
+enum class SyllableButton { Cancel, Manual, Automatic };
+// A button pressed with the four boxes as they stand: "Manuel" stores the verses,
+// "Otomatik" stores them and links the notes to their syllables, and either shows the
+// cursor at element `cursor` again; "VAZGEÇ" changes nothing. The refusal text, with the
+// line untouched and the window left open, when a box holds a character the piece file
+// cannot store.
+std::optional<std::string> closeSyllableEntry(LineRecord& line, SyllableButton button,
+                                              const std::array<std::string, 4>& boxes, int cursor);
+
 }  // namespace zelmor

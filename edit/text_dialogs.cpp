@@ -187,4 +187,17 @@ void placeExpression(LineRecord& line, int k, int x, int y) {
     slot.Y = static_cast<std::int16_t>(y);
 }
 
+bool openExpression(LineRecord& line, EditorState& st, int n, ExpressionBox& box, Dialogs& dialogs) {
+    if (!openExpressionSlot(line, n, box, dialogs)) return false;
+    st.İfadeSıraNo = n;
+    return true;
+}
+
+ExpressionResult confirmExpression(DrawingContext& ctx, EditorState& st, const ExpressionBox& box,
+                                   EditHost& host) {
+    const ExpressionResult r = storeExpression(ctx, st.İfadeSıraNo, box, host);
+    if (r == ExpressionResult::Armed) st.ifadegezdir = true;
+    return r;
+}
+
 }  // namespace zelmor

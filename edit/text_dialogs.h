@@ -15,6 +15,7 @@
 
 #include "draw/drawing_context.h"
 #include "edit/edit_host.h"
+#include "edit/editor_state.h"
 #include "model/piece_host.h"
 #include "model/score.h"
 #include "platform/dialogs.h"
@@ -106,5 +107,13 @@ enum class ExpressionResult { Refused, Cleared, Armed };
 ExpressionResult storeExpression(DrawingContext& ctx, int k, const ExpressionBox& box, EditHost& host);
 // The placing click (completed by the mouse editor): the top-left corner of the text.
 void placeExpression(LineRecord& line, int k, int x, int y);
+
+// A click on expression handle n: the dialog opens on slot n (openExpressionSlot), which
+// its "TAMAM" and the placing click then work on.
+bool openExpression(LineRecord& line, EditorState& st, int n, ExpressionBox& box, Dialogs& dialogs);
+// "TAMAM" on the slot opened: storeExpression; when Armed, the editor waits for the
+// placing click.
+ExpressionResult confirmExpression(DrawingContext& ctx, EditorState& st, const ExpressionBox& box,
+                                   EditHost& host);
 
 }  // namespace zelmor

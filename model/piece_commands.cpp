@@ -56,6 +56,7 @@ bool PieceCommands::askToSavePrevious() {
         return true;
     // A save that failed has said why; the open piece stays, since replacing it now
     // would lose the edits the user asked to keep.
+    host_.storeUnstoredEdits();
     savedPrevious_ = Mn_kaydet_Click();
     return savedPrevious_;
 }
@@ -225,6 +226,7 @@ void PieceCommands::Mn_farklı_Click() {
             break;
         dialogs_.message("Farklı bir eser adı belirleyin", MsgButtons::Ok);
     }
+    host_.storeUnstoredEdits();
     lastSaveAsPath_ = fs::absolute(*chosen).string();
     const std::string remembered = score_.PieceFilePath;
     score_.PieceFilePath = lastSaveAsPath_;

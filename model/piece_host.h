@@ -60,6 +60,10 @@ class PieceHost {
     // Before every write of the piece: the passage table brought up to the marks that
     // edits have moved.
     virtual void passagesBeforeWrite(Score& score) = 0;
+    // A save the piece commands make of their own (the one an open's question asks for,
+    // "Farklı kaydet"): the edits of the line shown that were never stored go into their
+    // row first, as File ▸ Save takes them, so that the file holds what the window shows.
+    virtual void storeUnstoredEdits() = 0;
 };
 
 }  // namespace zelmor

@@ -106,6 +106,14 @@ void UndoHistory::YEDEKLE(const LineRecord& line, PieceHost& host) {
     host.setUndoButtons(UndoCount >= 1, RedoCount >= 1);
 }
 
+void UndoHistory::keepAsShown(const LineRecord& line) {
+    if (!file_ || UndoSlot < 1 || UndoSlot > kSlots) return;
+    const auto bytes = pack(line);
+    std::fseek(file_, kSlotBytes * UndoSlot, SEEK_SET);
+    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    std::fflush(file_);
+}
+
 bool UndoHistory::SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host) {
     if (!file_ || slot < 1 || slot > kSlots) return false;
     std::vector<std::uint8_t> bytes(kLineBytes);

@@ -35,6 +35,10 @@ class UndoHistory {
     // A freshly chosen line: its first snapshot will count no undo step.
     void lineChosen();
     void YEDEKLE(const LineRecord& line, PieceHost& host);
+    // The line shown changed without a step of its own (a store worked out its pitches and
+    // durations, a write mended its passage marks): the slot of the state shown holds it
+    // now, so that undoing the next change brings back the line as it was shown.
+    void keepAsShown(const LineRecord& line);
     bool SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host);
     // Undo (index 0) or redo (1) of the edited line, CurrentLine, which belongs to line
     // `lineNumber` of the piece. A step that changes the line shown counts as an edit:

@@ -218,6 +218,42 @@ TEST_F(LineChanges, APasteOnALineJustShownCanBeUndone) {
     EXPECT_EQ(line().Count, count);
 }
 
+// "kop" copies notes without storing the line they come from: answered "Hayır" when the
+// line is left, the edits made before the copy stay out of the piece and its file.
+TEST_F(LineChanges, ACopyOfNotesStoresNothing) {
+    editLine();
+    const int count = score().line(1).Count;
+    QTest::keyClick(canvas(), Qt::Key_Space);
+    keypad(5);
+    ASSERT_EQ(line().Count, count + 2);
+    w().editor.SelectionFirst = 1, w().editor.SelectionLast = 2;
+    button("Command22(1)");  // "kop"
+    EXPECT_EQ(score().line(1).Count, count) << "the piece keeps the line as stored";
+    QTest::keyClick(canvas(), Qt::Key_Escape);
+    p.dialogs.answers = {MsgAnswer::No};
+    w().Image2_Click();
+    w().menuItem(QString::fromUtf8("Mn_kaydet"))->trigger();
+    EXPECT_EQ(stored().Lines[1].Count, count);
+}
+
+// "Farklı kaydet" with edits of the line not yet stored writes them into the copy, as
+// "Kaydet" of the File menu writes them; the piece stays bound to its own file.
+TEST_F(LineChanges, SaveAsWritesTheEditsOfTheLineShownIntoTheCopy) {
+    editLine();
+    const int count = score().line(1).Count;
+    QTest::keyClick(canvas(), Qt::Key_Space);
+    keypad(5);
+    ASSERT_TRUE(reminderShown());
+    const std::string own = score().PieceFilePath;
+    p.dialogs.files.push_back(p.path("kopya.EVD"));
+    w().menuItem(QString::fromUtf8("Mn_farklı"))->trigger();
+    EXPECT_EQ(score().PieceFilePath, own);
+    EXPECT_FALSE(reminderShown()) << "the edits are in the piece now";
+    LoadedPiece copy;
+    ASSERT_TRUE(parsePieceBytes(readFile(p.path("kopya.EVD")), copy).ok());
+    EXPECT_EQ(copy.Lines[1].Count, count + 2);
+}
+
 // After "Kaydet" the cursor is drawn where it stands: the element at the cursor shows in
 // red, as after any change.
 TEST_F(LineChanges, TheCursorIsDrawnAfterAStore) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "edit/spans.h"
+#include "model/pitch.h"
 #include "tests/edit/edit_fixture.h"
 #include "tests/support/recording_edit_host.h"
 
@@ -41,26 +42,44 @@ TEST_F(Toolbar, DeleteMovesLaterElementsWithTheirPassageMarks) {
     EXPECT_EQ(st.SelectedElement, 0);
 }
 
-TEST_F(Toolbar, CopyStoresTheWholeLineAndClipsOnlyInnerSpans) {
+// "kop" gives what it copies the durations a store works out, and stores nothing: the
+// line in the editor and its row of the piece stay as they were, so the store question
+// still decides whether the edits reach the piece.
+TEST_F(Toolbar, CopyWorksOutTheCopysDurationsStoresNothingAndClipsOnlyInnerSpans) {
+    struct WorkingOutHost : RecordingEditHost {
+        PitchTables tables = PitchTables::built();
+        ScriptedDialogs dialogs;
+        void workOutPitchAndDuration(const Score& score, LineRecord& l) override {
+            RecordingEditHost::workOutPitchAndDuration(score, l);
+            zelmor::derivePitchAndDuration(l, score.Header.UserKey, tables, dialogs);
+        }
+    } working;
+    LineRows(kLineCapacity + 1).swap(score.LineTable);
+    score.line(7).Count = 2;  // what was stored before the edits
+    const LineRecord stored = score.line(7);
     notes(8);
+    E(3).Dot = 1;
     for (int i = 1; i <= 4; ++i) E(i).Slur[0].Marker = i == 1 ? 1 : (i == 4 ? 3 : 2);  // crosses the edge
     E(4).Slur[1].Marker = 1, E(5).Slur[1].Marker = 3;                                  // inside
     E(5).OrnamentCode = 905;
     E(6).OrnamentCode = 12;
-    const ToolbarResult r = press(ToolbarCopy, 3, 6);
+    const LineRecord edited = line();
+    st.SelectionFirst = 3, st.SelectionLast = 6;
+    const ToolbarResult r = Command22_Click(score, st, working, ctx, ToolbarCopy);
     EXPECT_TRUE(r.pasteModeOn);
     EXPECT_TRUE(st.PastePending);
-    EXPECT_EQ(host.storedLines, std::vector<int>{7});
-    EXPECT_EQ(host.lastStoredLine.Elements[3].Slur[0].Marker, 2);  // the stored line keeps its spans
-    for (int i = 1; i <= 4; ++i)  // and so does the line in the editor: a copy changes nothing
-        EXPECT_EQ(E(i).Slur[0].Marker, i == 1 ? 1 : (i == 4 ? 3 : 2)) << i;
+    EXPECT_EQ(working.workedOut, 1);
+    EXPECT_TRUE(score.line(7) == stored) << "the piece's row is written only by a store";
+    EXPECT_TRUE(line() == edited) << "a copy changes nothing of the line in the editor";
     ASSERT_EQ(st.Clipboard.count(), 4);
+    EXPECT_EQ(st.Clipboard.elements[0].DurationTicks, 24) << "a dotted eighth";
+    EXPECT_EQ(st.Clipboard.elements[1].DurationTicks, 16);
+    EXPECT_NE(st.Clipboard.elements[1].PitchIndex, 0);
     EXPECT_EQ(st.Clipboard.elements[0].Slur[0].Marker, 0);
     EXPECT_EQ(st.Clipboard.elements[1].Slur[1].Marker, 1);
     EXPECT_EQ(st.Clipboard.elements[2].OrnamentCode, 0);
     EXPECT_EQ(st.Clipboard.elements[3].OrnamentCode, 12);
     EXPECT_TRUE(st.Clipboard.marks.empty()) << "copied notes start no passage";
-    EXPECT_EQ(line().Count, 8);
 }
 
 // A passage starts and ends on one note each: moved notes take their marks to the first

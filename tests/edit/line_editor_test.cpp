@@ -11,6 +11,8 @@
 #include "edit/keyboard_entry.h"
 #include "edit/mouse_entry.h"
 #include "edit/syllables.h"
+#include "model/piece_file.h"
+#include "platform/bounded_read.h"
 #include "tests/edit/edit_fixture.h"
 #include "tests/support/recording_piece_host.h"
 
@@ -20,7 +22,14 @@ namespace {
 struct LineEditing : EditFixture {
     QTemporaryDir dir;
     UndoHistory undo;
-    RecordingPieceHost pieceHost;
+    // The window's host: an open's question stores the edits shown through the editor.
+    struct Host : RecordingPieceHost {
+        LineEditor* editor = nullptr;
+        void storeUnstoredEdits() override {
+            RecordingPieceHost::storeUnstoredEdits();
+            if (editor) editor->storeUnstoredEdits();
+        }
+    } pieceHost;
     PieceCommands commands{score, pieceHost, dialogs, dir.path().toStdString()};
     struct View : LineViewHost {
         std::vector<int> shown;
@@ -33,6 +42,7 @@ struct LineEditing : EditFixture {
         ASSERT_TRUE(undo.open(dir.filePath("temp.001").toStdString()).ok());
         score.LineTable.assign(kLineCapacity + 1, LineRecord{});
         score.PieceFilePath = dir.filePath("eser.EVD").toStdString();
+        pieceHost.editor = &editor;
     }
     // The line built so far is stored as line `n` of the piece and shown in the editor.
     void show(int n = 2) {
@@ -247,6 +257,81 @@ TEST_F(LineEditing, UnstoredEditsGoIntoTheirLineBeforeTheWholePieceIsSaved) {
     const int from = undo.UndoSlot;
     key(vk::Left);
     EXPECT_EQ(stepsSince(from), 0) << "storing is no edit of the line";
+}
+
+// A store works out the line's pitches and durations and may mend its passage marks
+// without an undo step; an undo of the next change brings back the line as it was stored,
+// the mended mark with it, not the line as it was before the store.
+TEST_F(LineEditing, AnUndoAfterAStoreBringsBackTheLineAsItWasStored) {
+    pieceHost.derivation = [](Score& s, int n) {
+        for (int i = 1; i <= s.CurrentLine.Count; ++i)
+            s.CurrentLine.Elements[static_cast<std::size_t>(i)].PitchIndex = 7;
+        s.CurrentLine.PassageMarks[2][0] = 129;  // the end of passage 1, as a repair puts it
+        s.line(n) = s.CurrentLine;
+    };
+    add(note(10, 4));
+    add(note(11, 4));
+    for (PassageMarkLevels& m : line().PassageMarks) m.fill(0);
+    show(4);
+    key(vk::Numpad0 + 5);
+    editor.store();
+    const LineRecord stored = score.line(4);
+    ASSERT_EQ(stored.PassageMarks[2][0], 129);
+    key(vk::Numpad0 + 5);
+    editor.undo();
+    EXPECT_TRUE(sameStoredContent(line(), stored));
+    EXPECT_EQ(line().PassageMarks[2][0], 129) << "the passage keeps the end its store gave it";
+    editor.redo();
+    EXPECT_EQ(line().Count, 4);
+}
+
+// The saves the piece commands make of their own write what the window shows, the
+// unstored edits of the line in the editor too: the one an open's question asks for
+// ("Evet"), and "Farklı kaydet", whose copy is written while the piece stays bound to
+// its own file.
+TEST_F(LineEditing, SavesOfTheFileMenuWriteTheEditsOfTheLineShown) {
+    struct Case {
+        const char* name;
+        std::function<void(LineEditing&)> save;
+        const char* file;  // written
+    };
+    const Case cases[] = {
+        {"an open's Evet",
+         [](LineEditing& t) {
+             t.pieceHost.text4 = "eser";
+             t.dialogs.files = {t.dir.filePath("başka.EVD").toStdString()};
+             t.dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Yes};  // a new piece; save the open one
+             t.commands.Mn_aç_Click();
+             ASSERT_EQ(t.dialogs.shown.size(), 2u);
+             EXPECT_EQ(t.dialogs.shown[1].title, "değişiklik kaydı onayı");
+         },
+         "eser.EVD"},
+        {"Farklı kaydet",
+         [](LineEditing& t) {
+             const std::string own = t.score.PieceFilePath;
+             t.dialogs.files = {t.dir.filePath("kopya.EVD").toStdString()};
+             t.commands.Mn_farklı_Click();
+             EXPECT_EQ(t.score.PieceFilePath, own);
+             EXPECT_FALSE(t.score.LineChanged);
+         },
+         "kopya.EVD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line() = LineRecord{};
+        score.line(3) = LineRecord{};
+        add(note(10, 4));
+        show(3);
+        key(vk::Numpad0 + 5);
+        ASSERT_TRUE(score.LineChanged);
+        dialogs.shown.clear();
+        c.save(*this);
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(readFileAtMost(dir.filePath(c.file).toStdString(), kLargestPieceBytes, bytes).ok());
+        auto saved = std::make_unique<LoadedPiece>();
+        ASSERT_TRUE(parsePieceBytes(bytes, *saved).ok());
+        EXPECT_EQ(saved->Lines[3].Count, 2) << "the note typed into line 3 is in the file";
+    }
 }
 
 }  // namespace

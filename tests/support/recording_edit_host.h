@@ -35,12 +35,12 @@ class RecordingEditHost : public EditHost {
     void playNoteTone(int p) override { tones.push_back(p); }
     void paletteChanged() override {}
     void setQuickCorrectionsEnabled(bool e) override { quickCorrections = e; }
-    // The numbers of the lines stored, and the last line as it was stored.
-    std::vector<int> storedLines;
-    LineRecord lastStoredLine;
-    void storeLine(Score& score, int line) override {
-        storedLines.push_back(line);
-        lastStoredLine = score.CurrentLine;
+    // How often pitches and durations were worked out, and the last line they were for.
+    int workedOut = 0;
+    LineRecord lastWorkedOut;
+    void workOutPitchAndDuration(const Score&, LineRecord& line) override {
+        ++workedOut;
+        lastWorkedOut = line;
     }
     int toolbarHides = 0;
     void hideSelectionToolbar() override { ++toolbarHides; }

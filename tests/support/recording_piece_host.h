@@ -66,6 +66,7 @@ class RecordingPieceHost : public PieceHost {
     }
     void assignPassageLevels(Score&) override {}
     void passagesBeforeWrite(Score&) override {}
+    void storeUnstoredEdits() override { calls.push_back("storeUnstoredEdits"); }
 };
 
 }  // namespace zelmor

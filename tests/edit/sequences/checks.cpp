@@ -1,6 +1,7 @@
 // What must hold after every step.
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -27,6 +28,8 @@ bool blankMarks(const PassageMarkLevels& m) {
 }
 
 std::string name(const std::string& what, int line) { return what + " " + std::to_string(line); }
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string note(Tag t) { return "#" + std::to_string(t); }
 
 // The slots after Count are blank, their passage marks included.
 void blankAfterCount(const LineRecord& l, const std::string& which, std::vector<std::string>& out) {
@@ -49,47 +52,103 @@ void blankAfterCount(const LineRecord& l, const std::string& which, std::vector<
     }
 }
 
-bool repairShown(const std::vector<std::string>& shown) {
-    for (const std::string& t : shown)
-        if (t.find("nolu pasaj") != std::string::npos) return true;
-    return false;
+// A repair the piece announced, by the passage it names.
+struct Repair {
+    enum Kind { Deleted, StartLost, EndLost, EndBeforeStart } kind;
+    int passage;
+};
+
+std::vector<Repair> repairsShown(const std::vector<std::string>& shown, std::vector<std::string>& out) {
+    static const std::pair<const char*, Repair::Kind> kTexts[] = {
+        {" nolu pasajı belirleyen notalar değiştirilmiş", Repair::Deleted},
+        {" nolu pasaj başlangıcı silinmiş", Repair::StartLost},
+        {" nolu pasaj bitişi silinmiş", Repair::EndLost},
+        {" nolu pasaj bitişi başlangıcından önce kalmış", Repair::EndBeforeStart},
+    };
+    std::vector<Repair> repairs;
+    for (const std::string& t : shown) {
+        if (t.find("nolu pasaj") == std::string::npos) continue;
+        bool known = false;
+        for (const auto& [text, kind] : kTexts) {
+            const std::size_t at = t.find(text);
+            if (at == std::string::npos) continue;
+            repairs.push_back({kind, std::stoi(t.substr(0, at))});
+            known = true;
+        }
+        if (!known) out.push_back("the piece said: " + t);
+    }
+    return repairs;
 }
 
 // What the plan view's list buttons did to the passages, as the user sees the list: the
 // expectations move with them.
-template <class T>
-void followPlanList(const std::vector<PlanListPress>& presses, std::vector<T>& byPassage) {
+void followPlanList(const std::vector<PlanListPress>& presses, std::vector<KnownPassage>& passages) {
     for (const PlanListPress& p : presses) {
         const auto k = static_cast<std::size_t>(p.passage - 1);
-        if (k >= byPassage.size()) continue;
+        if (k >= passages.size()) continue;
         switch (p.button) {
             case PlanListPress::Delete:
-                byPassage.erase(byPassage.begin() + static_cast<long>(k));
+                passages.erase(passages.begin() + static_cast<long>(k));
                 break;
             case PlanListPress::Up:
-                if (k > 0) std::swap(byPassage[k], byPassage[k - 1]);
+                if (k > 0) std::swap(passages[k], passages[k - 1]);
                 break;
             case PlanListPress::Down:
-                if (k + 1 < byPassage.size()) std::swap(byPassage[k], byPassage[k + 1]);
+                if (k + 1 < passages.size()) std::swap(passages[k], passages[k + 1]);
                 break;
             case PlanListPress::Copy:
-                if (byPassage.size() < 99) byPassage.push_back(byPassage[k]);
+                if (passages.size() < kPassageSlots) passages.push_back(passages[k]);
                 break;
             case PlanListPress::Clear:
-                byPassage.clear();
+                passages.clear();
                 break;
         }
     }
 }
 
-std::string ends(const PassageEnds& e) {
-    return "notes #" + std::to_string(e.start) + "..#" + std::to_string(e.end);
-}
+std::string ends(const PassageEnds& e) { return "notes " + note(e.start) + ".." + note(e.end); }
 
 }  // namespace
 
+std::string differenceOf(const LineRecord& got, const LineRecord& want) {
+    if (got.Count != want.Count)
+        return "holds " + std::to_string(got.Count) + " elements, " + std::to_string(want.Count) + " known";
+    for (int e = 1; e <= got.Count && e < kElementSlots; ++e) {
+        const ElementRecord& a = got.Elements[static_cast<std::size_t>(e)];
+        const ElementRecord& b = want.Elements[static_cast<std::size_t>(e)];
+        if (tagOf(a) != tagOf(b))
+            return "holds note " + note(tagOf(a)) + " as element " + std::to_string(e) + " where " +
+                   note(tagOf(b)) + " is known";
+        if (a != b) return "holds note " + note(tagOf(a)) + " (element " + std::to_string(e) + ") changed";
+    }
+    if (got.StartX != want.StartX || got.EndX != want.EndX || got.MaxSpacing != want.MaxSpacing ||
+        got.GroupUnit != want.GroupUnit || got.SyllableOffset != want.SyllableOffset ||
+        got.EndBar != want.EndBar)
+        return "has other panel values (start x " + std::to_string(got.StartX) + ", " +
+               std::to_string(want.StartX) + " known; end bar " + std::to_string(got.EndBar) + ", " +
+               std::to_string(want.EndBar) + " known)";
+    return "differs after its elements";
+}
+
+std::string differenceOf(const KnownTexts& got, const KnownTexts& want) {
+    for (std::size_t k = 0; k < 4; ++k)
+        if (got.verses[k] != want.verses[k])
+            return "verse " + std::to_string(k + 1) + " " + inQuotes(got.verses[k]) + " where " +
+                   inQuotes(want.verses[k]) + " is known";
+    for (std::size_t x = 0; x < 3; ++x) {
+        const KnownExpression& a = got.expressions[x];
+        const KnownExpression& b = want.expressions[x];
+        if (a != b)
+            return "expression " + std::to_string(x + 1) + " " + inQuotes(a.text) + " at " +
+                   std::to_string(a.x) + "," + std::to_string(a.y) + (a.dolap ? " (dolap)" : "") + " where " +
+                   inQuotes(b.text) + " at " + std::to_string(b.x) + "," + std::to_string(b.y) +
+                   (b.dolap ? " (dolap)" : "") + " is known";
+    }
+    return "other texts";
+}
+
 std::vector<std::string> Session::check() {
-    std::vector<std::string> out;
+    std::vector<std::string> out = facts.problems;
     if (!score.pieceOpen()) return out;
 
     // 1. Nothing after Count.
@@ -97,13 +156,14 @@ std::vector<std::string> Session::check() {
         blankAfterCount(score.line(r), name("line", r), out);
     if (view == View::Edit) blankAfterCount(score.CurrentLine, "the edited line", out);
 
-    // 2. Every passage on the notes it was on, unless the user was told of a repair; a
-    // passage starts and ends in one place, so no end is ever found twice.
+    // 2. Every passage on the notes it was on, unless the user was told of a repair of
+    // that passage; a passage starts and ends in one place.
     checkPassages(out);
     for (const std::string& m : dialogs.shown)
         if (m.find("mükerrer atama") != std::string::npos) out.push_back("the piece said: " + m);
 
-    // 3. With the reminder off, the line shown is the line stored.
+    // 3. With the reminder off, the line shown is the line stored; the line shown holds
+    // the verses and expressions the user gave it.
     if (view == View::Edit && !score.LineChanged &&
         withoutDrawingFlags(score.CurrentLine) != withoutDrawingFlags(score.line(loaded))) {
         std::ostringstream d;
@@ -114,6 +174,13 @@ std::vector<std::string> Session::check() {
     }
     if (view == View::Edit && score.LineChanged != reminder)
         out.push_back("the reminder button does not follow LineChanged");
+    if (view == View::Edit) {
+        const KnownTexts t = visible(textsOf(score.CurrentLine));
+        if (t != visible(shown)) {
+            out.push_back("the edited line holds " + differenceOf(t, visible(shown)));
+            shown = textsOf(score.CurrentLine);
+        }
+    }
 
     // 4. A piece saved and opened again saves the same bytes.
     if (facts.reopened) {
@@ -129,58 +196,171 @@ std::vector<std::string> Session::check() {
         for (const std::string& m : facts.messagesOfTheSecondSave)
             out.push_back("saving the reopened piece said: " + m);
     }
+
+    // 5. Every line of the piece holds what the session knows it holds: a line changes
+    // only when it is stored or a line is pasted onto it, and a piece opened again is the
+    // piece its last save wrote.
+    checkRows(out, facts.reopened || !facts.copyWritten.empty());
+    for (std::size_t t = 0; t < 9; ++t)
+        if (score.Header.Titles[t].Text.trimmed() != known.titles[t]) {
+            out.push_back("title " + std::to_string(t + 1) + " is " +
+                          inQuotes(score.Header.Titles[t].Text.trimmed()) + " where " +
+                          inQuotes(known.titles[t]) + " is known");
+            known.titles[t] = score.Header.Titles[t].Text.trimmed();
+        }
+    for (std::size_t b = 0; b < 6; ++b) {
+        const KnownLyric got{score.Header.LyricBlocks[b].Text.trimmed(), score.Header.LyricBlocks[b].Page};
+        if (got != known.lyrics[b]) {
+            out.push_back("lyric block " + std::to_string(b + 1) + " is " + inQuotes(got.text) + " on page " +
+                          std::to_string(got.page) + " where " + inQuotes(known.lyrics[b].text) +
+                          " on page " + std::to_string(known.lyrics[b].page) + " is known");
+            known.lyrics[b] = got;
+        }
+    }
+
+    // 6. "Farklı kaydet" writes a copy of the piece as the user has it, and the piece stays
+    // bound to its own file: no later save touches a copy.
+    if (!facts.copyWritten.empty())
+        for (const std::string& d : compareWithFile(known, readAll(facts.copyWritten)))
+            out.push_back("the copy written by \"Farklı kaydet\": " + d);
+    if (std::filesystem::absolute(score.PieceFilePath) != std::filesystem::absolute(piecePath))
+        out.push_back("the piece is bound to " + score.PieceFilePath + " now");
+    if (facts.saved)
+        for (auto& [path, bytes] : copies)
+            if (path.string() != facts.copyWritten && readAll(path) != bytes) {
+                out.push_back("a save of the piece wrote over the copy " + path.filename().string());
+                bytes = readAll(path);
+            }
+
+    if (facts.saved && facts.copyWritten.empty()) knownAtSave = known;
     return out;
+}
+
+void Session::checkRows(std::vector<std::string>& out, bool everyRow) {
+    const int last = everyRow ? kLineCapacity : kLinesInPlay;
+    for (int r = 1; r <= last && out.size() < 12; ++r) {
+        const LineRecord& row = score.line(r);
+        KnownLine& k = known.rows[static_cast<std::size_t>(r)];
+        const LineRecord content = contentOf(row);
+        if (content != k.content) {
+            out.push_back(name("line", r) + " " + differenceOf(content, k.content));
+            k.content = content;
+        }
+        const KnownTexts texts = visible(textsOf(row));
+        if (texts != visible(k.texts)) {
+            out.push_back(name("line", r) + " holds " + differenceOf(texts, visible(k.texts)));
+            k.texts = textsOf(row);
+        }
+    }
 }
 
 void Session::checkPassages(std::vector<std::string>& out) {
     const std::vector<ObservedPassage> seen = observePassages(*this);
-    if (facts.reopened && !facts.savedBeforeReopen) expected = expectedAtSave;
-    const bool repaired = repairShown(dialogs.shown);
-    // A passage deleted by a repair, as its message says, takes its place in the list
-    // with it: the later ones move down a number.
-    for (const std::string& t : dialogs.shown) {
-        const std::size_t at = t.find(" nolu pasajı belirleyen notalar değiştirilmiş");
-        if (at == std::string::npos) continue;
-        const auto gone = static_cast<std::size_t>(std::stoi(t.substr(0, at)) - 1);
-        if (gone < expected.size()) expected.erase(expected.begin() + static_cast<long>(gone));
-        if (gone < earlier.size()) earlier.erase(earlier.begin() + static_cast<long>(gone));
+    std::vector<KnownPassage>& known = this->known.passages;
+
+    // The notes of the piece as the user has it, each with its place in reading order.
+    std::map<Tag, int> place;
+    for (int r = 1; r <= kLineCapacity; ++r) {
+        const LineRecord& l = view == View::Edit && r == loaded ? score.CurrentLine : score.line(r);
+        for (int e = 1; e <= l.Count && e < kElementSlots; ++e)
+            place[tagOf(l.Elements[static_cast<std::size_t>(e)])] = r * kElementSlots + e;
     }
-    followPlanList(facts.planList, expected);
-    followPlanList(facts.planList, earlier);
-    expected.resize(seen.size());
-    earlier.resize(seen.size());
+    const auto present = [&](Tag t) { return t != 0 && place.count(t) != 0; };
+    // An end may have gone from its note only with the note, or before this step.
+    const auto lost = [&](const KnownPassage& p, int end) {
+        return p.missing[static_cast<std::size_t>(end)] || !present(end == 0 ? p.at.start : p.at.end);
+    };
+
+    // Each repair the piece announced must be one of the passage it names.
+    for (KnownPassage& k : known) k.repaired = {false, false};
+    for (const Repair& r : repairsShown(dialogs.shown, out)) {
+        const auto i = static_cast<std::size_t>(r.passage - 1);
+        const std::string p = "passage " + std::to_string(r.passage) + " ";
+        if (r.passage < 1 || i >= known.size()) {
+            out.push_back("the piece repaired " + p + "of " + std::to_string(known.size()) + " known");
+            continue;
+        }
+        KnownPassage& k = known[i];
+        switch (r.kind) {
+            case Repair::Deleted:
+                if (!lost(k, 0) || !lost(k, 1))
+                    out.push_back("the piece deleted " + p + "for its notes, but " + ends(k.at) +
+                                  " are there");
+                known.erase(known.begin() + static_cast<long>(i));
+                break;
+            case Repair::StartLost:
+                if (!lost(k, 0))
+                    out.push_back("the piece said " + p + "lost its start, but " + note(k.at.start) +
+                                  " is there");
+                k.repaired[0] = true;
+                break;
+            case Repair::EndLost:
+                if (!lost(k, 1))
+                    out.push_back("the piece said " + p + "lost its end, but " + note(k.at.end) +
+                                  " is there");
+                k.repaired[1] = true;
+                break;
+            case Repair::EndBeforeStart:
+                if (!present(k.at.start) || !present(k.at.end) || place[k.at.end] >= place[k.at.start])
+                    out.push_back("the piece said " + p + "ends before its start, but it is on " +
+                                  ends(k.at));
+                k.repaired[1] = true;
+                break;
+        }
+    }
+    followPlanList(facts.planList, known);
+
+    if (seen.size() != known.size()) {
+        out.push_back(std::to_string(seen.size()) + " passages where " + std::to_string(known.size()) +
+                      " are known: one went or came with no word");
+        const std::size_t had = known.size();
+        known.resize(seen.size());
+        for (std::size_t i = had; i < known.size(); ++i) known[i].repaired = {true, true};
+    }
     for (std::size_t i = 0; i < seen.size(); ++i) {
         const ObservedPassage& o = seen[i];
-        const PassageEnds& want = expected[i];
+        KnownPassage& k = known[i];
         const std::string p = "passage " + std::to_string(i + 1) + " ";
         if (o.starts > 1) out.push_back(p + "starts on " + std::to_string(o.starts) + " notes");
         if (o.ends > 1) out.push_back(p + "ends on " + std::to_string(o.ends) + " notes");
         if (facts.saved && (o.starts == 0 || o.ends == 0))
             out.push_back(p + "has no place after a save: " + ends(o.at));
-        if (repaired) continue;
-        // An undo, a redo or unstored edits left bring a line back as it was, and a
-        // passage end with it to a note it was on before.
-        // Moved notes take their marks along: an end pasted back lands on the note it was
-        // on, wherever a save's repair had put the end meanwhile.
-        auto moved = [&](int count, Tag now, Tag was, const std::set<Tag>& before, int mark) {
-            const bool back = before.count(now) && (facts.restored || facts.pastedMarks.count({now, mark}));
-            return count > 0 && now != was && !back;
-        };
-        const int number = static_cast<int>(i) + 1;
-        if (moved(o.starts, o.at.start, want.start, earlier[i][0], number) ||
-            moved(o.ends, o.at.end, want.end, earlier[i][1], 128 + number))
-            out.push_back(p + "went from " + ends(want) + " to " + ends(o.at) + " with no word");
+        if (settingsOf(score.Header.Passages[i]) != k.settings) {
+            out.push_back(p + "has other settings (" + inQuotes(score.Header.Passages[i].Name.trimmed()) +
+                          " where " + inQuotes(k.settings.Name.trimmed()) + " is known)");
+            k.settings = settingsOf(score.Header.Passages[i]);
+        }
+        if (facts.passageMade && i + 1 == seen.size() && o.at != k.at) {
+            out.push_back(p + "was made on the notes clicked, " + ends(k.at) + ", but is on " + ends(o.at));
+            k.repaired = {true, true};
+        }
+        // Each end stays on its note; it may leave it with the note (a cut, a deletion),
+        // go back to a note it was on when a line comes back as it was (an undo, a redo,
+        // edits left unstored), or go along with moved notes pasted back.
+        for (int end = 0; end < 2; ++end) {
+            const Tag now = end == 0 ? o.at.start : o.at.end;
+            Tag& was = end == 0 ? k.at.start : k.at.end;
+            const int mark = end == 0 ? static_cast<int>(i) + 1 : 129 + static_cast<int>(i);
+            const std::set<Tag>& before = k.earlier[static_cast<std::size_t>(end)];
+            const bool ok =
+                now == was || k.repaired[static_cast<std::size_t>(end)] ||
+                (now == 0 ? facts.restored || k.missing[static_cast<std::size_t>(end)] || !present(was)
+                          : before.count(now) && (facts.restored || facts.pastedMarks.count({now, mark})));
+            if (!ok)
+                out.push_back(p + (end == 0 ? "start" : "end") + " went from " + note(was) + " to " +
+                              (now ? note(now) : "no note") +
+                              (now || !present(was) ? "" : ", which is still there") + " with no word");
+            k.missing[static_cast<std::size_t>(end)] = now == 0;
+            if (now != 0) {
+                was = now;
+                k.earlier[static_cast<std::size_t>(end)].insert(now);
+            }
+        }
+        // A write leaves no passage ending before it starts.
+        if ((facts.saved || facts.reopened) && o.at.start && o.at.end && place.count(o.at.start) &&
+            place.count(o.at.end) && place[o.at.end] < place[o.at.start])
+            out.push_back(p + "ends before it starts after a save: " + ends(o.at));
     }
-    // Where each end is now is what the next step keeps; an end on no note waits for the
-    // repair of the next save, which says so.
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        PassageEnds& want = expected[i];
-        if (seen[i].at.start) want.start = seen[i].at.start;
-        if (seen[i].at.end) want.end = seen[i].at.end;
-        earlier[i][0].insert(want.start);
-        earlier[i][1].insert(want.end);
-    }
-    if (facts.saved || facts.reopened) expectedAtSave = expected;
 }
 
 }  // namespace zelmor::sequences

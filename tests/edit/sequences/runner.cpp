@@ -47,11 +47,18 @@ RunResult runSequence(const RunOptions& o) {
     std::map<std::string, std::string> firstOfKind;
     std::set<std::string> standing;
     std::map<std::string, int> stepsOfKind;
-    s.prepare();
     auto note = [&](const std::string& did, int step) {
         log.push_back("step " + std::to_string(step) + ": " + did);
         if (log.size() > 25) log.pop_front();
     };
+    if (const std::vector<std::string> problems = s.prepare(); !problems.empty()) {
+        std::ostringstream r;
+        r << "seed " << o.seed << ", preparing the piece:\n";
+        for (const std::string& p : problems) r << "  - " << p << "\n";
+        result.ok = false;
+        result.report = r.str();
+        return result;
+    }
     note("prepared", 0);
     for (int step = 1; step <= o.steps; ++step) {
         const std::string did = s.step();

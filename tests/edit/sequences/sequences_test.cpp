@@ -1,7 +1,9 @@
 // Random sequences of what a user does on the page and in the edit view, checked after
-// every step: nothing is left after a line's last element, passages stay on their
-// notes, the line shown with the reminder off is the line stored, and a saved piece
-// opens and saves to the same bytes.
+// every step: each change of the line is one undo step that lights "!", and undo and redo
+// bring back the lines before and after it; nothing is left after a line's last element;
+// passages stay on their notes unless the piece names them in a repair; the lines hold
+// the notes, verses and expressions the user gave them, and a saved piece opens, and
+// saves again, as it was saved.
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "model/packed_io.h"
 #include "model/passage_levels.h"
+#include "model/piece_file.h"
 #include "perform/playback_notes.h"
 #include "render/line_layout.h"
 
@@ -26,6 +28,61 @@ std::vector<std::uint8_t> readAll(const std::filesystem::path& path) {
 }
 
 int roll(Dice& dice, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(dice); }
+
+// --- What is known --------------------------------------------------------------------------
+
+KnownTexts textsOf(const LineRecord& line) {
+    KnownTexts t;
+    for (std::size_t k = 0; k < 4; ++k) t.verses[k] = line.Verses[k].trimmed();
+    for (std::size_t s = 0; s < 3; ++s) {
+        const ExpressionRecord& x = line.Expressions[s];
+        if (x.X <= 0) continue;
+        t.expressions[s] = {x.Text.trimmed(), x.X, x.Y, x.Opaque != kFalse, x.Placement};
+    }
+    return t;
+}
+
+KnownTexts visible(KnownTexts texts) {
+    for (KnownExpression& x : texts.expressions)
+        if (x.x <= 0) x = {};
+    return texts;
+}
+
+LineRecord contentOf(const LineRecord& line) {
+    LineRecord l = line;
+    for (ElementRecord& e : l.Elements) {
+        e.Redraw = 0;
+        for (SlurLayer& layer : e.Slur) layer.Handle = 0;
+        e.Triplet.Handle = 0;
+        e.SlurContinuation.Handle = 0;
+        e.PitchIndex = 0;
+        e.DurationTicks = 0;
+    }
+    l.PassageMarks = {};
+    l.Verses = {};
+    l.Expressions = {};
+    // Working values of the layout, which the piece file does not keep.
+    l.SpacingStep = 0;
+    l.DotGap = 0;
+    return l;
+}
+
+PassageRecord settingsOf(const PassageRecord& r) {
+    PassageRecord s = r;
+    s.FirstNote = s.LastNote = 0;
+    s.StartLine = s.EndLine = s.StartElement = s.EndElement = 0;
+    return s;
+}
+
+KnownPiece asFileKeepsIt(KnownPiece piece) {
+    for (std::size_t r = 1; r < piece.rows.size(); ++r) {
+        KnownTexts& t = piece.rows[r].texts;
+        // An expression never put down is not written, nor are the texts of a line without
+        // elements.
+        t = piece.rows[r].content.Count == 0 ? KnownTexts{} : visible(t);
+    }
+    return piece;
+}
 
 // --- Dialogs ------------------------------------------------------------------------------------
 
@@ -49,7 +106,8 @@ MsgAnswer DiceDialogs::message(const std::string& text, MsgButtons buttons, MsgI
 }
 
 std::optional<std::string> DiceDialogs::inputBox(const std::string&, const std::string&, const std::string&) {
-    return "Parça " + std::to_string(roll(dice_, 1, 99));
+    lastInput = "Parça " + std::to_string(roll(dice_, 1, 99));
+    return lastInput;
 }
 
 std::optional<std::string> DiceDialogs::openFile(const FileDialogRequest&) {
@@ -59,12 +117,21 @@ std::optional<std::string> DiceDialogs::openFile(const FileDialogRequest&) {
     return f;
 }
 
-std::optional<std::string> DiceDialogs::saveFile(const FileDialogRequest&) { return std::nullopt; }
+std::optional<std::string> DiceDialogs::saveFile(const FileDialogRequest&) {
+    if (saveFiles.empty()) return std::nullopt;
+    std::string f = saveFiles.front();
+    saveFiles.pop_front();
+    return f;
+}
 
 // --- Hosts --------------------------------------------------------------------------------------
 
 int SessionPieceHost::lineChooserValue() const { return s_.chooser; }
 void SessionPieceHost::redrawCurrentLine() { s_.layout(); }
+void SessionPieceHost::drawPage(bool rebuildTitles, bool rebuildStrips) {
+    // As the window's: a piece opened or created puts the chooser's line into the editor.
+    if (rebuildTitles && rebuildStrips) s_.editor.pieceOpened(s_.chooser);
+}
 void SessionPieceHost::hideUnsavedLineButton() { s_.reminder = false; }
 void SessionPieceHost::showUnsavedLineButton() { s_.reminder = true; }
 void SessionPieceHost::derivePitchAndDuration(Score& score, int line) {
@@ -76,7 +143,10 @@ void SessionPieceHost::passagesBeforeWrite(Score& score) {
     s_.facts.saved = true;
     if (s_.plan.PlanViewActive) return;
     s_.followRenumbering(zelmor::passagesBeforeWrite(score, s_.editor.line(), s_.dialogs));
+    s_.editor.keepAsShown();
 }
+
+void SessionPieceHost::storeUnstoredEdits() { s_.editor.storeUnstoredEdits(); }
 
 void SessionPlanHost::passagesRenumbered(const PassageRenumbering& renumbering) {
     s_.followRenumbering(renumbering);
@@ -92,7 +162,9 @@ void SessionViewHost::lineShown(int line) {
     s_.chooser = line;
     s_.loaded = line;
 }
-void SessionEditHost::storeLine(Score& score, int line) { ses(score, line, s_.pitch, s_.dialogs); }
+void SessionEditHost::workOutPitchAndDuration(const Score& score, LineRecord& line) {
+    zelmor::derivePitchAndDuration(line, score.Header.UserKey, s_.pitch, s_.dialogs);
+}
 
 // --- Session ------------------------------------------------------------------------------------
 
@@ -121,6 +193,9 @@ void Session::layout() {
 void Session::followRenumbering(const PassageRenumbering& renumbering) {
     undo.renumberPassageMarks(renumbering);
     st.Clipboard.follow(renumbering);
+    // The session's record of the line's history holds the same marks as the undo file.
+    if (renumbering.changes())
+        for (LineState& state : history) renumbering.apply(state.line);
 }
 
 void Session::tagNewElements() {
@@ -131,13 +206,24 @@ void Session::tagNewElements() {
     }
 }
 
-std::vector<ObservedPassage> observePassages(const Session& s) {
-    const Score& score = s.score;
-    const int count = std::min<int>(score.Header.PassageCount, kPassageSlots);
+bool Session::readUndoSlot(int slot, LineRecord& line) const {
+    std::ifstream in(folder_ / "temp.001", std::ios::binary);
+    std::vector<std::uint8_t> bytes(kLineBytes);
+    in.seekg(UndoHistory::kSlotBytes * slot);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return false;
+    return unpack(bytes, line);
+}
+
+namespace {
+
+// Passage p's marks on the lines as `lineOf` gives them.
+template <class LineOf>
+std::vector<ObservedPassage> observeMarks(int passageCount, LineOf lineOf) {
+    const int count = std::min<int>(passageCount, kPassageSlots);
     std::vector<ObservedPassage> out(static_cast<std::size_t>(count));
-    if (!score.pieceOpen()) return out;
     for (int r = 1; r <= kLineCapacity; ++r) {
-        const LineRecord& line = s.view == View::Edit && r == s.loaded ? score.CurrentLine : score.line(r);
+        const LineRecord& line = lineOf(r);
         const int n = std::min<int>(line.Count, kMaxLineElements);
         for (int e = 1; e <= n; ++e) {
             const Tag tag = tagOf(line.Elements[static_cast<std::size_t>(e)]);
@@ -152,6 +238,62 @@ std::vector<ObservedPassage> observePassages(const Session& s) {
             }
         }
     }
+    return out;
+}
+
+std::string lineName(int r) { return "line " + std::to_string(r); }
+
+}  // namespace
+
+std::vector<ObservedPassage> observePassages(const Session& s) {
+    const Score& score = s.score;
+    if (!score.pieceOpen()) return {};
+    return observeMarks(score.Header.PassageCount, [&](int r) -> const LineRecord& {
+        return s.view == View::Edit && r == s.loaded ? score.CurrentLine : score.line(r);
+    });
+}
+
+std::vector<std::string> compareWithFile(const KnownPiece& known, const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::string> out;
+    auto loaded = std::make_unique<LoadedPiece>();
+    if (auto parsed = parsePieceBytes(bytes, *loaded); !parsed.ok())
+        return {"it cannot be read: " + parsed.error()};
+    const KnownPiece k = asFileKeepsIt(known);
+    for (int r = 1; r <= kLineCapacity && out.size() < 6; ++r) {
+        const LineRecord& line = loaded->Lines[static_cast<std::size_t>(r)];
+        const KnownLine& want = k.rows[static_cast<std::size_t>(r)];
+        if (contentOf(line) != want.content)
+            out.push_back(lineName(r) + " " + differenceOf(contentOf(line), want.content));
+        if (visible(textsOf(line)) != visible(want.texts))
+            out.push_back(lineName(r) + " holds " +
+                          differenceOf(visible(textsOf(line)), visible(want.texts)));
+    }
+    const PieceHeader& h = loaded->Header;
+    if (h.PassageCount != k.passages.size())
+        out.push_back(std::to_string(int(h.PassageCount)) + " passages where " +
+                      std::to_string(k.passages.size()) + " are known");
+    const auto tagAt = [&](int l, int e) -> Tag {
+        if (l < 1 || l > kLineCapacity) return 0;
+        const LineRecord& line = loaded->Lines[static_cast<std::size_t>(l)];
+        return e >= 1 && e <= line.Count ? tagOf(line.Elements[static_cast<std::size_t>(e)]) : 0;
+    };
+    for (std::size_t p = 0; p < std::min<std::size_t>(h.PassageCount, k.passages.size()); ++p) {
+        const PassageRecord& r = h.Passages[p];
+        const PassageEnds at{tagAt(r.StartLine, r.StartElement), tagAt(r.EndLine, r.EndElement)};
+        if (at != k.passages[p].at)
+            out.push_back("passage " + std::to_string(p + 1) + " is on notes #" + std::to_string(at.start) +
+                          "..#" + std::to_string(at.end) + ", known on #" +
+                          std::to_string(k.passages[p].at.start) + "..#" +
+                          std::to_string(k.passages[p].at.end));
+        if (settingsOf(r) != k.passages[p].settings)
+            out.push_back("passage " + std::to_string(p + 1) + " has other settings");
+    }
+    for (std::size_t t = 0; t < 9; ++t)
+        if (h.Titles[t].Text.trimmed() != k.titles[t])
+            out.push_back("title " + std::to_string(t + 1) + " differs");
+    for (std::size_t b = 0; b < 6; ++b)
+        if (KnownLyric{h.LyricBlocks[b].Text.trimmed(), h.LyricBlocks[b].Page} != k.lyrics[b])
+            out.push_back("lyric block " + std::to_string(b + 1) + " differs");
     return out;
 }
 

@@ -2,13 +2,16 @@
 
 // A user's session over the core, for the random operation sequences: the piece, the
 // editor, the undo history and the performance plan, with the window stood in for by
-// small hosts that do what the main window does around each core call. Every operation
-// a user reaches on the page and in the edit view is one step here, driven through the
-// same entry points the window calls.
+// small hosts that pass on what the main window passes on. Every operation a user
+// reaches on the page and in the edit view is one step here, driven through the same
+// entry points the window calls; the edited line changes only through the line editor.
 //
 // Each note gets an identity of its own, kept in two reserved element fields that
 // nothing else writes: a new note gets a new identity, a copy gets a new one too, and a
-// moved note keeps its own. The checks after each step compare by it.
+// moved note keeps its own. Besides, the session keeps what it knows of the piece by
+// its own means (the known piece below): which notes each line holds, the verses and
+// expressions the user typed and placed, where each passage starts and ends, the
+// titles and lyric blocks. The checks after each step compare the program with it.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +28,8 @@
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
 #include "edit/line_editor.h"
+#include "edit/ornament_dialogs.h"
+#include "edit/text_dialogs.h"
 #include "model/genus.h"
 #include "model/piece_commands.h"
 #include "model/pitch.h"
@@ -53,8 +58,10 @@ class DiceDialogs : public Dialogs {
   public:
     explicit DiceDialogs(Dice& dice) : dice_(dice) {}
     std::deque<MsgAnswer> forced;
-    std::deque<std::string> files;
+    std::deque<std::string> files, saveFiles;
     std::vector<std::string> shown;
+    // The last answer of the input box, when one was asked.
+    std::string lastInput;
 
     MsgAnswer message(const std::string& text, MsgButtons buttons, MsgIcon icon,
                       const std::string& title) override;
@@ -77,11 +84,14 @@ class SessionPieceHost : public RecordingPieceHost {
     explicit SessionPieceHost(Session& s) : s_(s) {}
     int lineChooserValue() const override;
     void redrawCurrentLine() override;
+    void drawPage(bool rebuildTitles, bool rebuildStrips) override;
+    void refreshLineStrip(int) override {}
     void hideUnsavedLineButton() override;
     void showUnsavedLineButton() override;
     void derivePitchAndDuration(Score& score, int line) override;
     void assignPassageLevels(Score& score) override;
     void passagesBeforeWrite(Score& score) override;
+    void storeUnstoredEdits() override;
 
   private:
     Session& s_;
@@ -94,7 +104,8 @@ class SessionEditHost : public RecordingEditHost {
     void redraw() override;
     void redrawLeavingOut(CurveSelection) override { redraw(); }
     void message(const std::string& text) override;
-    void storeLine(Score& score, int line) override;
+    void workOutPitchAndDuration(const Score& score, LineRecord& line) override;
+    void focusCanvas() override {}
 
   private:
     Session& s_;
@@ -134,10 +145,65 @@ class SessionPlanHost : public PlanHost {
     Session& s_;
 };
 
+// --- What the session knows of the piece --------------------------------------------------------
+
+// An expression as the user typed and placed it; one that was never placed (x 0) is none.
+struct KnownExpression {
+    std::string text;
+    int x = 0, y = 0;
+    bool dolap = false;
+    int metronome = 0;
+    bool operator==(const KnownExpression&) const = default;
+};
+
+// The texts of a line: its verses (trimmed) and its three expressions.
+struct KnownTexts {
+    std::array<std::string, 4> verses;
+    std::array<KnownExpression, 3> expressions;
+    bool operator==(const KnownTexts&) const = default;
+};
+KnownTexts textsOf(const LineRecord& line);
+// The texts as they can be seen: an expression never placed is no expression.
+KnownTexts visible(KnownTexts texts);
+
+// A line without its texts, its passage marks, the fields a store works out and the
+// marks a drawing leaves.
+LineRecord contentOf(const LineRecord& line);
+
+struct KnownLine {
+    LineRecord content;
+    KnownTexts texts;
+};
+
 // The two ends of a passage by the identities of their notes; 0 where an end is on no note.
 struct PassageEnds {
     Tag start = 0, end = 0;
     bool operator==(const PassageEnds&) const = default;
+};
+
+struct KnownPassage {
+    PassageEnds at;
+    // The record without its place: name and settings.
+    PassageRecord settings;
+    // The notes each end has been on, and whether it was on none at the last check.
+    std::array<std::set<Tag>, 2> earlier;
+    std::array<bool, 2> missing{};
+    // A repair of this step named the end; a note of its own then.
+    std::array<bool, 2> repaired{};
+};
+PassageRecord settingsOf(const PassageRecord& r);
+
+struct KnownLyric {
+    std::string text;
+    int page = 0;
+    bool operator==(const KnownLyric&) const = default;
+};
+
+struct KnownPiece {
+    std::vector<KnownLine> rows;  // 1..kLineCapacity; row 0 unused
+    std::vector<KnownPassage> passages;
+    std::array<std::string, 9> titles;
+    std::array<KnownLyric, 6> lyrics;
 };
 
 // Where the marks put each passage in the piece as the user has it now (the edited line
@@ -155,6 +221,12 @@ struct PlanListPress {
     int passage;
 };
 
+// One state of the edited line in the session's own record of its history.
+struct LineState {
+    LineRecord line;
+    KnownTexts texts;
+};
+
 // What a step did that the checks need to know.
 struct StepFacts {
     bool saved = false;
@@ -165,8 +237,14 @@ struct StepFacts {
     std::vector<std::string> messagesOfTheSecondSave;
     // The plan view's list buttons pressed, after the repairs of entering it.
     std::vector<PlanListPress> planList;
+    // A passage made in the plan view, on the notes the session clicked.
+    bool passageMade = false;
+    // The copy "Farklı kaydet" wrote; the piece's own file was not written then.
+    std::string copyWritten;
     // Moved notes pasted back with their passage marks: (identity, mark) pairs.
     std::set<std::pair<Tag, int>> pastedMarks;
+    // What broke while the step ran (the undo steps of each action, the undo itself).
+    std::vector<std::string> problems;
 };
 
 std::vector<std::uint8_t> readAll(const std::filesystem::path& path);
@@ -179,8 +257,9 @@ class Session {
     Session(std::uint64_t seed, std::filesystem::path folder);
     ~Session();
 
-    // A new piece with a few lines of notes and passages, written through the same steps.
-    void prepare();
+    // A new piece with a few lines of notes and passages, written through the same steps;
+    // what broke meanwhile.
+    std::vector<std::string> prepare();
     // One random step; returns what it did, for the log.
     std::string step();
 
@@ -203,7 +282,8 @@ class Session {
     PerformState plan;
     Canvas preview{712, 120 * kLinesInPlay + 8};
     PlanContext planContext{score, plan, preview, dialogs, planHost, genera, cesniNames, {}};
-    // The edit canvas the layout handles' curve drags draw on, over a made-up atlas.
+    // The edit canvas the layout handles' curve drags and the expressions draw on, over a
+    // made-up atlas.
     test::SyntheticAtlas atlas;
     DrawingState drawing;
     Canvas editCanvas{1003, 192};
@@ -214,6 +294,9 @@ class Session {
                                   beamScratch, atlas.image, atlas.table, drawingHost};
     PieceCommands commands;
     LineEditor editor{score, st, undo, commands, pieceHost, editHost, viewHost, dialogs};
+    // What the dialogs' boxes hold between their openings, as their widgets do.
+    ExpressionBox expressionBox;
+    OrnamentDialogModel ornamentModel;
 
     StepFacts facts;
     View view = View::Page;
@@ -221,11 +304,16 @@ class Session {
     int loaded = 0;   // Label4: the line in the editor, 0 on the page
     bool reminder = false;
 
-    // Expected passage ends, by identity, and the same as the last save left them.
-    std::vector<PassageEnds> expected, expectedAtSave;
-    // The notes each passage's start and end have been on.
-    std::vector<std::array<std::set<Tag>, 2>> earlier;
+    // The piece as the session knows it now, and as the last save left it.
+    KnownPiece known, knownAtSave;
+    // The edited line: the texts it shows, and its states since it was shown, oldest
+    // first, with the one shown now at `historyAt`.
+    KnownTexts shown;
+    std::vector<LineState> history;
+    int historyAt = 0;
     std::filesystem::path piecePath;
+    // The copies "Farklı kaydet" wrote, with their bytes: no later save may touch them.
+    std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> copies;
 
     // Lays the edited line out as each drawing does.
     void layout();
@@ -235,15 +323,31 @@ class Session {
     // Gives a new identity to every element of the editor's line that has none.
     void tagNewElements();
     Tag newTag() { return nextTag_++; }
+    std::filesystem::path folder() const { return folder_; }
+    // The undo slot as the history file holds it.
+    bool readUndoSlot(int slot, LineRecord& line) const;
 
   private:
     friend struct Steps;
     void checkPassages(std::vector<std::string>& out);
+    void checkRows(std::vector<std::string>& out, bool everyRow);
     std::filesystem::path folder_;
     Tag nextTag_ = 1;
 };
 
-// Where each passage 1..PassageCount is now.
+// Where each passage 1..PassageCount is now, by the marks.
 std::vector<ObservedPassage> observePassages(const Session& s);
+
+// What a piece file holds compared with what the session knows of the piece: the
+// differences, each as a sentence.
+std::vector<std::string> compareWithFile(const KnownPiece& known, const std::vector<std::uint8_t>& bytes);
+
+// How a line or its texts differ from what is known of them, in a few words.
+std::string differenceOf(const LineRecord& got, const LineRecord& want);
+std::string differenceOf(const KnownTexts& got, const KnownTexts& want);
+
+// The piece as a file keeps it: a line without elements keeps no texts, and an
+// expression never put down is not kept.
+KnownPiece asFileKeepsIt(KnownPiece piece);
 
 }  // namespace zelmor::sequences

@@ -13,6 +13,7 @@
 #include "edit/pen_palette.h"
 #include "edit/selection.h"
 #include "edit/syllables.h"
+#include "model/fixed_text.h"
 #include "perform/marking.h"
 #include "perform/passage_commands.h"
 #include "perform/plan_view.h"
@@ -20,6 +21,28 @@
 #include "tests/edit/sequences/session.h"
 
 namespace zelmor::sequences {
+namespace {
+
+// The line as the line editor compares it: the one-drawing highlight aside.
+LineRecord withoutRedraw(LineRecord l) {
+    for (ElementRecord& e : l.Elements) e.Redraw = 0;
+    return l;
+}
+
+// Syllables, titles and expressions typed from these; the last one the piece file
+// cannot store.
+constexpr std::array<const char*, 14> kSyllables = {"la", "le", "li", "lo", "lu", "ça",  "şe",
+                                                    "ği", "ır", "ön", "ün", "ah", "yâr", "Ω"};
+
+// A text as a fixed field of N characters keeps it, and shows it trimmed.
+template <std::size_t N>
+std::string asKept(const std::string& text) {
+    FixedText<N> f;
+    f.assign(text);
+    return f.trimmed();
+}
+
+}  // namespace
 
 struct Steps {
     Session& s;
@@ -28,36 +51,143 @@ struct Steps {
     bool chance(int percent) { return roll(1, 100) <= percent; }
     LineRecord& line() { return s.score.CurrentLine; }
     std::string where() const { return "L" + std::to_string(s.loaded) + ": "; }
+    void problem(const std::string& p) { s.facts.problems.push_back(p); }
 
-    // --- The edit view ----------------------------------------------------------------------
+    // Words of the syllables above, now and then one the file cannot store.
+    std::string words(int lo, int hi, bool storable = true) {
+        std::string t;
+        for (int n = roll(lo, hi); n > 0; --n) {
+            if (!t.empty()) t += chance(20) ? "-" : " ";
+            t += kSyllables[static_cast<std::size_t>(roll(0, static_cast<int>(kSyllables.size()) - 2))];
+        }
+        if (!storable) t += kSyllables.back();
+        return t;
+    }
+
+    // --- The edited line and its history ---------------------------------------------------
+
+    struct Before {
+        LineRecord line;
+        int slot = 0;
+    };
+    Before before() const { return {s.score.CurrentLine, s.undo.UndoSlot}; }
+    int dragDepth = 0;
 
     // One user action on the edited line, through the line editor as the window runs it.
     // New notes get their identities before the editor takes its step, so an undo brings
-    // the same notes back.
+    // the same notes back. The action updates what the session expects of the line's
+    // texts itself. Then: a change is exactly one undo step holding the line shown, and
+    // lights "!"; an action that changes nothing takes none.
     void act(const std::function<void()>& action) {
+        const Before b = before();
         s.editor.change([&] {
             action();
             s.tagNewElements();
         });
+        if (dragDepth > 0) {
+            if (s.undo.UndoSlot != b.slot) problem(where() + "a drag took an undo step before its release");
+            return;
+        }
+        settled(b);
+    }
+
+    // A drag of a handle or a slider: its moves are one change, settled at the release.
+    void drag(const std::function<void()>& moves) {
+        const Before b = before();
+        s.editor.beginDrag();
+        ++dragDepth;
+        moves();
+        --dragDepth;
+        s.editor.endDrag();
+        settled(b);
+    }
+
+    void settled(const Before& b) {
+        const LineRecord& now = s.score.CurrentLine;
+        const int steps = (s.undo.UndoSlot - b.slot + UndoHistory::kSlots) % UndoHistory::kSlots;
+        if (withoutRedraw(now) == withoutRedraw(b.line)) {
+            if (steps != 0)
+                problem(where() + "an action that changed nothing took " + std::to_string(steps) +
+                        " undo steps");
+            return;
+        }
+        if (steps != 1)
+            problem(where() + "a change of the line took " + std::to_string(steps) + " undo steps");
+        LineRecord kept;
+        if (!s.readUndoSlot(s.undo.UndoSlot, kept) || withoutRedraw(kept) != withoutRedraw(now))
+            problem(where() + "the undo step of a change does not hold the line shown");
+        if (!s.score.LineChanged || !s.reminder)
+            problem(where() + "a change of the line did not light \"!\"");
+        // The session's own record of the history: a change starts a new future, and the
+        // history keeps ten states.
+        s.history.resize(static_cast<std::size_t>(s.historyAt) + 1);
+        s.history.push_back({now, s.shown});
+        ++s.historyAt;
+        if (s.historyAt > UndoHistory::kSlots - 1) {
+            s.history.erase(s.history.begin());
+            --s.historyAt;
+        }
+    }
+
+    // A line was put into the editor: its history starts with it.
+    void shownAnew() {
+        s.shown = s.known.rows[static_cast<std::size_t>(s.loaded)].texts;
+        s.history = {{s.score.CurrentLine, s.shown}};
+        s.historyAt = 0;
+        if (s.undo.UndoSlot != 1 || s.undo.UndoCount != 0 || s.undo.RedoCount != 0)
+            problem(where() + "the line shown does not start a history of its own (slot " +
+                    std::to_string(s.undo.UndoSlot) + ", " + std::to_string(s.undo.UndoCount) +
+                    " undo steps, " + std::to_string(s.undo.RedoCount) + " redo steps)");
+        LineRecord kept;
+        if (!s.readUndoSlot(1, kept) || withoutRedraw(kept) != withoutRedraw(s.score.CurrentLine))
+            problem(where() + "the first undo slot does not hold the line shown");
+    }
+
+    // What the user has in the editor goes into its row: the session knows the row so.
+    void storingShownLine() {
+        if (s.loaded < 1) return;
+        s.known.rows[static_cast<std::size_t>(s.loaded)] = {contentOf(line()), s.shown};
+    }
+
+    // A store works out the pitches and durations of the line shown and a write may mend
+    // its passage marks: no edit, but the line an undo of the next change brings back.
+    void keptAsShown() {
+        if (s.view == View::Edit && !s.history.empty())
+            s.history[static_cast<std::size_t>(s.historyAt)] = {line(), s.shown};
     }
 
     // The store command.
     void storeLine() {
+        storingShownLine();
+        const int slot = s.undo.UndoSlot;
         s.editor.store();
-        if (!s.score.LineChanged) s.facts.saved = true;
+        if (s.undo.UndoSlot != slot) problem(where() + "\"Kaydet\" took an undo step");
+        if (s.score.LineChanged) problem(where() + "\"Kaydet\" left \"!\" lit");
+        keptAsShown();
+    }
+
+    // The question about unstored edits, answered: Yes stores them into their row, No
+    // brings the stored line back.
+    void answerTheQuestion() {
+        if (!s.score.LineChanged) return;
+        const bool yes = chance(67);
+        s.dialogs.forced = {yes ? MsgAnswer::Yes : MsgAnswer::No};
+        if (yes)
+            storingShownLine();
+        else
+            s.facts.restored = true;
     }
 
     // The chooser moved to line k.
     std::string chooseLine(int k) {
         if (k == s.chooser || k < 1 || k > kLineCapacity) return {};
         const std::string did = where() + "chooser to " + std::to_string(k);
-        if (s.score.LineChanged) noteTheQuestion();
+        answerTheQuestion();
         s.editor.choose(k);
+        s.dialogs.forced.clear();
+        shownAnew();
         return did;
     }
-
-    // The question about unstored edits is about to be asked: No leaves the stored line.
-    void noteTheQuestion() { s.facts.restored = true; }
 
     void key(int code, int shift = 0) {
         act([&] {
@@ -73,20 +203,50 @@ struct Steps {
         return where() + "keypad " + std::to_string(digit);
     }
 
-    // A press on the canvas as the window passes it on; a press in paste mode pastes.
+    // The letter keys of the keyboard editor; the accidentals most.
+    std::string letterKey() {
+        static constexpr std::array<int, 26> kKeys = {
+            vk::B, vk::D, vk::N, vk::B,   vk::D,        vk::N,      vk::Period,   vk::K,      vk::U,
+            vk::E, vk::P, vk::H, vk::A,   vk::M,        vk::T,      vk::Y,        vk::C,      vk::L,
+            vk::O, vk::S, vk::G, vk::Add, vk::Subtract, vk::Divide, vk::Multiply, vk::Decimal};
+        const int k = kKeys[static_cast<std::size_t>(roll(0, static_cast<int>(kKeys.size()) - 1))];
+        key(k);
+        return where() + "key " + std::to_string(k);
+    }
+
+    // A press on the canvas as the window passes it on: a pending expression or ornament
+    // is put down, a press in paste mode pastes.
     PressOutcome press(int button, double x, double y) {
         const MousePreferences prefs;
         Picture1_MouseMove(s.st, prefs, 0, x, y);
         PressOutcome out{};
+        const int slot = s.st.İfadeSıraNo;
         act([&] {
             out = Picture1_MouseDown(s.score, s.st, s.editHost, prefs, button, 0, x, y);
             if (out == PressOutcome::Paste) paste(x);
+            if (out == PressOutcome::ExpressionPlaced) {
+                KnownExpression& e = s.shown.expressions.at(static_cast<std::size_t>(slot - 1));
+                e.x = s.st.iconx;
+                e.y = s.st.icony;
+            }
         });
+        if (out == PressOutcome::ExpressionPlaced || out == PressOutcome::OrnamentPlaced)
+            s.st.takıgezdir = false;
         return out;
     }
 
     void paste(double x) {
         s.st.iconx = static_cast<int>(std::nearbyint(x));
+        // Moved notes that an undo has brought back to where they were are there already:
+        // what the clipboard still holds of them are other notes.
+        std::set<Tag> inPiece;
+        for (int r = 1; r <= Session::kLinesInPlay; ++r)
+            for (int e = 1; r != s.loaded && e <= s.score.line(r).Count && e < kElementSlots; ++e)
+                inPiece.insert(tagOf(s.score.line(r).Elements[static_cast<std::size_t>(e)]));
+        for (int e = 1; e <= line().Count && e < kElementSlots; ++e)
+            inPiece.insert(tagOf(line().Elements[static_cast<std::size_t>(e)]));
+        for (ElementRecord& e : s.st.Clipboard.elements)
+            if (inPiece.count(tagOf(e))) setTag(e, s.newTag());
         const ElementClipboard& c = s.st.Clipboard;
         for (std::size_t i = 0; i < c.marks.size() && i < c.elements.size(); ++i)
             for (const std::uint8_t v : c.marks[i])
@@ -99,8 +259,11 @@ struct Steps {
     std::string mouseNote() {
         const int x = roll(20, 990), y = roll(25, 150);
         const PressOutcome out = press(1, x, y);
-        return where() + (out == PressOutcome::Paste ? "paste click at " : "mouse note at ") +
-               std::to_string(x) + "," + std::to_string(y);
+        const char* what = out == PressOutcome::Paste              ? "paste click at "
+                           : out == PressOutcome::ExpressionPlaced ? "expression put down at "
+                           : out == PressOutcome::OrnamentPlaced   ? "ornament put down at "
+                                                                   : "mouse note at ";
+        return where() + what + std::to_string(x) + "," + std::to_string(y);
     }
 
     std::string pasteClick() {
@@ -133,9 +296,18 @@ struct Steps {
         return where() + "cursor key " + std::to_string(k);
     }
 
+    // Delete, mostly with the cursor moved into the line first.
     std::string deleteKey() {
+        const int count = line().Count;
+        int moved = -1;
+        if (count >= 2 && chance(75)) {
+            key(vk::Home);
+            moved = roll(0, count - 1);
+            for (int k = 0; k < moved; ++k) key(vk::Right);
+        }
         key(vk::Delete);
-        return where() + "Delete";
+        return where() + "Delete" +
+               (moved >= 0 ? " after Home and " + std::to_string(moved) + " times right" : "");
     }
 
     std::string groupKey() {
@@ -150,25 +322,32 @@ struct Steps {
         return where() + "slur key F" + std::to_string(n);
     }
 
+    int xOf(int i) {
+        const ElementRecord& e = line().Elements[static_cast<std::size_t>(i)];
+        return e.X + e.XShift;
+    }
+
+    // A right press at x and its release at releaseX, with the release's shift bits.
+    std::optional<RightRelease> rightGesture(double x, double releaseX, int shift) {
+        if (press(2, x, 100) != PressOutcome::Gesture) return std::nullopt;
+        s.st.PressX = x, s.st.PressY = 100;
+        s.st.ReleaseX = releaseX, s.st.ReleaseY = 100;
+        RightRelease r;
+        act([&] { r = rightRelease(s.score, s.st, s.editHost, shift, 1005); });
+        return r;
+    }
+
     // A right drag over f..l, then a toolbar button.
     std::string toolbar() {
         const int count = line().Count;
         if (count < 2) return {};
         const int f = roll(1, count - 1), l = roll(f + 1, std::min(count, f + 6));
-        const auto x = [&](int i) {
-            const ElementRecord& e = line().Elements[static_cast<std::size_t>(i)];
-            return e.X + e.XShift;
-        };
-        const double pressX = x(f) + 1, releaseX = x(l) + 1;
-        if (press(2, pressX, 100) != PressOutcome::Gesture) return where() + "right press pasted";
-        s.st.PressX = pressX, s.st.PressY = 100;
-        s.st.ReleaseX = releaseX, s.st.ReleaseY = 100;
-        RightRelease r;
-        act([&] { r = rightRelease(s.score, s.st, s.editHost, 0, 1005); });
-        if (r.kind != RightRelease::Drag) return where() + "right drag refused";
+        const std::optional<RightRelease> r = rightGesture(xOf(f) + 1, xOf(l) + 1, 0);
+        if (!r) return where() + "right press put something down";
+        if (r->kind != RightRelease::Drag) return where() + "right drag refused";
         const int button = roll(0, 11);
         // Delete, copy and move are disabled for a run that cuts a group.
-        if (button <= ToolbarMove && !r.cleanEdges) return where() + "right drag over a group's edge";
+        if (button <= ToolbarMove && !r->cleanEdges) return where() + "right drag over a group's edge";
         ToolbarContext ctx;
         ctx.lineNumber = s.editor.line();
         act([&] { Command22_Click(s.score, s.st, s.editHost, ctx, button); });
@@ -179,14 +358,93 @@ struct Steps {
                std::to_string(s.st.SelectionFirst) + ".." + std::to_string(s.st.SelectionLast);
     }
 
+    // Notes that carry a passage's end, moved before its start on the same line: a right
+    // drag over them, "taşı", and a paste click just before the start note.
+    std::string moveEndBeforeStart() {
+        LineRecord& l = line();
+        std::vector<std::pair<int, int>> inLine;  // (start, end) elements of passages on this line
+        for (int p = 1; p <= std::min<int>(s.score.Header.PassageCount, kPassageSlots); ++p) {
+            int start = 0, end = 0;
+            for (int e = 1; e <= l.Count && e < kElementSlots; ++e)
+                for (std::uint8_t v : l.PassageMarks[static_cast<std::size_t>(e)]) {
+                    if (v == p) start = e;
+                    if (v == 128 + p) end = e;
+                }
+            if (start && end > start) inLine.emplace_back(start, end);
+        }
+        if (inLine.empty()) return {};
+        const auto [start, end] =
+            inLine[static_cast<std::size_t>(roll(0, static_cast<int>(inLine.size()) - 1))];
+        const int last = std::min<int>(l.Count, end + roll(0, 2));
+        if (last == end) return {};  // a right drag needs two elements
+        const std::optional<RightRelease> r = rightGesture(xOf(end) + 1, xOf(last) + 1, 0);
+        if (!r || r->kind != RightRelease::Drag || !r->cleanEdges)
+            return where() + "right drag over a passage's end refused";
+        act([&] {
+            ToolbarContext ctx;
+            ctx.lineNumber = s.editor.line();
+            Command22_Click(s.score, s.st, s.editHost, ctx, ToolbarMove);
+        });
+        const int x = xOf(start) - (start == 1 ? 5 : 1);
+        const PressOutcome out = press(1, x, 100);
+        return where() + "moved " + std::to_string(end) + ".." + std::to_string(last) + " before element " +
+               std::to_string(start) + (out == PressOutcome::Paste ? "" : " (no paste)");
+    }
+
+    // "GERİ AL" brings back the line before the last change, "YİNELE" the line after it,
+    // as the session recorded them; neither takes a step, and a line that differs from the
+    // one shown lights "!".
     std::string undoRedo() {
-        const int index = roll(0, 2) == 0 ? 1 : 0;  // undo twice as often as redo
-        if (index == 0)
+        const bool undoing = roll(0, 2) != 0;  // undo twice as often as redo
+        const Before b = before();
+        if (undoing)
             s.editor.undo();
         else
             s.editor.redo();
         s.facts.restored = true;
-        return where() + (index == 0 ? "undo" : "redo");
+        const std::string did = where() + (undoing ? "GERİ AL" : "YİNELE");
+        const int target = s.historyAt + (undoing ? -1 : 1);
+        const LineRecord& now = line();
+        if (target < 0 || target >= static_cast<int>(s.history.size())) {
+            if (withoutRedraw(now) != withoutRedraw(b.line))
+                problem(did + " with nothing to take back changed the line");
+            return did;
+        }
+        s.historyAt = target;
+        const LineState& want = s.history[static_cast<std::size_t>(target)];
+        s.shown = want.texts;
+        // The marks another line carries now stay there: the line brings back only the
+        // others, each in one place.
+        LineRecord expected = withoutRedraw(want.line);
+        std::array<bool, 256> taken{};
+        for (int r = 1; r <= kLineCapacity; ++r) {
+            if (r == s.loaded) continue;
+            const LineRecord& other = s.score.line(r);
+            for (int e = 1; e <= other.Count && e < kElementSlots; ++e)
+                for (std::uint8_t v : other.PassageMarks[static_cast<std::size_t>(e)]) taken[v] = v != 0;
+        }
+        for (int e = 1; e <= expected.Count && e < kElementSlots; ++e)
+            for (std::uint8_t& v : expected.PassageMarks[static_cast<std::size_t>(e)]) {
+                if (v == 0) continue;
+                if (taken[v])
+                    v = 0;
+                else
+                    taken[v] = true;
+            }
+        const LineRecord got = withoutRedraw(now);
+        if (got != expected) {
+            LineRecord a = got, w = expected;
+            a.PassageMarks = w.PassageMarks = {};
+            problem(did + (a == w
+                               ? " brought the line back with other passage marks"
+                               : " did not bring back the line " + std::string(undoing ? "before" : "after") +
+                                     " the change (" + std::to_string(got.Count) + " elements, " +
+                                     std::to_string(expected.Count) + " expected)"));
+        }
+        if (s.undo.UndoSlot == b.slot) problem(did + " did not move through the history");
+        if (got != withoutRedraw(b.line) && (!s.score.LineChanged || !s.reminder))
+            problem(did + " changed the line shown but did not light \"!\"");
+        return did;
     }
 
     // A mode of the "Düzen" menu, one of its handles dragged by a few moves and let go;
@@ -197,7 +455,8 @@ struct Steps {
             HandleMode::Heceler,   HandleMode::Takılar,  HandleMode::YayBombe, HandleMode::BosEleman};
         HandleState& h = s.st.handles;
         Mn_Edit_Click(h);  // opening the menu
-        placeHandles(h, kModes[roll(0, 7)], line(), s.drawing.StaffOriginY);
+        const int mode = roll(0, 7);
+        placeHandles(h, kModes[mode], line(), s.drawing.StaffOriginY);
         std::vector<std::pair<HandleArray, int>> shown;
         for (HandleArray a : {HandleArray::OrtaEtiketi, HandleArray::YayEtiketi, HandleArray::BoslukEtiketi})
             for (const auto& [index, box] : h.array(a))
@@ -208,18 +467,205 @@ struct Steps {
         }
         const auto [a, index] = shown[static_cast<std::size_t>(roll(0, static_cast<int>(shown.size()) - 1))];
         HandleEnvironment env{s.drawingContext, s.editHost};
-        s.editor.beginDrag();
-        act([&] { handleMouseDown(h, env, a, index, 4, 4); });
-        for (int m = roll(1, 4); m > 0; --m)
-            act([&] {
-                handleMouseMove(h, env, a, index, static_cast<float>(4 + roll(-12, 12)),
-                                static_cast<float>(4 + roll(-12, 12)));
-            });
-        act([&] { handleMouseUp(h, env, a); });
-        s.editor.endDrag();
+        drag([&] {
+            act([&] { handleMouseDown(h, env, a, index, 4, 4); });
+            for (int m = roll(1, 4); m > 0; --m)
+                act([&] {
+                    handleMouseMove(h, env, a, index, static_cast<float>(4 + roll(-12, 12)),
+                                    static_cast<float>(4 + roll(-12, 12)));
+                });
+            act([&] { handleMouseUp(h, env, a); });
+        });
         Mn_Edit_Click(h);
         return where() + "drag handle " + std::to_string(index) + " of array " +
-               std::to_string(static_cast<int>(a));
+               std::to_string(static_cast<int>(a)) + " in mode " + std::to_string(mode);
+    }
+
+    // "Hece girişi": the boxes open with the verses, a few are typed over or emptied, and
+    // one of the three buttons closes the window.
+    std::string syllableEntry() {
+        std::array<std::string, 4> boxes = loadVerses(line());
+        const int cursor = s.st.SelectedElement;
+        const bool storable = chance(90);
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (!chance(k == 0 ? 70 : 25)) continue;
+            boxes[k] = chance(15) ? std::string(roll(0, 3), ' ') : words(1, 8);
+            // A box of blanks is emptied as soon as it changes.
+            boxes[k] = blankVerseBox(boxes[k]);
+        }
+        if (!storable) boxes[static_cast<std::size_t>(roll(0, 3))] += " " + words(1, 1, false);
+        const int b = roll(0, 9);
+        const SyllableButton button = b < 2   ? SyllableButton::Cancel
+                                      : b < 6 ? SyllableButton::Manual
+                                              : SyllableButton::Automatic;
+        const char* name = b < 2 ? "VAZGEÇ" : b < 6 ? "Manuel" : "Otomatik";
+        bool refused = false;
+        act([&] {
+            refused = closeSyllableEntry(line(), button, boxes, cursor).has_value();
+            if (refused || button == SyllableButton::Cancel) return;
+            for (std::size_t k = 0; k < 4; ++k) s.shown.verses[k] = asKept<100>(boxes[k]);
+        });
+        // Refused, the window stays open; the user gives up.
+        if (refused) act([&] { closeSyllableEntry(line(), SyllableButton::Cancel, boxes, cursor); });
+        return where() + "Hece girişi, " + name + (refused ? " refused, VAZGEÇ" : "");
+    }
+
+    // An expression: its handle opens the dialog on a slot, the text is typed (or the box
+    // emptied with TEMİZLE), the dolap tick and the metronome set, TAMAM; then the next
+    // press on the canvas puts it down.
+    std::string expression() {
+        const int n = roll(1, 3);
+        ExpressionBox& box = s.expressionBox;
+        bool opened = false;
+        act([&] { opened = openExpression(line(), s.st, n, box, s.dialogs); });
+        if (!opened) return where() + "expression " + std::to_string(n) + " refused on an empty line";
+        std::string did = where() + "expression " + std::to_string(n);
+        if (chance(20)) {
+            box.text.clear();
+            did += " TEMİZLE";
+        } else if (chance(60) || trimBlanks(box.text).empty()) {
+            box.text = words(1, 3, chance(95));
+            if (characterCount(box.text) > kExpressionBoxLength) box.text = "SAZ";
+            did += " typed";
+        }
+        if (chance(30)) box.dolap = !box.dolap;
+        if (chance(25)) box.metronome = roll(0, 3);
+        if (chance(10)) {
+            // VAZGEÇ: the dialog hides, nothing changes.
+            return did + " VAZGEÇ";
+        }
+        ExpressionResult r = ExpressionResult::Refused;
+        act([&] {
+            r = confirmExpression(s.drawingContext, s.st, box, s.editHost);
+            KnownExpression& e = s.shown.expressions.at(static_cast<std::size_t>(n - 1));
+            if (r == ExpressionResult::Cleared) e = {};
+            if (r != ExpressionResult::Armed) return;
+            e.text = asKept<50>(box.text);
+            e.dolap = box.dolap;
+            e.metronome = box.metronome >= 1 && box.metronome <= 3 ? box.metronome : 0;
+        });
+        did += r == ExpressionResult::Refused   ? " TAMAM refused"
+               : r == ExpressionResult::Cleared ? " cleared"
+                                                : " TAMAM";
+        if (r == ExpressionResult::Armed && chance(85)) {
+            const int x = roll(20, 900), y = roll(5, 170);
+            press(1, x, y);
+            did += ", put down at " + std::to_string(x) + "," + std::to_string(y);
+        }
+        return did;
+    }
+
+    // An ornament: a Ctrl right click on an element opens the dialog (or, on an element that
+    // has one, its menu); "Tamam" arms it and the next press puts it down.
+    std::string ornament() {
+        const int count = line().Count;
+        if (count < 1) return {};
+        // Half the time on an element that has one already: its menu.
+        std::vector<int> adorned;
+        for (int i = 1; i <= count; ++i)
+            if (line().Elements[static_cast<std::size_t>(i)].OrnamentCode != 0) adorned.push_back(i);
+        const int e = !adorned.empty() && chance(50)
+                          ? adorned[static_cast<std::size_t>(roll(0, static_cast<int>(adorned.size()) - 1))]
+                          : roll(1, count);
+        const double x = xOf(e) + 1;
+        const std::optional<RightRelease> r = rightGesture(x, x, 2);
+        if (!r) return where() + "Ctrl right press put something down";
+        if (r->kind != RightRelease::Click) return where() + "Ctrl right click refused";
+        std::string did = where() + "ornament on element " + std::to_string(r->element);
+        const ElementRecord& el = line().Elements[static_cast<std::size_t>(r->element)];
+        OrnamentDialogModel& m = s.ornamentModel;
+        bool dialog = el.OrnamentCode == 0;
+        if (!dialog) {
+            switch (roll(0, 3)) {
+                case 0:
+                    act([&] { Mn_TakıSil(line(), s.st.secim, s.editHost); });
+                    return did + ": Takıyı Sil";
+                case 1:
+                    did += ": Takının yerini değiştir";
+                    return did + placeOrnament();
+                case 2:
+                    act([&] { Mn_BaşkaTakı(line(), s.st.secim, s.st.takıiçinseçilen, s.editHost); });
+                    did += ": Başka Takı seç";
+                    dialog = true;
+                    break;
+                default:
+                    act([&] { Mn_Takıİptal(s.st.secim, s.editHost); });
+                    return did + ": İptal";
+            }
+        }
+        m.reset();
+        m.chooseKind(roll(0, 9));
+        if (m.durationShown) m.chooseDuration(roll(m.longDurationsOffered ? 1 : 3, 6));
+        if (m.sizeShown) m.chooseSize(roll(0, 2));
+        if (m.nuanceShown) m.chooseNuance(roll(1, 12));
+        if (m.graceShown) m.chooseGrace(roll(0, 11));
+        if (chance(10)) {
+            act([&] { s.editHost.redraw(); });  // Vazgeç
+            m.width = OrnamentDialogModel::kNarrowWidth;
+            return did + ", Vazgeç";
+        }
+        return did + ", Tamam" + placeOrnament();
+    }
+
+    std::string placeOrnament() {
+        OrnamentOutcome o = OrnamentOutcome::Nothing;
+        act([&] { o = confirmOrnament(s.ornamentModel, line(), s.st, s.drawing, s.editHost); });
+        if (o != OrnamentOutcome::Armed)
+            return o == OrnamentOutcome::StoredAtOnce ? " (stored at once)" : " (nothing)";
+        if (!chance(85)) return " (armed)";
+        const int x = roll(20, 990), y = roll(20, 170);
+        press(1, x, y);
+        return " put down at " + std::to_string(x) + "," + std::to_string(y);
+    }
+
+    // A slider of the line panel: a click on its arrows or track (one value), or a drag of
+    // its thumb through a few values, settled at the release.
+    std::string slider() {
+        struct Slider {
+            LineSlider which;
+            int lo, hi;
+            const char* name;
+            int (*value)(const LineRecord&);
+        };
+        static const Slider kSliders[] = {
+            {LineSlider::StartX, 20, 100, "start x", [](const LineRecord& l) { return int(l.StartX); }},
+            {LineSlider::EndX, 800, 1000, "end x", [](const LineRecord& l) { return int(l.EndX); }},
+            {LineSlider::MaxSpacing, 0, 50, "spacing", [](const LineRecord& l) { return int(l.MaxSpacing); }},
+            {LineSlider::GroupUnit, 0, 4, "beam unit", [](const LineRecord& l) { return int(l.GroupUnit); }},
+            {LineSlider::SyllableOffset, 60, 160, "syllable offset",
+             [](const LineRecord& l) { return int(l.SyllableOffset); }},
+        };
+        const Slider& sl = kSliders[roll(0, 4)];
+        // The bar shows the line's value, clipped to its range, and tells only of a new one.
+        int shownValue = std::clamp(sl.value(line()), sl.lo, sl.hi);
+        auto move = [&](int v) {
+            if (v == shownValue) return;
+            shownValue = v;
+            act([&] {
+                setLineSlider(line(), sl.which, v);
+                s.pieceHost.redrawCurrentLine();
+            });
+        };
+        if (chance(50)) {
+            const int v = roll(sl.lo, sl.hi);
+            move(v);
+            return where() + sl.name + " slider to " + std::to_string(v);
+        }
+        int last = shownValue;
+        drag([&] {
+            for (int m = roll(1, 5); m > 0; --m) move(last = roll(sl.lo, sl.hi));
+        });
+        return where() + sl.name + " slider dragged to " + std::to_string(last);
+    }
+
+    // A press on the end-bar chooser.
+    std::string endBar() {
+        const int x = roll(0, 30), y = roll(0, 76);
+        act([&] {
+            chooseEndBar(line(), x, y);
+            s.pieceHost.redrawCurrentLine();
+        });
+        return where() + "end bar chooser at " + std::to_string(x) + "," + std::to_string(y);
     }
 
     std::string store() {
@@ -235,8 +681,10 @@ struct Steps {
 
     std::string leave() {
         const std::string did = where() + "leave the edit view";
-        if (s.score.LineChanged) noteTheQuestion();
+        answerTheQuestion();
         s.editor.leave();
+        s.dialogs.forced.clear();
+        if (s.score.LineChanged) problem(did + " left \"!\" lit");
         s.view = View::Page;
         s.loaded = 0;
         return did;
@@ -246,10 +694,12 @@ struct Steps {
 
     std::string showLine(int k) {
         s.view = View::Edit;
-        if (k != s.chooser)
+        if (k != s.chooser) {
             chooseLine(k);
-        else
+        } else {
             s.editor.show(k);
+            shownAnew();
+        }
         return "page: show line " + std::to_string(k);
     }
 
@@ -263,18 +713,58 @@ struct Steps {
         return std::string("page: ") + (move ? "move" : "copy") + " line " + std::to_string(k);
     }
 
-    std::string pasteLine() {
+    std::string pasteLine() { return pasteLine(roll(1, Session::kLinesInPlay)); }
+    std::string pasteLine(int k) {
         if (!pasteLineEnabled(s.st)) return {};
-        const int k = roll(1, Session::kLinesInPlay);
         const bool move = s.st.SıfırdaKopyaVar >= 129;
+        const int source = move ? s.st.SıfırdaKopyaVar - 128 : s.st.SıfırdaKopyaVar;
         const std::vector<int> changed = Mn_SatıraYapıştır_Click(s.score, s.st, s.dialogs, k);
-        // A copied line holds other notes than its source.
-        if (!changed.empty() && !move) {
-            LineRecord& t = s.score.line(k);
-            for (int i = 1; i <= t.Count && i < kElementSlots; ++i)
-                setTag(t.Elements[static_cast<std::size_t>(i)], s.newTag());
+        if (!changed.empty()) {
+            // The target holds what the source held, verses included. A moved line leaves
+            // its source without notes and verses; a copy holds other notes than its source.
+            auto& rows = s.known.rows;
+            rows[static_cast<std::size_t>(k)] = rows[static_cast<std::size_t>(source)];
+            if (move) {
+                KnownLine& from = rows[static_cast<std::size_t>(source)];
+                from.content.Elements.fill(ElementRecord{});
+                from.content.Count = 0;
+                from.texts.verses = {};
+            } else {
+                LineRecord& t = s.score.line(k);
+                LineRecord& knownTarget = rows[static_cast<std::size_t>(k)].content;
+                for (int i = 1; i <= t.Count && i < kElementSlots; ++i) {
+                    const Tag tag = s.newTag();
+                    setTag(t.Elements[static_cast<std::size_t>(i)], tag);
+                    setTag(knownTarget.Elements[static_cast<std::size_t>(i)], tag);
+                }
+            }
         }
-        return "page: paste line onto " + std::to_string(k) + (changed.empty() ? " (nothing)" : "");
+        return std::string("page: paste line ") + (move ? "moved from " : "copied from ") +
+               std::to_string(source) + " onto " + std::to_string(k) + (changed.empty() ? " (nothing)" : "");
+    }
+
+    // The line a passage starts on moved below the line it ends on.
+    std::string moveStartBelowEnd() {
+        std::vector<std::pair<int, int>> across;  // (start line, end line)
+        for (int p = 1; p <= std::min<int>(s.score.Header.PassageCount, kPassageSlots); ++p) {
+            int startLine = 0, endLine = 0;
+            for (int r = 1; r <= Session::kLinesInPlay; ++r) {
+                const LineRecord& l = s.score.line(r);
+                for (int e = 1; e <= l.Count && e < kElementSlots; ++e)
+                    for (std::uint8_t v : l.PassageMarks[static_cast<std::size_t>(e)]) {
+                        if (v == p) startLine = r;
+                        if (v == 128 + p) endLine = r;
+                    }
+            }
+            if (startLine && endLine > startLine && endLine < Session::kLinesInPlay)
+                across.emplace_back(startLine, endLine);
+        }
+        if (across.empty()) return {};
+        const auto [from, to] =
+            across[static_cast<std::size_t>(roll(0, static_cast<int>(across.size()) - 1))];
+        Mn_SatırTaşı_Click(s.st, from);
+        const std::string did = pasteLine(roll(to + 1, Session::kLinesInPlay));
+        return did + " (a passage's start below its end)";
     }
 
     // Into the plan view, two clicks on the preview, a name from the menu, back to the page.
@@ -289,27 +779,49 @@ struct Steps {
             }
             return 0;
         };
+        // An element of line l whose click on the preview hits that element.
+        auto clickable = [&](int l) {
+            for (int tries = 0; tries < 8; ++tries) {
+                const int e = roll(1, s.score.line(l).Count);
+                const ElementHit hit =
+                    findClickedElement(s.score, s.plan, s.plan.previewX[l][e] + 1, 120 * (l - 1) + 50);
+                if (hit.line == l && hit.element == e) return e;
+            }
+            return 0;
+        };
         const int l1 = lineWithNotes(1, Session::kLinesInPlay);
         const int l2 = l1 ? lineWithNotes(l1, std::min(l1 + (chance(70) ? 0 : 3), Session::kLinesInPlay)) : 0;
+        const int e1 = l1 ? clickable(l1) : 0, e2 = l2 ? clickable(l2) : 0;
         std::string did = "page: plan, no passage";
-        if (l1 && l2) {
-            const int e1 = roll(1, s.score.line(l1).Count), e2 = roll(1, s.score.line(l2).Count);
+        if (e1 && e2) {
             const int menus = s.planHost.menus;
             for (auto [l, e] : {std::pair{l1, e1}, std::pair{l2, e2}})
                 önizleme_MouseDown(
                     c, findClickedElement(s.score, s.plan, s.plan.previewX[l][e] + 1, 120 * (l - 1) + 50));
             const int before = s.score.Header.PassageCount;
-            if (s.planHost.menus > menus) Mn_Yeni_isim_Click(c, chance(90) ? roll(1, 6) : 27);
+            const int index = chance(90) ? roll(1, 26) : 27;
+            if (s.planHost.menus > menus) Mn_Yeni_isim_Click(c, index);
+            did = "page: plan, clicks on L" + std::to_string(l1) + "e" + std::to_string(e1) + " and L" +
+                  std::to_string(l2) + "e" + std::to_string(e2);
             if (s.score.Header.PassageCount > before) {
                 const PassageRecord& r = s.score.Header.Passages[static_cast<std::size_t>(before)];
                 const auto tagAt = [&](int l, int e) {
                     return tagOf(s.score.line(l).Elements[static_cast<std::size_t>(e)]);
                 };
-                s.expected.resize(static_cast<std::size_t>(before));
-                s.expected.push_back({tagAt(r.StartLine, r.StartElement), tagAt(r.EndLine, r.EndElement)});
-                did = "page: plan, passage " + std::to_string(before + 1) + " L" +
-                      std::to_string(r.StartLine) + "e" + std::to_string(r.StartElement) + "..L" +
-                      std::to_string(r.EndLine) + "e" + std::to_string(r.EndElement);
+                // The passage runs from the click that comes first in the piece to the other.
+                const bool inOrder = l1 < l2 || e1 <= e2;
+                const Tag first = inOrder ? tagAt(l1, e1) : tagAt(l2, e2);
+                const Tag last = inOrder ? tagAt(l2, e2) : tagAt(l1, e1);
+                const std::string name =
+                    index == 27 ? s.dialogs.lastInput : kPassageMenuCaptions[static_cast<std::size_t>(index)];
+                if (r.Name.trimmed() != name)
+                    problem("the new passage is named \"" + r.Name.trimmed() + "\", chosen \"" + name + "\"");
+                KnownPassage p;
+                p.at = {first, last};
+                p.settings = settingsOf(r);
+                s.known.passages.push_back(p);
+                s.facts.passageMade = true;
+                did += ": passage " + std::to_string(before + 1) + " \"" + name + "\"";
             }
         }
         closePlan(c);
@@ -352,43 +864,87 @@ struct Steps {
         return did;
     }
 
-    std::string save() {
-        if (s.score.LineChanged) return {};  // the page view has no edits of its own to store
-        saveAndRemember();
-        return "page: Dosya/Kaydet";
+    // The title dialog: one box typed over, TAMAM.
+    std::string titles() {
+        std::array<TitleBox, 9> boxes = loadTitles(s.score.Header);
+        const int i = roll(0, 8);
+        boxes[static_cast<std::size_t>(i)].text = chance(15) ? std::string() : words(1, 5, chance(95));
+        if (characterCount(boxes[static_cast<std::size_t>(i)].text) > kTitleBoxLength)
+            boxes[static_cast<std::size_t>(i)].text = "Peşrev";
+        const bool refused = storeTitles(s.score.Header, boxes).has_value();
+        if (!refused)
+            for (std::size_t t = 0; t < 9; ++t) s.known.titles[t] = trimBlanks(boxes[t].text);
+        return "page: title " + std::to_string(i + 1) + (refused ? " refused" : "");
     }
 
-    void saveAndRemember();
+    // The lyric-block dialog: a few lines of text and a page, TAMAM.
+    std::string lyricBlock() {
+        const int n = roll(1, 6);
+        std::string text;
+        for (int l = roll(0, 3); l > 0; --l) text += (text.empty() ? "" : "\r\n") + words(1, 6);
+        if (chance(5)) text += words(1, 1, false);
+        if (characterCount(text) > kLyricBoxLength) text = "Hû";
+        const int page = chance(95) ? roll(0, 20) : 300;
+        const bool refused = storeLyricBlock(s.score.Header, n, text, std::to_string(page)).has_value();
+        if (!refused) s.known.lyrics[static_cast<std::size_t>(n - 1)] = {trimBlanks(text), page};
+        return "page: lyric block " + std::to_string(n) + (refused ? " refused" : "");
+    }
+
+    // Dosya/Kaydet: what the editor holds goes in first, as the window's command has it.
+    std::string save() {
+        if (s.view == View::Edit && s.score.LineChanged) storingShownLine();
+        s.editor.savePiece();
+        if (s.score.LineChanged) problem("Dosya/Kaydet left \"!\" lit");
+        keptAsShown();
+        return (s.view == View::Edit ? where() : std::string("page: ")) + "Dosya/Kaydet";
+    }
+
+    // Dosya/Farklı kaydet: a copy under another name, sometimes after trying the piece's own.
+    std::string saveAs() {
+        // Like Dosya/Kaydet, the copy holds what the window shows.
+        if (s.view == View::Edit && s.score.LineChanged) storingShownLine();
+        const std::filesystem::path copy = s.folder() / ("kopya" + std::to_string(roll(1, 3)) + ".EVD");
+        if (chance(20)) s.dialogs.saveFiles.push_back(s.score.LastDialogPath);
+        s.dialogs.saveFiles.push_back(copy.string());
+        s.commands.Mn_farklı_Click();
+        s.dialogs.saveFiles.clear();
+        keptAsShown();
+        s.facts.copyWritten = copy.string();
+        std::erase_if(s.copies, [&](const auto& c) { return c.first == copy; });
+        s.copies.emplace_back(copy, readAll(copy));
+        return (s.view == View::Edit ? where() : std::string("page: ")) + "Farklı kaydet as " +
+               copy.filename().string();
+    }
+
+    void saveAndRemember() { s.editor.savePiece(); }
     std::string reopen();
     std::string pick();
     void prepare();
 };
 
-// Dosya/Kaydet: the edits the editor holds go in first, as the window's command does.
-void Steps::saveAndRemember() {
-    s.editor.storeUnstoredEdits();
-    if (s.commands.Mn_kaydet_Click()) s.facts.saved = true;
-}
-
 // Dosya/Aç of the same piece, then Kaydet at once: the file must come out as it was read.
+// Its question saves the open piece first, or leaves what was done since the last save.
 std::string Steps::reopen() {
+    const std::string from = s.view == View::Edit ? where() : std::string("page: ");
     s.dialogs.files.push_back(s.piecePath.string());
-    // The question about the open piece's last changes.
     const bool savedFirst = chance(50);
     s.dialogs.forced = {savedFirst ? MsgAnswer::Yes : MsgAnswer::No};
+    // Yes saves what the user has, the edits of the line shown too.
+    if (savedFirst && s.view == View::Edit && s.score.LineChanged) storingShownLine();
     s.commands.Mn_aç_Click();
     s.dialogs.forced.clear();
     s.view = View::Page;
     s.loaded = 0;
     s.facts.reopened = true;
     s.facts.savedBeforeReopen = savedFirst;
+    s.known = asFileKeepsIt(savedFirst ? s.known : s.knownAtSave);
     s.facts.bytesRead = readAll(s.piecePath);
     const std::size_t shownBeforeSave = s.dialogs.shown.size();
     s.commands.Mn_kaydet_Click();
     s.facts.bytesWrittenAgain = readAll(s.piecePath);
     s.facts.messagesOfTheSecondSave.assign(s.dialogs.shown.begin() + static_cast<long>(shownBeforeSave),
                                            s.dialogs.shown.end());
-    return "page: Dosya/Aç the piece again" +
+    return from + "Dosya/Aç the piece again" +
            std::string(savedFirst ? " (saved first)" : " (not saved first)");
 }
 
@@ -399,15 +955,33 @@ std::string Steps::pick() {
         Step step;
     };
     static const Weighted kEdit[] = {
-        {14, &Steps::keypadNote}, {8, &Steps::mouseNote}, {3, &Steps::barLine},    {6, &Steps::cursorKey},
-        {6, &Steps::deleteKey},   {3, &Steps::groupKey},  {3, &Steps::slurKey},    {10, &Steps::toolbar},
-        {6, &Steps::pasteClick},  {8, &Steps::escape},    {10, &Steps::undoRedo},  {6, &Steps::store},
-        {5, &Steps::chooser},     {4, &Steps::leave},     {2, &Steps::penPalette}, {4, &Steps::handleDrag},
+        {14, &Steps::keypadNote}, {8, &Steps::mouseNote},
+        {3, &Steps::barLine},     {6, &Steps::cursorKey},
+        {7, &Steps::deleteKey},   {3, &Steps::groupKey},
+        {3, &Steps::slurKey},     {10, &Steps::toolbar},
+        {6, &Steps::pasteClick},  {8, &Steps::escape},
+        {10, &Steps::undoRedo},   {6, &Steps::store},
+        {5, &Steps::chooser},     {4, &Steps::leave},
+        {2, &Steps::penPalette},  {4, &Steps::handleDrag},
+        {5, &Steps::letterKey},   {3, &Steps::syllableEntry},
+        {3, &Steps::expression},  {3, &Steps::ornament},
+        {4, &Steps::slider},      {1, &Steps::endBar},
+        {1, &Steps::save},        {1, &Steps::reopen},
+        {1, &Steps::saveAs},      {3, &Steps::moveEndBeforeStart},
     };
     static const Step kShowLine = nullptr;
     static const Weighted kPage[] = {
-        {10, kShowLine},   {4, &Steps::copyOrMoveLine}, {4, &Steps::pasteLine},      {3, &Steps::markPassage},
-        {3, &Steps::save}, {2, &Steps::reopen},         {3, &Steps::planListButton},
+        {10, kShowLine},
+        {4, &Steps::copyOrMoveLine},
+        {4, &Steps::pasteLine},
+        {3, &Steps::markPassage},
+        {3, &Steps::save},
+        {2, &Steps::reopen},
+        {3, &Steps::planListButton},
+        {1, &Steps::titles},
+        {1, &Steps::lyricBlock},
+        {1, &Steps::saveAs},
+        {2, &Steps::moveStartBelowEnd},
     };
     const bool edit = s.view == View::Edit;
     const Weighted* table = edit ? std::begin(kEdit) : std::begin(kPage);
@@ -429,6 +1003,14 @@ void Steps::prepare() {
     s.dialogs.forced = {MsgAnswer::Ok};  // a new piece of that name
     s.commands.Mn_aç_Click();
     s.dialogs.forced.clear();
+    // A new piece is what it is: the session knows it from here on.
+    s.known.rows.assign(kLineCapacity + 1, {});
+    for (int r = 1; r <= kLineCapacity; ++r)
+        s.known.rows[static_cast<std::size_t>(r)] = {contentOf(s.score.line(r)), textsOf(s.score.line(r))};
+    for (std::size_t t = 0; t < 9; ++t) s.known.titles[t] = s.score.Header.Titles[t].Text.trimmed();
+    for (std::size_t b = 0; b < 6; ++b)
+        s.known.lyrics[b] = {s.score.Header.LyricBlocks[b].Text.trimmed(),
+                             s.score.Header.LyricBlocks[b].Page};
     for (int n = 1; n <= 8; ++n) {
         showLine(n);
         const int notes = roll(10, 20);
@@ -437,23 +1019,36 @@ void Steps::prepare() {
             for (int k = roll(0, 4); k > 0; --k) key(vk::Up);
             if (i % 4 == 0) key(vk::Space);
         }
-        if (n % 2 == 1) act([&] { storeVerses(line(), {"la le li lo lu la le li", "", "", ""}); });
+        if (n % 2 == 1)
+            act([&] {
+                closeSyllableEntry(line(), SyllableButton::Manual, {"la le li lo lu la le li", "", "", ""},
+                                   0);
+                s.shown.verses = {"la le li lo lu la le li", "", "", ""};
+            });
         storeLine();
         leave();
     }
     for (int tries = 0; tries < 40 && s.score.Header.PassageCount < 3; ++tries) markPassage();
     saveAndRemember();
-    s.expectedAtSave = s.expected;
 }
 
-void Session::prepare() { Steps{*this}.prepare(); }
+std::vector<std::string> Session::prepare() {
+    facts = {};
+    Steps{*this}.prepare();
+    std::vector<std::string> problems = check();
+    knownAtSave = known;
+    return problems;
+}
 
 std::string Session::step() {
     facts = {};
     dialogs.shown.clear();
-    std::string did = Steps{*this}.pick();
-    tagNewElements();
-    return did;
+    editHost.calls.clear();
+    editHost.warnings.clear();
+    editHost.tones.clear();
+    editHost.handleRedraws.clear();
+    pieceHost.calls.clear();
+    return Steps{*this}.pick();
 }
 
 }  // namespace zelmor::sequences
