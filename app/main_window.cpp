@@ -66,8 +66,16 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     const MainControls& c = controls_;
     connect(c.VScroll1, &QScrollBar::valueChanged, this, [this](int) { VScroll1_Change(); });
     connect(c.Command2, &QPushButton::clicked, this, [this] { lineEditor_->store(); });
-    connect(c.Command26[0], &QPushButton::clicked, this, [this] { lineEditor_->undo(); });
-    connect(c.Command26[1], &QPushButton::clicked, this, [this] { lineEditor_->redo(); });
+    for (int i = 0; i < 2; ++i)
+        connect(c.Command26[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] {
+            const bool placing = editor.ifadegezdir || editor.takıgezdir;
+            if (i == 0)
+                lineEditor_->undo();
+            else
+                lineEditor_->redo();
+            // A placement waiting for its press ends with the step: the pointer stops offering it.
+            if (placing) controls_.Picture1->setCursor(Qt::CrossCursor);
+        });
     for (int i = 0; i < 4; ++i) {
         connect(c.Option5[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             // The channel choice of line playback.

@@ -58,15 +58,16 @@ void LineEditor::endDrag() {
     if (depth_ == 0) settle();
 }
 
-void LineEditor::undo() {
-    endDrag();
-    undo_.Command26_Click(0, line_, score_, pieceHost_);
-    resettle();
-}
+void LineEditor::undo() { stepThroughHistory(0); }
 
-void LineEditor::redo() {
+void LineEditor::redo() { stepThroughHistory(1); }
+
+void LineEditor::stepThroughHistory(int direction) {
     endDrag();
-    undo_.Command26_Click(1, line_, score_, pieceHost_);
+    // An expression or ornament waiting for its place belongs to the line as it was: the
+    // expression's text may be gone with the step, and the ornament's element with it.
+    editor_.ifadegezdir = editor_.takıgezdir = false;
+    undo_.Command26_Click(direction, line_, score_, pieceHost_);
     resettle();
 }
 

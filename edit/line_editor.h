@@ -111,6 +111,8 @@ class LineEditor {
         LineEditor& editor;
     };
     void settle();
+    // Undo (0) or redo (1).
+    void stepThroughHistory(int direction);
     // The line as it stands is the new starting point of the comparison.
     void resettle();
     void load(int line, bool showCursor);

@@ -334,5 +334,25 @@ TEST_F(LineEditing, SavesOfTheFileMenuWriteTheEditsOfTheLineShown) {
     }
 }
 
+// An expression's text is stored when its dialog closes and placed by the next press. An
+// undo in between takes the text back, and the press no longer places an empty one.
+TEST_F(LineEditing, AnUndoEndsAPlacementThatWaitsForItsPress) {
+    add(note(10, 4));
+    show();
+    editor.change([&] {
+        line().Expressions[0].Text.assign("Ağır");
+        st.ifadegezdir = true;
+    });
+    st.takıgezdir = true;
+    editor.undo();
+    EXPECT_FALSE(st.ifadegezdir);
+    EXPECT_FALSE(st.takıgezdir);
+    const LineRecord before = line();
+    st.İfadeSıraNo = 1;
+    st.iconx = 300, st.icony = 40;
+    editor.change([&] { Picture1_MouseDown(score, st, host, MousePreferences{}, 1, 0, 300, 40); });
+    EXPECT_EQ(line().Expressions[0], before.Expressions[0]) << "no expression placed";
+}
+
 }  // namespace
 }  // namespace zelmor::testing
