@@ -90,13 +90,17 @@ void UndoHistory::lineChosen() {
     RedoCount = 0;
 }
 
+void UndoHistory::writeSlot(int slot, const LineRecord& line) {
+    const auto bytes = pack(line);
+    std::fseek(file_, kSlotBytes * slot, SEEK_SET);
+    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+}
+
 void UndoHistory::YEDEKLE(const LineRecord& line, PieceHost& host) {
     UndoSlot = UndoSlot + 1 > kSlots ? 1 : UndoSlot + 1;
     ZELMOR_ASSERT(UndoSlot >= 1 && UndoSlot <= kSlots);
     if (file_) {
-        const auto bytes = pack(line);
-        std::fseek(file_, kSlotBytes * UndoSlot, SEEK_SET);
-        std::fwrite(bytes.data(), 1, bytes.size(), file_);
+        writeSlot(UndoSlot, line);
         std::fflush(file_);
     }
     if (UndoCount < 9) ++UndoCount;
@@ -108,18 +112,19 @@ void UndoHistory::YEDEKLE(const LineRecord& line, PieceHost& host) {
 
 void UndoHistory::keepAsShown(const LineRecord& line) {
     if (!file_ || UndoSlot < 1 || UndoSlot > kSlots) return;
-    const auto bytes = pack(line);
-    std::fseek(file_, kSlotBytes * UndoSlot, SEEK_SET);
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    writeSlot(UndoSlot, line);
     std::fflush(file_);
+}
+
+bool UndoHistory::readSlot(int slot, LineRecord& line) {
+    std::vector<std::uint8_t> bytes(kLineBytes);
+    return std::fseek(file_, kSlotBytes * slot, SEEK_SET) == 0 &&
+           std::fread(bytes.data(), 1, bytes.size(), file_) == bytes.size() && unpack(bytes, line);
 }
 
 bool UndoHistory::SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host) {
     if (!file_ || slot < 1 || slot > kSlots) return false;
-    std::vector<std::uint8_t> bytes(kLineBytes);
-    std::fseek(file_, kSlotBytes * slot, SEEK_SET);
-    if (std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return false;
-    if (!unpack(bytes, line)) return false;
+    if (!readSlot(slot, line)) return false;
     host.setLineSliders(line);
     host.redrawCurrentLine();
     return true;
@@ -127,17 +132,12 @@ bool UndoHistory::SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host) {
 
 void UndoHistory::renumberPassageMarks(const PassageRenumbering& renumbering) {
     if (!file_ || !renumbering.changes()) return;
-    std::vector<std::uint8_t> bytes(kLineBytes);
     for (int slot = 1; slot <= kSlots; ++slot) {
         LineRecord line;
         // A slot never written (past the file's first size) has nothing to follow.
-        if (std::fseek(file_, kSlotBytes * slot, SEEK_SET) != 0 ||
-            std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size() || !unpack(bytes, line))
-            continue;
+        if (!readSlot(slot, line)) continue;
         renumbering.apply(line);
-        const auto packed = pack(line);
-        std::fseek(file_, kSlotBytes * slot, SEEK_SET);
-        std::fwrite(packed.data(), 1, packed.size(), file_);
+        writeSlot(slot, line);
     }
     std::fflush(file_);
 }

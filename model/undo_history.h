@@ -55,6 +55,10 @@ class UndoHistory {
     int RedoCount = 0;
 
   private:
+    // Slot `slot` of the open file, a packed line; reading fails on a slot never written.
+    void writeSlot(int slot, const LineRecord& line);
+    bool readSlot(int slot, LineRecord& line);
+
     std::FILE* file_ = nullptr;
     std::string path_;
 };

@@ -574,13 +574,16 @@ class StreamingPlayer : public SoundPlayer {
             heard_ = written - sink->queuedFrames();
         }
         const auto heardUpTo = [&](std::int64_t unheard) { heard_ = written - unheard; };
+        // After a stop the device still plays out what it holds, for a short while at most.
+        const auto playOutHeld = [&] {
+            return playOut(
+                *sink, format, [] { return false; }, std::chrono::steady_clock::now() + kStopPlayOut,
+                heardUpTo);
+        };
         if (stopping() && !sink->silent()) {
             // A stop fades out over the frames that come next, after what the device holds.
             written += fadeOut(*sink, written);
-            if (!playOut(
-                    *sink, format, [] { return false; }, std::chrono::steady_clock::now() + kStopPlayOut,
-                    heardUpTo))
-                sink->discard();
+            if (!playOutHeld()) sink->discard();
             return;
         }
         if (stopping() || !playOut(
@@ -589,10 +592,7 @@ class StreamingPlayer : public SoundPlayer {
             // Stopped on the silent device, or while the sound's last frames were being heard:
             // nothing at full level is cut.
             heard_ = written - sink->queuedFrames();
-            if (!sink->silent())
-                playOut(
-                    *sink, format, [] { return false; }, std::chrono::steady_clock::now() + kStopPlayOut,
-                    heardUpTo);
+            if (!sink->silent()) playOutHeld();
             sink->discard();
             return;
         }
@@ -619,7 +619,7 @@ class StreamingPlayer : public SoundPlayer {
                 if (format.bitsPerSample == 8) {
                     b[0] = static_cast<std::uint8_t>(std::lround(128 + (b[0] - 128) * gain));
                 } else {
-                    const auto v = static_cast<std::int16_t>(b[0] | b[1] << 8);
+                    const auto v = static_cast<std::int16_t>(getLE16(b));
                     const auto g = static_cast<std::int16_t>(std::lround(v * gain));
                     b[0] = static_cast<std::uint8_t>(g & 0xFF);
                     b[1] = static_cast<std::uint8_t>((g >> 8) & 0xFF);

@@ -53,35 +53,61 @@ TEST(InstanceLock, AnotherProcessIsRefusedWhileHeld) {
     EXPECT_EQ(acquireInChild(folder), stateCode(InstanceLock::State::HeldElsewhere));
 }
 
+// A process of its own that takes the folder's lock as `hold` does (true when it got it),
+// then waits until end() lets it end, without releasing anything.
+class HoldingProcess {
+  public:
+    template <class Hold>
+    HoldingProcess(const std::string& folder, Hold hold) {
+        int ready[2], done[2];
+        if (::pipe(ready) != 0 || ::pipe(done) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(done[1]);
+            ::close(ready[0]);
+            char c = hold(folder) ? 'y' : 'n';
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(done[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(done[0]);
+        done_ = done[1];
+        char c = 0;
+        held_ = ::read(ready[0], &c, 1) == 1 && c == 'y';
+        ::close(ready[0]);
+    }
+    ~HoldingProcess() { end(); }
+    // Whether it got the lock.
+    bool held() const { return held_; }
+    // It ends (its read returns), and this waits for it.
+    void end() {
+        if (done_ < 0) return;
+        ::close(done_);
+        done_ = -1;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int done_ = -1;
+    bool held_ = false;
+};
+
 TEST(InstanceLock, LockDisappearsWhenTheHolderEnds) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    int ready[2], done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    pid_t holder = ::fork();
-    if (holder == 0) {
-        // Holds the lock, then dies without releasing it.
-        ::close(done[1]);
-        ::close(ready[0]);
-        InstanceLock lock;
-        char c = lock.acquire(folder) == InstanceLock::State::Acquired ? 'y' : 'n';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(done[0], &c, 1);
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(done[0]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    // It dies without releasing the lock.
+    HoldingProcess holder(folder, [](const std::string& f) {
+        static InstanceLock lock;
+        return lock.acquire(f) == InstanceLock::State::Acquired;
+    });
+    ASSERT_TRUE(holder.held());
     InstanceLock mine;
     EXPECT_EQ(mine.acquire(folder), InstanceLock::State::HeldElsewhere);
-    ::close(done[1]);  // the holder's read returns, and it ends
-    int status = 0;
-    ::waitpid(holder, &status, 0);
+    holder.end();
     EXPECT_EQ(mine.acquire(folder), InstanceLock::State::Acquired);
-    ::close(ready[0]);
 }
 
 // The program's lock is held until its process has ended, not only until its object goes:
@@ -89,34 +115,16 @@ TEST(InstanceLock, LockDisappearsWhenTheHolderEnds) {
 TEST(InstanceLock, ALockHeldUntilTheProcessEndsOutlivesItsObject) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    int ready[2], done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    pid_t holder = ::fork();
-    if (holder == 0) {
-        ::close(done[1]);
-        ::close(ready[0]);
-        char c = 'n';
-        {
-            InstanceLock lock;
-            if (lock.acquire(folder) == InstanceLock::State::Acquired) c = 'y';
-            lock.holdUntilTheProcessEnds();
-        }
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(done[0], &c, 1);
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(done[0]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    HoldingProcess holder(folder, [](const std::string& f) {
+        InstanceLock lock;
+        const bool got = lock.acquire(f) == InstanceLock::State::Acquired;
+        lock.holdUntilTheProcessEnds();
+        return got;
+    });
+    ASSERT_TRUE(holder.held());
     EXPECT_EQ(acquireInChild(folder), stateCode(InstanceLock::State::HeldElsewhere));
-    ::close(done[1]);
-    int status = 0;
-    ::waitpid(holder, &status, 0);
+    holder.end();
     EXPECT_EQ(acquireInChild(folder), stateCode(InstanceLock::State::Acquired));
-    ::close(ready[0]);
 }
 
 TEST(InstanceLock, ReleaseLetsAnotherProcessIn) {
