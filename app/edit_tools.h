@@ -87,6 +87,8 @@ class EditTools : public QObject {
     // --- Layout handles (app/layout_handles.cpp) --------------------------------------------
     void Mn_Edit_Click();
     void placeHandleMode(HandleMode mode);
+    // The handles shown follow the line as it came back from the history.
+    void placeHandlesAgain();
     HandleState& handles;  // the editor's, which the keys and the pointer read
     // The labels shown for the handles, made to match `handles`.
     void syncHandleLabels();

@@ -70,9 +70,9 @@ EditView::EditView(ARAYUZ& window, Program& program)
                         controls_.Option1[7]->setChecked(true);
                 });
     }
+    // The mark stays while the edits are not stored: hidden, it would say they are.
     connect(c.Command12, &QPushButton::clicked, this, [this] {
         program_.dialogs.message("Kaydetmezseniz satırda yapılan değişiklikler geçersiz olacaktır.");
-        controls_.Command12->hide();
     });
     fillPickLists();
     wireLinePanel();
@@ -150,8 +150,15 @@ bool EditView::eventFilter(QObject* watched, QEvent* e) {
     // A key, a press or a release on any of the edit view's surfaces is one user action on
     // the line.
     switch (e->type()) {
-        case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
+            // A press on the canvas is the one that puts down a choice waiting for it.
+            if (watched == canvasObject_) {
+                bool taken = false;
+                window_.lineEditor().press([&] { taken = filterEvent(watched, e); });
+                return taken;
+            }
+            [[fallthrough]];
+        case QEvent::KeyPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick: {
             bool taken = false;

@@ -62,6 +62,12 @@ void EditTools::placeHandleMode(HandleMode mode) {
     syncHandleLabels();
 }
 
+void EditTools::placeHandlesAgain() {
+    if (!handles.HandleModeActive) return;
+    zelmor::placeHandlesAgain(handles, program_.score.CurrentLine, window_.drawingState().StaffOriginY);
+    syncHandleLabels();
+}
+
 // The handle labels come and go with the handles, so they are found by their names.
 QLabel* EditTools::handleLabel(HandleArray a, int index) const {
     return controls_.Picture1->findChild<QLabel*>(QString("%1(%2)").arg(arrayName(a)).arg(index));

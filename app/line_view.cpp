@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "app/edit_tools.h"
 #include "app/edit_view.h"
 #include "app/main_window.h"
 #include "app/page_view.h"
@@ -22,7 +23,7 @@ void ARAYUZ::VScroll1_Change() {
     // Before a piece is open there is no line to load; the box only follows the bar.
     if (!program_.score.pieceOpen()) return;
     const int chosen = lineChooserValue();
-    if (program_.score.LineChanged && chosen != lineEditor_->line()) {
+    if (lineEditor_->lineChanged()) {
         QScrollBar* chooser = controls_.VScroll1;
         // The button held on an arrow or the thumb comes up over the question, never on
         // the chooser, whose repeat would go on choosing lines behind the answer: the
@@ -91,16 +92,26 @@ void ARAYUZ::Mn_SatırEdit_Click() {
     // The line of the page's line menu; without one, the chooser's line.
     const int kendi = pageView_->pages().kendi;
     if (kendi >= 1 && kendi != lineChooserValue())
-        controls_.VScroll1->setValue(kendi);  // its Change event shows it
+        controls_.VScroll1->setValue(kendi);  // its Change event chooses it
     else
-        lineEditor_->show(lineChooserValue());
+        lineEditor_->choose(lineChooserValue());
 }
 
 void ARAYUZ::Image2_Click() {
+    // Leaving the edit view asks about the line's edits: the page view's switch does.
+    drawPage(false, false);
+}
+
+void ARAYUZ::leaveEditView() {
     editView_->hideSelectionTools();
     if (!lineEditor_->leave()) leaveHandleMode();
-    drawPage(false, false);
     controls_.Label4->setText("0");
+}
+
+void ARAYUZ::lineRestored() {
+    // A placement that no longer waits leaves the pointer that offered it.
+    if (!lineEditor_->placementWaiting()) controls_.Picture1->setCursor(Qt::CrossCursor);
+    editTools_->placeHandlesAgain();
 }
 
 }  // namespace zelmor

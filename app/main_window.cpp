@@ -54,7 +54,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     pageView_ = new PageView(*this, program_);
     editView_ = new EditView(*this, program_);
     lineEditor_ = std::make_unique<LineEditor>(program_.score, editor, program_.undo, *commands_, *this,
-                                               *editView_, *this, program_.dialogs);
+                                               *this, program_.dialogs);
     editTools_ = new EditTools(*this, program_);
     sound_ = new SoundView(*this, program_);
 
@@ -68,13 +68,10 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     connect(c.Command2, &QPushButton::clicked, this, [this] { lineEditor_->store(); });
     for (int i = 0; i < 2; ++i)
         connect(c.Command26[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] {
-            const bool placing = editor.ifadegezdir || editor.takıgezdir;
             if (i == 0)
                 lineEditor_->undo();
             else
                 lineEditor_->redo();
-            // A placement waiting for its press ends with the step: the pointer stops offering it.
-            if (placing) controls_.Picture1->setCursor(Qt::CrossCursor);
         });
     for (int i = 0; i < 4; ++i) {
         connect(c.Option5[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -406,8 +403,7 @@ void ARAYUZ::setUndoButtons(bool undoEnabled, bool redoEnabled) {
     controls_.Command26[1]->setEnabled(redoEnabled);
 }
 
-void ARAYUZ::hideUnsavedLineButton() { controls_.Command12->hide(); }
-void ARAYUZ::showUnsavedLineButton() { controls_.Command12->show(); }
+void ARAYUZ::showChangedMark(bool shown) { controls_.Command12->setVisible(shown); }
 
 // A store leaves the state at whatever scale its strip was drawn; the edit scale comes back.
 void ARAYUZ::resetDrawingState() { canvases_.state.setScale(kEditLineScale); }

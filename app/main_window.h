@@ -102,6 +102,7 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     void SatırYaz();
     // The close mark of the edit canvas: back to the page view.
     void Image2_Click();
+    bool editViewShown() const { return view_ == View::Edit; }
 
     // --- Warnings -------------------------------------------------------------------------
     void ikazYaz(const std::string& metin);
@@ -183,8 +184,6 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     void redrawCurrentLine() override;
     void setLineSliders(const LineRecord& line) override;
     void setUndoButtons(bool undoEnabled, bool redoEnabled) override;
-    void hideUnsavedLineButton() override;
-    void showUnsavedLineButton() override;
     void resetDrawingState() override;
     void focusEditCanvas() override;
     void playTwoToneBeep(double f1, double f2, int frames) override;
@@ -203,6 +202,11 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     // --- LineViewHost ------------------------------------------------------------------------
     void showingLine(int line) override;
     void lineShown(int line) override;
+    // The mark "!" of edits not yet stored.
+    void showChangedMark(bool shown) override;
+    // The line came back from the history or lost a choice waiting for its press: the
+    // pointer and the layout handles follow it.
+    void lineRestored() override;
     // Passages were renumbered (a repair before a write, the plan view's list buttons):
     // the marks kept outside the lines, in the undo history and of moved notes waiting to
     // be pasted, follow.
@@ -215,7 +219,11 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
   private:
     enum class View { Page, Edit, Performance };
     // Shows, hides, enables and disables what the view's column of the view tables says.
+    // Leaving the edit view asks about the line's edits first.
     void applyView(View v);
+    // What leaving the edit view does before the view changes.
+    void leaveEditView();
+    View view_ = View::Page;
     // MenuKilitle and MenükilitAç: the menus and page controls that wait for a piece.
     void setPieceControlsLocked(bool locked);
     void createMenus();

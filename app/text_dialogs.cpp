@@ -96,7 +96,18 @@ void QtFontPicker::ShowFont(FontChoice& choice) {
 }
 
 void EditTools::headerFont(int fontNo) {
-    if (auto refusal = editHeaderFont(program_.score, fontNo, *fontPicker, window_)) warn(*refusal);
+    // In the edit view the line is drawn anew in the new font, which may lay it out anew:
+    // a change of the line like any other. Elsewhere the line is not shown, and the next
+    // showing reads and draws it afresh.
+    const bool lineShown = window_.editViewShown();
+    auto font = [&] {
+        if (auto refusal = editHeaderFont(program_.score, fontNo, *fontPicker, window_, lineShown))
+            warn(*refusal);
+    };
+    if (lineShown)
+        edit(font);
+    else
+        font();
 }
 
 void EditTools::createTextDialogs() {

@@ -149,6 +149,10 @@ constexpr ViewRow kViewMenus[] = {
 }  // namespace
 
 void ARAYUZ::applyView(View v) {
+    // Every way out of the edit view passes here, whatever called it (the cross, a page
+    // drawing after a dialog or a font, the plan view): the line's edits are asked about.
+    if (view_ == View::Edit && v != View::Edit) leaveEditView();
+    view_ = v;
     const auto column = static_cast<std::size_t>(v);
     for (const ViewControlRow& r : viewControls(controls_))
         if (signed char c = r.state[column]; c >= 0) setShown(r.control, c == 1);

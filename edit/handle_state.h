@@ -30,6 +30,9 @@ constexpr double kTemplateLeft = 20;
 struct HandleState {
     std::map<int, HandleBox> OrtaEtiketi, YayEtiketi, BoslukEtiketi;  // index element × 10 + kind
     bool HandleModeActive = false;
+    // The mode whose handles are placed (a HandleMode), kept so they can be placed again
+    // over the line as it comes back from an undo.
+    int PlacedMode = 0;
     bool MarkHandleDragging = false, CurveHandleDragging = false, GapHandleDragging = false;
     std::int16_t HandleIndex = 0, HandleKind = 0, HandleElement = 0, HandleStartElement = 0;
     std::optional<HandleArray> HandleLabel;

@@ -145,6 +145,17 @@ void placeHandles(HandleState& s, HandleMode mode, const LineRecord& line, int s
     if (mode == HandleMode::Elemanlar || mode == HandleMode::YayBombe || mode == HandleMode::BosEleman)
         s.HandleIndex = 0;
     s.HandleModeActive = true;
+    s.PlacedMode = static_cast<int>(mode);
+}
+
+void placeHandlesAgain(HandleState& s, const LineRecord& line, int staffOriginY) {
+    if (!s.HandleModeActive || s.MarkHandleDragging || s.CurveHandleDragging || s.GapHandleDragging) return;
+    const std::int16_t pressed = s.HandleIndex;
+    s.OrtaEtiketi.clear();
+    s.YayEtiketi.clear();
+    s.BoslukEtiketi.clear();
+    placeHandles(s, static_cast<HandleMode>(s.PlacedMode), line, staffOriginY);
+    s.HandleIndex = pressed;
 }
 
 void handleMouseDown(HandleState& s, HandleEnvironment& env, HandleArray a, int index, float x, float y) {

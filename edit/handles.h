@@ -29,6 +29,9 @@ struct HandleEnvironment {
 void Mn_Edit_Click(HandleState& s);
 // Places the handles of a mode over the current line.
 void placeHandles(HandleState& s, HandleMode mode, const LineRecord& line, int staffOriginY);
+// The handles shown placed anew over `line` (it came back from the history), the handle
+// pressed last kept; nothing while no handles are shown or one is being dragged.
+void placeHandlesAgain(HandleState& s, const LineRecord& line, int staffOriginY);
 
 // Mouse events of a handle; positions are pixels inside the label. A move that changes
 // the line marks it changed and shows the reminder, as every other edit does.

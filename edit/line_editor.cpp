@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/packed_io.h"
+
 namespace zelmor {
 
 namespace {
@@ -15,17 +17,18 @@ LineRecord withoutHighlight(const LineRecord& line) {
 }  // namespace
 
 bool sameStoredContent(const LineRecord& a, const LineRecord& b) {
-    return withoutHighlight(a) == withoutHighlight(b);
+    // Byte by byte as the history file keeps a line: a field that holds no number (a NaN
+    // curvature read from a file) still equals itself, so it makes no change of its own.
+    return pack(withoutHighlight(a)) == pack(withoutHighlight(b));
 }
 
 LineEditor::LineEditor(Score& score, EditorState& editor, UndoHistory& undo, PieceCommands& commands,
-                       PieceHost& pieceHost, EditHost& editHost, LineViewHost& viewHost, Dialogs& dialogs)
+                       PieceHost& pieceHost, LineViewHost& viewHost, Dialogs& dialogs)
     : score_(score),
       editor_(editor),
       undo_(undo),
       commands_(commands),
       pieceHost_(pieceHost),
-      editHost_(editHost),
       viewHost_(viewHost),
       dialogs_(dialogs) {}
 
@@ -40,16 +43,40 @@ void LineEditor::keepAsShown() {
     settled_ = now;
 }
 
+bool LineEditor::placementWaiting() const { return editor_.ifadegezdir || editor_.takıgezdir; }
+
+void LineEditor::setChanged(bool changed) {
+    changed_ = changed;
+    viewHost_.showChangedMark(changed);
+}
+
 void LineEditor::settle() {
-    if (dragging_ || line_ < 1 || !score_.pieceOpen()) return;
+    if (dragging_ || placementWaiting() || line_ < 1 || !score_.pieceOpen()) return;
     if (sameStoredContent(score_.CurrentLine, settled_)) return;
     // The step keeps the line as laid out for the canvas: an action that changed the line
     // after its last drawing (or drew nothing) is drawn now, its layout with it.
-    if (!sameStoredContent(score_.CurrentLine, drawn_)) editHost_.redraw();
+    if (!sameStoredContent(score_.CurrentLine, drawn_)) pieceHost_.redrawCurrentLine();
     undo_.YEDEKLE(score_.CurrentLine, pieceHost_);
     resettle();
-    score_.LineChanged = true;
-    pieceHost_.showUnsavedLineButton();
+    setChanged(true);
+}
+
+bool LineEditor::takeBackChoice() {
+    if (!placementWaiting()) return false;
+    editor_.ifadegezdir = editor_.takıgezdir = false;
+    // Nothing was settled since the choice: the last settled line is the line before it.
+    score_.CurrentLine = settled_;
+    if (line_ >= 1 && score_.pieceOpen()) drawWithCursor();
+    viewHost_.lineRestored();
+    return true;
+}
+
+void LineEditor::drawWithCursor() {
+    LineRecord& l = score_.CurrentLine;
+    const int cursor = std::clamp<int>(editor_.SelectedElement, 0, std::min<int>(l.Count, kElementSlots - 1));
+    editor_.SelectedElement = static_cast<std::int16_t>(cursor);
+    if (cursor >= 1) l.Elements[static_cast<std::size_t>(cursor)].Redraw = 1;
+    pieceHost_.redrawCurrentLine();
 }
 
 void LineEditor::endDrag() {
@@ -64,15 +91,21 @@ void LineEditor::redo() { stepThroughHistory(1); }
 
 void LineEditor::stepThroughHistory(int direction) {
     endDrag();
-    // An expression or ornament waiting for its place belongs to the line as it was: the
-    // expression's text may be gone with the step, and the ornament's element with it.
-    editor_.ifadegezdir = editor_.takıgezdir = false;
+    // A choice waiting for its press is the last thing done: "GERİ AL" takes back that
+    // alone. Before "YİNELE" it goes too, since the line it waited on is left.
+    if (takeBackChoice() && direction == 0) return;
+    const LineRecord before = score_.CurrentLine;
     undo_.Command26_Click(direction, line_, score_, pieceHost_);
+    // The next note goes in after the element the cursor stands at: it is drawn there.
+    drawWithCursor();
     resettle();
+    if (!sameStoredContent(before, score_.CurrentLine)) setChanged(true);
+    viewHost_.lineRestored();
 }
 
 void LineEditor::load(int line, bool showCursor) {
     endDrag();
+    editor_.ifadegezdir = editor_.takıgezdir = false;
     line = std::clamp(line, 1, static_cast<int>(kLineCapacity));
     LineRecord& l = score_.CurrentLine;
     l = score_.line(line);
@@ -89,8 +122,7 @@ void LineEditor::load(int line, bool showCursor) {
     undo_.lineChosen();
     undo_.YEDEKLE(l, pieceHost_);
     resettle();
-    score_.LineChanged = false;
-    pieceHost_.hideUnsavedLineButton();
+    setChanged(false);
 }
 
 void LineEditor::show(int line) {
@@ -109,13 +141,16 @@ void LineEditor::pieceOpened(int line) {
 
 void LineEditor::choose(int line) {
     if (!score_.pieceOpen()) return;
-    if (line != line_) askToStore();
+    // The line shown chosen again is read again from the piece: its edits are asked about
+    // as another line's would be, or they would be gone without a word.
+    askToStore();
     show(line);
 }
 
 bool LineEditor::askToStore() {
     endDrag();
-    if (!score_.LineChanged || line_ < 1) return false;
+    takeBackChoice();
+    if (!changed_ || line_ < 1) return false;
     if (dialogs_.message("satırda değişiklikler yaptınız, bu satırdan çıkmadan önce bu değişiklikleri\n"
                          " kaydetmek istiyor musunuz ?",
                          MsgButtons::YesNo, MsgIcon::None, "kayıt onayı") == MsgAnswer::Yes) {
@@ -129,15 +164,16 @@ bool LineEditor::askToStore() {
     }
     // Either answer settles the edits, a failed store too: its message has said why, and
     // the question is not asked again for them.
-    score_.LineChanged = false;
-    pieceHost_.hideUnsavedLineButton();
+    setChanged(false);
     return true;
 }
 
 void LineEditor::store() {
     endDrag();
+    takeBackChoice();
     if (!score_.pieceOpen() || line_ < 1) return;
-    commands_.Command2_Click(line_);
+    // A line that is not in the file keeps its mark: its edits are still not stored.
+    if (commands_.Command2_Click(line_)) setChanged(false);
     // The canvas shows the line as it went into the piece, with its cursor.
     const int cursor = editor_.SelectedElement;
     if (cursor >= 1 && cursor <= score_.CurrentLine.Count)
@@ -151,12 +187,13 @@ void LineEditor::store() {
 bool LineEditor::leave() { return askToStore(); }
 
 void LineEditor::storeUnstoredEdits() {
-    if (!score_.pieceOpen() || !score_.LineChanged || line_ < 1) return;
+    endDrag();
+    takeBackChoice();
+    if (!score_.pieceOpen() || !changed_ || line_ < 1) return;
     pieceHost_.derivePitchAndDuration(score_, line_);
     score_.line(line_) = score_.CurrentLine;
     keepAsShown();
-    score_.LineChanged = false;
-    pieceHost_.hideUnsavedLineButton();
+    setChanged(false);
 }
 
 bool LineEditor::savePiece() {

@@ -38,7 +38,8 @@ bool storeFontChoice(const FontChoice& choice, FontRecord& record) {
     return true;
 }
 
-std::optional<std::string> editHeaderFont(Score& score, int fontNo, FontPicker& picker, PieceHost& host) {
+std::optional<std::string> editHeaderFont(Score& score, int fontNo, FontPicker& picker, PieceHost& host,
+                                          bool lineShown) {
     FontRecord& record = score.Header.Fonts.at(static_cast<std::size_t>(fontNo - 1));
     FontChoice choice = fontChoiceOf(record);
     picker.ShowFont(choice);
@@ -46,7 +47,7 @@ std::optional<std::string> editHeaderFont(Score& score, int fontNo, FontPicker& 
     if (fontNo == 2) {
         for (int i = 1; i <= 6; ++i) host.prepareLyricBlock(i);
         host.drawPage(false, false);
-    } else {
+    } else if (lineShown) {
         host.redrawCurrentLine();
     }
     return std::nullopt;

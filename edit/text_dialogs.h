@@ -57,8 +57,10 @@ FontChoice fontChoiceOf(const FontRecord& record);
 bool storeFontChoice(const FontChoice& choice, FontRecord& record);
 
 // One of the five header-font menu items: font #fontNo (2..6) through the font dialog,
-// then the redraw that font needs. The refusal text, or nothing.
-std::optional<std::string> editHeaderFont(Score& score, int fontNo, FontPicker& picker, PieceHost& host);
+// then the redraw that font needs: the page for the lyric font, the edited line for the
+// others while it is shown. The refusal text, or nothing.
+std::optional<std::string> editHeaderFont(Score& score, int fontNo, FontPicker& picker, PieceHost& host,
+                                          bool lineShown);
 
 // --- Titles -------------------------------------------------------------------------------
 struct TitleBox {

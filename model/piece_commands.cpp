@@ -272,8 +272,8 @@ void PieceCommands::FontDenetim() {
     }
 }
 
-void PieceCommands::Command2_Click(int line) {
-    if (!score_.pieceOpen()) return;
+bool PieceCommands::Command2_Click(int line) {
+    if (!score_.pieceOpen()) return false;
     host_.leaveHandleMode();
     const int n = std::clamp(line, 1, kLineCapacity);
     // The derived fields are computed before the save, so the file holds this store's
@@ -284,23 +284,16 @@ void PieceCommands::Command2_Click(int line) {
     host_.refreshLineStrip(n);
     host_.resetDrawingState();
     if (!saved) {
-        // The line is not in the file: the reminder stays and no "stored" tones play.
+        // The line is not in the file: no "stored" tones play.
         host_.focusEditCanvas();
-        return;
+        return false;
     }
-    score_.LineChanged = false;
-    host_.hideUnsavedLineButton();
     if (score_.Controls.Check5) {
         host_.playTwoToneBeep(440, 660, 3000);
         host_.playTwoToneBeep(660, 990, 3000);
     }
     host_.focusEditCanvas();
-}
-
-void PieceCommands::uyar() {
-    if (dialogs_.message("Bu satırda yaptığınız değişikliği kaydetmek istermisiniz?", MsgButtons::YesNo,
-                         MsgIcon::Exclamation, "Zelmor") == MsgAnswer::Yes)
-        Command2_Click(host_.lineChooserValue());
+    return true;
 }
 
 }  // namespace zelmor

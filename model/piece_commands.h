@@ -30,11 +30,9 @@ class PieceCommands {
     void FontDenetim();
 
     // Storing the edited line as line `line` (Command2_Click): derives pitch and duration
-    // (through the host), copies the line into LineTable, saves, refreshes its strip. A
-    // failed save leaves LineChanged set and the reminder button shown.
-    void Command2_Click(int line);
-    // Asks whether the edited line should be stored, and stores it on Yes.
-    void uyar();
+    // (through the host), copies the line into LineTable, saves, refreshes its strip. False
+    // when the piece could not be written: the line's edits are then not stored in the file.
+    bool Command2_Click(int line);
 
     // Where the file dialogs start and the folder of the last dialog.
     std::string WorkingFolder;

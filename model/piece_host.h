@@ -42,10 +42,8 @@ class PieceHost {
     // The line panel's sliders show the layout values of `line` (HScroll1..4, HeceSürgüsü).
     virtual void setLineSliders(const LineRecord& line) = 0;
     virtual void setUndoButtons(bool undoEnabled, bool redoEnabled) = 0;  // Command26(0), (1)
-    virtual void hideUnsavedLineButton() = 0;                             // Command12
-    virtual void showUnsavedLineButton() = 0;
-    virtual void resetDrawingState() = 0;  // StaffOriginY = 60, hatve = 10
-    virtual void focusEditCanvas() = 0;    // Picture1
+    virtual void resetDrawingState() = 0;                                 // StaffOriginY = 60, hatve = 10
+    virtual void focusEditCanvas() = 0;                                   // Picture1
     // Two tones played together for `frames` frames (PlayTwoToneBeep).
     virtual void playTwoToneBeep(double f1, double f2, int frames) = 0;
     // True when a font of that family can be used for drawing.

@@ -131,7 +131,6 @@ struct Score {
     std::uint8_t CurrentPage = 0;
     bool NoPromptOnClose = false;
     PreferencesRecord Preferences;
-    bool LineChanged = false;
     std::array<LineDirectoryEntry, kLineCapacity> LineDirectory{};
     PreferenceControls Controls;
     // Tie thicknesses the main window keeps (elipsgöbekkalın1x / 3x).

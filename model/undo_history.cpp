@@ -144,7 +144,6 @@ void UndoHistory::renumberPassageMarks(const PassageRenumbering& renumbering) {
 
 void UndoHistory::Command26_Click(int index, int lineNumber, Score& score, PieceHost& host) {
     LineRecord& line = score.CurrentLine;
-    const LineRecord before = line;
     if (index == 0) {
         if (UndoCount < 1) return;
         UndoSlot = UndoSlot == 1 ? kSlots : UndoSlot - 1;
@@ -167,10 +166,6 @@ void UndoHistory::Command26_Click(int index, int lineNumber, Score& score, Piece
     for (int e = 1; e <= line.Count && e < kElementSlots; ++e)
         dropTakenMarks(line.PassageMarks[static_cast<std::size_t>(e)], taken);
     host.setUndoButtons(UndoCount >= 1, RedoCount >= 1);
-    if (line != before) {
-        score.LineChanged = true;
-        host.showUnsavedLineButton();
-    }
     host.focusEditCanvas();
 }
 

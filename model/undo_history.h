@@ -41,9 +41,7 @@ class UndoHistory {
     void keepAsShown(const LineRecord& line);
     bool SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host);
     // Undo (index 0) or redo (1) of the edited line, CurrentLine, which belongs to line
-    // `lineNumber` of the piece. A step that changes the line shown counts as an edit:
-    // LineChanged is set and the reminder shown, so the store, the questions and the file
-    // follow what the window shows.
+    // `lineNumber` of the piece.
     void Command26_Click(int index, int lineNumber, Score& score, PieceHost& host);
 
     // Passages were deleted and renumbered: the snapshots' marks follow, so an undo does

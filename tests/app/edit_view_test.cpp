@@ -246,8 +246,8 @@ TEST_F(EditViewTest, ModesEndBarAndReminder) {
     p.find<QPushButton>("Command12")->click();
     EXPECT_EQ(p.dialogs.shown.back().text,
               "Kaydetmezseniz satırda yapılan değişiklikler geçersiz olacaktır.");
-    EXPECT_TRUE(p.find<QWidget>("Command12")->isHidden());
-    EXPECT_TRUE(score().LineChanged);
+    EXPECT_FALSE(p.find<QWidget>("Command12")->isHidden()) << "the edits are still not stored";
+    EXPECT_TRUE(p.window().lineEditor().lineChanged());
 }
 
 TEST_F(EditViewTest, DeleteKeyAndStoring) {
@@ -363,7 +363,8 @@ TEST_F(EditViewTest, LinePanelSlidersWriteTheEditedLineOnly) {
     keypad(4);
     const int snapshots = p.program->undo.UndoCount;
     const int storedStartX = score().line(1).StartX;
-    score().LineChanged = false;
+    p.find<QPushButton>("Command2")->click();
+    ASSERT_FALSE(p.window().lineEditor().lineChanged());
     p.find<QScrollBar>("HScroll4")->setValue(3);
     p.find<QScrollBar>("HScroll1")->setValue(44);
     p.find<QScrollBar>("HeceSürgüsü")->setValue(90);
@@ -372,7 +373,7 @@ TEST_F(EditViewTest, LinePanelSlidersWriteTheEditedLineOnly) {
     EXPECT_EQ(line().SyllableOffset, 90);
     EXPECT_EQ(score().line(1).StartX, storedStartX) << "not in the piece until stored";
     EXPECT_EQ(p.program->undo.UndoCount, snapshots + 3) << "each slider's change is one step";
-    EXPECT_TRUE(score().LineChanged) << "an unstored layout change is a change of the line";
+    EXPECT_TRUE(p.window().lineEditor().lineChanged()) << "an unstored layout change is a change of the line";
     // Another line shows its own values, the group unit's too.
     p.dialogs.answers.push_back(MsgAnswer::No);
     p.find<QScrollBar>("VScroll1")->setValue(2);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -20,6 +21,7 @@
 #include "model/piece_file.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/fixed_lock_keys.h"
+#include "tests/support/scripted_font_picker.h"
 
 namespace zelmor::testing {
 namespace {
@@ -308,6 +310,155 @@ TEST_F(LineChanges, ALineIsWrittenOnlyWhenItIsStored) {
     for (int i = 1; i <= piece.Lines[12].Count; ++i)
         pitched += piece.Lines[12].Elements[static_cast<std::size_t>(i)].PitchIndex > 0;
     EXPECT_GT(pitched, 0) << "the line shown was stored with its pitches";
+}
+
+// Every way out of the edit view asks about the line's edits before the page view shows:
+// the cross, the lyric font of "Yazı tipleri" (chosen or cancelled), and the title and
+// lyric dialogs' "TAMAM", whose page drawing leaves the edit view. Evet stores the edits
+// into their line of the file, Hayır leaves it as stored; either way "!" goes out.
+TEST_F(LineChanges, EveryWayOutOfTheEditViewAsksAboutTheEdits) {
+    ScriptedFontPicker fonts;
+    tools().fontPicker = &fonts;
+    struct Way {
+        const char* name;
+        std::function<void(LineChanges&)> open;  // before the edit, in the page view
+        std::function<void(LineChanges&)> leave;
+    };
+    const Way ways[] = {
+        {"the cross", {}, [](LineChanges& t) { t.w().Image2_Click(); }},
+        {"Yazı tipleri, Güfte, İptal",
+         {},
+         [&](LineChanges& t) {
+             fonts.answers = {std::nullopt};
+             t.w().menuItem(QString::fromUtf8("Mn_GüfteFontu"))->trigger();
+         }},
+        {"Yazı tipleri, Güfte, Tamam",
+         {},
+         [&](LineChanges& t) {
+             fonts.answers = {FontChoice{"DejaVu Sans", 12, false, false}};
+             t.w().menuItem(QString::fromUtf8("Mn_GüfteFontu"))->trigger();
+         }},
+        {"the title dialog's TAMAM", [](LineChanges& t) { t.tools().BaşlıkEtiketi1_DblClick(); },
+         [](LineChanges& t) {
+             QTest::mouseClick(t.in<QPushButton>(t.tools().baslik(), "başlık_tamam_butonu"), Qt::LeftButton);
+         }},
+        {"the lyric dialog's TAMAM", [](LineChanges& t) { t.tools().GüfteEtiketi_DblClick(1); },
+         [](LineChanges& t) {
+             QTest::mouseClick(t.in<QPushButton>(t.tools().güfte(), "güfte_tamam_butonu"), Qt::LeftButton);
+         }},
+    };
+    p.fillPiece(3);
+    for (const Way& way : ways) {
+        for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+            SCOPED_TRACE(std::string(way.name) + (answer == MsgAnswer::Yes ? ", Evet" : ", Hayır"));
+            if (way.open) way.open(*this);
+            w().pageView().pages().kendi = 1;
+            w().Mn_SatırEdit_Click();
+            canvas()->setFocus();
+            const int storedCount = stored().Lines[1].Count;
+            QTest::keyClick(canvas(), Qt::Key_Delete);
+            ASSERT_TRUE(reminderShown());
+            p.dialogs.shown.clear();
+            p.dialogs.answers = {answer};
+            way.leave(*this);
+            ASSERT_EQ(p.dialogs.shown.size(), 1u) << "asked once";
+            EXPECT_EQ(p.dialogs.shown[0].title, "kayıt onayı");
+            EXPECT_FALSE(p.find<QWidget>("sayfa")->isHidden()) << "the page view shows";
+            EXPECT_TRUE(canvas()->isHidden());
+            EXPECT_FALSE(reminderShown());
+            EXPECT_FALSE(w().lineEditor().lineChanged());
+            EXPECT_EQ(stored().Lines[1].Count, storedCount - (answer == MsgAnswer::Yes ? 1 : 0));
+            // Whatever was left in the editor goes nowhere: a save writes the same line.
+            w().menuItem(QString::fromUtf8("Mn_kaydet"))->trigger();
+            EXPECT_EQ(stored().Lines[1].Count, storedCount - (answer == MsgAnswer::Yes ? 1 : 0));
+        }
+    }
+}
+
+// "Bu satırı göster" on the line already shown reads it again from the piece: its edits are
+// asked about as another line's are, not dropped without a word.
+TEST_F(LineChanges, ShowingTheLineShownAgainAsksAboutItsEdits) {
+    editLine();
+    const int storedCount = line().Count;
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    p.dialogs.shown.clear();
+    p.dialogs.answers = {MsgAnswer::Yes};
+    w().pageView().pages().kendi = 1;
+    w().Mn_SatırEdit_Click();
+    ASSERT_EQ(p.dialogs.shown.size(), 1u);
+    EXPECT_EQ(p.dialogs.shown[0].title, "kayıt onayı");
+    EXPECT_EQ(line().Count, storedCount - 1);
+    EXPECT_EQ(stored().Lines[1].Count, storedCount - 1);
+}
+
+// An ornament moved with "Takının yerini değiştir" and the press that puts it down are one
+// step: one "GERİ AL" brings it back where it was. "Kaydet" before the press stores it
+// where it was, not lost.
+TEST_F(LineChanges, AnOrnamentMovedIsOneStepAndStoringBeforeItsPressKeepsIt) {
+    for (const bool storeFirst : {false, true}) {
+        SCOPED_TRACE(storeFirst ? "Kaydet before the press" : "the press, then GERİ AL");
+        editLine();
+        w().lineEditor().change([&] {
+            line().Elements[2].OrnamentCode = 20;
+            line().Elements[2].OrnamentX = 2;
+            line().Elements[2].OrnamentStep = 4;
+        });
+        button("Command2");
+        const LineRecord before = line();
+        const int slot = p.program->undo.UndoSlot;
+        tools().showOrnamentMenu(2, QPoint(100, 100));
+        tools().ornamentMenu()->findChild<QAction*>(QString::fromUtf8("Mn_TakıYerleşim"))->trigger();
+        ASSERT_TRUE(w().editor.takıgezdir);
+        EXPECT_EQ(p.program->undo.UndoSlot, slot) << "the choice is no step";
+        if (storeFirst) {
+            button("Command2");
+            EXPECT_FALSE(w().editor.takıgezdir);
+            EXPECT_EQ(stored().Lines[1].Elements[2].OrnamentCode, 20);
+            EXPECT_TRUE(sameStoredContent(line(), before));
+            continue;
+        }
+        pressAt({600, 30});
+        EXPECT_EQ(line().Elements[2].OrnamentCode, 20);
+        EXPECT_NE(line().Elements[2].OrnamentX, 2) << "put down at the press";
+        button("Command26(0)");
+        EXPECT_TRUE(sameStoredContent(line(), before)) << "one GERİ AL";
+        EXPECT_EQ(line().Elements[2].OrnamentX, 2);
+    }
+}
+
+// After "GERİ AL" and "YİNELE" the cursor is drawn where it stands, as after any change:
+// the next note goes in after an element the user sees.
+TEST_F(LineChanges, TheCursorIsDrawnAfterAnUndoAndARedo) {
+    editLine();
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    auto cursorIsRed = [&] {
+        const int cursor = w().editor.SelectedElement;
+        if (cursor < 1) return false;
+        const ElementRecord& e = line().Elements[static_cast<std::size_t>(cursor)];
+        const QImage& img = w().picture1Canvas().image();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = std::max(0, e.X + e.XShift - 4); x < std::min(img.width(), e.X + e.XShift + 20); ++x)
+                if ((img.pixel(x, y) & 0xffffff) == 0xff0000) ++n;
+        return n > 10;
+    };
+    button("Command26(0)");
+    EXPECT_TRUE(cursorIsRed()) << "after GERİ AL";
+    button("Command26(1)");
+    EXPECT_TRUE(cursorIsRed()) << "after YİNELE";
+}
+
+// "!" stays while the edits are not stored: its own click says what it means and leaves it.
+TEST_F(LineChanges, TheMarkStaysLitWhileTheEditsAreNotStored) {
+    editLine();
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    button("Command12");
+    EXPECT_EQ(p.dialogs.shown.back().text,
+              "Kaydetmezseniz satırda yapılan değişiklikler geçersiz olacaktır.");
+    EXPECT_TRUE(reminderShown());
+    button("Command2");
+    EXPECT_FALSE(reminderShown());
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST(LineChooser, EditsOfTheLineShownAreAskedAboutBeforeTheyAreLeft) {
         EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
         EXPECT_EQ(asked.title, "kayıt onayı");
         // The reminder follows the edits: either answer settles them.
-        EXPECT_FALSE(sc.LineChanged);
+        EXPECT_FALSE(p.window().lineEditor().lineChanged());
         EXPECT_TRUE(reminder->isHidden());
         EXPECT_EQ(p.find<QLabel>("Label4")->text(), way.chooser ? "2" : "0");
         if (way.chooser) {
@@ -243,18 +243,17 @@ TEST(LineStore, OnlyASavedLineClearsTheReminderAndPlaysTheStoredTones) {
         ARAYUZ& w = p.window();
         Score& sc = p.program->score;
         w.Mn_SatırEdit_Click();
-        // An edit as the editor leaves it: the line changed, the reminder shown.
-        buildSampleLine(sc.CurrentLine, 4);
-        sc.LineChanged = true;
+        // An edit: the line changed, the reminder shown.
+        w.lineEditor().change([&] { buildSampleLine(sc.CurrentLine, 4); });
         auto* reminder = p.find<QPushButton>("Command12");
-        reminder->show();
+        ASSERT_FALSE(reminder->isHidden());
         sc.Controls.Check5 = true;
         p.beeps.clear();
         p.dialogs.shown.clear();
 
         p.find<QPushButton>("Command2")->click();
         EXPECT_EQ(sc.line(1).Count, 4);  // in the piece in memory either way
-        EXPECT_EQ(sc.LineChanged, !writable);
+        EXPECT_EQ(w.lineEditor().lineChanged(), !writable);
         EXPECT_EQ(reminder->isHidden(), writable);
         if (writable) {
             ASSERT_EQ(p.beeps.size(), 2u);
@@ -289,7 +288,7 @@ TEST(LineStore, AnUndoAfterTheStoreIsAnEditOfTheLine) {
     for (int i = 0; i < 2; ++i) p.find<QPushButton>("Command26(0)")->click();  // GERİ AL
     EXPECT_EQ(w.picture1Canvas().image(), empty) << "the canvas shows the line without the notes";
     EXPECT_FALSE(reminder->isHidden());
-    EXPECT_TRUE(p.program->score.LineChanged);
+    EXPECT_TRUE(w.lineEditor().lineChanged());
 
     p.dialogs.shown.clear();
     p.dialogs.answers.push_back(MsgAnswer::Yes);

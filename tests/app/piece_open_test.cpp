@@ -45,8 +45,7 @@ TEST(PieceOpen, ANewerFileEndsTheProgramOnlyAfterTheClosingQuestion) {
         p.newPiece("eski.EVD");
         // An edited line that was never stored.
         p.window().Mn_SatırEdit_Click();
-        buildSampleLine(p.program->score.CurrentLine, 5);
-        p.program->score.LineChanged = true;
+        p.window().lineEditor().change([&] { buildSampleLine(p.program->score.CurrentLine, 5); });
         // A file of a later version: only its version word matters.
         std::vector<std::uint8_t> newer(21925, 0);
         newer[0] = 1532 & 0xFF;
@@ -102,8 +101,7 @@ TEST(PieceOpen, AHugeFileIsRefusedByNameAndTheOpenPieceKeepsItsEdits) {
     buildSampleLine(sc.line(2), 6);
     // An edited line that was never stored.
     w.Mn_SatırEdit_Click();
-    buildSampleLine(sc.CurrentLine, 5);
-    sc.LineChanged = true;
+    w.lineEditor().change([&] { buildSampleLine(sc.CurrentLine, 5); });
     // 40 GB that take a few kilobytes on disk, with this version's word at the front.
     const std::string huge = p.path("dev.EVD");
     writeFile(huge, {kProgramVersion & 0xFF, kProgramVersion >> 8});
@@ -122,7 +120,7 @@ TEST(PieceOpen, AHugeFileIsRefusedByNameAndTheOpenPieceKeepsItsEdits) {
     EXPECT_FALSE(w.unloaded());
     EXPECT_EQ(sc.PieceFilePath, p.path("eski.EVD"));
     EXPECT_EQ(sc.CurrentLine.Count, 5);
-    EXPECT_TRUE(sc.LineChanged);
+    EXPECT_TRUE(w.lineEditor().lineChanged());
     EXPECT_EQ(sc.line(2).Count, 6);
     EXPECT_EQ(w.pieceNameBox(), "eski");
     EXPECT_EQ(w.windowTitle(), caption);

@@ -93,9 +93,8 @@ TEST(ShutDown, YesKeepsTheEditsOfTheCurrentLineThatWereNeverStored) {
     ASSERT_TRUE(p.start());
     p.newPiece();
     Score& sc = p.program->score;
-    sc.CurrentLine = sc.line(1);
-    sc.CurrentLine.StartX = 123;
-    sc.LineChanged = true;
+    p.window().Mn_SatırEdit_Click();
+    p.window().lineEditor().change([&] { sc.CurrentLine.StartX = 123; });
     p.dialogs.answers.push_back(MsgAnswer::Yes);
     ASSERT_TRUE(p.window().closeWithReason(CloseReason::Program));
     const auto bytes = readFile(p.path("deneme.EVD"));

@@ -109,10 +109,11 @@ TEST(Views, NoViewIsADeadEnd) {
         w.Mn_SatırEdit_Click();
         ASSERT_FALSE(p.find<QWidget>("Picture1")->isHidden());
         EXPECT_FALSE(w.menuItem(QString::fromUtf8("Mn_görünüm"))->isEnabled());
-        sc.CurrentLine.Count = 1;
-        sc.CurrentLine.Elements[1].Kind = 12;
-        sc.CurrentLine.Elements[1].NoteValue = 4;
-        sc.LineChanged = true;
+        w.lineEditor().change([&] {
+            sc.CurrentLine.Count = 1;
+            sc.CurrentLine.Elements[1].Kind = 12;
+            sc.CurrentLine.Elements[1].NoteValue = 4;
+        });
         p.dialogs.shown.clear();
         p.dialogs.answers.push_back(answer);
         QTest::mouseClick(p.find<QWidget>("Image2"), Qt::LeftButton, {}, QPoint(8, 8));
@@ -125,7 +126,7 @@ TEST(Views, NoViewIsADeadEnd) {
         EXPECT_TRUE(p.find<QWidget>("Picture1")->isHidden());
         EXPECT_FALSE(p.find<QWidget>("sayfa")->isHidden());
         EXPECT_EQ(p.find<QLabel>("Label4")->text(), "0");
-        EXPECT_FALSE(sc.LineChanged);
+        EXPECT_FALSE(w.lineEditor().lineChanged());
         EXPECT_EQ(sc.line(1).Count, answer == MsgAnswer::Yes ? 1 : 0);
         EXPECT_EQ(fileExists(p.path("deneme.EVD")), answer == MsgAnswer::Yes);
         // Leaving without a change asks nothing.

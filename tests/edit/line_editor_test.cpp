@@ -5,11 +5,13 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <limits>
 
 #include "edit/editing_buttons.h"
 #include "edit/key_codes.h"
 #include "edit/keyboard_entry.h"
 #include "edit/mouse_entry.h"
+#include "edit/ornament_dialogs.h"
 #include "edit/syllables.h"
 #include "model/piece_file.h"
 #include "platform/bounded_read.h"
@@ -33,10 +35,14 @@ struct LineEditing : EditFixture {
     PieceCommands commands{score, pieceHost, dialogs, dir.path().toStdString()};
     struct View : LineViewHost {
         std::vector<int> shown;
+        bool mark = false;  // "!"
+        int restored = 0;
         void showingLine(int) override {}
         void lineShown(int line) override { shown.push_back(line); }
+        void showChangedMark(bool on) override { mark = on; }
+        void lineRestored() override { ++restored; }
     } view;
-    LineEditor editor{score, st, undo, commands, pieceHost, host, view, dialogs};
+    LineEditor editor{score, st, undo, commands, pieceHost, view, dialogs};
 
     void SetUp() override {
         ASSERT_TRUE(undo.open(dir.filePath("temp.001").toStdString()).ok());
@@ -166,8 +172,8 @@ TEST_F(LineEditing, EveryChangeIsOneStepAndNothingElseIs) {
         const int from = undo.UndoSlot;
         c.act(*this);
         EXPECT_EQ(stepsSince(from), c.changes ? 1 : 0);
-        EXPECT_EQ(score.LineChanged, c.changes);
-        EXPECT_EQ(pieceHost.unsavedLineButton, c.changes);
+        EXPECT_EQ(editor.lineChanged(), c.changes);
+        EXPECT_EQ(view.mark, c.changes);
         EXPECT_EQ(!sameStoredContent(before, line()), c.changes);
         if (!c.changes) continue;
         const LineRecord after = line();
@@ -210,15 +216,15 @@ TEST_F(LineEditing, LeavingAsksAndEitherAnswerSettlesTheEdits) {
         show(3);
         const LineRecord stored = score.line(3);
         key(vk::Numpad0 + 5);
-        ASSERT_TRUE(score.LineChanged);
+        ASSERT_TRUE(editor.lineChanged());
         const LineRecord edited = line();
         dialogs.shown.clear();
         dialogs.answers = {answer};
         EXPECT_TRUE(editor.leave());
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].title, "kayıt onayı");
-        EXPECT_FALSE(score.LineChanged);
-        EXPECT_FALSE(pieceHost.unsavedLineButton);
+        EXPECT_FALSE(editor.lineChanged());
+        EXPECT_FALSE(view.mark);
         if (answer == MsgAnswer::Yes) {
             EXPECT_EQ(score.line(3).Count, 2);
             EXPECT_TRUE(sameStoredContent(line(), score.line(3)));
@@ -252,8 +258,8 @@ TEST_F(LineEditing, UnstoredEditsGoIntoTheirLineBeforeTheWholePieceIsSaved) {
     key(vk::Numpad0 + 3);
     editor.storeUnstoredEdits();
     EXPECT_EQ(score.line(5).Count, 2);
-    EXPECT_FALSE(score.LineChanged);
-    EXPECT_FALSE(pieceHost.unsavedLineButton);
+    EXPECT_FALSE(editor.lineChanged());
+    EXPECT_FALSE(view.mark);
     const int from = undo.UndoSlot;
     key(vk::Left);
     EXPECT_EQ(stepsSince(from), 0) << "storing is no edit of the line";
@@ -312,7 +318,7 @@ TEST_F(LineEditing, SavesOfTheFileMenuWriteTheEditsOfTheLineShown) {
              t.dialogs.files = {t.dir.filePath("kopya.EVD").toStdString()};
              t.commands.Mn_farklı_Click();
              EXPECT_EQ(t.score.PieceFilePath, own);
-             EXPECT_FALSE(t.score.LineChanged);
+             EXPECT_FALSE(t.editor.lineChanged());
          },
          "kopya.EVD"},
     };
@@ -323,7 +329,7 @@ TEST_F(LineEditing, SavesOfTheFileMenuWriteTheEditsOfTheLineShown) {
         add(note(10, 4));
         show(3);
         key(vk::Numpad0 + 5);
-        ASSERT_TRUE(score.LineChanged);
+        ASSERT_TRUE(editor.lineChanged());
         dialogs.shown.clear();
         c.save(*this);
         std::vector<std::uint8_t> bytes;
@@ -352,6 +358,147 @@ TEST_F(LineEditing, AnUndoEndsAPlacementThatWaitsForItsPress) {
     st.iconx = 300, st.icony = 40;
     editor.change([&] { Picture1_MouseDown(score, st, host, MousePreferences{}, 1, 0, 300, 40); });
     EXPECT_EQ(line().Expressions[0], before.Expressions[0]) << "no expression placed";
+}
+
+// An ornament moved ("Takının yerini değiştir") and an expression given its text wait for
+// the press that puts them down; the choice and its press are one step. Whatever comes
+// before the press (a store, leaving the line, "GERİ AL", another key) takes the choice
+// back: the line is stored or left as it was before it, nothing of it lost.
+TEST_F(LineEditing, AChoiceWaitingForItsPressIsOneStepWithItAndNothingBefore) {
+    struct Choice {
+        const char* name;
+        std::function<void(LineEditing&)> choose;
+    };
+    const Choice choices[] = {
+        {"an ornament moved",
+         [](LineEditing& t) {
+             OrnamentDialogModel model;
+             DrawingState drawing;
+             t.st.takıiçinseçilen = 2;
+             t.editor.change([&] { confirmOrnament(model, t.line(), t.st, drawing, t.host); });
+             ASSERT_TRUE(t.st.takıgezdir);
+             EXPECT_EQ(t.E(2).OrnamentCode, 0) << "the ornament follows the pointer";
+         }},
+        {"an expression to put down",
+         [](LineEditing& t) {
+             t.editor.change([&] {
+                 t.line().Expressions[0].Text.assign("Ağır");
+                 t.st.İfadeSıraNo = 1;
+                 t.st.iconx = 200, t.st.icony = 30;
+                 t.st.ifadegezdir = true;
+             });
+         }},
+    };
+    struct Then {
+        const char* name;
+        std::function<void(LineEditing&)> act;
+        bool placed;  // the press came
+    };
+    const Then thens[] = {
+        {"the press",
+         [](LineEditing& t) {
+             t.editor.press(
+                 [&] { Picture1_MouseDown(t.score, t.st, t.host, MousePreferences{}, 1, 0, 300, 40); });
+         },
+         true},
+        {"Kaydet", [](LineEditing& t) { t.editor.store(); }, false},
+        {"the cross, Evet",
+         [](LineEditing& t) {
+             t.dialogs.answers = {MsgAnswer::Yes};
+             t.editor.leave();
+         },
+         false},
+        {"GERİ AL", [](LineEditing& t) { t.editor.undo(); }, false},
+        {"a cursor key", [](LineEditing& t) { t.key(vk::Left); }, false},
+        {"a release on the canvas", [](LineEditing& t) { t.editor.change([] {}); }, false},
+    };
+    for (const Choice& c : choices) {
+        for (const Then& then : thens) {
+            SCOPED_TRACE(std::string(c.name) + ", then " + then.name);
+            line() = LineRecord{};
+            add(note(10, 4));
+            add(note(11, 4));
+            E(2).OrnamentCode = 20, E(2).OrnamentX = 3, E(2).OrnamentStep = 5;
+            for (PassageMarkLevels& m : line().PassageMarks) m.fill(0);
+            show(4);
+            const LineRecord before = line();
+            const int from = undo.UndoSlot;
+            c.choose(*this);
+            EXPECT_EQ(stepsSince(from), 0) << "the choice alone is no step";
+            EXPECT_FALSE(editor.lineChanged());
+            then.act(*this);
+            EXPECT_FALSE(editor.placementWaiting());
+            if (then.placed) {
+                EXPECT_EQ(stepsSince(from), 1);
+                EXPECT_TRUE(editor.lineChanged());
+                EXPECT_FALSE(sameStoredContent(line(), before));
+                editor.undo();
+                EXPECT_TRUE(sameStoredContent(line(), before)) << "one undo takes back choice and press";
+            } else {
+                EXPECT_TRUE(sameStoredContent(line(), before)) << "the line as it was before the choice";
+                EXPECT_TRUE(sameStoredContent(score.line(4), before)) << "stored as it was";
+                EXPECT_EQ(stepsSince(from), 0);
+            }
+        }
+    }
+}
+
+// The mark "!" follows what the line stores: after a store it lights for a step of the
+// history that brings back another line, not for one that brings back the same, and the
+// cursor is drawn where the next note goes in.
+TEST_F(LineEditing, AStepOfTheHistoryMarksTheLineChangedWhenItBringsBackAnotherLine) {
+    add(note(10, 4));
+    show(3);
+    key(vk::Numpad0 + 5);
+    key(vk::Left);
+    key(vk::Numpad0 + 5);  // the same note again: another line
+    editor.store();
+    ASSERT_FALSE(editor.lineChanged());
+    editor.undo();
+    EXPECT_TRUE(editor.lineChanged());
+    EXPECT_TRUE(view.mark);
+    EXPECT_GE(view.restored, 1);
+    editor.store();
+    key(vk::Left);  // no step: the line is the same
+    editor.undo();
+    EXPECT_TRUE(editor.lineChanged()) << "the line before the store";
+    editor.redo();
+    EXPECT_TRUE(editor.lineChanged());
+    EXPECT_EQ(st.SelectedElement, std::min<int>(st.SelectedElement, line().Count));
+}
+
+// A curvature that holds no number (a NaN read from a file) equals itself as the file
+// keeps it: a cursor key on such a line is no change and takes no step.
+TEST_F(LineEditing, ALineThatHoldsANaNStoresTheSameAsItself) {
+    add(note(10, 4));
+    add(note(11, 4));
+    for (PassageMarkLevels& m : line().PassageMarks) m.fill(0);
+    E(1).Slur[0].Curvature = std::numeric_limits<float>::quiet_NaN();
+    show(2);
+    EXPECT_TRUE(sameStoredContent(line(), line()));
+    const int from = undo.UndoSlot;
+    key(vk::Left);
+    EXPECT_EQ(stepsSince(from), 0);
+    EXPECT_FALSE(editor.lineChanged());
+}
+
+// "Bu satırı göster" on the line already shown reads it again from the piece: its edits
+// are asked about first, as for another line.
+TEST_F(LineEditing, TheLineShownChosenAgainAsksAboutItsEdits) {
+    for (MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        line() = LineRecord{};
+        add(note(10, 4));
+        show(3);
+        key(vk::Numpad0 + 5);
+        dialogs.shown.clear();
+        dialogs.answers = {answer};
+        editor.choose(3);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].title, "kayıt onayı");
+        EXPECT_EQ(line().Count, answer == MsgAnswer::Yes ? 2 : 1);
+        EXPECT_EQ(score.line(3).Count, answer == MsgAnswer::Yes ? 2 : 1);
+    }
 }
 
 }  // namespace

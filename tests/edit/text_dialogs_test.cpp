@@ -21,7 +21,7 @@ TEST(HeaderFonts, TheDialogChoiceIsStoredRoundedAndACancelKeepsTheRecord) {
     score.Header.Fonts[2].FontItalic = kTrue;
     const FontRecord before = score.Header.Fonts[2];
     picker.answers.push_back(std::nullopt);  // cancel
-    EXPECT_FALSE(editHeaderFont(score, 3, picker, host));
+    EXPECT_FALSE(editHeaderFont(score, 3, picker, host, true));
     EXPECT_EQ(score.Header.Fonts[2], before);
     EXPECT_EQ(picker.offered.at(0), (FontChoice{"Times New Roman", 14, false, true}));
 
@@ -31,7 +31,7 @@ TEST(HeaderFonts, TheDialogChoiceIsStoredRoundedAndACancelKeepsTheRecord) {
     } cases[] = {{10.5, 10}, {11.5, 12}, {9.25, 9}, {12, 12}, {115, 96}, {1, 4}, {-3, 4}};
     for (const Case& c : cases) {
         picker.answers.push_back(arial(c.chosen));
-        EXPECT_FALSE(editHeaderFont(score, 3, picker, host));
+        EXPECT_FALSE(editHeaderFont(score, 3, picker, host, true));
         EXPECT_EQ(score.Header.Fonts[2].FontSize, c.stored) << c.chosen;
     }
     EXPECT_EQ(score.Header.Fonts[2].FontName.raw(), "Arial" + std::string(35, ' '));
@@ -39,15 +39,19 @@ TEST(HeaderFonts, TheDialogChoiceIsStoredRoundedAndACancelKeepsTheRecord) {
     EXPECT_EQ(score.Header.Fonts[2].FontItalic, kFalse);
 }
 
-TEST(HeaderFonts, TheLyricFontRebuildsTheBlocksAndThePageTheOthersTheLine) {
+TEST(HeaderFonts, TheLyricFontRebuildsTheBlocksAndThePageTheOthersTheLineShown) {
     Score score;
     RecordingPieceHost host;
     ScriptedFontPicker picker;
-    editHeaderFont(score, 2, picker, host);
+    editHeaderFont(score, 2, picker, host, true);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"drawPage"}));
     host.calls.clear();
-    for (int f : {3, 4, 5, 6}) editHeaderFont(score, f, picker, host);
+    for (int f : {3, 4, 5, 6}) editHeaderFont(score, f, picker, host, true);
     EXPECT_EQ(host.calls, std::vector<std::string>(4, "redrawCurrentLine"));
+    // With the line not shown there is nothing to draw it on: the next showing draws it.
+    host.calls.clear();
+    for (int f : {3, 4, 5, 6}) editHeaderFont(score, f, picker, host, false);
+    EXPECT_TRUE(host.calls.empty());
 }
 
 TEST(HeaderFonts, AFontNameTheFileCannotHoldIsRefused) {
@@ -56,7 +60,7 @@ TEST(HeaderFonts, AFontNameTheFileCannotHoldIsRefused) {
     ScriptedFontPicker picker;
     score.Header.Fonts[3].FontSize = 9;
     picker.answers.push_back(FontChoice{"Noto Sans 日本", 20, false, false});
-    EXPECT_EQ(editHeaderFont(score, 4, picker, host), std::string(kTextNotStorable));
+    EXPECT_EQ(editHeaderFont(score, 4, picker, host, true), std::string(kTextNotStorable));
     EXPECT_EQ(score.Header.Fonts[3].FontSize, 9);
     EXPECT_TRUE(host.calls.empty());
 }

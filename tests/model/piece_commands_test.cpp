@@ -80,18 +80,16 @@ TEST(PieceCommands, AFailedSaveBeforeAnOpenKeepsTheOpenPiece) {
     }
 }
 
-TEST(PieceCommands, AFailedLineStoreKeepsTheLineMarkedChanged) {
+TEST(PieceCommands, AFailedLineStoreSaysSoAndPlaysNoStoredTones) {
     Bench t;
     t.openUnwritablePiece();
     t.score.Controls.Check5 = true;
     t.host.value = 2;
     t.score.CurrentLine.Count = 1;
     t.score.CurrentLine.Elements[1].Kind = 12;
-    t.score.LineChanged = true;
     t.host.calls.clear();
-    t.commands.Command2_Click(t.host.value);
+    EXPECT_FALSE(t.commands.Command2_Click(t.host.value)) << "the line is not in the file";
     EXPECT_TRUE(shownStartsWith(t.dialogs, "Eser kaydedilemedi"));
-    EXPECT_TRUE(t.score.LineChanged);
     for (const auto& call : t.host.calls) EXPECT_EQ(call.rfind("beep", 0), std::string::npos) << call;
     // The line is kept in the piece in memory, so a later save that works takes it.
     EXPECT_EQ(t.score.line(2).Count, 1);

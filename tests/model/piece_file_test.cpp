@@ -587,25 +587,6 @@ TEST(PieceFile, StoringALineSavesItsFreshDerivation) {
     EXPECT_EQ(t.host.calls, (std::vector<std::string>{"refreshLineStrip 4"}));
 }
 
-TEST(PieceFile, AskingToStoreTheLineStoresOnlyOnYes) {
-    for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
-        Bench t;
-        t.createNew("Soru.EVD");
-        t.host.value = 2;
-        t.score.CurrentLine.Count = 1;
-        t.score.CurrentLine.Elements[1].Kind = 12;
-        t.dialogs.shown.clear();
-        t.dialogs.answers.push_back(answer);
-        t.commands.uyar();
-        ASSERT_EQ(t.dialogs.shown.size(), 1u);
-        EXPECT_EQ(t.dialogs.shown[0].text, "Bu satırda yaptığınız değişikliği kaydetmek istermisiniz?");
-        EXPECT_EQ(t.dialogs.shown[0].buttons, MsgButtons::YesNo);
-        EXPECT_EQ(t.dialogs.shown[0].icon, MsgIcon::Exclamation);
-        EXPECT_EQ(t.dialogs.shown[0].title, "Zelmor");
-        EXPECT_EQ(t.score.line(2).Count, answer == MsgAnswer::Yes ? 1 : 0);
-    }
-}
-
 TEST(PieceFile, OpeningOverAFullPieceLeavesNothingOfItBehind) {
     Bench fresh;
     writeBytes(fresh.path("iki.EVD"), fixtureFile());

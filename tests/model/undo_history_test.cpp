@@ -122,28 +122,6 @@ TEST(UndoHistory, AnEditAfterUndoClearsRedo) {
     EXPECT_EQ(r.shown(), 2);
 }
 
-// After a store the reminder is off; an undo or a redo that brings back another line is
-// an edit of the line shown, so the reminder lights and LineChanged asks before leaving.
-TEST(UndoHistory, AStepThatChangesTheLineShownMarksItChanged) {
-    Ring r;
-    for (int n : {1, 2, 2}) r.edit(n);  // the last snapshot repeats the line
-    struct Step {
-        const char* what;
-        bool redo;
-        bool changed;
-    };
-    for (const Step& s :
-         {Step{"undo to the same line", false, false}, Step{"undo to another line", false, true},
-          Step{"nothing left to undo", false, false}, Step{"redo", true, true}}) {
-        SCOPED_TRACE(s.what);
-        r.score.LineChanged = false;  // as the store leaves it
-        r.host.hideUnsavedLineButton();
-        s.redo ? r.redo() : r.undo();
-        EXPECT_EQ(r.score.LineChanged, s.changed);
-        EXPECT_EQ(r.host.unsavedLineButton, s.changed);
-    }
-}
-
 // An undo brings a line back with the passage marks it had, except those of a passage
 // that now lies on another line (repaired there after the snapshot): a passage starts and
 // ends in one place. The stored row of the edited line itself does not count.

@@ -45,9 +45,6 @@ class RecordingPieceHost : public PieceHost {
     void redrawCurrentLine() override { calls.push_back("redrawCurrentLine"); }
     void setLineSliders(const LineRecord&) override {}
     void setUndoButtons(bool u, bool r) override { undoEnabled = u, redoEnabled = r; }
-    bool unsavedLineButton = false;
-    void hideUnsavedLineButton() override { unsavedLineButton = false; }
-    void showUnsavedLineButton() override { unsavedLineButton = true; }
     void resetDrawingState() override {}
     void focusEditCanvas() override {}
     void playTwoToneBeep(double f1, double f2, int frames) override {

@@ -164,7 +164,7 @@ std::vector<std::string> Session::check() {
 
     // 3. With the reminder off, the line shown is the line stored; the line shown holds
     // the verses and expressions the user gave it.
-    if (view == View::Edit && !score.LineChanged &&
+    if (view == View::Edit && !editor.lineChanged() &&
         withoutDrawingFlags(score.CurrentLine) != withoutDrawingFlags(score.line(loaded))) {
         std::ostringstream d;
         d << "the reminder is off but the edited line (" << int(score.CurrentLine.Count)
@@ -172,7 +172,7 @@ std::vector<std::string> Session::check() {
           << " elements)";
         out.push_back(d.str());
     }
-    if (view == View::Edit && score.LineChanged != reminder)
+    if (view == View::Edit && editor.lineChanged() != reminder)
         out.push_back("the reminder button does not follow LineChanged");
     if (view == View::Edit) {
         const KnownTexts t = visible(textsOf(score.CurrentLine));

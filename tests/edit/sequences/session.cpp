@@ -132,8 +132,7 @@ void SessionPieceHost::drawPage(bool rebuildTitles, bool rebuildStrips) {
     // As the window's: a piece opened or created puts the chooser's line into the editor.
     if (rebuildTitles && rebuildStrips) s_.editor.pieceOpened(s_.chooser);
 }
-void SessionPieceHost::hideUnsavedLineButton() { s_.reminder = false; }
-void SessionPieceHost::showUnsavedLineButton() { s_.reminder = true; }
+void SessionViewHost::showChangedMark(bool shown) { s_.reminder = shown; }
 void SessionPieceHost::derivePitchAndDuration(Score& score, int line) {
     ses(score, line, s_.pitch, s_.dialogs);
 }

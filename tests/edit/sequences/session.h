@@ -86,8 +86,6 @@ class SessionPieceHost : public RecordingPieceHost {
     void redrawCurrentLine() override;
     void drawPage(bool rebuildTitles, bool rebuildStrips) override;
     void refreshLineStrip(int) override {}
-    void hideUnsavedLineButton() override;
-    void showUnsavedLineButton() override;
     void derivePitchAndDuration(Score& score, int line) override;
     void assignPassageLevels(Score& score) override;
     void passagesBeforeWrite(Score& score) override;
@@ -117,6 +115,8 @@ class SessionViewHost : public LineViewHost {
     explicit SessionViewHost(Session& s) : s_(s) {}
     void showingLine(int) override {}
     void lineShown(int line) override;
+    void showChangedMark(bool shown) override;
+    void lineRestored() override {}
 
   private:
     Session& s_;
@@ -293,7 +293,7 @@ class Session {
     DrawingContext drawingContext{drawing,     score,       editCanvas,  form,       metronome,
                                   beamScratch, atlas.image, atlas.table, drawingHost};
     PieceCommands commands;
-    LineEditor editor{score, st, undo, commands, pieceHost, editHost, viewHost, dialogs};
+    LineEditor editor{score, st, undo, commands, pieceHost, viewHost, dialogs};
     // What the dialogs' boxes hold between their openings, as their widgets do.
     ExpressionBox expressionBox;
     OrnamentDialogModel ornamentModel;

@@ -72,18 +72,37 @@ struct Steps {
     };
     Before before() const { return {s.score.CurrentLine, s.undo.UndoSlot}; }
     int dragDepth = 0;
+    // An expression or an ornament waiting for its press: the line and texts before the
+    // choice, which the press settles against or a take-back brings back.
+    std::optional<Before> beforeChoice;
+    KnownTexts shownBeforeChoice;
 
     // One user action on the edited line, through the line editor as the window runs it.
     // New notes get their identities before the editor takes its step, so an undo brings
     // the same notes back. The action updates what the session expects of the line's
     // texts itself. Then: a change is exactly one undo step holding the line shown, and
     // lights "!"; an action that changes nothing takes none.
-    void act(const std::function<void()>& action) {
-        const Before b = before();
-        s.editor.change([&] {
+    void act(const std::function<void()>& action, bool isPress = false) {
+        // A choice waiting for its press is settled by the press, and taken back first by
+        // anything else: either way the line before the choice is what the step is from.
+        const Before b = beforeChoice ? *beforeChoice : before();
+        if (beforeChoice && !isPress) s.shown = shownBeforeChoice;
+        const KnownTexts shown = s.shown;
+        auto run = [&] {
             action();
             s.tagNewElements();
-        });
+        };
+        if (isPress)
+            s.editor.press(run);
+        else
+            s.editor.change(run);
+        if (s.editor.placementWaiting()) {
+            // The choice is no step until its press.
+            if (s.undo.UndoSlot != b.slot) problem(where() + "a choice waiting for its press took a step");
+            if (!beforeChoice) beforeChoice = b, shownBeforeChoice = shown;
+            return;
+        }
+        beforeChoice.reset();
         if (dragDepth > 0) {
             if (s.undo.UndoSlot != b.slot) problem(where() + "a drag took an undo step before its release");
             return;
@@ -116,7 +135,7 @@ struct Steps {
         LineRecord kept;
         if (!s.readUndoSlot(s.undo.UndoSlot, kept) || withoutRedraw(kept) != withoutRedraw(now))
             problem(where() + "the undo step of a change does not hold the line shown");
-        if (!s.score.LineChanged || !s.reminder)
+        if (!s.editor.lineChanged() || !s.reminder)
             problem(where() + "a change of the line did not light \"!\"");
         // The session's own record of the history: a change starts a new future, and the
         // history keeps ten states.
@@ -162,14 +181,14 @@ struct Steps {
         const int slot = s.undo.UndoSlot;
         s.editor.store();
         if (s.undo.UndoSlot != slot) problem(where() + "\"Kaydet\" took an undo step");
-        if (s.score.LineChanged) problem(where() + "\"Kaydet\" left \"!\" lit");
+        if (s.editor.lineChanged()) problem(where() + "\"Kaydet\" left \"!\" lit");
         keptAsShown();
     }
 
     // The question about unstored edits, answered: Yes stores them into their row, No
     // brings the stored line back.
     void answerTheQuestion() {
-        if (!s.score.LineChanged) return;
+        if (!s.editor.lineChanged()) return;
         const bool yes = chance(67);
         s.dialogs.forced = {yes ? MsgAnswer::Yes : MsgAnswer::No};
         if (yes)
@@ -221,15 +240,17 @@ struct Steps {
         Picture1_MouseMove(s.st, prefs, 0, x, y);
         PressOutcome out{};
         const int slot = s.st.İfadeSıraNo;
-        act([&] {
-            out = Picture1_MouseDown(s.score, s.st, s.editHost, prefs, button, 0, x, y);
-            if (out == PressOutcome::Paste) paste(x);
-            if (out == PressOutcome::ExpressionPlaced) {
-                KnownExpression& e = s.shown.expressions.at(static_cast<std::size_t>(slot - 1));
-                e.x = s.st.iconx;
-                e.y = s.st.icony;
-            }
-        });
+        act(
+            [&] {
+                out = Picture1_MouseDown(s.score, s.st, s.editHost, prefs, button, 0, x, y);
+                if (out == PressOutcome::Paste) paste(x);
+                if (out == PressOutcome::ExpressionPlaced) {
+                    KnownExpression& e = s.shown.expressions.at(static_cast<std::size_t>(slot - 1));
+                    e.x = s.st.iconx;
+                    e.y = s.st.icony;
+                }
+            },
+            true);
         if (out == PressOutcome::ExpressionPlaced || out == PressOutcome::OrnamentPlaced)
             s.st.takıgezdir = false;
         return out;
@@ -442,7 +463,7 @@ struct Steps {
                                      std::to_string(expected.Count) + " expected)"));
         }
         if (s.undo.UndoSlot == b.slot) problem(did + " did not move through the history");
-        if (got != withoutRedraw(b.line) && (!s.score.LineChanged || !s.reminder))
+        if (got != withoutRedraw(b.line) && (!s.editor.lineChanged() || !s.reminder))
             problem(did + " changed the line shown but did not light \"!\"");
         return did;
     }
@@ -547,11 +568,11 @@ struct Steps {
         did += r == ExpressionResult::Refused   ? " TAMAM refused"
                : r == ExpressionResult::Cleared ? " cleared"
                                                 : " TAMAM";
-        if (r == ExpressionResult::Armed && chance(85)) {
-            const int x = roll(20, 900), y = roll(5, 170);
-            press(1, x, y);
-            did += ", put down at " + std::to_string(x) + "," + std::to_string(y);
-        }
+        if (r != ExpressionResult::Armed) return did;
+        if (!chance(85)) return did + takeBackChoice();
+        const int x = roll(20, 900), y = roll(5, 170);
+        press(1, x, y);
+        did += ", put down at " + std::to_string(x) + "," + std::to_string(y);
         return did;
     }
 
@@ -607,12 +628,24 @@ struct Steps {
         return did + ", Tamam" + placeOrnament();
     }
 
+    // Something else than the press comes first (a key, say): the choice is taken back, and
+    // the line and its texts are as they were before it, with no step taken.
+    std::string takeBackChoice() {
+        if (!beforeChoice) return {};
+        const Before b = *beforeChoice;
+        act([] {});
+        if (withoutRedraw(s.score.CurrentLine) != withoutRedraw(b.line))
+            problem(where() + "a choice taken back left the line other than before it");
+        if (s.undo.UndoSlot != b.slot) problem(where() + "a choice taken back took a step");
+        return ", taken back";
+    }
+
     std::string placeOrnament() {
         OrnamentOutcome o = OrnamentOutcome::Nothing;
         act([&] { o = confirmOrnament(s.ornamentModel, line(), s.st, s.drawing, s.editHost); });
         if (o != OrnamentOutcome::Armed)
             return o == OrnamentOutcome::StoredAtOnce ? " (stored at once)" : " (nothing)";
-        if (!chance(85)) return " (armed)";
+        if (!chance(85)) return " (armed)" + takeBackChoice();
         const int x = roll(20, 990), y = roll(20, 170);
         press(1, x, y);
         return " put down at " + std::to_string(x) + "," + std::to_string(y);
@@ -684,7 +717,7 @@ struct Steps {
         answerTheQuestion();
         s.editor.leave();
         s.dialogs.forced.clear();
-        if (s.score.LineChanged) problem(did + " left \"!\" lit");
+        if (s.editor.lineChanged()) problem(did + " left \"!\" lit");
         s.view = View::Page;
         s.loaded = 0;
         return did;
@@ -892,9 +925,9 @@ struct Steps {
 
     // Dosya/Kaydet: what the editor holds goes in first, as the window's command has it.
     std::string save() {
-        if (s.view == View::Edit && s.score.LineChanged) storingShownLine();
+        if (s.view == View::Edit && s.editor.lineChanged()) storingShownLine();
         s.editor.savePiece();
-        if (s.score.LineChanged) problem("Dosya/Kaydet left \"!\" lit");
+        if (s.editor.lineChanged()) problem("Dosya/Kaydet left \"!\" lit");
         keptAsShown();
         return (s.view == View::Edit ? where() : std::string("page: ")) + "Dosya/Kaydet";
     }
@@ -902,7 +935,7 @@ struct Steps {
     // Dosya/Farklı kaydet: a copy under another name, sometimes after trying the piece's own.
     std::string saveAs() {
         // Like Dosya/Kaydet, the copy holds what the window shows.
-        if (s.view == View::Edit && s.score.LineChanged) storingShownLine();
+        if (s.view == View::Edit && s.editor.lineChanged()) storingShownLine();
         const std::filesystem::path copy = s.folder() / ("kopya" + std::to_string(roll(1, 3)) + ".EVD");
         if (chance(20)) s.dialogs.saveFiles.push_back(s.score.LastDialogPath);
         s.dialogs.saveFiles.push_back(copy.string());
@@ -930,7 +963,7 @@ std::string Steps::reopen() {
     const bool savedFirst = chance(50);
     s.dialogs.forced = {savedFirst ? MsgAnswer::Yes : MsgAnswer::No};
     // Yes saves what the user has, the edits of the line shown too.
-    if (savedFirst && s.view == View::Edit && s.score.LineChanged) storingShownLine();
+    if (savedFirst && s.view == View::Edit && s.editor.lineChanged()) storingShownLine();
     s.commands.Mn_aç_Click();
     s.dialogs.forced.clear();
     s.view = View::Page;
