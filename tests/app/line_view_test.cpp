@@ -94,18 +94,24 @@ struct Editor {
     // The same line drawn by a renderer of its own, with the line's own spacing. A line
     // just chosen for editing shows the cursor marks at its last element.
     QImage reference(bool chosen) {
-        Score copy = score();
-        if (chosen) copy.CurrentLine.Elements[static_cast<std::size_t>(copy.CurrentLine.Count)].Redraw = 1;
+        LineRecord line = score().CurrentLine;
+        if (chosen) line.Elements[static_cast<std::size_t>(line.Count)].Redraw = 1;
+        return drawnAlone(line, line.MaxSpacing);
+    }
+    // `line` laid out for `spacing` and drawn on an edit canvas by a renderer of its own.
+    QImage drawnAlone(LineRecord line, int spacing) {
         DrawingState state;
         Canvas picture1(kEditCanvasWidth, kEditCanvasHeight);
         DrawingForm form;
         Canvas metronome{60, 40}, scratch{64, 64};
         const QImage atlas = symbolAtlas().convertToFormat(QImage::Format_RGB32);
         SilentDrawingHost host;
-        DrawingContext ctx{state, copy, picture1, form, metronome, scratch, atlas, p.program->glyphs, host};
+        DrawingContext ctx{state,   score(), picture1,          form, metronome,
+                           scratch, atlas,   p.program->glyphs, host};
         LineRenderer r(ctx);
         r.settings.placeholderLineColour = QColor(w().EditRendererColour);
-        r.elemyaz2();
+        r.layOut(line, spacing);
+        r.elemyaz2(line);
         return picture1.image();
     }
 
