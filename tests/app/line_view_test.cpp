@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -239,6 +240,38 @@ TEST(LineView, EachWayALineReachesTheEditorRedrawsTheCanvas) {
         else
             expectEmptyStaff(t.shown());
     }
+}
+
+// The panels above and below the edit canvas show the neighbours of the chosen line as the
+// edit canvas shows a line, each laid out for the spacing the slider would show for it,
+// from a copy of its row: choosing a line changes no row, and the spacing slider only
+// ever shows the chosen line's value.
+TEST(LineView, TheNeighboursAreDrawnFromCopiesOfTheirRows) {
+    Editor t;
+    ASSERT_TRUE(t.started);
+    t.p.fillPiece(7);
+    Score& sc = t.score();
+    // Short neighbours, so that the spacing decides where their notes stand: one within
+    // the slider's range, one beyond it and with a change mark stored.
+    buildSampleLine(sc.line(2), 8);
+    sc.line(2).MaxSpacing = 20;
+    buildSampleLine(sc.line(4), 6, 3);
+    sc.line(4).MaxSpacing = 80;
+    sc.line(4).Elements[3].Redraw = 1;
+    const LineRows rows = sc.LineTable;
+    auto* spacing = t.p.find<QScrollBar>("HScroll3");
+    ASSERT_EQ(spacing->maximum(), 50);
+    QSignalSpy shown(spacing, &QScrollBar::valueChanged);
+
+    t.p.find<QScrollBar>("VScroll1")->setValue(3);
+    EXPECT_TRUE(sc.LineTable == rows);
+    for (const QList<QVariant>& value : shown) EXPECT_EQ(value.at(0).toInt(), rows[3].MaxSpacing);
+    const QImage above = t.w().canvases().Picture3.image(), below = t.w().canvases().Picture7.image();
+    EXPECT_EQ(above, t.drawnAlone(rows[2], 20));
+    EXPECT_EQ(below, t.drawnAlone(rows[4], 50));
+    EXPECT_NE(below, t.drawnAlone(rows[4], 80));
+    // The canvas shows the chosen line with its cursor, nothing of the neighbours.
+    EXPECT_EQ(t.canvas(), t.reference(true));
 }
 
 }  // namespace

@@ -415,6 +415,98 @@ TEST_F(LineRendererTest, SignatureWidthsOrnamentsAndExpressions) {
     EXPECT_EQ(el(2).X, el(1).X + 30 + 40);
 }
 
+// The layout writes the positions, widths, handles, verses and dot gap of the line and
+// nothing else; each curve's handle lies where the edit drawing draws that curve. The
+// drawings at both scales leave the laid-out line as it is, byte for byte.
+TEST_F(LineRendererTest, TheLayoutWritesItsOwnFieldsAndTheDrawingsNothing) {
+    add(40, 0, 'd', 5).SubCode = 7;
+    add(42, 0, 'd', 5).SubCode = 12;
+    for (int i = 0; i < 6; ++i) add(10 + i, 8, i % 2 ? 'p' : 'd').SyllableLinked = 1;
+    add(13, 4, 'p').NoteSize = 15;  // the dot gap is the last element's
+    el(3).SlurContinuation = SlurLayer{1, 0.3f, 0};
+    el(9).SlurContinuation = SlurLayer{2, 0.25f, 0};
+    el(3).Slur[0].Marker = 1, el(6).Slur[0].Marker = 3, el(6).Slur[0].Curvature = 0.3f;
+    el(4).Slur[2].Marker = 1, el(8).Slur[2].Marker = 3, el(8).Slur[2].Curvature = 0.5f;
+    el(5).Triplet.Marker = 1, el(6).Triplet.Marker = 2, el(7).Triplet.Marker = 3, el(7).Triplet.Curve = 0.3f;
+    score.Controls.Option1 = true;
+    el(4).Redraw = 1, el(5).Redraw = 3;  // marks are the owner's, not the layout's
+    for (ElementRecord& e : score.CurrentLine.Elements) {
+        e.X = 7;  // stale positions and handles
+        e.Slur[0].Handle = e.Slur[2].Handle = e.Triplet.Handle = e.SlurContinuation.Handle = -3;
+    }
+    score.CurrentLine.Verses[0].assign("   Ah e ey le ey ah");
+    score.CurrentLine.DotGap = 9;
+    LineRecord& line = score.CurrentLine;
+    const LineRecord built = line;
+
+    renderer.layOut(line, 30);
+    EXPECT_EQ(el(1).Width, 30);  // the recording primitives' widths
+    EXPECT_EQ(el(2).Width, 30);
+    EXPECT_EQ(el(3).X, 40 + 15 + 2 * (30 + 30));  // StartX, half the spacing, two signatures and gaps
+    EXPECT_EQ(line.DotGap, 3);
+    EXPECT_EQ(line.Verses[0].trimmed(), "Ah e ey le ey ah");
+    EXPECT_EQ(line.Verses[0].raw().substr(0, 2), "Ah");
+    EXPECT_EQ(el(4).Redraw, 1);
+    LineRecord rest = line;  // the line with the layout's fields put back as they were
+    for (std::size_t i = 0; i < rest.Elements.size(); ++i) {
+        ElementRecord& e = rest.Elements[i];
+        const ElementRecord& b = built.Elements[i];
+        e.X = b.X, e.Width = b.Width;
+        for (int k = 0; k < 4; ++k) e.Slur[k].Handle = b.Slur[k].Handle;
+        e.Triplet.Handle = b.Triplet.Handle, e.SlurContinuation.Handle = b.SlurContinuation.Handle;
+    }
+    rest.Verses = built.Verses;
+    rest.DotGap = built.DotGap;
+    EXPECT_TRUE(rest == built);
+
+    // Every curve the edit picture draws has its handle where its plan puts it.
+    const LineRecord laidOut = line;
+    prim.arcs.clear();
+    renderer.elemyaz2(line);
+    ASSERT_EQ(prim.arcs.size(), 5u);
+    for (const auto& a : prim.arcs) {
+        SCOPED_TRACE(a.layer);
+        float y2 = a.y2;
+        const CurvePlan plan = planCurve(ctx, line, a.x1, a.x2, a.first, a.last, a.y1, y2, a.firstKind,
+                                         a.lastKind, a.layer, a.curvature, "");
+        ASSERT_TRUE(plan.valid);
+        const int hx = static_cast<int>(std::nearbyint(plan.handleX));
+        const int hy = static_cast<int>(std::nearbyint(plan.handleY));
+        const ElementRecord &first = el(a.first), &last = el(a.last);
+        if (a.layer <= 4) {
+            EXPECT_EQ(first.Slur[a.layer - 1].Handle, hx);
+            EXPECT_EQ(last.Slur[a.layer - 1].Handle, hy);
+        } else if (a.layer == kTripletLayer) {
+            EXPECT_EQ(first.Triplet.Handle, hx);
+            EXPECT_EQ(el(a.first + 2).Triplet.Handle, hy);
+        } else {
+            EXPECT_EQ(first.SlurContinuation.Handle, hy);
+        }
+    }
+    renderer.elemyaz4(line);
+    renderer.elemyaz2(line, CurveSelection::curve(1, 6));
+    EXPECT_TRUE(line == laidOut);
+}
+
+TEST(DrawnHighlight, TheChangeMarksOfTheLinesElementsGoAndTheColouredDotsStay) {
+    struct Case {
+        int count;
+        std::vector<int> cleared;  // elements whose mark 1 goes
+    };
+    const Case cases[] = {{0, {}}, {3, {1}}, {17, {1, 9, 17}}, {255, {1, 9, 17, 25, 33, 41, 49, 57}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        LineRecord line;
+        line.Count = static_cast<std::uint8_t>(c.count);
+        for (int i = 0; i < kElementSlots; ++i) line.Elements[i].Redraw = static_cast<std::uint8_t>(i % 8);
+        clearDrawnHighlight(line);
+        for (int i = 0; i < kElementSlots; ++i) {
+            const bool cleared = std::find(c.cleared.begin(), c.cleared.end(), i) != c.cleared.end();
+            EXPECT_EQ(line.Elements[i].Redraw, cleared ? 0 : i % 8) << i;
+        }
+    }
+}
+
 // ---- Beams -------------------------------------------------------------------------------
 
 TEST_F(LineRendererTest, TwoNoteBeamWithEqualTipsIsLevelAndFourPixelsThick) {
