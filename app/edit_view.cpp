@@ -118,7 +118,7 @@ void EditView::redraw() {
 }
 void EditView::redrawLeavingOut(CurveSelection seçilen) {
     window_.drawCurrentLine();
-    if (seçilen != CurveSelection{}) window_.renderer().elemyaz2(seçilen);
+    if (seçilen != CurveSelection{}) window_.renderer().elemyaz2(program_.score.CurrentLine, seçilen);
     controls_.Picture1->update();
 }
 void EditView::workOutPitchAndDuration(const Score& score, LineRecord& line) {

@@ -109,7 +109,7 @@ void EditTools::syncHandleLabels() {
 }
 
 HandleEnvironment EditTools::handleEnvironment() {
-    return HandleEnvironment{window_.drawingContext(), window_.editView()};
+    return HandleEnvironment{window_.drawingContext(), window_.editView(), program_.score.CurrentLine};
 }
 
 bool EditTools::handleEvent(QLabel* label, QEvent* e) {

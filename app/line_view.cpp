@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/page_view.h"
 #include "app/program.h"
+#include "render/line_renderer.h"
 
 namespace zelmor {
 
@@ -38,15 +39,21 @@ void ARAYUZ::VScroll1_Change() {
 }
 
 void ARAYUZ::showingLine(int i) {
-    Score& sc = program_.score;
+    const Score& sc = program_.score;
     const MainControls& c = controls_;
     c.Label4->clear();
-    // A neighbour is drawn on the edit canvas and its picture copied to its panel.
+    // A neighbour is a copy of its row, laid out for the spacing the slider would show for
+    // it and drawn on the edit canvas, whose picture goes to its panel. Neither the row, the
+    // edited line nor the sliders change.
     const int editW = canvases_.Picture1.width(), editH = canvases_.Picture1.height();
+    QScrollBar* spacing = c.HScroll3;
     auto neighbour = [&](int n, bool exists, Canvas& panel, PictureBox* box, QLabel* text) {
         if (exists) {
-            sc.CurrentLine = sc.line(n);
-            SatırYaz();
+            LineRecord copy = sc.line(n);
+            renderer_->settings.placeholderLineColour = QColor(EditRendererColour);
+            renderer_->layOut(copy, std::clamp<int>(copy.MaxSpacing, spacing->minimum(), spacing->maximum()));
+            renderer_->elemyaz2(copy);
+            c.Picture1->update();
             panel = canvases_.Picture1;
             // The panels belong to the edit view; elsewhere they stay hidden.
             if (!c.Picture1->isHidden()) setShown(box, true);
@@ -75,11 +82,6 @@ void ARAYUZ::lineShown(int i) {
         c.VScroll1->setValue(i);
     }
     c.Text2->setText(QString::number(lineChooserValue()));
-}
-
-void ARAYUZ::SatırYaz() {
-    setLineSliders(program_.score.CurrentLine);
-    redrawCurrentLine();
 }
 
 void ARAYUZ::Mn_SatırEdit_Click() {

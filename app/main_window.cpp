@@ -371,10 +371,13 @@ void ARAYUZ::editDrawingStarts() {
 void ARAYUZ::drawCurrentLine() {
     // After the clean-up the canvas is no longer shown and the piece may be gone.
     if (unloaded_) return;
-    LineRenderSettings& s = renderer_->settings;
-    s.maxSpacing = controls_.HScroll3->value();
-    s.placeholderLineColour = QColor(EditRendererColour);
-    renderer_->elemyaz2();
+    renderer_->settings.placeholderLineColour = QColor(EditRendererColour);
+    // The edited line is laid out for the spacing its slider shows, drawn, and its
+    // one-drawing highlight is gone with the drawing.
+    LineRecord& line = program_.score.CurrentLine;
+    renderer_->layOut(line, controls_.HScroll3->value());
+    renderer_->elemyaz2(line);
+    clearDrawnHighlight(line);
     if (lineEditor_) lineEditor_->lineDrawn();
     // The expression handles sit where the drawing put them; whether they show is the
     // handle mode's business.

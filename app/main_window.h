@@ -98,8 +98,6 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     void VScroll1_Change();
     // Shows line i in the editor with its neighbours above and below the edit canvas.
     void SatırOku(int i) { lineEditor_->show(i); }
-    // The loaded line's values into the sliders, then the line drawn.
-    void SatırYaz();
     // The close mark of the edit canvas: back to the page view.
     void Image2_Click();
     bool editViewShown() const { return view_ == View::Edit; }
@@ -148,8 +146,8 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     EditView& editView() { return *editView_; }
     // The one way the edited line changes, is undone, stored and left.
     LineEditor& lineEditor() { return *lineEditor_; }
-    // elemyaz2 with selection 0 and the window's settings: the line chooser, the
-    // maximum-spacing slider HScroll3 and the placeholder colour.
+    // The edited line laid out for the maximum-spacing slider HScroll3, drawn by elemyaz2
+    // with selection 0 and the placeholder colour, and its highlight cleared.
     void drawCurrentLine();
 
     // Shared variables of the window.

@@ -120,7 +120,7 @@ QLabel* PageView::handleLabel(const QString& pattern, int n, bool create) {
     return l;
 }
 
-void PageView::drawZoomLine() { window_.renderer().elemyaz4(); }
+void PageView::drawZoomLine(const LineRecord& line) { window_.renderer().elemyaz4(line); }
 
 void PageView::previewResized() {
     PictureBox* preview = controls_.önizleme;

@@ -60,7 +60,7 @@ class PageView : public QObject, public PageHost {
     void syncLineHandles();
 
     // What the page code asks of the window.
-    void drawZoomLine() override;
+    void drawZoomLine(const LineRecord& line) override;
     void setPageSliders(int top, int spacing) override;
     void previewResized() override;
     void overviewResized() override;

@@ -410,7 +410,8 @@ void EditTools::expressionOk() {
     for (int i = 0; i < 4; ++i)
         if (c.Option1[static_cast<std::size_t>(i)]->isChecked()) model.metronome = i;
     model.dolap = c.Check1->isChecked();
-    switch (confirmExpression(window_.drawingContext(), window_.editor, model, editHost())) {
+    switch (confirmExpression(window_.drawingContext(), program_.score.CurrentLine, window_.editor, model,
+                              editHost())) {
         case ExpressionResult::Refused:
             return;
         case ExpressionResult::Cleared:

@@ -81,11 +81,10 @@ void writePiece(const std::string& path, int song) {
     Program p(fs::path(path).parent_path().string());
     p.open(path);
     for (int n = 1; n <= kLineCapacity; ++n) {
-        satıratamaları(p.score.CurrentLine);
-        buildSampleLine(p.score.CurrentLine, 40 + (n + song) % 21, song * kLineCapacity + n);
-        p.renderer.settings.maxSpacing = p.score.CurrentLine.MaxSpacing;
-        p.renderer.elemyaz2();
-        p.score.line(n) = p.score.CurrentLine;
+        LineRecord& line = p.score.line(n);
+        satıratamaları(line);
+        buildSampleLine(line, 40 + (n + song) % 21, song * kLineCapacity + n);
+        drawEdited(p.renderer, line);
     }
     p.score.Header.Titles[0].Text.assign("Hicaz Şarkı");
     p.score.Header.Titles[3].Text.assign("Usulü: Düyek");

@@ -26,9 +26,8 @@ struct Setup : SampleRendering {
 
     Setup() {
         eseratamaları(score, "/nonexistent-program-folder");
-        buildSampleLine(score.CurrentLine, 60);
-        renderer.elemyaz2();  // the zoom renderer draws the stored positions
-        line = score.CurrentLine;
+        buildSampleLine(line, 60);
+        drawEdited(renderer, line);  // the zoom renderer draws the stored positions
     }
 };
 
@@ -54,9 +53,8 @@ void fillCanvasBytes(benchmark::State& st, Canvas& canvas) {
 void ZoomLine(benchmark::State& st) {
     Setup& s = setup();
     for (auto _ : st) {
-        // As the preview strips do: the line is copied into CurrentLine, then drawn.
-        s.score.CurrentLine = s.line;
-        s.renderer.elemyaz4();
+        // As the preview strips do: a stored line drawn as it is.
+        s.renderer.elemyaz4(s.line);
         benchmark::DoNotOptimize(s.form.ZumPenceresi.image().constBits());
     }
 }
@@ -66,9 +64,9 @@ void ZoomLine_Baseline(benchmark::State& st) { fillCanvasBytes(st, setup().form.
 void EditLine(benchmark::State& st) {
     Setup& s = setup();
     for (auto _ : st) {
-        // As after an edit: the line is laid out and drawn, the picture kept.
+        // As after an edit: the edited line is laid out and drawn, the picture kept.
         s.score.CurrentLine = s.line;
-        s.renderer.elemyaz2();
+        drawEdited(s.renderer, s.score.CurrentLine);
         benchmark::DoNotOptimize(s.picture1.image().constBits());
     }
 }

@@ -16,7 +16,7 @@ struct RendererPageHost : QuietPageHost {
     SampleRendering& r;
     bool prepareLines = true;
     explicit RendererPageHost(SampleRendering& rendering) : r(rendering) {}
-    void drawZoomLine() override { r.renderer.elemyaz4(); }
+    void drawZoomLine(const LineRecord& line) override { r.renderer.elemyaz4(line); }
     std::unique_ptr<TextPreparation> prepareZoomLines(int first, int last) override {
         return prepareLines ? r.renderer.prepareZoomSyllables(first, last) : nullptr;
     }
@@ -37,13 +37,12 @@ struct SamplePages {
                 host} {}
 };
 
-// Line n of the long song (40 to 60 elements) laid out on the edit canvas as storing it
-// does, left in the score's current line.
+// Line n of the long song (40 to 60 elements) laid out and drawn on the edit canvas as
+// the edit view does before it stores a line, left in the score's current line.
 inline void layOutSongLine(SampleRendering& r, int n) {
     satıratamaları(r.score.CurrentLine);
     buildSampleLine(r.score.CurrentLine, 40 + n % 21, n);
-    r.renderer.settings.maxSpacing = r.score.CurrentLine.MaxSpacing;
-    r.renderer.elemyaz2();
+    drawEdited(r.renderer, r.score.CurrentLine);
 }
 
 }  // namespace zelmor

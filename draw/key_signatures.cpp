@@ -303,13 +303,11 @@ std::optional<int> keySignatureWidth(int code, int x, const UserKeySignature& us
     }
 }
 
-void ComputeKeySignatureWidth(DrawingContext& ctx) {
-    ElementRecord* e = ctx.currentElement();
-    if (!e) return;
-    const auto w = keySignatureWidth(e->SubCode, ctx.state.KeySigStep, ctx.score.Header.UserKey);
+void ComputeKeySignatureWidth(const DrawingContext& ctx, ElementRecord& e) {
+    const auto w = keySignatureWidth(e.SubCode, ctx.state.KeySigStep, ctx.score.Header.UserKey);
     if (!w) return;
     // A large accidental step would overflow the byte: the width is held at its limit.
-    e->Width = static_cast<std::uint8_t>(std::clamp(*w, 0, 255));
+    e.Width = static_cast<std::uint8_t>(std::clamp(*w, 0, 255));
 }
 
 }  // namespace zelmor

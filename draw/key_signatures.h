@@ -25,12 +25,13 @@ std::string_view keySignatureListName(int code);
 // donan: one accidental of a fixed signature in slot `dsira` on note class `dnota`
 // ("sol", "fa", "mi", "re", "do", "si", "la").
 void donan(DrawingContext& ctx, int dsira, std::string_view dnota, std::int16_t dariza);
-// donanim: the key signature of element CurrentElementIndex of CurrentLine.
+// donanim: the key signature of element CurrentElementIndex of the line being drawn.
 void donanim(DrawingContext& ctx);
 // The width of code `code` with accidental step `keySigStep`, before it is stored in a
 // byte; nothing for a code that leaves the width unchanged.
 std::optional<int> keySignatureWidth(int code, int keySigStep, const UserKeySignature& user);
-// ComputeKeySignatureWidth: sets Width of element CurrentElementIndex (0..255).
-void ComputeKeySignatureWidth(DrawingContext& ctx);
+// ComputeKeySignatureWidth: sets the Width of key signature `e` (0..255) as the layout of
+// its line measures it.
+void ComputeKeySignatureWidth(const DrawingContext& ctx, ElementRecord& e);
 
 }  // namespace zelmor

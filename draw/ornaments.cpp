@@ -77,7 +77,7 @@ int snap(int y0, int grid, int roundDownMax) {
 }
 
 void ornament(DrawingContext& ctx, const OrnamentScale& sc) {
-    ElementRecord* e = ctx.currentElement();
+    const ElementRecord* e = ctx.currentElement();
     if (!e) return;
     DrawingState& st = ctx.state;
     if (!sc.edit) st.Beden = 30;
@@ -127,15 +127,14 @@ void expressions(DrawingContext& ctx, const OrnamentScale& sc) {
     Canvas& cv = sc.edit ? ctx.Picture1 : ctx.form.ZumPenceresi;
     const int H = ctx.Picture1.height();
     for (int k = 1; k <= 3; ++k) {
-        ExpressionRecord& x = ctx.score.CurrentLine.Expressions[static_cast<std::size_t>(k - 1)];
+        const ExpressionRecord& x = ctx.line().Expressions[static_cast<std::size_t>(k - 1)];
         if (x.X == 0) {
             if (sc.edit) ctx.host.placeExpressionHandle(k, ExpressionHandleLabel{1, H - 60 + 15 * k, ""});
             cv.setFontTransparent(true);
             continue;
         }
         if (x.Opaque != 0) cv.setFontTransparent(false);
-        FontRecord font = x.Font;  // the slot's name is trimmed for drawing only
-        cv.setFont(fontFromRecord(font, static_cast<double>(x.Font.FontSize) * sc.exprFactor));
+        cv.setFont(fontFromRecord(x.Font, static_cast<double>(x.Font.FontSize) * sc.exprFactor));
         cv.moveTo(static_cast<float>(sc.exprFactor * x.X), static_cast<float>(sc.exprFactor * x.Y));
         ctx.state.Beden = static_cast<std::int16_t>(sc.metronomeBeden);
         if (x.Placement >= 1 && x.Placement <= 3) {
@@ -160,7 +159,7 @@ void expressions(DrawingContext& ctx, const OrnamentScale& sc) {
         cv.setFontTransparent(true);
     }
     if (sc.edit) {
-        FontRecord& syllables = ctx.score.Header.Fonts[2];
+        const FontRecord& syllables = ctx.score.Header.Fonts[2];
         cv.setFont(fontFromRecord(syllables, syllables.FontSize));
         cv.setFontTransparent(true);
     }

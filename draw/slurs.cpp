@@ -183,8 +183,8 @@ bool planSlopedCurve(CurvePlan& plan, const CurvePen& pen, float x1, float x2, f
 
 }  // namespace
 
-CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, int sonses, float y1,
-                    float& yson, int ilkperde, int sonperde, int Katman, float c,
+CurvePlan planCurve(const DrawingContext& ctx, const LineRecord& line, float x1, float x2, int ilkses,
+                    int sonses, float y1, float& yson, int ilkperde, int sonperde, int Katman, float c,
                     const std::string& renkdurumu) {
     CurvePlan plan;
     if (ilkperde == sonperde) yson = y1;
@@ -197,7 +197,7 @@ CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, i
     const bool firstNote = ilkperde < 31, lastNote = sonperde < 31;
     const int ref = firstNote ? ilkses : (lastNote ? sonses : 0);
     if (!validIndex(ref)) return plan;
-    plan.above = stemDown(ctx.score.CurrentLine.Elements[static_cast<std::size_t>(ref)]);
+    plan.above = stemDown(line.Elements[static_cast<std::size_t>(ref)]);
 
     float hx = 0, hy = 0;
     const bool planned = y2 - y1 == 0 ? planLevelCurve(plan, pen, x1, x2, y1, c, hx, hy)
@@ -211,30 +211,34 @@ CurvePlan planCurve(const DrawingContext& ctx, float x1, float x2, int ilkses, i
 void elipsçiz(DrawingContext& ctx, float& xilk, float& xson, std::int16_t& ilkses, std::int16_t& sonses,
               float& yilk, float& yson, std::uint8_t& ilkperde, std::uint8_t& sonperde, std::int16_t& Katman,
               float& bombelik, const std::string& renkdurumu) {
-    const CurvePlan plan = planCurve(ctx, xilk, xson, ilkses, sonses, yilk, yson, ilkperde, sonperde, Katman,
-                                     bombelik, renkdurumu);
+    const CurvePlan plan = planCurve(ctx, ctx.line(), xilk, xson, ilkses, sonses, yilk, yson, ilkperde,
+                                     sonperde, Katman, bombelik, renkdurumu);
     Canvas& cv = ctx.lineCanvas();
     cv.setLineWidth(plan.lineWidth);
     if (!plan.valid) return;
-    // The handle is stored between the arcs, where the curve drew it (after the last one
-    // when handleAfter is the arc count).
-    for (std::size_t i = 0; i <= plan.arcs.size(); ++i) {
-        if (i == plan.handleAfter) {
-            const int hx = roundPixel(plan.handleX), hy = roundPixel(plan.handleY);
-            if (hx >= -32768 && hx <= 32767 && hy >= -32768 && hy <= 32767)
-                YayKoordinatYaz(ctx, static_cast<std::int16_t>(hx), static_cast<std::int16_t>(hy), ilkses,
-                                sonses, Katman);
-        }
-        if (i == plan.arcs.size()) break;
-        const ArcCall& a = plan.arcs[i];
-        cv.arc(a.cx, a.cy, a.radius, plan.colour, a.start, a.end, a.aspect);
-    }
+    for (const ArcCall& a : plan.arcs) cv.arc(a.cx, a.cy, a.radius, plan.colour, a.start, a.end, a.aspect);
 }
 
-void YayKoordinatYaz(DrawingContext& ctx, std::int16_t X, std::int16_t Y, std::int16_t ilkses,
-                     std::int16_t sonses, std::int16_t Katman) {
+void storeCurveHandle(const DrawingContext& ctx, LineRecord& line, float xilk, float xson, int ilkses,
+                      int sonses, float yilk, float yson, int ilkperde, int sonperde, int Katman,
+                      float bombelik) {
+    // The arguments as elipsçiz holds them.
+    const std::int16_t first = static_cast<std::int16_t>(ilkses), last = static_cast<std::int16_t>(sonses);
+    const std::int16_t layer = static_cast<std::int16_t>(Katman);
+    const CurvePlan plan =
+        planCurve(ctx, line, xilk, xson, first, last, yilk, yson, static_cast<std::uint8_t>(ilkperde),
+                  static_cast<std::uint8_t>(sonperde), layer, bombelik, std::string());
+    if (!plan.valid) return;
+    const int hx = roundPixel(plan.handleX), hy = roundPixel(plan.handleY);
+    if (hx >= -32768 && hx <= 32767 && hy >= -32768 && hy <= 32767)
+        YayKoordinatYaz(ctx, line, static_cast<std::int16_t>(hx), static_cast<std::int16_t>(hy), first, last,
+                        layer);
+}
+
+void YayKoordinatYaz(const DrawingContext& ctx, LineRecord& line, std::int16_t X, std::int16_t Y,
+                     std::int16_t ilkses, std::int16_t sonses, std::int16_t Katman) {
     if (ctx.state.hatve == kZoomLineScale.hatve) return;
-    auto& el = ctx.score.CurrentLine.Elements;
+    auto& el = line.Elements;
     auto at = [&](int i) -> ElementRecord& { return el[static_cast<std::size_t>(i)]; };
     if (Katman >= 1 && Katman <= 4) {
         if (!validIndex(ilkses) || !validIndex(sonses)) return;
@@ -251,9 +255,10 @@ void YayKoordinatYaz(DrawingContext& ctx, std::int16_t X, std::int16_t Y, std::i
     }
 }
 
-void TekYayCiz(DrawingContext& ctx, std::int16_t ilkEleman, std::int16_t SonEleman, std::int16_t kategori) {
+void TekYayCiz(DrawingContext& ctx, LineRecord& line, std::int16_t ilkEleman, std::int16_t SonEleman,
+               std::int16_t kategori) {
     if (!validIndex(ilkEleman) || !validIndex(SonEleman)) return;
-    const auto& el = ctx.score.CurrentLine.Elements;
+    const auto& el = line.Elements;
     const ElementRecord& first = el[static_cast<std::size_t>(ilkEleman)];
     const ElementRecord& last = el[static_cast<std::size_t>(SonEleman)];
     float c = 0;
@@ -293,12 +298,16 @@ void TekYayCiz(DrawingContext& ctx, std::int16_t ilkEleman, std::int16_t SonElem
     float y1 = yOf(first), y2 = yOf(last);
     std::uint8_t k1 = first.Kind, k2 = last.Kind;
     std::int16_t a = ilkEleman, b = SonEleman, layer = kategori;
+    // The curve follows the drag on the canvas, and its handle with it.
+    storeCurveHandle(ctx, line, x1, x2, a, b, y1, y2, k1, k2, layer, c);
+    const DrawnLine drawn(ctx, line);
     elipsçiz(ctx, x1, x2, a, b, y1, y2, k1, k2, layer, c, "");
 }
 
-float artışmiktarı(DrawingContext& ctx, std::int16_t ilkses, std::int16_t sonses) {
+float artışmiktarı(const DrawingContext& ctx, const LineRecord& line, std::int16_t ilkses,
+                   std::int16_t sonses) {
     if (!validIndex(ilkses) || !validIndex(sonses)) return 0;
-    const auto& el = ctx.score.CurrentLine.Elements;
+    const auto& el = line.Elements;
     const ElementRecord& first = el[static_cast<std::size_t>(ilkses)];
     const ElementRecord& last = el[static_cast<std::size_t>(sonses)];
     const int h = ctx.state.hatve;

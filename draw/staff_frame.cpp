@@ -35,7 +35,7 @@ void Temizle(DrawingContext& ctx) {
     // The closing bar: a rectangle the height of the staff, in the canvas's line width.
     const int near = edit ? 2 : 1;  // the single bar's left edge is W - near
     auto bar = [&](float x1, float x2) { c.box(x1, S, x2, S + 4 * h); };
-    const int endBar = ctx.score.CurrentLine.EndBar;
+    const int endBar = ctx.line().EndBar;
     switch (endBar) {
         case 1:
             bar(W - near, W - near + 1);

@@ -92,9 +92,8 @@ std::string_view payda(std::int16_t usulNo) {
     return r ? r->payda : std::string_view();
 }
 
-CanvasFont fontFromRecord(FontRecord& record, double size) {
+CanvasFont fontFromRecord(const FontRecord& record, double size) {
     const std::string name = trimBlanks(record.FontName.str());
-    record.FontName.assign(name);
     CanvasFont f;
     // A never-assigned name holds NUL bytes, which no font family has.
     QString family = QString::fromStdString(name);
@@ -115,7 +114,7 @@ void usul(DrawingContext& ctx) {
     const int h = st.hatve;
     const int k = h == kEditLineScale.hatve ? 1 : 2;
     Canvas& c = ctx.lineCanvas();
-    FontRecord& record = ctx.score.Header.Fonts[5];
+    const FontRecord& record = ctx.score.Header.Fonts[5];
     const double S = static_cast<double>(record.FontSize) * k;
     const CanvasFont font = fontFromRecord(record, S);
     c.setFont(font);
@@ -133,16 +132,13 @@ void usul(DrawingContext& ctx) {
     c.moveTo(xD, yD);
     c.print(denominator);
     if (h == kEditLineScale.hatve) {
-        FontRecord& syllables = ctx.score.Header.Fonts[2];
+        const FontRecord& syllables = ctx.score.Header.Fonts[2];
         c.setFont(fontFromRecord(syllables, syllables.FontSize));
     }
 }
 
-void usuleni(DrawingContext& ctx) {
-    ElementRecord* element = ctx.currentElement();
-    if (!element) return;
-    ElementRecord& e = *element;
-    FontRecord& record = ctx.score.Header.Fonts[5];
+void usuleni(const DrawingContext& ctx, ElementRecord& e) {
+    const FontRecord& record = ctx.score.Header.Fonts[5];
     const CanvasFont font = fontFromRecord(record, record.FontSize);
     const int w1 = measureTextWidth(font, text(Pay(e.SubCode)));
     const int w2 = measureTextWidth(font, text(payda(e.SubCode)));

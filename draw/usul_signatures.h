@@ -19,13 +19,13 @@ std::string_view usulListItem(int usulNo);
 std::string_view Pay(std::int16_t usulNo);
 std::string_view payda(std::int16_t usulNo);
 
-// The canvas font of a font record: name trimmed of blanks (and stored back trimmed into
-// the record), bold, italic, at `size` points.
-CanvasFont fontFromRecord(FontRecord& record, double size);
+// The canvas font of a font record: name trimmed of blanks, bold, italic, at `size` points.
+CanvasFont fontFromRecord(const FontRecord& record, double size);
 
-// usul: draws the signature of element CurrentElementIndex of CurrentLine.
+// usul: draws the signature of element CurrentElementIndex of the line being drawn.
 void usul(DrawingContext& ctx);
-// usuleni: sets Width of element CurrentElementIndex to the wider text (0..255).
-void usuleni(DrawingContext& ctx);
+// usuleni: sets the Width of usul `e` to its wider text (0..255) as the layout of its line
+// measures it.
+void usuleni(const DrawingContext& ctx, ElementRecord& e);
 
 }  // namespace zelmor

@@ -270,7 +270,7 @@ void moveCurveHandle(HandleState& s, HandleEnvironment& env, int index, float y)
     const int k = s.HandleKind;
     if (k < 1 || k > 7) return;
     ElementRecord& last = element(env.line(), s.HandleElement);
-    const float step = artışmiktarı(env.ctx, s.HandleStartElement, s.HandleElement);
+    const float step = artışmiktarı(env.ctx, env.line(), s.HandleStartElement, s.HandleElement);
     float& c = curvatureOf(last, k);
     const double dy = y - s.DragStartY;
     const bool p = stemDown(last);
@@ -288,7 +288,7 @@ void moveCurveHandle(HandleState& s, HandleEnvironment& env, int index, float y)
         }
     }
     env.ctx.Picture1.setPicture(s.SavedLineImage);
-    TekYayCiz(env.ctx, s.HandleStartElement, s.HandleElement, static_cast<std::int16_t>(k));
+    TekYayCiz(env.ctx, env.line(), s.HandleStartElement, s.HandleElement, static_cast<std::int16_t>(k));
 }
 
 }  // namespace
@@ -406,7 +406,7 @@ bool nudgeHandle(HandleState& s, HandleEnvironment& env, int key) {
     }
     if (s.HandleLabel == HandleArray::YayEtiketi && kind >= 1 && kind <= 7) {
         float& c = curvatureOf(e, kind);
-        const float step = artışmiktarı(env.ctx, s.HandleStartElement, s.HandleElement);
+        const float step = artışmiktarı(env.ctx, env.line(), s.HandleStartElement, s.HandleElement);
         const bool p = stemDown(e);
         if (down) {
             if (p && c - step > 0.05f)

@@ -15,13 +15,14 @@ namespace zelmor {
 // The modes of the "Düzen" menu, in its order.
 enum class HandleMode { Elemanlar, AyakBoyu, Arıza, Uzatma, Heceler, Takılar, YayBombe, BosEleman };
 
-// What the handle operations need of the window: the line, the drawing primitives of
-// the edit canvas (curvature step, single curve) and the edit view, which redraws with
-// the dragged span left out.
+// What the handle operations need of the window: the edited line, the drawing
+// primitives of the edit canvas (curvature step, single curve) and the edit view, which
+// redraws with the dragged span left out.
 struct HandleEnvironment {
     DrawingContext& ctx;
     EditHost& host;
-    LineRecord& line() { return ctx.score.CurrentLine; }
+    LineRecord& edited;
+    LineRecord& line() { return edited; }
     int canvasWidth() const { return ctx.Picture1.scaleWidth(); }
 };
 

@@ -36,8 +36,8 @@ namespace zelmor {
 class LineViewHost {
   public:
     virtual ~LineViewHost() = default;
-    // Line `line` is about to be shown: the panels above and below show its neighbours.
-    // The window may lend CurrentLine to their drawing; it is replaced right after.
+    // Line `line` is about to be shown: the panels above and below show its neighbours,
+    // drawn from copies of their rows; the edited line and the rows stay as they are.
     virtual void showingLine(int line) = 0;
     // Line `line` is shown and drawn: the chooser, its box and the shown line's label
     // name it, and the keys go to the canvas.

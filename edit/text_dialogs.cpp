@@ -129,8 +129,9 @@ bool openExpressionSlot(LineRecord& line, int n, ExpressionBox& box, Dialogs& di
     return true;
 }
 
-ExpressionResult storeExpression(DrawingContext& ctx, int k, const ExpressionBox& box, EditHost& host) {
-    ExpressionRecord& slot = ctx.score.CurrentLine.Expressions.at(static_cast<std::size_t>(k - 1));
+ExpressionResult storeExpression(DrawingContext& ctx, LineRecord& line, int k, const ExpressionBox& box,
+                                 EditHost& host) {
+    ExpressionRecord& slot = line.Expressions.at(static_cast<std::size_t>(k - 1));
     if (trimBlanks(box.text).empty()) {
         slot.X = 0, slot.Y = 0;
         slot.Text.assign("");
@@ -194,9 +195,9 @@ bool openExpression(LineRecord& line, EditorState& st, int n, ExpressionBox& box
     return true;
 }
 
-ExpressionResult confirmExpression(DrawingContext& ctx, EditorState& st, const ExpressionBox& box,
-                                   EditHost& host) {
-    const ExpressionResult r = storeExpression(ctx, st.İfadeSıraNo, box, host);
+ExpressionResult confirmExpression(DrawingContext& ctx, LineRecord& line, EditorState& st,
+                                   const ExpressionBox& box, EditHost& host) {
+    const ExpressionResult r = storeExpression(ctx, line, st.İfadeSıraNo, box, host);
     if (r == ExpressionResult::Armed) st.ifadegezdir = true;
     return r;
 }

@@ -102,11 +102,12 @@ struct ExpressionBox {
 bool openExpressionSlot(LineRecord& line, int n, ExpressionBox& box, Dialogs& dialogs);
 
 enum class ExpressionResult { Refused, Cleared, Armed };
-// "TAMAM" on slot k. Cleared: the slot is free again. Armed: the slot holds the new text
-// and the drag image is in kücükimzapenc with the clean canvas in yedekpencere; the
-// caller sets ifadegezdir and the placing pointer. The line is drawn again through
-// `host`; a text the file cannot hold is refused with a message there.
-ExpressionResult storeExpression(DrawingContext& ctx, int k, const ExpressionBox& box, EditHost& host);
+// "TAMAM" on slot k of `line`, the edited line. Cleared: the slot is free again. Armed: the slot holds the
+// new text and the drag image is in kücükimzapenc with the clean canvas in yedekpencere; the caller sets
+// ifadegezdir and the placing pointer. The line is drawn again through `host`; a text the file cannot hold is
+// refused with a message there.
+ExpressionResult storeExpression(DrawingContext& ctx, LineRecord& line, int k, const ExpressionBox& box,
+                                 EditHost& host);
 // The placing click (completed by the mouse editor): the top-left corner of the text.
 void placeExpression(LineRecord& line, int k, int x, int y);
 
@@ -115,7 +116,7 @@ void placeExpression(LineRecord& line, int k, int x, int y);
 bool openExpression(LineRecord& line, EditorState& st, int n, ExpressionBox& box, Dialogs& dialogs);
 // "TAMAM" on the slot opened: storeExpression; when Armed, the editor waits for the
 // placing click.
-ExpressionResult confirmExpression(DrawingContext& ctx, EditorState& st, const ExpressionBox& box,
-                                   EditHost& host);
+ExpressionResult confirmExpression(DrawingContext& ctx, LineRecord& line, EditorState& st,
+                                   const ExpressionBox& box, EditHost& host);
 
 }  // namespace zelmor

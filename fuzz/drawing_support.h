@@ -32,10 +32,12 @@ struct DrawingBench : SampleRendering {
         eseratamaları(score, scratchFolder());
         score.LineTable.assign(kLineCapacity + 1, LineRecord{});
     }
-    // The line in CurrentLine at edit scale (which lays it out) and then at zoom scale.
-    void drawBothScales() {
-        renderer.elemyaz2();
-        renderer.elemyaz4();
+    // `line` as the page draws it, at zoom scale with its stored positions; then as the
+    // editor draws it, laid out at edit scale; then at zoom scale again from the layout.
+    void drawBothScales(LineRecord& line) {
+        renderer.elemyaz4(line);
+        drawEdited(renderer, line);
+        renderer.elemyaz4(line);
     }
 };
 

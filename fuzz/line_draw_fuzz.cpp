@@ -1,6 +1,6 @@
 // Arbitrary bytes as one line (the packed LineRecord of a piece or an undo slot; short
-// input is padded with zeros), drawn as the editor draws it and then as the page does:
-// edit scale with its layout, then zoom scale from the stored positions.
+// input is padded with zeros), drawn as the page draws a stored line, as the editor draws
+// it with its layout, and at zoom scale from the laid-out positions.
 #include <algorithm>
 #include <vector>
 
@@ -25,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Any Count: the undo file hands its slot back as it finds it.
 
     bench.score = pristine;
-    bench.score.CurrentLine = line;
-    bench.drawBothScales();
+    bench.drawBothScales(line);
     return 0;
 }

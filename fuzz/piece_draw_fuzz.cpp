@@ -30,9 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool blank = score.line(n) == LineRecord{};
         if (blank && blankDrawn) continue;
         blankDrawn |= blank;
-        score.CurrentLine = score.line(n);
-        bench.renderer.settings.lineChooserValue = n;
-        bench.drawBothScales();
+        LineRecord line = score.line(n);
+        bench.drawBothScales(line);
     }
     return 0;
 }

@@ -119,8 +119,7 @@ void Pages::ComposeOutputPage() {
     // empty staff, and the lines after it follow.
     for (int L = lines.first; L <= lines.last; ++L) {
         if (previewHasStrip(L)) {
-            score_.CurrentLine = score_.line(L);
-            host_.drawZoomLine();
+            host_.drawZoomLine(score_.line(L));
             stretchAnd(out, c_.ZumPenceresi.image(), w, h, dh, QPoint(3 * solmarj, y));
         }
         y += 3 * pr.LineSpacing + 3 * header().LineGapTable[static_cast<std::size_t>(L)];

@@ -6,14 +6,15 @@
 #include <memory>
 
 #include "draw/canvas.h"
+#include "model/records.h"
 
 namespace zelmor {
 
 class PageHost {
   public:
     virtual ~PageHost() = default;
-    // CurrentLine drawn on the cleared zoom canvas (elemyaz4 with 0).
-    virtual void drawZoomLine() = 0;
+    // `line` drawn on the cleared zoom canvas (elemyaz4 with 0).
+    virtual void drawZoomLine(const LineRecord& line) = 0;
     // The page sliders SeviyeSürgüsü and SıklıkSürgüsü follow the page; a slider that
     // cannot show a value stores the value it shows.
     virtual void setPageSliders(int top, int spacing) = 0;

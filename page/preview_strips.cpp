@@ -82,8 +82,7 @@ Pages::Pages(Score& score, PageCanvases canvases, PageHost& host)
     : score_(score), c_(canvases), host_(host) {}
 
 void Pages::drawStrip(int n) {
-    score_.CurrentLine = score_.line(n);
-    host_.drawZoomLine();
+    host_.drawZoomLine(score_.line(n));
     const int y0 = (n - 1) * PreviewStripHeight;
     Canvas& preview = c_.önizleme;
     // Halftone shrink of the whole zoom canvas into 128 rows of the preview's width,

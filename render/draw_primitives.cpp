@@ -30,9 +30,9 @@ void DrawPrimitives::donanim() { zelmor::donanim(ctx_); }
 
 void DrawPrimitives::usul() { zelmor::usul(ctx_); }
 
-void DrawPrimitives::signatureWidth(int kind) {
-    if (kind == kKeySignatureKind) ComputeKeySignatureWidth(ctx_);
-    if (kind == kUsulKind) usuleni(ctx_);
+void DrawPrimitives::signatureWidth(ElementRecord& e) {
+    if (e.Kind == kKeySignatureKind) ComputeKeySignatureWidth(ctx_, e);
+    if (e.Kind == kUsulKind) usuleni(ctx_, e);
 }
 
 void DrawPrimitives::takitak() {

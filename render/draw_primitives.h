@@ -16,7 +16,7 @@ class DrawPrimitives : public LinePrimitives {
     void renkMarkala(int fark, int yer) override;
     void donanim() override;
     void usul() override;
-    void signatureWidth(int kind) override;
+    void signatureWidth(ElementRecord& e) override;
     void takitak() override;
     void ifadeKoy(float factor) override;
     void beam(int x1, int y1, int x2, int y2, int thickness, int lift) override;

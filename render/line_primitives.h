@@ -2,9 +2,12 @@
 
 // What the line renderers ask of the notation drawing primitives. Every call draws on
 // the canvas that the drawing state's `hatve` chooses (10 the edit canvas, 20 the zoom
-// canvas) and reads the element `CurrentElementIndex` and the pen position the renderer
-// has set, as the primitives themselves do. The renderers depend on this interface only,
-// so tests can put a recording double in place of the primitives of draw/.
+// canvas) and reads the line being drawn, its element `CurrentElementIndex` and the pen
+// position the renderer has set, as the primitives themselves do. The renderers depend on
+// this interface only, so tests can put a recording double in place of the primitives of
+// draw/.
+
+#include "model/records.h"
 
 namespace zelmor {
 
@@ -22,8 +25,9 @@ class LinePrimitives {
     // `donanim` and `usul`: the key and usul signature of the current element.
     virtual void donanim() = 0;
     virtual void usul() = 0;
-    // `ComputeKeySignatureWidth` (Kind 40) or `usuleni` (Kind 42) of the current element.
-    virtual void signatureWidth(int kind) = 0;
+    // `ComputeKeySignatureWidth` (Kind 40) or `usuleni` (Kind 42): the width of signature
+    // `e` of the line being laid out, stored in it.
+    virtual void signatureWidth(ElementRecord& e) = 0;
     // `takitak2` / `takitak4`: the ornament of the current element.
     virtual void takitak() = 0;
     // `ifade_koy2` (factor 1) / `ifade_koy4` (factor 2): the line's expression texts.

@@ -33,8 +33,18 @@ LineRenderer::LineRenderer(DrawingContext& ctx, LinePrimitives& primitives)
 
 LineRenderer::~LineRenderer() = default;
 
-void LineRenderer::elemyaz2(CurveSelection seçilen) { draw(kEditScale, seçilen); }
-void LineRenderer::elemyaz4(CurveSelection seçilen) { draw(kZoomScale, seçilen); }
+void LineRenderer::elemyaz2(const LineRecord& line, CurveSelection seçilen) {
+    draw(kEditScale, line, seçilen);
+}
+void LineRenderer::elemyaz4(const LineRecord& line, CurveSelection seçilen) {
+    draw(kZoomScale, line, seçilen);
+}
+
+void clearDrawnHighlight(LineRecord& line) {
+    const int count = std::min<int>(line.Count, kElementSlots - 1);
+    for (int i = 1; i <= count; ++i)
+        if (line.Elements[i].Redraw == 1) line.Elements[i].Redraw = 0;
+}
 
 int LineRenderer::fontSize(int font) const { return score_.Header.Fonts[font - 1].FontSize; }
 
@@ -62,17 +72,36 @@ std::string LineRenderer::verseCopy(const LineRecord& ln, int k) {
 }
 
 void LineRenderer::takeVerseCopies() {
-    for (int k = 0; k < 4; ++k) {
-        const std::string trimmed = verseCopy(line(), k);
-        line().Verses[k].assignRaw(trimmed);
-        // The copy keeps the trailing blanks; an all-blank verse gives an empty copy.
-        verseCopies_[k] = trimmed;
-    }
+    // The copy keeps the trailing blanks; an all-blank verse gives an empty copy.
+    for (int k = 0; k < 4; ++k) verseCopies_[k] = verseCopy(line(), k);
 }
 
-void LineRenderer::draw(const LineScale& sc, CurveSelection seçilen) {
+void LineRenderer::layOut(LineRecord& ln, int maxSpacing) {
+    const DrawnLine laidOut(ctx_, ln);
+    const LineScale& sc = kEditScale;
+    state_.setScale(sc);
+    // The verses are kept as the syllables are taken from them, without leading blanks.
+    for (int k = 0; k < 4; ++k) ln.Verses[k].assignRaw(verseCopy(ln, k));
+    if (ln.Count == 0) return;
+
+    LineLayoutInputs in;
+    in.maxSpacing = maxSpacing;
+    in.currentElementIndex = &state_.CurrentElementIndex;
+    in.signatureWidth = [this](LineRecord& l, int i) {
+        state_.CurrentElementIndex = static_cast<std::int16_t>(i);
+        prim_.signatureWidth(l.Elements[i]);
+    };
+    adresle4(ln, ln.StartX, ln.EndX, in);
+    // The line record keeps the dot gap of its last element, as the piece files it is
+    // stored in always have.
+    const int count = std::min<int>(ln.Count, kElementSlots - 1);
+    ln.DotGap = static_cast<std::int16_t>(placeOf(sc, ln.Elements[count]).dotGap);
+    layOutCurveHandles(ln);
+}
+
+void LineRenderer::draw(const LineScale& sc, const LineRecord& ln, CurveSelection seçilen) {
+    const DrawnLine drawn(ctx_, ln);
     Canvas& c = target(sc);
-    LineRecord& ln = line();
 
     // Set-up of the scale's drawing state.
     state_.setScale(sc);
@@ -92,18 +121,7 @@ void LineRenderer::draw(const LineScale& sc, CurveSelection seçilen) {
     }
 
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
-    if (!sc.zoom) {
-        LineLayoutInputs in;
-        in.maxSpacing = settings.maxSpacing.value_or(ln.MaxSpacing);
-        in.currentElementIndex = &state_.CurrentElementIndex;
-        in.signatureWidth = [this](LineRecord& l, int i) {
-            state_.CurrentElementIndex = static_cast<std::int16_t>(i);
-            prim_.signatureWidth(l.Elements[i].Kind);
-        };
-        adresle4(ln, ln.StartX, ln.EndX, in);
-    } else {
-        c.setLineWidth(1);
-    }
+    if (sc.zoom) c.setLineWidth(1);
 
     extensionLines(sc);
 
@@ -168,17 +186,15 @@ LineRenderer::ElementPlace LineRenderer::placeOf(const LineScale& sc, const Elem
 
 void LineRenderer::drawElement(const LineScale& sc, int i, CurveSelection seçilen) {
     Canvas& c = target(sc);
-    ElementRecord& e = line().Elements[i];
+    const ElementRecord& e = line().Elements[i];
     const ElementPlace p = placeOf(sc, e);
 
     // The primitives of draw/ find the element, its x and its glyph size in the drawing
-    // state. The line record keeps the dot gap of the element drawn last, as the piece
-    // files it is stored in always have.
+    // state.
     state_.CurrentElementIndex = static_cast<std::int16_t>(i);
     state_.ElementDrawX = static_cast<std::int16_t>(p.x);
     state_.ElementDrawY = static_cast<std::int16_t>(p.y);
     state_.Beden = static_cast<std::int16_t>(e.NoteSize * sc.factor);
-    line().DotGap = static_cast<std::int16_t>(p.dotGap);
 
     if (e.Kind < kEditorElementKind) {
         // A note: its head and the marks that hang on it. At zoom scale a changed note is
@@ -199,10 +215,8 @@ void LineRenderer::drawElement(const LineScale& sc, int i, CurveSelection seçil
     continuationTies(sc, i, p, seçilen);
     nonNote(sc, e, p);
 
-    // An edited element is marked red once, on the edit canvas: the mark goes with this
-    // drawing. The zoom picture never shows marks and clears every flag; the edit picture
-    // keeps 2..7, the coloured dots that the piece stores.
-    if (sc.zoom || e.Redraw == 1) e.Redraw = 0;
+    // An edited element is marked red once, on the edit canvas: the line's owner clears
+    // the mark after this drawing (clearDrawnHighlight).
     if (!sc.zoom) c.setForeColor(kBlack);
 }
 
@@ -471,7 +485,7 @@ void LineRenderer::tremolo(const LineScale& sc, const ElementRecord& e, const El
     prim_.glyph(glyph::kTrill, 0);
 }
 
-void LineRenderer::nonNote(const LineScale& sc, ElementRecord& e, const ElementPlace& p) {
+void LineRenderer::nonNote(const LineScale& sc, const ElementRecord& e, const ElementPlace& p) {
     Canvas& c = target(sc);
     const double h = sc.hatve, S = state_.StaffOriginY;
     const double F = sc.zoom ? state_.ZoomSymbolSize : fontSize(1);

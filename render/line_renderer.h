@@ -1,12 +1,17 @@
 #pragma once
 
-// The current line drawn at edit scale on the edit canvas (`elemyaz2`) and at zoom scale
-// on the hidden zoom canvas (`elemyaz4`). One routine draws both; a table of the scale's
-// values drives it, and the few places where the two scales truly differ test the scale.
+// A line drawn at edit scale on the edit canvas (`elemyaz2`) and at zoom scale on the
+// hidden zoom canvas (`elemyaz4`). One routine draws both; a table of the scale's values
+// drives it, and the few places where the two scales truly differ test the scale.
 //
-// The main window owns one LineRenderer and calls:
-//   renderer.elemyaz2();    after every change of CurrentLine (store, open, undo, edits)
-//   renderer.elemyaz4();    to draw CurrentLine on the zoom canvas (preview strips, print)
+// A drawing takes the line it draws and writes nothing into it. What the edit-scale
+// picture needs worked out first (the X positions, the signatures' widths, the curve
+// handles) is the line's layout, a step its owner takes: the edit view lays out the
+// edited line, the neighbour panels a copy of theirs. The main window owns one
+// LineRenderer and calls:
+//   renderer.layOut(line, maxSpacing); renderer.elemyaz2(line); clearDrawnHighlight(line);
+//                                        after every change of the edited line
+//   renderer.elemyaz4(score.line(n));    a stored line on the zoom canvas (strips, pages)
 
 #include <QImage>
 #include <array>
@@ -28,8 +33,6 @@ namespace zelmor {
 
 // What the renderers read of the main window besides the score and the drawing state.
 struct LineRenderSettings {
-    // Value of the maximum-spacing scroll bar HScroll3; unset: the line's MaxSpacing.
-    std::optional<int> maxSpacing;
     // Colour of a placeholder syllable's extension line (EditRendererColour).
     QColor placeholderLineColour = QColor(255, 224, 192);
 };
@@ -48,13 +51,19 @@ class LineRenderer {
     LineRenderer(const LineRenderer&) = delete;
     LineRenderer& operator=(const LineRenderer&) = delete;
 
-    // `elemyaz2`: lays the line out and draws it on the edit canvas, without the curve
-    // `seçilen` names (the one being dragged) and with the slurs of the element it names in
-    // their layers' colours.
-    void elemyaz2(CurveSelection seçilen = {});
-    // `elemyaz4`: draws the line on the zoom canvas with the stored X values; every curve
+    // The edit-scale layout of `line`, all that its edit-scale drawing reads that the line
+    // does not hold yet: every element's X for a maximum spacing of `maxSpacing` (the value
+    // the slider HScroll3 shows for the line), the widths of its key and usul signatures,
+    // the drag handles of its curves, its verses without their leading blanks, and DotGap.
+    // Nothing else of the line changes.
+    void layOut(LineRecord& line, int maxSpacing);
+    // `elemyaz2`: draws a laid-out line on the edit canvas, without the curve `seçilen`
+    // names (the one being dragged) and with the slurs of the element it names in their
+    // layers' colours.
+    void elemyaz2(const LineRecord& line, CurveSelection seçilen = {});
+    // `elemyaz4`: draws the line on the zoom canvas with its stored X values; every curve
     // is drawn, and the slurs of the element `seçilen` names are coloured.
-    void elemyaz4(CurveSelection seçilen = {});
+    void elemyaz4(const LineRecord& line, CurveSelection seçilen = {});
 
     LineRenderSettings settings;
 
@@ -66,7 +75,8 @@ class LineRenderer {
     // Starts making the zoom-scale syllables of lines first..last ready to print: the
     // first drawing of a piece's preview meets hundreds of them for the first time.
     std::unique_ptr<TextPreparation> prepareZoomSyllables(int first, int last) const;
-    // The verse work copies (raw Windows-1254 bytes) as the last drawing left them.
+    // The verse work copies (raw Windows-1254 bytes) as the last drawing left them: what its
+    // syllables did not take of each verse.
     const std::array<std::string, 4>& verseCopies() const { return verseCopies_; }
 
   private:
@@ -81,15 +91,35 @@ class LineRenderer {
     };
     ElementPlace placeOf(const LineScale& sc, const ElementRecord& e) const;
 
+    // One curve as a drawing hands it to elipsçiz: its ends, their elements and kinds, its
+    // layer and its curvature. The layout stores the handle of the same curve.
+    struct CurveCall {
+        float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        int first = 0, last = 0, firstKind = 0, lastKind = 0, layer = 0;
+        float curvature = 0;
+    };
+
     struct GroupState {
         std::array<int, 62> join{}, headY{}, tipY{}, stemX{};
         int n = 0;
         bool open = false;  // a first marker was met and the group is not closed yet
     };
 
-    void draw(const LineScale& sc, CurveSelection seçilen);
+    void draw(const LineScale& sc, const LineRecord& line, CurveSelection seçilen);
     Canvas& target(const LineScale& sc) { return sc.zoom ? ctx_.form.ZumPenceresi : ctx_.Picture1; }
+    const Canvas& target(const LineScale& sc) const {
+        return sc.zoom ? ctx_.form.ZumPenceresi : ctx_.Picture1;
+    }
     void takeVerseCopies();
+    // The handles of every curve the edit-scale drawing of `ln` draws, stored in `ln`.
+    void layOutCurveHandles(LineRecord& ln);
+    // The curves of the drawn line: the tie over a line's end on element i, the slurs
+    // (each handed to `visit` with its layer and its last element) and the bracket of the
+    // triplet that starts on element i.
+    std::optional<CurveCall> continuationCurve(const LineScale& sc, int i, const ElementPlace& p) const;
+    template <class Visit>
+    void visitSlurs(const LineScale& sc, Visit&& visit) const;
+    CurveCall tripletCurve(const LineScale& sc, int i) const;
     // Verse k (0-3) as a drawing takes it: NULs as blanks, without its leading blanks.
     static std::string verseCopy(const LineRecord& ln, int k);
     void extensionLines(const LineScale& sc);
@@ -105,7 +135,7 @@ class LineRenderer {
     void closeBeamGroup(const LineScale& sc, const ElementRecord& last);
     void tremolo(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
     void continuationTies(const LineScale& sc, int i, const ElementPlace& p, CurveSelection seçilen);
-    void nonNote(const LineScale& sc, ElementRecord& e, const ElementPlace& p);
+    void nonNote(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
     void barLine(const LineScale& sc, const ElementRecord& e, const ElementPlace& p);
     void syllables(const LineScale& sc);
     void slurs(const LineScale& sc, CurveSelection seçilen);
@@ -116,14 +146,15 @@ class LineRenderer {
     // The edit canvas's last steps: background picture and CanvasImage, then the texts.
     void finishEditPicture();
 
-    LineRecord& line() { return score_.CurrentLine; }
+    // The line being drawn (or laid out).
+    const LineRecord& line() const { return ctx_.line(); }
     int noteY(const LineScale& sc, const ElementRecord& e) const;  // the note's y
     int tieY(const LineScale& sc, const ElementRecord& e) const;   // note y ∓ hatve
     int fontSize(int font) const;                                  // header font #font
     CanvasFont headerFont(int font, double sizeFactor) const;
 
     DrawingContext& ctx_;
-    Score& score_;
+    const Score& score_;
     DrawingState& state_;
     std::unique_ptr<LinePrimitives> ownPrimitives_;
     LinePrimitives& prim_;
@@ -131,6 +162,11 @@ class LineRenderer {
     std::array<std::string, 4> verseCopies_;
     GroupState group_;
 };
+
+// The one-drawing highlight of edited elements (Redraw 1) is gone once the line was drawn
+// on the edit canvas; the coloured dots 2..7 that the piece stores stay. The line's owner
+// clears it after the drawing.
+void clearDrawnHighlight(LineRecord& line);
 
 // Canvas draw styles of the line-style options: 0 solid, 1 dash, 2 dot. Styled lines
 // are one pixel wide, as the system draws them; a wider pen draws them solid.

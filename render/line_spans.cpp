@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/slurs.h"
 #include "model/fixed_text.h"
 #include "model/rounding.h"
 #include "render/line_renderer.h"
@@ -79,7 +80,7 @@ bool placeholder(std::string_view syl) { return syl == "Q" || syl == "q"; }
 
 void LineRenderer::extensionLines(const LineScale& sc) {
     Canvas& c = target(sc);
-    LineRecord& ln = line();
+    const LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
     const int style = score_.Header.LineStyles.Syllable;
     // The edit pass needs text in verse 1; the zoom pass looks at each verse by itself.
@@ -223,30 +224,41 @@ void LineRenderer::closeBeamGroup(const LineScale& sc, const ElementRecord& last
 
 // ---- Ties over the line's ends --------------------------------------------------------
 
-void LineRenderer::continuationTies(const LineScale& sc, int i, const ElementPlace& p,
-                                    CurveSelection seçilen) {
+std::optional<LineRenderer::CurveCall> LineRenderer::continuationCurve(const LineScale& sc, int i,
+                                                                       const ElementPlace& p) const {
     const ElementRecord& e = line().Elements[i];
     const int marker = e.SlurContinuation.Marker;
-    if (marker != 1 && marker != 2) return;
-    const float y = static_cast<float>(tieY(sc, e));
+    if (marker != 1 && marker != 2) return std::nullopt;
+    CurveCall k;
+    k.y1 = k.y2 = static_cast<float>(tieY(sc, e));
+    k.first = k.last = i;
+    k.firstKind = k.lastKind = e.Kind;
+    k.curvature = e.SlurContinuation.Curvature;
     const float x = p.x;
-    const float curvature = e.SlurContinuation.Curvature;
     if (marker == 1) {
-        if (!sc.zoom && seçilen.leavesOut(kHalfSlurFromBeforeLayer, i)) return;
-        prim_.elipsciz(-x, x, i, i, y, y, e.Kind, e.Kind, kHalfSlurFromBeforeLayer, curvature, false);
+        k.x1 = -x, k.x2 = x;
+        k.layer = kHalfSlurFromBeforeLayer;
     } else {
-        if (!sc.zoom && seçilen.leavesOut(kHalfSlurOnwardLayer, i)) return;
-        const float x1 = x + p.head;
         const float W = static_cast<float>(target(sc).scaleWidth());
-        prim_.elipsciz(x1, 2 * W - x1, i, i, y, y, e.Kind, e.Kind, kHalfSlurOnwardLayer, curvature, false);
+        k.x1 = x + p.head, k.x2 = 2 * W - k.x1;
+        k.layer = kHalfSlurOnwardLayer;
     }
+    return k;
+}
+
+void LineRenderer::continuationTies(const LineScale& sc, int i, const ElementPlace& p,
+                                    CurveSelection seçilen) {
+    const std::optional<CurveCall> k = continuationCurve(sc, i, p);
+    if (!k || (!sc.zoom && seçilen.leavesOut(k->layer, i))) return;
+    prim_.elipsciz(k->x1, k->x2, i, i, k->y1, k->y2, k->firstKind, k->lastKind, k->layer, k->curvature,
+                   false);
 }
 
 // ---- Syllables ------------------------------------------------------------------------
 
 void LineRenderer::syllables(const LineScale& sc) {
     Canvas& c = target(sc);
-    LineRecord& ln = line();
+    const LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
     if (!sc.zoom && verseCopies_[0].empty()) return;
     c.setFont(headerFont(3, sc.factor));
@@ -344,11 +356,10 @@ std::unique_ptr<TextPreparation> LineRenderer::prepareZoomSyllables(int first, i
 
 // ---- Slurs and ties -------------------------------------------------------------------
 
-void LineRenderer::slurs(const LineScale& sc, CurveSelection seçilen) {
-    Canvas& c = target(sc);
-    LineRecord& ln = line();
+template <class Visit>
+void LineRenderer::visitSlurs(const LineScale& sc, Visit&& visit) const {
+    const LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
-    if (sc.zoom) c.setFontTransparent(true);
     for (int k = 1; k <= 4; ++k) {
         float x1 = 0, y1 = 0;
         int first = 0, firstKind = 0, firstHead = 0;
@@ -364,27 +375,61 @@ void LineRenderer::slurs(const LineScale& sc, CurveSelection seçilen) {
                 first = i;
                 firstKind = e.Kind;
             } else if (marker == 3) {
-                if (!sc.zoom && seçilen.leavesOut(k, i)) continue;
-                float sx = x1, sy = y1;
-                float ex = static_cast<float>(drawX(e, sc.factor));
-                float ey = static_cast<float>(tieY(sc, e));
+                CurveCall c;
+                c.x1 = x1, c.y1 = y1;
+                c.x2 = static_cast<float>(drawX(e, sc.factor));
+                c.y2 = static_cast<float>(tieY(sc, e));
                 // An end on a spacer stands over its middle, on the middle staff line.
-                if (firstKind == kSpacerKind) sx -= firstHead / 2, sy = static_cast<float>(8 * sc.hatve);
-                if (e.Kind == kSpacerKind) ex += headWidth(sc, e) / 2, ey = static_cast<float>(8 * sc.hatve);
-                const bool coloured = seçilen.colours(first, i);
-                prim_.elipsciz(sx, ex, first, i, sy, ey, firstKind, e.Kind, k, e.Slur[k - 1].Curvature,
-                               coloured);
+                if (firstKind == kSpacerKind) c.x1 -= firstHead / 2, c.y1 = static_cast<float>(8 * sc.hatve);
+                if (e.Kind == kSpacerKind)
+                    c.x2 += headWidth(sc, e) / 2, c.y2 = static_cast<float>(8 * sc.hatve);
+                c.first = first, c.last = i;
+                c.firstKind = firstKind, c.lastKind = e.Kind;
+                c.layer = k;
+                c.curvature = e.Slur[k - 1].Curvature;
+                visit(c);
             }
         }
     }
+}
+
+void LineRenderer::slurs(const LineScale& sc, CurveSelection seçilen) {
+    Canvas& c = target(sc);
+    if (sc.zoom) c.setFontTransparent(true);
+    visitSlurs(sc, [&](const CurveCall& k) {
+        if (!sc.zoom && seçilen.leavesOut(k.layer, k.last)) return;
+        prim_.elipsciz(k.x1, k.x2, k.first, k.last, k.y1, k.y2, k.firstKind, k.lastKind, k.layer, k.curvature,
+                       seçilen.colours(k.first, k.last));
+    });
     if (sc.zoom) c.setFont(headerFont(3, 2.0));
 }
 
 // ---- Triplets -------------------------------------------------------------------------
 
+LineRenderer::CurveCall LineRenderer::tripletCurve(const LineScale& sc, int i) const {
+    const ElementRecord& a = line().Elements[i];
+    const ElementRecord& b = line().Elements[i + 2];
+    CurveCall k;
+    // The bracket reaches from inside the first head's right edge to past the third
+    // head's left edge, the first head at its own size.
+    k.x1 = static_cast<float>(drawX(a, sc.factor) + headWidth(sc, a) - 4);
+    k.x2 = static_cast<float>(drawX(b, sc.factor) + 4);
+    const int lift = sc.zoom ? 2 * sc.hatve : sc.hatve;
+    auto endY = [&](const ElementRecord& e) {
+        return static_cast<float>(noteY(sc, e) + (stemDown(e) ? -lift : lift));
+    };
+    k.y1 = endY(a), k.y2 = endY(b);
+    // The drawing names the bracket by its first element at both ends.
+    k.first = k.last = i;
+    k.firstKind = a.Kind, k.lastKind = b.Kind;
+    k.layer = kTripletLayer;
+    k.curvature = b.Triplet.Curve;
+    return k;
+}
+
 void LineRenderer::triplets(const LineScale& sc, CurveSelection seçilen) {
     Canvas& c = target(sc);
-    LineRecord& ln = line();
+    const LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
     if (!sc.zoom) {
         CanvasFont f = c.font();
@@ -400,19 +445,11 @@ void LineRenderer::triplets(const LineScale& sc, CurveSelection seçilen) {
         if (!sc.zoom && seçilen.leavesOut(kTripletLayer, i)) continue;
         // A marker on one of the last two elements has no third note: nothing to draw.
         if (i + 2 > count) continue;
-        const ElementRecord& b = ln.Elements[i + 2];
-        // The bracket reaches from inside the first head's right edge to past the third
-        // head's left edge, the first head at its own size.
-        const float xa = static_cast<float>(drawX(a, sc.factor) + headWidth(sc, a) - 4);
-        const float xb = static_cast<float>(drawX(b, sc.factor) + 4);
-        const int lift = sc.zoom ? 2 * sc.hatve : sc.hatve;
-        auto endY = [&](const ElementRecord& e) {
-            return static_cast<float>(noteY(sc, e) + (stemDown(e) ? -lift : lift));
-        };
-        const float ya = endY(a), yb = endY(b);
+        const CurveCall k = tripletCurve(sc, i);
+        const float xa = k.x1, xb = k.x2, ya = k.y1, yb = k.y2;
         const QString three = QStringLiteral("3");
         if (curved) {
-            prim_.elipsciz(xa, xb, i, i, ya, yb, a.Kind, b.Kind, kTripletLayer, b.Triplet.Curve, false);
+            prim_.elipsciz(xa, xb, i, i, ya, yb, k.firstKind, k.lastKind, k.layer, k.curvature, false);
             // The figure stands at the handle point the edit drawing records.
             const int hx = ln.Elements[i].Triplet.Handle, hy = ln.Elements[i + 2].Triplet.Handle;
             if (sc.zoom) {
@@ -467,7 +504,7 @@ void LineRenderer::triplets(const LineScale& sc, CurveSelection seçilen) {
 
 void LineRenderer::sazLines(const LineScale& sc) {
     Canvas& c = target(sc);
-    LineRecord& ln = line();
+    const LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
     if (sc.zoom) c.setLineWidth(1);
     c.setFont(headerFont(4, sc.factor));
@@ -502,7 +539,7 @@ void LineRenderer::sazLines(const LineScale& sc) {
 
 void LineRenderer::hairpins(const LineScale& sc) {
     Canvas& c = target(sc);
-    LineRecord& ln = line();
+    const LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
     if (sc.zoom) c.setLineWidth(4);
     const float d = kHairpinOffset;  // not scaled at zoom scale
@@ -528,7 +565,7 @@ void LineRenderer::hairpins(const LineScale& sc) {
 
 void LineRenderer::repeatBrackets(const LineScale& sc) {
     Canvas& c = target(sc);
-    LineRecord& ln = line();
+    const LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
     c.setFont(headerFont(5, sc.factor));
     if (sc.zoom) c.setLineWidth(1);
@@ -566,6 +603,25 @@ void LineRenderer::repeatBrackets(const LineScale& sc) {
         c.print(label);
         if (!sc.zoom) c.setFontTransparent(true);
     }
+}
+
+// ---- Curve handles --------------------------------------------------------------------
+
+void LineRenderer::layOutCurveHandles(LineRecord& ln) {
+    // Each curve of the edit picture stores its handle where its crest or trough lies, in
+    // the order the drawing meets them.
+    const LineScale& sc = kEditScale;
+    auto keep = [&](const CurveCall& k) {
+        storeCurveHandle(ctx_, ln, k.x1, k.x2, k.first, k.last, k.y1, k.y2, k.firstKind, k.lastKind, k.layer,
+                         k.curvature);
+    };
+    const int count = std::min<int>(ln.Count, kElementSlots - 1);
+    for (int i = 1; i <= count; ++i)
+        if (const auto k = continuationCurve(sc, i, placeOf(sc, ln.Elements[i]))) keep(*k);
+    visitSlurs(sc, keep);
+    if (!score_.Controls.Option1) return;  // straight brackets have no handle
+    for (int i = 1; i + 2 <= count; ++i)
+        if (ln.Elements[i].Triplet.Marker == 1) keep(tripletCurve(sc, i));
 }
 
 }  // namespace zelmor

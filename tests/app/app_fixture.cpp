@@ -102,14 +102,12 @@ void StartedProgram::newPiece(const std::string& fileName) {
 void fillPiece(ARAYUZ& window, Score& score, int count) {
     LineRenderer& renderer = window.renderer();
     for (int n = 1; n <= count; ++n) {
-        satıratamaları(score.CurrentLine);
-        buildSampleLine(score.CurrentLine, 16 + (n * 7) % 45);
-        // Laid out as the edit view lays it out, then stored as line n.
-        renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
-        renderer.elemyaz2();
-        score.line(n) = score.CurrentLine;
+        LineRecord& line = score.line(n);
+        satıratamaları(line);
+        buildSampleLine(line, 16 + (n * 7) % 45);
+        // Laid out and drawn as the edit view does before it stores a line.
+        drawEdited(renderer, line);
     }
-    renderer.settings.maxSpacing.reset();
     PieceHeader& h = score.Header;
     h.Titles[0].Text.assign("HİCAZ ŞARKI");
     h.Titles[1].Text.assign("Usulü: Düyek");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "app/page_view.h"
 #include "app/picture_box.h"
 #include "edit/line_editor.h"
+#include "model/packed_io.h"
 #include "model/piece_file.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/fixed_lock_keys.h"
@@ -459,6 +461,79 @@ TEST_F(LineChanges, TheMarkStaysLitWhileTheEditsAreNotStored) {
     EXPECT_TRUE(reminderShown());
     button("Command2");
     EXPECT_FALSE(reminderShown());
+}
+
+// Line 1 of a seven-line piece, chosen from the page with "Bu satırı göster", gets a note,
+// and the page view is composed again (the lyric font's dialog cancelled, its question
+// answered Evet). Whatever the page view then draws (`draw`), the line in the editor keeps
+// its content: "Kaydet" of the File menu writes the note into line 1, and line 7, the last
+// line the page draws, stays as it was.
+void editsOutliveThePageView(LineChanges& t, const std::function<void()>& draw) {
+    t.p.fillPiece(7);
+    t.p.dialogs.files.push_back(t.score().PieceFilePath);
+    t.w().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+    const LineRows rows = t.score().LineTable;
+    t.w().pageView().pages().kendi = 1;
+    t.w().findChild<QAction*>(QString::fromUtf8("Mn_SatırEdit"))->trigger();
+    t.canvas()->setFocus();
+    QTest::keyClick(t.canvas(), Qt::Key_Space);
+    t.keypad(5);
+    ASSERT_TRUE(t.reminderShown());
+    ASSERT_EQ(t.line().Count, rows[1].Count + 2);
+    ScriptedFontPicker fonts;  // answers nothing: cancelled
+    t.tools().fontPicker = &fonts;
+    t.p.dialogs.answers = {MsgAnswer::Yes};
+    t.w().menuItem(QString::fromUtf8("Mn_GüfteFontu"))->trigger();
+    ASSERT_TRUE(t.p.find<QWidget>("sayfa")->isVisible());
+    const LineRecord edited = t.line();
+
+    draw();
+    EXPECT_TRUE(t.line() == edited) << "the edited line keeps its content";
+    t.w().menuItem(QString::fromUtf8("Mn_kaydet"))->trigger();
+    const LoadedPiece file = t.stored();
+    const LineRecord& first = file.Lines[1];
+    ASSERT_EQ(first.Count, edited.Count);
+    for (int i = 1; i <= edited.Count; ++i) {
+        EXPECT_EQ(first.Elements[i].Kind, edited.Elements[i].Kind) << i;
+        EXPECT_EQ(first.Elements[i].NoteValue, edited.Elements[i].NoteValue) << i;
+        EXPECT_EQ(first.Elements[i].X, edited.Elements[i].X) << i;
+    }
+    EXPECT_TRUE(pack(file.Lines[7]) == pack(rows[7]));
+}
+
+// The line menu of the page: the notes of line `from` copied or moved onto line 5.
+void notesOntoLineFive(LineChanges& t, const char* how, int from) {
+    Pages& pages = t.w().pageView().pages();
+    pages.kendi = static_cast<std::int16_t>(from);
+    t.w().findChild<QAction*>(QString::fromUtf8(how))->trigger();
+    pages.kendi = 5;
+    emit t.w().findChild<QMenu*>("Mn_Kendi")->aboutToShow();
+    t.p.dialogs.answers.push_back(MsgAnswer::Ok);  // line 5's own notes go
+    t.w().findChild<QAction*>(QString::fromUtf8("Mn_SatıraYapıştır"))->trigger();
+}
+
+TEST_F(LineChanges, EditsLeftUnstoredOutliveTheJpgOfThePage) {
+    editsOutliveThePageView(*this, [&] { button("but_JPG"); });
+}
+
+TEST_F(LineChanges, EditsLeftUnstoredOutliveTheBmpOfThePage) {
+    editsOutliveThePageView(*this, [&] { button("but_PDF"); });
+}
+
+TEST_F(LineChanges, EditsLeftUnstoredOutliveNotesCopiedOntoAnotherLine) {
+    editsOutliveThePageView(*this, [&] {
+        notesOntoLineFive(*this, "Mn_SatırKopyala", 3);
+        EXPECT_EQ(score().line(5).Count, score().line(3).Count);
+    });
+}
+
+TEST_F(LineChanges, EditsLeftUnstoredOutliveNotesMovedOntoAnotherLine) {
+    editsOutliveThePageView(*this, [&] {
+        const int count = score().line(3).Count;
+        notesOntoLineFive(*this, "Mn_SatırTaşı", 3);
+        EXPECT_EQ(score().line(3).Count, 0);
+        EXPECT_EQ(score().line(5).Count, count);
+    });
 }
 
 }  // namespace

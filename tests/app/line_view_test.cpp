@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -94,18 +95,24 @@ struct Editor {
     // The same line drawn by a renderer of its own, with the line's own spacing. A line
     // just chosen for editing shows the cursor marks at its last element.
     QImage reference(bool chosen) {
-        Score copy = score();
-        if (chosen) copy.CurrentLine.Elements[static_cast<std::size_t>(copy.CurrentLine.Count)].Redraw = 1;
+        LineRecord line = score().CurrentLine;
+        if (chosen) line.Elements[static_cast<std::size_t>(line.Count)].Redraw = 1;
+        return drawnAlone(line, line.MaxSpacing);
+    }
+    // `line` laid out for `spacing` and drawn on an edit canvas by a renderer of its own.
+    QImage drawnAlone(LineRecord line, int spacing) {
         DrawingState state;
         Canvas picture1(kEditCanvasWidth, kEditCanvasHeight);
         DrawingForm form;
         Canvas metronome{60, 40}, scratch{64, 64};
         const QImage atlas = symbolAtlas().convertToFormat(QImage::Format_RGB32);
         SilentDrawingHost host;
-        DrawingContext ctx{state, copy, picture1, form, metronome, scratch, atlas, p.program->glyphs, host};
+        DrawingContext ctx{state,   score(), picture1,          form, metronome,
+                           scratch, atlas,   p.program->glyphs, host};
         LineRenderer r(ctx);
         r.settings.placeholderLineColour = QColor(w().EditRendererColour);
-        r.elemyaz2();
+        r.layOut(line, spacing);
+        r.elemyaz2(line);
         return picture1.image();
     }
 
@@ -233,6 +240,38 @@ TEST(LineView, EachWayALineReachesTheEditorRedrawsTheCanvas) {
         else
             expectEmptyStaff(t.shown());
     }
+}
+
+// The panels above and below the edit canvas show the neighbours of the chosen line as the
+// edit canvas shows a line, each laid out for the spacing the slider would show for it,
+// from a copy of its row: choosing a line changes no row, and the spacing slider only
+// ever shows the chosen line's value.
+TEST(LineView, TheNeighboursAreDrawnFromCopiesOfTheirRows) {
+    Editor t;
+    ASSERT_TRUE(t.started);
+    t.p.fillPiece(7);
+    Score& sc = t.score();
+    // Short neighbours, so that the spacing decides where their notes stand: one within
+    // the slider's range, one beyond it and with a change mark stored.
+    buildSampleLine(sc.line(2), 8);
+    sc.line(2).MaxSpacing = 20;
+    buildSampleLine(sc.line(4), 6, 3);
+    sc.line(4).MaxSpacing = 80;
+    sc.line(4).Elements[3].Redraw = 1;
+    const LineRows rows = sc.LineTable;
+    auto* spacing = t.p.find<QScrollBar>("HScroll3");
+    ASSERT_EQ(spacing->maximum(), 50);
+    QSignalSpy shown(spacing, &QScrollBar::valueChanged);
+
+    t.p.find<QScrollBar>("VScroll1")->setValue(3);
+    EXPECT_TRUE(sc.LineTable == rows);
+    for (const QList<QVariant>& value : shown) EXPECT_EQ(value.at(0).toInt(), rows[3].MaxSpacing);
+    const QImage above = t.w().canvases().Picture3.image(), below = t.w().canvases().Picture7.image();
+    EXPECT_EQ(above, t.drawnAlone(rows[2], 20));
+    EXPECT_EQ(below, t.drawnAlone(rows[4], 50));
+    EXPECT_NE(below, t.drawnAlone(rows[4], 80));
+    // The canvas shows the chosen line with its cursor, nothing of the neighbours.
+    EXPECT_EQ(t.canvas(), t.reference(true));
 }
 
 }  // namespace

@@ -436,11 +436,9 @@ TEST_F(PageViewTest, AnEmptiedLineInTheMiddleIsExportedAndCheckedAsThePageShowsI
         for (std::size_t i = 0; i < e.size(); ++i) line.Elements[i + 1] = e[i];
         line.StartX = 40, line.EndX = 990, line.MaxSpacing = 50, line.EndBar = 1;
         // Laid out as the edit view lays out a line it stores.
-        renderer.settings.maxSpacing = line.MaxSpacing;
-        renderer.elemyaz2();
+        drawEdited(renderer, line);
         score().line(L) = line;
     }
-    renderer.settings.maxSpacing.reset();
     ASSERT_TRUE(w().pieceCommands().Mn_kaydet_Click());
     reopen();
     auto action = [&](const char* name) { return w().findChild<QAction*>(QString::fromUtf8(name)); };

@@ -103,13 +103,11 @@ Opened writeAndReopen(bool plain, int lines) {
         Score& score = p.program->score;
         LineRenderer& renderer = p.window().renderer();
         for (int n = 1; n <= lines; ++n) {
-            satıratamaları(score.CurrentLine);
-            buildSampleLine(score.CurrentLine, 40 + n % 21, n);
-            renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
-            renderer.elemyaz2();
-            score.line(n) = score.CurrentLine;
+            LineRecord& line = score.line(n);
+            satıratamaları(line);
+            buildSampleLine(line, 40 + n % 21, n);
+            drawEdited(renderer, line);
         }
-        renderer.settings.maxSpacing.reset();
         Canvases& c = p.window().canvases();
         o.editCanvas = c.Picture1.image().copy();
         p.window().pieceCommands().Mn_kaydet_Click();

@@ -133,10 +133,13 @@ struct DrawFixture : ::testing::Test {
     std::array<ExpressionHandleLabel, 3>& labels = drawingHost.labels;
     DrawingContext ctx{state,   score,       editCanvas,  form,       metronome,
                        scratch, atlas.image, atlas.table, drawingHost};
+    // The line the primitives draw, named for the whole test.
+    LineRecord line;
+    DrawnLine drawn{ctx, line};
 
     void editScale() { state.setScale(kEditLineScale), state.CanvasWidth = 1003; }
     void zoomScale() { state.setScale(kZoomLineScale), state.CanvasWidth = 2006; }
-    ElementRecord& element(int i) { return score.CurrentLine.Elements[static_cast<std::size_t>(i)]; }
+    ElementRecord& element(int i) { return line.Elements[static_cast<std::size_t>(i)]; }
     std::vector<std::string> messages() const {
         std::vector<std::string> out;
         for (const auto& s : dialogs.shown) out.push_back(s.text);

@@ -10,7 +10,7 @@ namespace {
 struct KeySignatures : DrawFixture {
     void SetUp() override {
         editScale();
-        score.CurrentLine.EndBar = 6;
+        line.EndBar = 6;
     }
     void drawCode(int code, int x) {
         Temizle(ctx);
@@ -111,20 +111,17 @@ TEST(KeySignatureTable, WidthsAtBothSteps) {
 }
 
 TEST_F(KeySignatures, WidthIsStoredClampedOrLeft) {
-    state.CurrentElementIndex = 3;
     element(3).SubCode = 26;
     state.KeySigStep = 13;
-    ComputeKeySignatureWidth(ctx);
+    ComputeKeySignatureWidth(ctx, element(3));
     EXPECT_EQ(element(3).Width, 65);
     state.KeySigStep = 100;  // 4 × 100 + 13 does not fit a byte
-    ComputeKeySignatureWidth(ctx);
+    ComputeKeySignatureWidth(ctx, element(3));
     EXPECT_EQ(element(3).Width, 255);
     element(3).SubCode = 60;
     element(3).Width = 9;
-    ComputeKeySignatureWidth(ctx);
+    ComputeKeySignatureWidth(ctx, element(3));
     EXPECT_EQ(element(3).Width, 9);
-    state.CurrentElementIndex = 62;
-    ComputeKeySignatureWidth(ctx);  // no element there: nothing happens
 }
 
 TEST_F(KeySignatures, HicazOnTheEditCanvas) {

@@ -225,7 +225,7 @@ TEST_F(Ornaments, UnlistedCodes) {
 
 struct Expressions : Ornaments {
     void expression(int slot, int x, int y, const char* text, int placement, bool opaque) {
-        ExpressionRecord& r = score.CurrentLine.Expressions[static_cast<std::size_t>(slot - 1)];
+        ExpressionRecord& r = line.Expressions[static_cast<std::size_t>(slot - 1)];
         r.X = static_cast<std::int16_t>(x);
         r.Y = static_cast<std::int16_t>(y);
         r.Text.assign(text);
@@ -266,7 +266,7 @@ TEST_F(Expressions, EditCanvasTextsMetronomeAndLabels) {
     EXPECT_EQ(editCanvas.font().name, "DejaVu Serif");
     EXPECT_TRUE(editCanvas.fontTransparent());
     // The slot's stored name is left as it was.
-    EXPECT_EQ(score.CurrentLine.Expressions[0].Font.FontName.str().substr(0, 13), " DejaVu Sans ");
+    EXPECT_EQ(line.Expressions[0].Font.FontName.str().substr(0, 13), " DejaVu Sans ");
 }
 
 TEST_F(Expressions, EmptySlotIsSkippedEvenWithText) {

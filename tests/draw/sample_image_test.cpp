@@ -33,7 +33,6 @@ struct SampleImage : DrawFixture {
         score.Header.Fonts[2].FontSize = 10;
         score.TieWidth1x = 2;
         score.TieWidth3x = 2;
-        LineRecord& line = score.CurrentLine;
         line.EndBar = 5;
         auto set = [&](int i, int kind, int x, int sub = 0, const char* stem = "d") {
             ElementRecord& e = line.Elements[static_cast<std::size_t>(i)];
@@ -90,8 +89,8 @@ struct SampleImage : DrawFixture {
         state.setScale(zoom ? kZoomLineScale : kEditLineScale);
         state.CanvasWidth = static_cast<std::int16_t>(zoom ? 2006 : 1003);
         Canvas& cv = c.lineCanvas();
+        const DrawnLine drawn(c, line);
         Temizle(c);
-        LineRecord& line = score.CurrentLine;
         for (int i = 1; i <= line.Count; ++i) {
             ElementRecord& e = line.Elements[static_cast<std::size_t>(i)];
             state.CurrentElementIndex = static_cast<std::int16_t>(i);
@@ -148,6 +147,7 @@ struct SampleImage : DrawFixture {
 };
 
 TEST_F(SampleImage, DrawsAtBothScales) {
+    const LineRecord before = line;
     DrawingContext c = context();
     drawLine(c, false);
     drawLine(c, true);
@@ -161,9 +161,8 @@ TEST_F(SampleImage, DrawsAtBothScales) {
             .save(dir + "/zelmor_draw_sample_edit_left_x3.png"));
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(warnings.empty());
-    // The slur handles were stored by the edit-scale drawing.
-    EXPECT_NE(score.CurrentLine.Elements[3].Slur[0].Handle, 0);
-    EXPECT_NE(score.CurrentLine.Elements[4].Slur[0].Handle, 0);
+    // The drawing wrote nothing into the line it drew.
+    EXPECT_TRUE(line == before);
 }
 
 }  // namespace

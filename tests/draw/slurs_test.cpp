@@ -18,13 +18,20 @@ struct Slurs : DrawFixture {
     }
     CurvePlan plan(float x1, float x2, float y1, float y2, float c, int layer = 1, int first = 1,
                    int last = 2, int k1 = 11, int k2 = 12, const std::string& style = "") {
-        return planCurve(ctx, x1, x2, first, last, y1, y2, k1, k2, layer, c, style);
+        return planCurve(ctx, line, x1, x2, first, last, y1, y2, k1, k2, layer, c, style);
     }
+    // Draws the curve; the drawing stores nothing.
+
     void draw(float x1, float x2, float y1, float y2, float c, int layer = 1, std::int16_t first = 1,
               std::int16_t last = 2, std::uint8_t k1 = 11, std::uint8_t k2 = 12,
               const std::string& style = "") {
         std::int16_t l = static_cast<std::int16_t>(layer);
         elipsçiz(ctx, x1, x2, first, last, y1, y2, k1, k2, l, c, style);
+    }
+    // The layout's store of the same curve's handle.
+    void store(float x1, float x2, float y1, float y2, float c, int layer = 1, int first = 1, int last = 2,
+               int k1 = 11, int k2 = 12) {
+        storeCurveHandle(ctx, line, x1, x2, first, last, y1, y2, k1, k2, layer, c);
     }
 };
 
@@ -45,6 +52,8 @@ TEST_F(Slurs, LevelCurveAboveIsOneHalfEllipse) {
     expectArc(p.arcs[0], 120, 80, 20, 0.0001f, 3.1416f, 1.0f / 3);
     EXPECT_NEAR(p.handleY, 80 - 6.6667f, 1e-3);
     draw(100, 140, 80, 80, 1.0f / 3);
+    EXPECT_EQ(element(1).Slur[0].Handle, 0);
+    store(100, 140, 80, 80, 1.0f / 3);
     EXPECT_EQ(element(1).Slur[0].Handle, 120);
     EXPECT_EQ(element(2).Slur[0].Handle, 73);
     EXPECT_EQ(rgb(editCanvas, 120, 73), kBlack);  // the crest
@@ -61,7 +70,7 @@ TEST_F(Slurs, LevelCurveAboveIsOneHalfEllipse) {
 
 TEST_F(Slurs, SameKindSnapsTheEndToTheStartsHeight) {
     float y2 = 95;
-    const CurvePlan p = planCurve(ctx, 100, 140, 1, 2, 80, y2, 14, 14, 1, 0.3f, "");
+    const CurvePlan p = planCurve(ctx, line, 100, 140, 1, 2, 80, y2, 14, 14, 1, 0.3f, "");
     EXPECT_EQ(y2, 80);
     EXPECT_EQ(p.caseName, 'L');
     float x1 = 100, x2 = 140, y1 = 80, yEnd = 95, c = 0.3f;
@@ -194,38 +203,40 @@ TEST_F(Slurs, HandlesAreStoredAtEditScaleOnly) {
     EXPECT_EQ(element(1).Slur[2].Handle, 0);
     EXPECT_EQ(element(2).Slur[2].Handle, 0);
     EXPECT_EQ(form.ZumPenceresi.lineWidth(), 3);
+    store(100, 200, 100, 50, 0.3f, 3);
+    EXPECT_EQ(element(2).Slur[2].Handle, 0);  // nothing at zoom scale
     editScale();
-    draw(100, 140, 80, 80, 0.3f, 3, 1, 2);
+    store(100, 140, 80, 80, 0.3f, 3, 1, 2);
     EXPECT_EQ(element(1).Slur[2].Handle, 120);
     EXPECT_EQ(element(2).Slur[2].Handle, 74);
     // Layer 5: x in the first element, y two further on, whatever the last index says.
-    draw(100, 140, 80, 80, 0.3f, 5, 3, 3);
+    store(100, 140, 80, 80, 0.3f, 5, 3, 3);
     EXPECT_EQ(element(3).Triplet.Handle, 120);
     EXPECT_EQ(element(5).Triplet.Handle, 74);
     // Half slurs: y in both (the same) elements.
-    draw(-100, 100, 80, 80, 0.3f, 6, 4, 4, 14, 14);
+    store(-100, 100, 80, 80, 0.3f, 6, 4, 4, 14, 14);
     EXPECT_EQ(element(4).SlurContinuation.Handle, 50);
 }
 
 TEST_F(Slurs, CoordinateStoreStaysInsideTheLine) {
-    YayKoordinatYaz(ctx, 5, 6, 61, 62, 1);
-    YayKoordinatYaz(ctx, 5, 6, -1, 3, 2);
-    YayKoordinatYaz(ctx, 5, 6, 60, 60, 5);
-    YayKoordinatYaz(ctx, 5, 6, 62, 62, 6);
-    for (const ElementRecord& e : score.CurrentLine.Elements) {
+    YayKoordinatYaz(ctx, line, 5, 6, 61, 62, 1);
+    YayKoordinatYaz(ctx, line, 5, 6, -1, 3, 2);
+    YayKoordinatYaz(ctx, line, 5, 6, 60, 60, 5);
+    YayKoordinatYaz(ctx, line, 5, 6, 62, 62, 6);
+    for (const ElementRecord& e : line.Elements) {
         for (const SlurLayer& s : e.Slur) EXPECT_EQ(s.Handle, 0);
         EXPECT_EQ(e.Triplet.Handle, 0);
         EXPECT_EQ(e.SlurContinuation.Handle, 0);
     }
-    YayKoordinatYaz(ctx, 5, 6, 59, 59, 5);
+    YayKoordinatYaz(ctx, line, 5, 6, 59, 59, 5);
     EXPECT_EQ(element(59).Triplet.Handle, 5);
     EXPECT_EQ(element(61).Triplet.Handle, 6);
-    YayKoordinatYaz(ctx, 5, 6, 0, 61, 4);
+    YayKoordinatYaz(ctx, line, 5, 6, 0, 61, 4);
     EXPECT_EQ(element(0).Slur[3].Handle, 5);
     EXPECT_EQ(element(61).Slur[3].Handle, 6);
-    YayKoordinatYaz(ctx, 7, 8, 0, 61, 9);  // no such layer
+    YayKoordinatYaz(ctx, line, 7, 8, 0, 61, 9);  // no such layer
     state.hatve = 20;
-    YayKoordinatYaz(ctx, 7, 8, 0, 61, 4);
+    YayKoordinatYaz(ctx, line, 7, 8, 0, 61, 4);
     EXPECT_EQ(element(0).Slur[3].Handle, 5);
 }
 
@@ -243,6 +254,7 @@ TEST_F(Slurs, CurvesWithoutSizeAreNeitherDrawnNorStored) {
             element(2).Slur[0].Handle = -1;
             editCanvas.clear();
             draw(k.x1, k.x2, k.y1, k.y2, k.c);
+            store(k.x1, k.x2, k.y1, k.y2, k.c);
             EXPECT_FALSE(plan(k.x1, k.x2, k.y1, k.y2, k.c).valid) << k.x1 << " " << k.y2 << " " << k.c;
             EXPECT_EQ(countColour(editCanvas.image(), kWhite), 1003 * 192);
             EXPECT_EQ(element(1).Slur[0].Handle, -1);
@@ -260,7 +272,7 @@ TEST_F(Slurs, OneCurveRedrawnFromTheElements) {
     element(1).SlurContinuation.Curvature = 0.3f;
     element(1).Kind = 12;
     // From the previous line: the right half of a level curve from −100 to 100.
-    TekYayCiz(ctx, 1, 1, 6);
+    TekYayCiz(ctx, line, 1, 1, 6);
     EXPECT_EQ(element(1).SlurContinuation.Handle, 60 - 30);
     EXPECT_EQ(rgb(editCanvas, 0, 30), kBlack);
     EXPECT_EQ(rgb(editCanvas, 100, 60), kBlack);
@@ -268,7 +280,7 @@ TEST_F(Slurs, OneCurveRedrawnFromTheElements) {
     editCanvas.clear();
     element(1).XShift = 0;
     element(1).X = 888;
-    TekYayCiz(ctx, 1, 1, 7);
+    TekYayCiz(ctx, line, 1, 1, 7);
     EXPECT_EQ(rgb(editCanvas, 900, 60), kBlack);
     EXPECT_EQ(rgb(editCanvas, 999, 30), kBlack);
     // Layers 1 to 4 take the curvature of the last element and its x without notax.
@@ -278,28 +290,28 @@ TEST_F(Slurs, OneCurveRedrawnFromTheElements) {
     element(2).Kind = 12;
     element(1).Stem.assign("d");
     editCanvas.clear();
-    TekYayCiz(ctx, 1, 2, 2);  // 112 .. 160 at y 80, below: trough 12 deep
+    TekYayCiz(ctx, line, 1, 2, 2);  // 112 .. 160 at y 80, below: trough 12 deep
     EXPECT_EQ(element(1).Slur[1].Handle, 136);
     EXPECT_EQ(element(2).Slur[1].Handle, 92);
-    TekYayCiz(ctx, 1, 70, 2);  // no such element: nothing
+    TekYayCiz(ctx, line, 1, 70, 2);  // no such element: nothing
 }
 
 TEST_F(Slurs, CurvatureStepPerPixel) {
     element(1).X = 100;
     element(2).X = 212;
     element(2).Kind = 11;  // same height: f' = 0.5, xm = 162, step 1 / 50
-    EXPECT_FLOAT_EQ(artışmiktarı(ctx, 1, 2), 1.0f / 50);
+    EXPECT_FLOAT_EQ(artışmiktarı(ctx, line, 1, 2), 1.0f / 50);
     element(2).X = 112;
-    EXPECT_EQ(artışmiktarı(ctx, 1, 2), 0.0f);  // both x equal: no step, no infinity
-    EXPECT_EQ(artışmiktarı(ctx, 1, 77), 0.0f);
+    EXPECT_EQ(artışmiktarı(ctx, line, 1, 2), 0.0f);  // both x equal: no step, no infinity
+    EXPECT_EQ(artışmiktarı(ctx, line, 1, 77), 0.0f);
     // Half slur to the next line: x2 = 2W − x1.
     editCanvas.resize(1000, 192);
     element(3).X = 888;
     element(3).SlurContinuation.Marker = 2;
-    EXPECT_FLOAT_EQ(artışmiktarı(ctx, 3, 3), 1.0f / 100);
+    EXPECT_FLOAT_EQ(artışmiktarı(ctx, line, 3, 3), 1.0f / 100);
     element(3).SlurContinuation.Marker = 1;  // from the previous line: x1 = −(88 + 12), x2 = 88
     element(3).X = 88;
-    EXPECT_FLOAT_EQ(artışmiktarı(ctx, 3, 3), 1.0f / 94);
+    EXPECT_FLOAT_EQ(artışmiktarı(ctx, line, 3, 3), 1.0f / 94);
     // Ends exactly 150 pixels apart in height: f' = 1, the crest on the end, no step.
     element(1).X = 100;
     element(2).X = 300;
@@ -307,7 +319,7 @@ TEST_F(Slurs, CurvatureStepPerPixel) {
     element(1).Stem.assign("p");
     element(2).Kind = 29;
     element(2).Stem.assign("d");
-    EXPECT_FLOAT_EQ(artışmiktarı(ctx, 1, 2), 0.0f);
+    EXPECT_FLOAT_EQ(artışmiktarı(ctx, line, 1, 2), 0.0f);
 }
 
 }  // namespace

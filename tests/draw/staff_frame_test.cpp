@@ -19,7 +19,7 @@ TEST_F(StaffFrame, EditCanvasStaffClefAndSingleBar) {
     editCanvas.line(0, 5, 1002, 5);
     editCanvas.keepDrawingAsPicture();
     editCanvas.line(0, 150, 1002, 150);
-    score.CurrentLine.EndBar = 1;
+    line.EndBar = 1;
     Temizle(ctx);
     for (int y : {60, 70, 80, 90, 100}) {
         EXPECT_EQ(rgb(editCanvas, 0, y), kBlack);
@@ -41,13 +41,13 @@ TEST_F(StaffFrame, EditCanvasStaffClefAndSingleBar) {
 
 TEST_F(StaffFrame, EditCanvasClosingBars) {
     editScale();
-    score.CurrentLine.EndBar = 2;
+    line.EndBar = 2;
     Temizle(ctx);
     EXPECT_EQ(state.ElementDrawX, 996);
     for (int x : {996, 997, 1001, 1002}) EXPECT_EQ(blackInColumn(editCanvas, x, 60, 100), 41) << x;
     for (int x : {995, 998, 1000}) EXPECT_EQ(blackInColumn(editCanvas, x, 60, 100), 5) << x;
 
-    score.CurrentLine.EndBar = 3;
+    line.EndBar = 3;
     Temizle(ctx);
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(rgb(editCanvas, 1001, 60 + 10 * k + 1), kBlack);
@@ -55,7 +55,7 @@ TEST_F(StaffFrame, EditCanvasClosingBars) {
         EXPECT_EQ(rgb(editCanvas, 1001, 60 + 10 * k + 7), kWhite);
     }
 
-    score.CurrentLine.EndBar = 5;
+    line.EndBar = 5;
     Temizle(ctx);
     EXPECT_EQ(state.ElementDrawX, 988);
     EXPECT_EQ(rgb(editCanvas, 988, 75), kBlack);  // filled dots
@@ -67,7 +67,7 @@ TEST_F(StaffFrame, EditCanvasClosingBars) {
     EXPECT_EQ(editCanvas.fillStyle(), FillStyle::Solid);
 
     for (int bar : {0, 6, 7}) {
-        score.CurrentLine.EndBar = static_cast<std::uint8_t>(bar);
+        line.EndBar = static_cast<std::uint8_t>(bar);
         Temizle(ctx);
         EXPECT_EQ(blackInColumn(editCanvas, 1002, 0, 191), 5) << bar;
         EXPECT_EQ(blackInColumn(editCanvas, 988, 60, 100), 5) << bar;
@@ -77,7 +77,7 @@ TEST_F(StaffFrame, EditCanvasClosingBars) {
 TEST_F(StaffFrame, ZoomCanvas) {
     zoomScale();
     Canvas& z = form.ZumPenceresi;
-    score.CurrentLine.EndBar = 3;
+    line.EndBar = 3;
     Temizle(ctx);
     // Staff lines two pixels wide: rows y - 1 and y.
     for (int y : {120, 140, 160, 180, 200}) {
@@ -95,7 +95,7 @@ TEST_F(StaffFrame, ZoomCanvas) {
         EXPECT_EQ(rgb(z, 2004, 120 + 20 * k + 5), kBlack);
         EXPECT_EQ(rgb(z, 2005, 120 + 20 * k + 15), kWhite);
     }
-    score.CurrentLine.EndBar = 5;
+    line.EndBar = 5;
     Temizle(ctx);
     EXPECT_EQ(state.ElementDrawX, 1976);
     EXPECT_EQ(rgb(z, 1976, 150), kBlack);
@@ -112,7 +112,7 @@ TEST_F(StaffFrame, OtherUnitDrawsOnTheZoomCanvasWithoutClef) {
     state.hatve = 15;
     state.StaffOriginY = 90;
     state.CanvasWidth = 2006;
-    score.CurrentLine.EndBar = 5;
+    line.EndBar = 5;
     Temizle(ctx);
     EXPECT_TRUE(placed(form.ZumPenceresi, 65, 60).isEmpty());
     EXPECT_EQ(form.ZumPenceresi.lineWidth(), 2);

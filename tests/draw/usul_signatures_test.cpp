@@ -76,11 +76,12 @@ TEST_F(UsulSignatures, EditCanvasCentresTheNarrowerText) {
         EXPECT_FLOAT_EQ(editLog[1].y, 78.5f);
         EXPECT_EQ(editLog[0].font, f);
     }
-    // Afterwards the edit canvas holds the syllable font, and the names are stored trimmed.
+    // Afterwards the edit canvas holds the syllable font; the names are trimmed for the
+    // drawing alone, the header keeps them as they were.
     EXPECT_EQ(editCanvas.font().name, "DejaVu Serif");
     EXPECT_EQ(editCanvas.font().size, 11);
     EXPECT_TRUE(editCanvas.font().italic);
-    EXPECT_EQ(score.Header.Fonts[5].FontName.raw(), "DejaVu Sans" + std::string(29, ' '));
+    EXPECT_EQ(score.Header.Fonts[5].FontName.raw(), "  DejaVu Sans" + std::string(27, ' '));
     EXPECT_EQ(score.Header.Fonts[2].FontName.raw(), "DejaVu Serif" + std::string(28, ' '));
     // Ink lands on the staff.
     EXPECT_GT(countColour(editCanvas.image(), kBlack), 20);
@@ -110,25 +111,25 @@ TEST_F(UsulSignatures, UnknownCodePrintsNothingVisible) {
     element(2).SubCode = 60;
     usul(ctx);
     EXPECT_EQ(countColour(editCanvas.image(), kBlack), 0);
-    usuleni(ctx);
+    usuleni(ctx, element(2));
     EXPECT_EQ(element(2).Width, 0);
 }
 
 TEST_F(UsulSignatures, WidthIsTheWiderTextAtTheStoredSize) {
     const CanvasFont f = usulFont(16);
     element(2).SubCode = 52;
-    usuleni(ctx);
+    usuleni(ctx, element(2));
     EXPECT_EQ(element(2).Width, measureTextWidth(f, "120"));
     element(2).SubCode = 14;
-    usuleni(ctx);
+    usuleni(ctx, element(2));
     EXPECT_EQ(element(2).Width, measureTextWidth(f, "16"));
     element(2).SubCode = 5;
-    usuleni(ctx);
+    usuleni(ctx, element(2));
     EXPECT_EQ(element(2).Width, measureTextWidth(f, "4"));
     // A huge font cannot overflow the byte.
     score.Header.Fonts[5].FontSize = 400;
     element(2).SubCode = 52;
-    usuleni(ctx);
+    usuleni(ctx, element(2));
     EXPECT_EQ(element(2).Width, 255);
 }
 

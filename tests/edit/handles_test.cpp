@@ -24,9 +24,10 @@ struct HandleHost : RecordingEditHost {
 struct Handles : DrawFixture {
     HandleState s;
     HandleHost host;
-    HandleEnvironment env{ctx, host};
+    // The edited line is the line the fixture's primitives draw.
+    HandleEnvironment env{ctx, host, DrawFixture::line};
     std::vector<int>& redraws = host.handleRedraws;
-    LineRecord& line() { return score.CurrentLine; }
+    LineRecord& line() { return DrawFixture::line; }
 
     void SetUp() override { editScale(); }
     ElementRecord& note(int i, int kind, int x, char stem = 'd') {
@@ -248,7 +249,7 @@ TEST_F(CurveHandles, DragStepsStayInsideTheOpenRangeAndFollowTheStem) {
     slur('p', 0.9f);
     placeHandles(s, HandleMode::YayBombe, line(), 60);
     handleMouseDown(s, env, HandleArray::YayEtiketi, 32, 4, 4);
-    const float step = artışmiktarı(ctx, 1, 3);
+    const float step = artışmiktarı(ctx, line(), 1, 3);
     ASSERT_FLOAT_EQ(step, 0.05f);
     // Stem down: the pointer above the press point raises the curvature.
     handleMouseMove(s, env, HandleArray::YayEtiketi, 32, 4, 1);

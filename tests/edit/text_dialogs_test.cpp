@@ -182,7 +182,7 @@ TEST_F(Expressions, OnlyBlanksFreeTheSlot) {
     slot(2).X = 100, slot(2).Y = 30, slot(2).Placement = 2, slot(2).Opaque = kTrue;
     slot(2).Text.assign("Yavaş");
     ExpressionBox box{"   ", arial(10), 2, true};
-    EXPECT_EQ(storeExpression(ctx, 2, box, host), ExpressionResult::Cleared);
+    EXPECT_EQ(storeExpression(ctx, score.CurrentLine, 2, box, host), ExpressionResult::Cleared);
     EXPECT_EQ(slot(2).X, 0);
     EXPECT_EQ(slot(2).Y, 0);
     EXPECT_EQ(slot(2).Text.raw(), std::string(50, ' '));
@@ -194,7 +194,7 @@ TEST_F(Expressions, OnlyBlanksFreeTheSlot) {
 TEST_F(Expressions, AMetronomeMarkIsStoredAtSizeTwelveWithAWiderDragImage) {
     slot(1).X = 55, slot(1).Y = 12;
     ExpressionBox box{"= 120", arial(20), 2, false};
-    ASSERT_EQ(storeExpression(ctx, 1, box, host), ExpressionResult::Armed);
+    ASSERT_EQ(storeExpression(ctx, score.CurrentLine, 1, box, host), ExpressionResult::Armed);
     EXPECT_EQ(slot(1).Font.FontSize, 12);
     EXPECT_EQ(slot(1).Placement, 2);
     EXPECT_EQ(slot(1).Opaque, kFalse);
@@ -212,7 +212,7 @@ TEST_F(Expressions, AMetronomeMarkIsStoredAtSizeTwelveWithAWiderDragImage) {
 
 TEST_F(Expressions, WithoutANoteTheFontSizeAndTheDolapFlagComeFromTheDialog) {
     ExpressionBox box{"Dolap", FontChoice{"Arial", 15.5, false, true}, 0, true};
-    ASSERT_EQ(storeExpression(ctx, 3, box, host), ExpressionResult::Armed);
+    ASSERT_EQ(storeExpression(ctx, score.CurrentLine, 3, box, host), ExpressionResult::Armed);
     EXPECT_EQ(slot(3).Font.FontSize, 16);
     EXPECT_EQ(slot(3).Font.FontItalic, kTrue);
     EXPECT_EQ(slot(3).Opaque, kTrue);
@@ -220,7 +220,7 @@ TEST_F(Expressions, WithoutANoteTheFontSizeAndTheDolapFlagComeFromTheDialog) {
     const CanvasFont f{"Arial", 16, false, true};
     EXPECT_EQ(metronome.width(), measureTextWidth(f, "Dolap"));
     box.dolap = false;
-    storeExpression(ctx, 3, box, host);
+    storeExpression(ctx, score.CurrentLine, 3, box, host);
     EXPECT_EQ(slot(3).Opaque, kFalse);
     placeExpression(score.CurrentLine, 3, 210, 18);
     EXPECT_EQ(slot(3).X, 210);
@@ -231,7 +231,7 @@ TEST_F(Expressions, ATextTheFileCannotHoldIsRefusedAndTheSlotKept) {
     slot(1).X = 10;
     slot(1).Text.assign("Eski");
     ExpressionBox box{"♩ = 60", arial(12), 0, false};
-    EXPECT_EQ(storeExpression(ctx, 1, box, host), ExpressionResult::Refused);
+    EXPECT_EQ(storeExpression(ctx, score.CurrentLine, 1, box, host), ExpressionResult::Refused);
     EXPECT_EQ(host.messages, (std::vector<std::string>{kTextNotStorable}));
     EXPECT_EQ(slot(1).Text.trimmed(), "Eski");
     EXPECT_EQ(host.redraws, 0);

@@ -51,10 +51,10 @@ struct PageFixture : ::testing::Test, QuietPageHost {
         baskı.printLog = &outputPrints;
     }
 
-    void drawZoomLine() override {
-        drawn.push_back(score.CurrentLine.Count);
+    void drawZoomLine(const LineRecord& line) override {
+        drawn.push_back(line.Count);
         zoom.clear();
-        if (score.CurrentLine.Count != 0) zoom.filledBox(0, 150, kZoomW - 1, 152, Qt::black);
+        if (line.Count != 0) zoom.filledBox(0, 150, kZoomW - 1, 152, Qt::black);
     }
     void setPageSliders(int top, int spacing) override {
         slidersShown.push_back({top, spacing});

@@ -99,15 +99,15 @@ TEST_F(PreviewStrips, OneStripBeyondThePreviewGrowsItAndKeepsTheOthers) {
     pages.sayfa_hazırla();
     ASSERT_EQ(önizleme.height(), 3600);
     score.line(40).Count = 2;
-    score.CurrentLine = LineRecord{};
+    score.CurrentLine.Count = 5;
     pages.satır_hazırla(40);
     EXPECT_EQ(önizleme.height(), 39 * 120 + 120);
     EXPECT_EQ(readLineTag(önizleme.image(), 0, 39 * 120 + 41, kRed), 40);
     EXPECT_EQ(readLineTag(önizleme.image(), 0, 29 * 120 + 41, kRed), 30);
     // Between the old end and the new strip the preview is blank.
     EXPECT_EQ(önizleme.pixel(300, 35 * 120 + kMarkRow), 0xffffffffu);
-    // The line drawn is left in CurrentLine.
-    EXPECT_EQ(score.CurrentLine.Count, 2);
+    // The edited line is not the strip's.
+    EXPECT_EQ(score.CurrentLine.Count, 5);
 }
 
 // Writing a piece line by line: each stored line adds a strip. The preview's memory
@@ -119,7 +119,6 @@ TEST_F(PreviewStrips, LinesStoredOneByOneGrowThePreviewInPlaceKeepingEveryStrip)
     const int overviewHeight = Picture6.height();
     for (int n = 31; n <= 45; ++n) {
         score.line(n).Count = 1;
-        score.CurrentLine = score.line(n);
         pages.satır_hazırla(n);
         pages.KuşBakışı(static_cast<std::uint8_t>(n), true);
         ASSERT_EQ(önizleme.height(), n * 120) << n;
@@ -142,10 +141,8 @@ TEST_F(PreviewStrips, ACopyTakenBeforeTheGrowthKeepsItsPixels) {
     pages.sayfa_hazırla();
     const QImage copy = önizleme.image();
     score.line(31).Count = 1;
-    score.CurrentLine = score.line(31);
     pages.satır_hazırla(31);
     score.line(1).Count = 0;  // line 1 emptied and redrawn: its strip goes blank
-    score.CurrentLine = score.line(1);
     pages.satır_hazırla(1);
     ASSERT_FALSE(isDark(önizleme.pixel(300, kMarkRow)));
     EXPECT_EQ(copy.height(), 3600);

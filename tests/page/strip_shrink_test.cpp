@@ -124,11 +124,10 @@ TEST(StripShrink, TheWholePreviewOfAFullPieceKeepsQtsPixels) {
     eseratamaları(score, "/nonexistent-program-folder");
     score.LineTable.assign(kLineCapacity + 1, LineRecord{});
     for (int n = 1; n <= kLineCapacity; ++n) {
-        satıratamaları(score.CurrentLine);
-        buildSampleLine(score.CurrentLine, 1 + (7 * n) % 60);
-        renderer.settings.maxSpacing = score.CurrentLine.MaxSpacing;
-        renderer.elemyaz2();
-        score.line(n) = score.CurrentLine;
+        LineRecord& line = score.line(n);
+        satıratamaları(line);
+        buildSampleLine(line, 1 + (7 * n) % 60);
+        drawEdited(renderer, line);
     }
     Canvas sayfa{kPageWidth, kPageHeight, kPageBackground}, önizleme{kPreviewWidth, 720}, overview{66, 656};
     Canvas output{3 * kPageWidth, 3 * kPageHeight}, imprint{10, 87};
@@ -137,8 +136,8 @@ TEST(StripShrink, TheWholePreviewOfAFullPieceKeepsQtsPixels) {
         SampleRendering& r;
         std::vector<QImage> zoomDrawings;
         explicit KeepingHost(SampleRendering& r) : r(r) {}
-        void drawZoomLine() override {
-            r.renderer.elemyaz4();
+        void drawZoomLine(const LineRecord& line) override {
+            r.renderer.elemyaz4(line);
             zoomDrawings.push_back(r.form.ZumPenceresi.image().copy());
         }
     } host(r);

@@ -7,6 +7,7 @@
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
 #include "tests/render/append_element.h"
+#include "tests/support/sample_line.h"
 
 using namespace zelmor;
 using namespace zelmor::test;
@@ -44,7 +45,7 @@ TEST_F(LinePictures, BackgroundPictureHoldsTheLineWithoutItsExpressionTexts) {
         x.Text.assign("Ağır");
         x.Font = score.Header.Fonts[0];
         x.Font.FontSize = 14;
-        renderer.elemyaz2();
+        drawEdited(renderer, score.CurrentLine);
 
         const QRect textArea(595, 120, 80, 40);
         const Canvas& c = editCanvas;
@@ -66,13 +67,13 @@ TEST_F(LinePictures, KeyChangeAfterAnAccidentalInParenthesesStandsOnTheStaff) {
     n.AccidentalInParens = 1;
     add(40, 0).SubCode = 7;
     add(12);
-    renderer.elemyaz2();
+    drawEdited(renderer, score.CurrentLine);
     const int x = score.CurrentLine.Elements[2].X;
     EXPECT_EQ(placed(editCanvas, 119, 30).topLeft(), QPoint(x, 50));  // si -4
     EXPECT_EQ(rgb(editCanvas, x + 13, 45), glyphColour(115, 30));     // do +4
     EXPECT_EQ(rgb(editCanvas, x + 26, 30), glyphColour(115, 30));     // fa +4
 
-    renderer.elemyaz4();
+    renderer.elemyaz4(score.CurrentLine);
     const Canvas& z = form.ZumPenceresi;
     EXPECT_EQ(placed(z, 119, 60).topLeft(), QPoint(2 * x, 103));
     EXPECT_EQ(rgb(z, 2 * x + 26, 93), glyphColour(115, 60));

@@ -293,13 +293,13 @@ TEST_P(LinePixelHashTest, PixelsStayAsPinned) {
     LineBuilder b{score};
     c.build(b);
     ASSERT_LE(score.CurrentLine.Count, 60);
-    const LineRecord built = score.CurrentLine;
-    renderer.elemyaz2();
+    LineRecord& line = score.CurrentLine;
+    renderer.layOut(line, line.MaxSpacing);
+    renderer.elemyaz2(line);
     const std::uint64_t edit = pixelHash(picture1.image());
-    // The zoom canvas is drawn with the stored positions and with the edit marks the
-    // edit drawing clears, as a line changed since it was stored is.
-    for (int i = 1; i <= built.Count; ++i) score.CurrentLine.Elements[i].Redraw = built.Elements[i].Redraw;
-    renderer.elemyaz4();
+    // The zoom canvas is drawn with the laid-out positions and with the edit marks, as a
+    // line changed since it was stored is.
+    renderer.elemyaz4(line);
     const std::uint64_t zoom = pixelHash(form.ZumPenceresi.image());
     if (const char* dir = std::getenv("ZELMOR_RENDER_PNG_DIR")) {
         QDir().mkpath(dir);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -35,6 +36,8 @@ class RecordingPrimitives : public LinePrimitives {
         float y1, y2;
         int layer;
         bool coloured;
+        int firstKind, lastKind;
+        float curvature;
     };
     std::vector<Glyph> glyphs;
     std::vector<Arc> arcs;
@@ -49,9 +52,9 @@ class RecordingPrimitives : public LinePrimitives {
     void renkMarkala(int fark, int yer) override { real_.renkMarkala(fark, yer); }
     void donanim() override { calls.push_back("donanim"); }
     void usul() override { calls.push_back("usul"); }
-    void signatureWidth(int kind) override {
-        calls.push_back("width " + std::to_string(kind));
-        ctx_.score.CurrentLine.Elements[ctx_.state.CurrentElementIndex].Width = 30;
+    void signatureWidth(ElementRecord& e) override {
+        calls.push_back("width " + std::to_string(e.Kind));
+        e.Width = 30;
     }
     void takitak() override { calls.push_back("takitak " + std::to_string(ctx_.state.CurrentElementIndex)); }
     void ifadeKoy(float factor) override { calls.push_back(factor == 1.0f ? "ifade_koy2" : "ifade_koy4"); }
@@ -60,7 +63,7 @@ class RecordingPrimitives : public LinePrimitives {
     }
     void elipsciz(float x1, float x2, int first, int last, float y1, float y2, int firstKind, int lastKind,
                   int layer, float curvature, bool coloured) override {
-        arcs.push_back({x1, x2, first, last, y1, y2, layer, coloured});
+        arcs.push_back({x1, x2, first, last, y1, y2, layer, coloured, firstKind, lastKind, curvature});
         real_.elipsciz(x1, x2, first, last, y1, y2, firstKind, lastKind, layer, curvature, coloured);
     }
 
@@ -97,6 +100,15 @@ class LineRendererTest : public ::testing::Test {
         return test::appendElement(score.CurrentLine, kind, noteValue, stem, width);
     }
     ElementRecord& el(int i) { return score.CurrentLine.Elements[i]; }
+    // The edited line as the window draws it: laid out for its own spacing, drawn, and
+    // its one-drawing highlight cleared.
+    void drawEdit(CurveSelection seçilen = {}) {
+        LineRecord& line = score.CurrentLine;
+        renderer.layOut(line, line.MaxSpacing);
+        renderer.elemyaz2(line, seçilen);
+        clearDrawnHighlight(line);
+    }
+    void drawZoom(CurveSelection seçilen = {}) { renderer.elemyaz4(score.CurrentLine, seçilen); }
 
     QRgb edit(int x, int y) const { return picture1.pixel(x, y); }
     QRgb zoom(int x, int y) const { return form.ZumPenceresi.pixel(x, y); }
@@ -124,7 +136,7 @@ class LineRendererTest : public ::testing::Test {
 
 TEST_F(LineRendererTest, LaysTheLineOutAndSetsTheEditState) {
     add(12), add(12);
-    renderer.elemyaz2();
+    drawEdit();
     EXPECT_EQ(el(1).X, 60);  // StartX 40, spacing capped at 40
     EXPECT_EQ(el(2).X, 112);
     EXPECT_EQ(state.hatve, 10);
@@ -143,7 +155,7 @@ TEST_F(LineRendererTest, DrawingTheEditedLineWritesNoLineOfThePiece) {
     add(12), add(12);
     for (int n = 1; n <= kLineCapacity; ++n) score.line(n) = score.CurrentLine;
     const LineRows before = score.LineTable;
-    renderer.elemyaz2();
+    drawEdit();
     EXPECT_EQ(el(2).X, 112);
     EXPECT_TRUE(score.LineTable == before);
 }
@@ -153,7 +165,7 @@ TEST_F(LineRendererTest, NoteGlyphsByValueAndStem) {
                                                     {16, 166}, {32, 168}, {64, 170}};
     for (auto [value, code] : cases) add(12, value, 'd');
     for (auto [value, code] : cases) add(12, value, 'p');
-    renderer.elemyaz2();
+    drawEdit();
     std::vector<int> codes;
     for (const auto& g : prim.glyphs)
         if (g.code >= 160 || g.code == 228) codes.push_back(g.code);
@@ -168,7 +180,7 @@ TEST_F(LineRendererTest, NoteGlyphsByValueAndStem) {
 TEST_F(LineRendererTest, LedgerLinesAboveAndBelowTheStaff) {
     add(29), add(1), add(20);
     el(3).NoteSize = 15;  // small: overhang 2, head 6
-    renderer.elemyaz2();
+    drawEdit();
     const int x = el(1).X;
     for (int y : {110, 120, 130, 140, 150}) {
         EXPECT_TRUE(dark(edit(x - 3, y))) << y;
@@ -199,7 +211,7 @@ TEST_F(LineRendererTest, AccidentalsWithNaturalPrefixAndParentheses) {
     ElementRecord& p = add(12);
     p.AccidentalKoma = 2;
     p.AccidentalInParens = kTrue;
-    renderer.elemyaz2();
+    drawEdit();
     auto signsOf = [&](int i) {
         std::vector<std::pair<int, std::pair<float, float>>> v;
         for (const auto& g : prim.glyphs)
@@ -233,7 +245,7 @@ TEST_F(LineRendererTest, AugmentationDotsByStaffPosition) {
     add(13).Dot = 1;
     el(4).DotX = 2;
     el(4).DotY = -1;
-    renderer.elemyaz2();
+    drawEdit();
     // Small notes: head 6, dot gap 3, radius 1.
     EXPECT_TRUE(dark(edit(el(1).X + 9, 90 - 5)));
     EXPECT_TRUE(dark(edit(el(2).X + 9, 60 + 5)));
@@ -250,7 +262,7 @@ TEST_F(LineRendererTest, StaccatoDotsBetweenLedgerLines) {
     add(26, 4, 'p').Pizzicato = 1;
     add(25, 4, 'p').Pizzicato = 1;
     add(4, 4, 'd').Pizzicato = 1;
-    renderer.elemyaz2();
+    drawEdit();
     EXPECT_TRUE(dark(edit(el(1).X + 6, 125)));
     EXPECT_TRUE(dark(edit(el(2).X + 6, 125)));
     EXPECT_TRUE(dark(edit(el(3).X + 6, 30 + 15)));
@@ -275,7 +287,7 @@ TEST_F(LineRendererTest, BarLinesOfEveryKind) {
         {41, {6, 10, 14, 18}, {7, 9, 15, 17, 19}},
     };
     for (const auto& c : cases) add(c.kind, 0, 'd', 30);
-    renderer.elemyaz2();
+    drawEdit();
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const int x = el(static_cast<int>(i) + 1).X;
         for (int dx : cases[i].darkDx) EXPECT_TRUE(dark(edit(x + dx, 95))) << cases[i].kind << " +" << dx;
@@ -294,7 +306,7 @@ TEST_F(LineRendererTest, DashedBarsAndSpacers) {
     add(35, 0, 'd', 8);
     add(12);
     add(36, 0, 'd', 10);
-    renderer.elemyaz2();
+    drawEdit();
     const int x = el(1).X;
     for (int j = 0; j <= 3; ++j) {
         EXPECT_TRUE(dark(edit(x + 3, 60 + 10 * j + 2))) << j;
@@ -311,7 +323,7 @@ TEST_F(LineRendererTest, SpacerOfOddWidthKeepsItsHalfPixel) {
     add(12);
     add(36, 0, 'd', 7);
     add(12);
-    renderer.elemyaz2();
+    drawEdit();
     // (x - 5 + 3.5, 3)-(x + 2 + 3.5, 11), both corners rounded half to even.
     const int x = el(2).X;
     const int left = static_cast<int>(std::nearbyint(x - 1.5)),
@@ -327,7 +339,7 @@ TEST_F(LineRendererTest, ChangeMarksAreDrawnOnceThenConsumed) {
     ElementRecord& bar = add(45, 0, 'd', 10);
     bar.Redraw = 1;
     add(12);
-    renderer.elemyaz2();
+    drawEdit();
     const int x = el(1).X, xb = el(2).X;
     EXPECT_TRUE(red(edit(x + 6, 30)));
     EXPECT_TRUE(red(edit(xb + 4, 30)));   // upper stroke one left of the bar's end
@@ -335,13 +347,13 @@ TEST_F(LineRendererTest, ChangeMarksAreDrawnOnceThenConsumed) {
     EXPECT_FALSE(red(edit(el(3).X + 6, 30)));
     EXPECT_EQ(el(1).Redraw, 0);
     EXPECT_EQ(el(2).Redraw, 0);
-    renderer.elemyaz2();
+    drawEdit();
     EXPECT_FALSE(red(edit(x + 6, 30)));
     EXPECT_FALSE(red(edit(xb + 4, 30)));
     EXPECT_FALSE(red(edit(xb + 5, 120)));
 }
 
-TEST_F(LineRendererTest, ColouredDotsOfAPieceSurviveTheEditDrawingButNotTheZoomDrawing) {
+TEST_F(LineRendererTest, ColouredDotsOfAPieceSurviveEveryDrawing) {
     // Redraw 2..7 are coloured dots stored with the piece: the edit picture draws them
     // every time and keeps them; only the change mark 1 is consumed.
     const std::vector<std::pair<int, QRgb>> dots = {{2, qRgb(0, 255, 0)},     {3, qRgb(0, 0, 255)},
@@ -351,7 +363,7 @@ TEST_F(LineRendererTest, ColouredDotsOfAPieceSurviveTheEditDrawingButNotTheZoomD
     add(16).Redraw = 1;
     for (int pass = 0; pass < 2; ++pass) {
         prim.glyphs.clear();
-        renderer.elemyaz2();
+        drawEdit();
         std::vector<RecordingPrimitives::Glyph> notes;
         for (const auto& g : prim.glyphs)
             if (g.code != 65) notes.push_back(g);
@@ -367,14 +379,14 @@ TEST_F(LineRendererTest, ColouredDotsOfAPieceSurviveTheEditDrawingButNotTheZoomD
         }
         EXPECT_EQ(el(7).Redraw, 0);
     }
-    renderer.elemyaz4();
-    for (int i = 1; i <= 6; ++i) EXPECT_EQ(el(i).Redraw, 0) << i;
+    drawZoom();
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(el(i).Redraw, i + 1) << i;
 }
 
 TEST_F(LineRendererTest, RestsAndTheRepeatSign) {
     for (int v : {32, 16, 8, 4, 2, 1, 64}) add(31, v);
     add(32);
-    renderer.elemyaz2();
+    drawEdit();
     std::vector<std::pair<int, float>> got;
     for (const auto& g : prim.glyphs)
         if (g.code != 65) got.push_back({g.code, g.y});
@@ -385,7 +397,7 @@ TEST_F(LineRendererTest, RestsAndTheRepeatSign) {
 }
 
 TEST_F(LineRendererTest, EmptyLineKeepsTheImageBeforeTheExpressions) {
-    renderer.elemyaz2();
+    drawEdit();
     EXPECT_EQ(prim.calls.back(), "ifade_koy2");
     EXPECT_EQ(renderer.canvasImage(), picture1.image());
     EXPECT_TRUE(dark(edit(500, 60)));  // the staff
@@ -395,11 +407,104 @@ TEST_F(LineRendererTest, SignatureWidthsOrnamentsAndExpressions) {
     add(40, 0).SubCode = 3;
     add(42, 0).SubCode = 5;
     add(12).OrnamentCode = 7;
-    renderer.elemyaz2();
-    const std::vector<std::string> expect = {"temizle", "width 40",  "width 42",  "donanim",
-                                             "usul",    "takitak 3", "ifade_koy2"};
+    drawEdit();
+    // The widths are the layout's, before the drawing.
+    const std::vector<std::string> expect = {"width 40", "width 42",  "temizle",   "donanim",
+                                             "usul",     "takitak 3", "ifade_koy2"};
     EXPECT_EQ(prim.calls, expect);
     EXPECT_EQ(el(2).X, el(1).X + 30 + 40);
+}
+
+// The layout writes the positions, widths, handles, verses and dot gap of the line and
+// nothing else; each curve's handle lies where the edit drawing draws that curve. The
+// drawings at both scales leave the laid-out line as it is, byte for byte.
+TEST_F(LineRendererTest, TheLayoutWritesItsOwnFieldsAndTheDrawingsNothing) {
+    add(40, 0, 'd', 5).SubCode = 7;
+    add(42, 0, 'd', 5).SubCode = 12;
+    for (int i = 0; i < 6; ++i) add(10 + i, 8, i % 2 ? 'p' : 'd').SyllableLinked = 1;
+    add(13, 4, 'p').NoteSize = 15;  // the dot gap is the last element's
+    el(3).SlurContinuation = SlurLayer{1, 0.3f, 0};
+    el(9).SlurContinuation = SlurLayer{2, 0.25f, 0};
+    el(3).Slur[0].Marker = 1, el(6).Slur[0].Marker = 3, el(6).Slur[0].Curvature = 0.3f;
+    el(4).Slur[2].Marker = 1, el(8).Slur[2].Marker = 3, el(8).Slur[2].Curvature = 0.5f;
+    el(5).Triplet.Marker = 1, el(6).Triplet.Marker = 2, el(7).Triplet.Marker = 3, el(7).Triplet.Curve = 0.3f;
+    score.Controls.Option1 = true;
+    el(4).Redraw = 1, el(5).Redraw = 3;  // marks are the owner's, not the layout's
+    for (ElementRecord& e : score.CurrentLine.Elements) {
+        e.X = 7;  // stale positions and handles
+        e.Slur[0].Handle = e.Slur[2].Handle = e.Triplet.Handle = e.SlurContinuation.Handle = -3;
+    }
+    score.CurrentLine.Verses[0].assign("   Ah e ey le ey ah");
+    score.CurrentLine.DotGap = 9;
+    LineRecord& line = score.CurrentLine;
+    const LineRecord built = line;
+
+    renderer.layOut(line, 30);
+    EXPECT_EQ(el(1).Width, 30);  // the recording primitives' widths
+    EXPECT_EQ(el(2).Width, 30);
+    EXPECT_EQ(el(3).X, 40 + 15 + 2 * (30 + 30));  // StartX, half the spacing, two signatures and gaps
+    EXPECT_EQ(line.DotGap, 3);
+    EXPECT_EQ(line.Verses[0].trimmed(), "Ah e ey le ey ah");
+    EXPECT_EQ(line.Verses[0].raw().substr(0, 2), "Ah");
+    EXPECT_EQ(el(4).Redraw, 1);
+    LineRecord rest = line;  // the line with the layout's fields put back as they were
+    for (std::size_t i = 0; i < rest.Elements.size(); ++i) {
+        ElementRecord& e = rest.Elements[i];
+        const ElementRecord& b = built.Elements[i];
+        e.X = b.X, e.Width = b.Width;
+        for (int k = 0; k < 4; ++k) e.Slur[k].Handle = b.Slur[k].Handle;
+        e.Triplet.Handle = b.Triplet.Handle, e.SlurContinuation.Handle = b.SlurContinuation.Handle;
+    }
+    rest.Verses = built.Verses;
+    rest.DotGap = built.DotGap;
+    EXPECT_TRUE(rest == built);
+
+    // Every curve the edit picture draws has its handle where its plan puts it.
+    const LineRecord laidOut = line;
+    prim.arcs.clear();
+    renderer.elemyaz2(line);
+    ASSERT_EQ(prim.arcs.size(), 5u);
+    for (const auto& a : prim.arcs) {
+        SCOPED_TRACE(a.layer);
+        float y2 = a.y2;
+        const CurvePlan plan = planCurve(ctx, line, a.x1, a.x2, a.first, a.last, a.y1, y2, a.firstKind,
+                                         a.lastKind, a.layer, a.curvature, "");
+        ASSERT_TRUE(plan.valid);
+        const int hx = static_cast<int>(std::nearbyint(plan.handleX));
+        const int hy = static_cast<int>(std::nearbyint(plan.handleY));
+        const ElementRecord &first = el(a.first), &last = el(a.last);
+        if (a.layer <= 4) {
+            EXPECT_EQ(first.Slur[a.layer - 1].Handle, hx);
+            EXPECT_EQ(last.Slur[a.layer - 1].Handle, hy);
+        } else if (a.layer == kTripletLayer) {
+            EXPECT_EQ(first.Triplet.Handle, hx);
+            EXPECT_EQ(el(a.first + 2).Triplet.Handle, hy);
+        } else {
+            EXPECT_EQ(first.SlurContinuation.Handle, hy);
+        }
+    }
+    renderer.elemyaz4(line);
+    renderer.elemyaz2(line, CurveSelection::curve(1, 6));
+    EXPECT_TRUE(line == laidOut);
+}
+
+TEST(DrawnHighlight, TheChangeMarksOfTheLinesElementsGoAndTheColouredDotsStay) {
+    struct Case {
+        int count;
+        std::vector<int> cleared;  // elements whose mark 1 goes
+    };
+    const Case cases[] = {{0, {}}, {3, {1}}, {17, {1, 9, 17}}, {255, {1, 9, 17, 25, 33, 41, 49, 57}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        LineRecord line;
+        line.Count = static_cast<std::uint8_t>(c.count);
+        for (int i = 0; i < kElementSlots; ++i) line.Elements[i].Redraw = static_cast<std::uint8_t>(i % 8);
+        clearDrawnHighlight(line);
+        for (int i = 0; i < kElementSlots; ++i) {
+            const bool cleared = std::find(c.cleared.begin(), c.cleared.end(), i) != c.cleared.end();
+            EXPECT_EQ(line.Elements[i].Redraw, cleared ? 0 : i % 8) << i;
+        }
+    }
 }
 
 // ---- Beams -------------------------------------------------------------------------------
@@ -410,7 +515,7 @@ TEST_F(LineRendererTest, TwoNoteBeamWithEqualTipsIsLevelAndFourPixelsThick) {
         e.BeamMarker = static_cast<std::uint8_t>(marker);
         e.StemAdjust = 30;
     }
-    renderer.elemyaz2();
+    drawEdit();
     const int s1 = el(1).X + 11, s2 = el(2).X + 11;
     // Tips at 70 - 30 + 3 = 43; stems drawn from the heads.
     EXPECT_TRUE(dark(edit(s1, 50)));
@@ -431,7 +536,7 @@ TEST_F(LineRendererTest, MiddleStemsMeetTheSlantedBeamAndSecondaryBeamsFollowThe
         e.StemAdjust = static_cast<std::int16_t>(adjust[i]);
         e.BeamJoinCode = static_cast<std::uint8_t>(i == 0 ? 3 : 1);  // full, then left half
     }
-    renderer.elemyaz2();
+    drawEdit();
     const int s1 = el(1).X + 11, s2 = el(2).X + 11, s3 = el(3).X + 11;
     const int t1 = 43, t3 = 33;  // the beam rises to the right
     // The primary beam's top edge over x: on the straight line between the outer tips.
@@ -455,7 +560,7 @@ TEST_F(LineRendererTest, BeamRunsWithoutAFirstMarkerOrWithStemsAtOneXAreSafe) {
     add(12, 8).BeamMarker = 2;
     add(12, 8).BeamMarker = 3;
     el(1).StemAdjust = el(2).StemAdjust = 30;
-    renderer.elemyaz2();
+    drawEdit();
     EXPECT_TRUE(white(edit(el(1).X + 11, 50)));
     EXPECT_TRUE(white(edit(el(2).X + 11, 50)));
     // Three stems at one x: the middle stem is level with the first, no division.
@@ -468,7 +573,7 @@ TEST_F(LineRendererTest, BeamRunsWithoutAFirstMarkerOrWithStemsAtOneXAreSafe) {
         e.OrnamentCode = 900;  // not moved by the layout
         e.X = 5;
     }
-    renderer.elemyaz2();
+    drawEdit();
     EXPECT_TRUE(dark(edit(16, 50)));  // the stems, one over the other
 }
 
@@ -481,7 +586,7 @@ TEST_F(LineRendererTest, TiesOverTheLineEndsAndTheDraggedOneLeftOut) {
     ElementRecord& b = add(12, 4, 'd');
     b.SlurContinuation.Marker = 2;
     b.SlurContinuation.Curvature = 0.3f;
-    renderer.elemyaz2();
+    drawEdit();
     ASSERT_EQ(prim.arcs.size(), 2u);
     const float xa = el(1).X, xb = el(2).X + 12.0f;
     EXPECT_EQ(prim.arcs[0].layer, 6);
@@ -504,11 +609,11 @@ TEST_F(LineRendererTest, TiesOverTheLineEndsAndTheDraggedOneLeftOut) {
     EXPECT_TRUE(right);
 
     prim.arcs.clear();
-    renderer.elemyaz2(CurveSelection::curve(kHalfSlurOnwardLayer, 2));
+    drawEdit(CurveSelection::curve(kHalfSlurOnwardLayer, 2));
     ASSERT_EQ(prim.arcs.size(), 1u);
     EXPECT_EQ(prim.arcs[0].layer, 6);
     prim.arcs.clear();
-    renderer.elemyaz4(CurveSelection::curve(kHalfSlurOnwardLayer, 2));  // the zoom picture draws every arc
+    drawZoom(CurveSelection::curve(kHalfSlurOnwardLayer, 2));  // the zoom picture draws every arc
     ASSERT_EQ(prim.arcs.size(), 2u);
     EXPECT_FLOAT_EQ(prim.arcs[1].x2, 2 * 2006 - (2 * el(2).X + 24.0f));
     EXPECT_FLOAT_EQ(prim.arcs[1].y1, 140 + 20);
@@ -518,7 +623,7 @@ TEST_F(LineRendererTest, SlursOnFourLayersHonourTheSelection) {
     for (int i = 0; i < 3; ++i) add(12, 4, 'p');
     el(1).Slur[0].Marker = 1, el(3).Slur[0].Marker = 3, el(3).Slur[0].Curvature = 0.3f;
     el(1).Slur[1].Marker = 1, el(2).Slur[1].Marker = 3, el(2).Slur[1].Curvature = 0.3f;
-    renderer.elemyaz2(CurveSelection::element(3));
+    drawEdit(CurveSelection::element(3));
     ASSERT_EQ(prim.arcs.size(), 2u);
     EXPECT_EQ(prim.arcs[0].layer, 1);
     EXPECT_TRUE(prim.arcs[0].coloured);
@@ -526,7 +631,7 @@ TEST_F(LineRendererTest, SlursOnFourLayersHonourTheSelection) {
     EXPECT_FLOAT_EQ(prim.arcs[0].x1, el(1).X + 12.0f);
     EXPECT_FLOAT_EQ(prim.arcs[0].x2, el(3).X);
     prim.arcs.clear();
-    renderer.elemyaz2(CurveSelection::curve(2, 2));  // the layer-2 slur ending at 2 is being dragged
+    drawEdit(CurveSelection::curve(2, 2));  // the layer-2 slur ending at 2 is being dragged
     ASSERT_EQ(prim.arcs.size(), 1u);
     EXPECT_EQ(prim.arcs[0].layer, 1);
     EXPECT_FALSE(prim.arcs[0].coloured);
@@ -538,17 +643,17 @@ TEST_F(LineRendererTest, TripletsCurvedOrSquareAndOneThatRunsPastTheLine) {
     el(3).Triplet.Curve = 0.3f;
     el(4).Triplet.Marker = 1;  // its third note would be beyond Count
     score.Controls.Option1 = true;
-    renderer.elemyaz2();
+    drawEdit();
     ASSERT_EQ(prim.arcs.size(), 1u);
     EXPECT_EQ(prim.arcs[0].layer, 5);
     EXPECT_FLOAT_EQ(prim.arcs[0].x1, el(1).X + 12.0f - 4);
     EXPECT_FLOAT_EQ(prim.arcs[0].x2, el(3).X + 4.0f);
     prim.arcs.clear();
-    renderer.elemyaz2(CurveSelection::curve(kTripletLayer, 1));
+    drawEdit(CurveSelection::curve(kTripletLayer, 1));
     EXPECT_TRUE(prim.arcs.empty());
 
     score.Controls.Option1 = false;
-    renderer.elemyaz2();
+    drawEdit();
     const int xa = el(1).X + 8, xb = el(3).X + 4;
     EXPECT_TRUE(dark(edit(xa, 55)));                  // vertical from y 60 up to 44
     EXPECT_TRUE(dark(edit((xa + xb) / 2 + 20, 45)));  // the bracket across at y 45
@@ -595,9 +700,9 @@ TEST_F(LineRendererTest, MarksThatJoinElementsAreTheSameWhateverEndsTheLine) {
             for (int i = 0; i < c.notes; ++i) add(14, 4, 'p');
             c.join();
             if (smallAtTheEnd) add(14, 4, 'p').NoteSize = 15;
-            renderer.elemyaz2();
+            drawEdit();
             const QImage edited = picture1.image().copy();
-            renderer.elemyaz4();
+            drawZoom();
             return std::pair{edited, form.ZumPenceresi.image().copy()};
         };
         const auto [edit, zoom] = draw(false);
@@ -619,12 +724,12 @@ TEST_F(LineRendererTest, ASlurOrTripletFromASmallNoteStartsAtItsHead) {
     el(1).Triplet.Marker = 1, el(2).Triplet.Marker = 2, el(3).Triplet.Marker = 3;
     el(3).Triplet.Curve = 0.4f;
     score.Controls.Option1 = true;
-    renderer.elemyaz2();
+    drawEdit();
     ASSERT_EQ(prim.arcs.size(), 2u);
     EXPECT_FLOAT_EQ(prim.arcs[0].x1, el(1).X + 6.0f);
     EXPECT_FLOAT_EQ(prim.arcs[1].x1, el(1).X + 6.0f - 4);
     prim.arcs.clear();
-    renderer.elemyaz4();
+    drawZoom();
     ASSERT_EQ(prim.arcs.size(), 2u);
     EXPECT_FLOAT_EQ(prim.arcs[0].x1, 2 * el(1).X + 12.0f);
     EXPECT_FLOAT_EQ(prim.arcs[1].x1, 2 * el(1).X + 12.0f - 4);
@@ -635,11 +740,11 @@ TEST_F(LineRendererTest, ASlurOrTripletFromASmallNoteStartsAtItsHead) {
 TEST_F(LineRendererTest, ADraggedSlurIsRedrawnWhereTheLineDrewIt) {
     add(14, 4, 'p'), add(14, 4, 'p');
     el(1).Slur[0].Marker = 1, el(2).Slur[0].Marker = 3, el(2).Slur[0].Curvature = 0.4f;
-    renderer.elemyaz2();
+    drawEdit();
     const QImage drawn = picture1.image().copy();
     add(14, 4, 'p').NoteSize = 15;
-    renderer.elemyaz2(CurveSelection::curve(1, 2));
-    TekYayCiz(ctx, 1, 2, 1);
+    drawEdit(CurveSelection::curve(1, 2));
+    TekYayCiz(ctx, score.CurrentLine, 1, 2, 1);
     EXPECT_EQ(firstDifference(picture1.image(), drawn, el(3).X - 4), "");
 }
 
@@ -656,7 +761,7 @@ TEST_F(LineRendererTest, SyllablePlacementAndVerseCopies) {
         return -1;
     };
     score.Controls.Option6 = 0;
-    renderer.elemyaz2();
+    drawEdit();
     EXPECT_EQ(score.CurrentLine.Verses[0].trimmed(), "Le  la");
     EXPECT_EQ(std::string(score.CurrentLine.Verses[0].raw().substr(0, 6)), "Le  la");
     EXPECT_TRUE(renderer.verseCopies()[0].empty());
@@ -671,10 +776,10 @@ TEST_F(LineRendererTest, SyllablePlacementAndVerseCopies) {
     f3.italic = r3.FontItalic != 0;
     const int w = measureTextWidth(f3, QStringLiteral("Le"));
     score.Controls.Option6 = 1;
-    renderer.elemyaz2();
+    drawEdit();
     EXPECT_NEAR(leftmostInk(x - 40, x + 40), l0 - w, 1);
     score.Controls.Option6 = 2;
-    renderer.elemyaz2();
+    drawEdit();
     EXPECT_NEAR(leftmostInk(x - 40, x + 40), l0 - w / 2.0, 1);
 }
 
@@ -684,7 +789,7 @@ TEST_F(LineRendererTest, PlaceholderSyllableAndDotLiaison) {
     el(2).SyllableLineMarker = 3;
     score.Header.LineStyles.Syllable = 3;  // no extension lines of their own
     score.CurrentLine.Verses[0].assign("Q a. .b");
-    renderer.elemyaz2();
+    drawEdit();
     const int y = 60 + 60 + 1 + 0;  // SyllableOffset + StaffOriginY + gap (font #3 size 14)
     EXPECT_EQ(edit(el(1).X + 5, y), qRgb(255, 224, 192));
     bool liaison = false;
@@ -703,7 +808,7 @@ TEST_F(LineRendererTest, ExtensionLinesCrescendoSazAndRepeatBracket) {
     el(2).Volta.Geometry = {0.5f, 30.0f, 0.0f, 20.0f};
     el(4).Volta.Geometry = {0.0f, 20.0f, 0.5f, 20.0f};  // goes on to the next line
     score.Header.LineStyles.Syllable = 0;
-    renderer.elemyaz2();
+    drawEdit();
     EXPECT_TRUE(dark(edit(el(1).X + 45, 121)));  // extension line at 60 + 60 + 1
     // An opening hairpin: the point at the start, the open end at xe, 6 either side.
     const int xe = el(3).X + 12;
@@ -728,7 +833,7 @@ TEST_F(LineRendererTest, DamagedRepeatBracketDrawsOnlyWhatReachesTheCanvas) {
         el(1).Volta.Marker = 1, el(3).Volta.Marker = 3;
         el(1).Volta.Geometry = {0.0f, hook, 0.0f, 20.0f};
         el(3).Volta.Geometry = {0.0f, 20.0f, 0.0f, 20.0f};
-        renderer.elemyaz2();
+        drawEdit();
         const int xs = el(1).X;
         if (hook > 0) {
             // From y = 2^28 down to 20: 18 on, 6 off, counted from 2^28; y 23..40 is a dash.
@@ -746,7 +851,7 @@ TEST_F(LineRendererTest, DamagedRepeatBracketDrawsOnlyWhatReachesTheCanvas) {
 TEST_F(LineRendererTest, ZoomDrawsTheStoredPositionsWithItsOwnValues) {
     add(12), add(29);
     el(1).X = 100, el(2).X = 200;
-    renderer.elemyaz4();
+    drawZoom();
     EXPECT_EQ(el(1).X, 100);  // no layout
     EXPECT_EQ(state.hatve, 20);
     EXPECT_EQ(state.StaffOriginY, 120);
@@ -768,7 +873,7 @@ TEST_F(LineRendererTest, ZoomHalfNoteHasAnOvalHeadAndItsOwnStemAndWiderDots) {
     ElementRecord& q = add(13, 4, 'd');
     q.Dot = 1;
     q.X = 200;
-    renderer.elemyaz4();
+    drawZoom();
     ASSERT_EQ(prim.glyphs.size(), 2u);  // the clef is drawn by the staff frame itself
     EXPECT_EQ(prim.glyphs[0].code, 227);
     EXPECT_FLOAT_EQ(prim.glyphs[0].y, 150 - 13);
@@ -793,12 +898,12 @@ TEST_F(LineRendererTest, ZoomRedCarryOverAndNoMarks) {
     ElementRecord& b = add(29);
     b.X = 200;
     add(35, 0, 'd', 8).X = 250;
-    renderer.elemyaz4();
+    drawZoom();
     EXPECT_TRUE(red(zoom(200, 220)));   // ledger line of the changed note
     EXPECT_TRUE(red(zoom(300, 150)));   // the bar after it
     EXPECT_TRUE(dark(zoom(400, 220)));  // the next note is black again
     EXPECT_FALSE(red(zoom(400, 220)));
-    EXPECT_EQ(el(1).Redraw, 0);
+    EXPECT_EQ(el(1).Redraw, 1);             // the drawing leaves the mark to the line's owner
     EXPECT_TRUE(white(zoom(500 + 4, 14)));  // no spacer marker
     EXPECT_FALSE(red(zoom(212, 40)));       // no change strokes
 }
@@ -810,7 +915,7 @@ TEST_F(LineRendererTest, ZoomFermataThresholdsAndRestsFollowTheSymbolSize) {
     ElementRecord& f2 = add(17, 4, 'd');
     f2.Puadork = 1, f2.X = 200;
     add(31, 8).X = 300;
-    renderer.elemyaz4();
+    drawZoom();
     std::vector<std::pair<int, float>> got;
     for (const auto& g : prim.glyphs)
         if (g.code == 117 || g.code == 107 || g.code == 76) got.push_back({g.code, g.y});
@@ -819,7 +924,7 @@ TEST_F(LineRendererTest, ZoomFermataThresholdsAndRestsFollowTheSymbolSize) {
         {117, 120 - 135.0f}, {107, 190 - 75.0f}, {76, 120 - 105.0f + 40}};
     EXPECT_EQ(got, expect);
     prim.glyphs.clear();
-    renderer.elemyaz2();
+    drawEdit();
     for (const auto& g : prim.glyphs)
         if (g.code == 76) {
             EXPECT_FLOAT_EQ(g.y, 60 - 1.75f * 24 + 20);
@@ -833,7 +938,7 @@ TEST_F(LineRendererTest, ZoomBeamIsNinePixelsThick) {
         e.StemAdjust = 30;
         e.X = static_cast<std::int16_t>(marker == 1 ? 100 : 140);
     }
-    renderer.elemyaz4();
+    drawZoom();
     // Tips at 140 - 60 + 6 = 86; stem x 2X + 1 + 24 - 2.
     const int mid = (223 + 303) / 2;
     for (int y = 86; y <= 94; ++y) EXPECT_TRUE(dark(zoom(mid, y))) << y;
@@ -857,7 +962,7 @@ TEST_F(LineRendererTest, BeamOfADamagedLineIsLeftOutInsteadOfFillingMemory) {
             e.X = static_cast<std::int16_t>(marker == 1 ? 100 : k.x2);
             e.StemAdjust = static_cast<std::int16_t>(marker == 1 ? 30 : k.stemAdjust);
         }
-        renderer.elemyaz4();
+        drawZoom();
         EXPECT_LE(scratch.width(), 2 * kZoomCanvasWidth);
         EXPECT_LE(scratch.height(), 2 * kZoomCanvasHeight);
         EXPECT_TRUE(dark(zoom(223, 100)));  // the first stem still stands
@@ -870,7 +975,7 @@ TEST_F(LineRendererTest, ZoomRepeatBracketStaysOnTheCanvas) {
     el(1).Volta.Marker = 1, el(2).Volta.Marker = 3;
     el(1).Volta.Geometry = {0.0f, 30.0f, 0.0f, 20.0f};
     el(2).Volta.Geometry = {0.0f, 20.0f, 0.0f, 20.0f};  // goes on to the next line
-    renderer.elemyaz4();
+    drawZoom();
     EXPECT_TRUE(dark(zoom(2005, 40)));
     EXPECT_TRUE(dark(zoom(2005, 41)));
     EXPECT_TRUE(dark(zoom(1500, 40)));
@@ -889,7 +994,7 @@ TEST_F(LineRendererTest, ZoomExtensionLineGapFollowsTheSyllableFont) {
         score.CurrentLine.Verses[0].assign("");
         score.CurrentLine.Verses[1].assign("x");
         score.Header.LineStyles.Syllable = 0;
-        renderer.elemyaz4();
+        drawZoom();
         const int rowH = static_cast<int>(std::nearbyint(size * 1.65 * 2));
         const int y = 120 + 120 + gap + rowH;
         EXPECT_TRUE(dark(zoom(300, y))) << size;
@@ -900,7 +1005,7 @@ TEST_F(LineRendererTest, ZoomExtensionLineGapFollowsTheSyllableFont) {
 }
 
 TEST_F(LineRendererTest, ZoomEmptyLineLeavesOnlyTheStaff) {
-    renderer.elemyaz4();
+    drawZoom();
     EXPECT_EQ(prim.calls, std::vector<std::string>{"temizle"});
     EXPECT_TRUE(dark(zoom(1000, 120)));
 }
@@ -914,7 +1019,7 @@ TEST_F(LineRendererTest, ZoomAccidentalsKeepTheirPlacesDoubled) {
     ElementRecord& s = add(12);
     s.X = 200;
     s.AccidentalKoma = 8;  // no nudge at zoom scale
-    renderer.elemyaz4();
+    drawZoom();
     ASSERT_GE(prim.glyphs.size(), 4u);
     EXPECT_EQ(prim.glyphs[1].code, 122);
     EXPECT_FLOAT_EQ(prim.glyphs[1].x, 200 + 6 - 48);
@@ -931,12 +1036,12 @@ TEST_F(LineRendererTest, BowMarksAreCappedAboveTheStaffAtBothScales) {
     b.StemMark = 2;
     b.X = 100;
     b.OrnamentCode = 900;  // keeps its X through the layout
-    renderer.elemyaz2();
+    drawEdit();
     // y0 = min(110, 64): uprights from 44 to 54, the bar from 49 to 53.
     EXPECT_TRUE(dark(edit(100, 46)));
     EXPECT_TRUE(dark(edit(106, 51)));
     EXPECT_TRUE(white(edit(106, 47)));
-    renderer.elemyaz4();
+    drawZoom();
     // y0 = min(220, 128): the bar from 98 to 106.
     EXPECT_TRUE(dark(zoom(212, 102)));
     EXPECT_TRUE(white(zoom(212, 95)));
@@ -953,17 +1058,17 @@ TEST_F(LineRendererTest, PlaceholderExtensionLineIsPaleAtEditScaleAndCoveredAtZo
     el(1).SyllableLineMarker = 1, el(2).SyllableLineMarker = 3;
     score.Header.LineStyles.Syllable = 0;
     score.CurrentLine.Verses[0].assign("Q");
-    renderer.elemyaz2();
+    drawEdit();
     EXPECT_EQ(edit(150, 121), qRgb(255, 224, 192));  // over the extension line at 60 + 60 + 1
     EXPECT_EQ(edit(212, 121), qRgb(255, 224, 192));
     score.CurrentLine.Verses[0].assign("Q");
-    renderer.elemyaz4();
+    drawZoom();
     // Font #3 is 14: the zoom extension line lies 3 below 120 + 120, two pixels thick,
     // and the placeholder covers it in white.
     EXPECT_TRUE(white(zoom(300, 243)));
     EXPECT_TRUE(white(zoom(300, 244)));
     score.CurrentLine.Verses[0].assign("a");
-    renderer.elemyaz4();
+    drawZoom();
     EXPECT_TRUE(dark(zoom(300, 243)));
     EXPECT_TRUE(dark(zoom(300, 244)));
 }

@@ -33,12 +33,11 @@ class RealGlyphs : public ::testing::Test, protected SampleRendering {
 
     // Draws the line at zoom scale (from the stored X) and keeps the empty staff beside it.
     void drawZoom() {
-        const LineRecord line = score.CurrentLine;
-        score.CurrentLine.Count = 0;
-        renderer.elemyaz4();
+        LineRecord empty = score.CurrentLine;
+        empty.Count = 0;
+        renderer.elemyaz4(empty);
         staff = form.ZumPenceresi.image().copy();
-        score.CurrentLine = line;
-        renderer.elemyaz4();
+        renderer.elemyaz4(score.CurrentLine);
     }
     // Ink the line added to the staff.
     bool ink(int x, int y) const {
@@ -96,10 +95,10 @@ TEST_F(RealGlyphs, AccidentalsStandClearOfTheirNoteAtBothScales) {
     {
         const LineRecord line = score.CurrentLine;
         score.CurrentLine.Count = 0;
-        renderer.elemyaz2();
+        drawEdited(renderer, score.CurrentLine);
         const QImage empty = picture1.image().copy();
         score.CurrentLine = line;
-        renderer.elemyaz2();
+        drawEdited(renderer, score.CurrentLine);
         const QImage& img = picture1.image();
         for (int i = 1; i <= score.CurrentLine.Count; ++i) {
             const ElementRecord& e = score.CurrentLine.Elements[i];

@@ -31,7 +31,7 @@ class SampleLineTest : public ::testing::Test, protected SampleRendering {
 }  // namespace
 
 TEST_F(SampleLineTest, DrawsAtBothScalesInsideTheCanvases) {
-    renderer.elemyaz2();
+    drawEdited(renderer, score.CurrentLine);
     const LineRecord& l = score.CurrentLine;
     for (int i = 1; i <= l.Count; ++i) {
         EXPECT_GE(l.Elements[i].X, l.StartX) << i;
@@ -39,7 +39,7 @@ TEST_F(SampleLineTest, DrawsAtBothScalesInsideTheCanvases) {
     }
     save(picture1.image(), "sample_edit.png");
     const QImage edit = picture1.image();
-    renderer.elemyaz4();
+    renderer.elemyaz4(score.CurrentLine);
     save(form.ZumPenceresi.image(), "sample_zoom.png");
     // The zoom picture is the edit picture at twice the size, near enough: most dark
     // pixels of the edit picture have a dark pixel at twice their place.
@@ -61,8 +61,8 @@ TEST_F(SampleLineTest, DrawsAtBothScalesInsideTheCanvases) {
 TEST_F(SampleLineTest, AFullLineOfSixtyElements) {
     buildSampleLine(score.CurrentLine, 60);
     ASSERT_EQ(score.CurrentLine.Count, 60);
-    renderer.elemyaz2();
-    renderer.elemyaz4();
+    drawEdited(renderer, score.CurrentLine);
+    renderer.elemyaz4(score.CurrentLine);
     save(picture1.image(), "sample60_edit.png");
     save(form.ZumPenceresi.image(), "sample60_zoom.png");
     EXPECT_EQ(state.hatve, 20);

@@ -11,7 +11,7 @@ namespace zelmor {
 
 class QuietPageHost : public PageHost {
   public:
-    void drawZoomLine() override {}
+    void drawZoomLine(const LineRecord&) override {}
     void setPageSliders(int, int) override {}
     void previewResized() override {}
     void overviewResized() override {}

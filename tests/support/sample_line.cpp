@@ -226,4 +226,10 @@ SampleGlyphs loadSampleGlyphs() {
     return g;
 }
 
+void drawEdited(LineRenderer& renderer, LineRecord& line) {
+    renderer.layOut(line, line.MaxSpacing);
+    renderer.elemyaz2(line);
+    clearDrawnHighlight(line);
+}
+
 }  // namespace zelmor

@@ -55,4 +55,8 @@ struct SampleRendering {
     LineRenderer renderer{ctx};
 };
 
+// `line` as the edit view draws the line it edits: laid out for its own maximum spacing,
+// drawn on the edit canvas, and its one-drawing highlight cleared.
+void drawEdited(LineRenderer& renderer, LineRecord& line);
+
 }  // namespace zelmor

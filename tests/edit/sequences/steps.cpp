@@ -487,7 +487,7 @@ struct Steps {
             return {};
         }
         const auto [a, index] = shown[static_cast<std::size_t>(roll(0, static_cast<int>(shown.size()) - 1))];
-        HandleEnvironment env{s.drawingContext, s.editHost};
+        HandleEnvironment env{s.drawingContext, s.editHost, s.score.CurrentLine};
         drag([&] {
             act([&] { handleMouseDown(h, env, a, index, 4, 4); });
             for (int m = roll(1, 4); m > 0; --m)
@@ -557,7 +557,7 @@ struct Steps {
         }
         ExpressionResult r = ExpressionResult::Refused;
         act([&] {
-            r = confirmExpression(s.drawingContext, s.st, box, s.editHost);
+            r = confirmExpression(s.drawingContext, s.score.CurrentLine, s.st, box, s.editHost);
             KnownExpression& e = s.shown.expressions.at(static_cast<std::size_t>(n - 1));
             if (r == ExpressionResult::Cleared) e = {};
             if (r != ExpressionResult::Armed) return;
