@@ -146,7 +146,12 @@ PointerReadouts pointerReadouts(const GenusEntry& genus, int x, int y, QChar sep
     return r;
 }
 
-void renameGenus(GenusEntry& genus, const QString& text) { genus.Name.assign(text.toStdString()); }
+std::optional<std::string> renameGenus(GenusEntry& genus, const QString& text) {
+    const std::string name = text.toStdString();
+    if (auto refusal = fieldRefusal(name, genus.Name.size())) return refusal;
+    genus.Name.assign(name);
+    return std::nullopt;
+}
 
 QString genusNameText(const GenusEntry& genus) {
     // A name never written (a short genus file leaves it NUL) reads as blanks, not as

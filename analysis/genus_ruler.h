@@ -49,14 +49,16 @@ struct PointerReadouts {
 };
 PointerReadouts pointerReadouts(const GenusEntry& genus, int x, int y, QChar decimalSeparator);
 
-// The name box's text as the genus's 16-character name: cut or padded with blanks.
-void renameGenus(GenusEntry& genus, const QString& text);
+// The name box's text as the genus's 16-character name, padded with blanks. A text the
+// name cannot keep whole (a character the file's code page lacks, or more than 16) leaves
+// the name as it was and gives the refusal, naming what does not fit.
+std::optional<std::string> renameGenus(GenusEntry& genus, const QString& text);
 // A genus name as the list shows it: all 16 characters.
 QString genusNameText(const GenusEntry& genus);
 // The same as the name box shows it: without the blanks that pad it to 16.
 QString genusNameForEditing(const GenusEntry& genus);
-// The characters the name box takes: as many as the file keeps, one byte each in the
-// Turkish code page.
+// The characters the name box takes: as many bytes as the file keeps, one a character in
+// the files' code page.
 constexpr int kGenusNameLength = static_cast<int>(decltype(GenusEntry::Name)::size());
 
 // "Vazgeç": the table as the genus file at `path` holds it when `present`, else the

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/picture_box.h"
 #include "app/program.h"
+#include "platform/field_binding.h"
 
 namespace zelmor {
 
@@ -75,7 +76,7 @@ void GenusEditor::createControls() {
     text1_ = new QLineEdit(QStringLiteral("Text1"), this);
     text1_->setObjectName("Text1");
     text1_->setGeometry(8, 364, 137, 21);
-    text1_->setMaxLength(kGenusNameLength);
+    FieldBinding::bind(*text1_, kGenusNameLength);
     connect(text1_, &QLineEdit::textChanged, this, &GenusEditor::Text1_Change);
 
     auto* vazgec = new QPushButton(QString::fromUtf8("Vazgeç"), this);
@@ -154,7 +155,8 @@ void GenusEditor::CinsCiz(std::int16_t& CinsNo) {
     if (CinsNo < 0 || CinsNo >= static_cast<int>(program_.genera.size())) return;
     const GenusEntry& g = program_.genera[static_cast<std::size_t>(CinsNo)];
     zelmor::CinsCiz(ruler_, g);
-    if (selectedGenus() >= 0) text1_->setText(genusNameForEditing(g));
+    if (selectedGenus() >= 0)
+        FieldBinding::bind(*text1_, kGenusNameLength).load(genusNameForEditing(g).toStdString());
     rulerBox_->update();
 }
 
@@ -187,13 +189,18 @@ void GenusEditor::Text1_Change() {
     // The name as shown is stored back only when it differs, so a never-written name
     // shown empty stays as the file had it.
     if (text1_->text() == genusNameForEditing(genus)) return;
+    // The box takes only what the name keeps; were it given more, the name stays as it
+    // was and "Kaydet" says why.
     renameGenus(genus, text1_->text());
 }
 
 void GenusEditor::But_CinsTamam_Click() {
     const int chosen = selectedGenus();
     if (chosen < 0) return;
-    renameGenus(program_.genera[static_cast<std::size_t>(chosen)], text1_->text());
+    if (auto refusal = renameGenus(program_.genera[static_cast<std::size_t>(chosen)], text1_->text())) {
+        program_.dialogs.message(*refusal, MsgButtons::Ok, MsgIcon::Exclamation, kAppTitle);
+        return;
+    }
     refillList(chosen);
     // The program folder, where start-up reads the file back.
     if (auto saved = saveGenusFile(program_.pathOf(kGenusFile), program_.genera); !saved.ok())

@@ -121,7 +121,7 @@ struct Program {
     PitchTables pitch;
     GenusTable genera{};
     CesniNameTable cesniNames{};
-    UndoHistory undo;
+    UndoHistory undo{dialogs};
     PerformState perform;  // the performance plan: playback list, passage list, marking
     GlyphTable glyphs;
     AudioTables sound;

@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "edit/syllables.h"
+#include "platform/field_binding.h"
 
 namespace zelmor {
 
@@ -39,6 +40,7 @@ void EditTools::createSyllableEntry() {
         HeceKutusu_[static_cast<std::size_t>(k)] = box;
         box->setGeometry(106, 6 + 42 * (k - 1), 786, 38);
         box->setFont(f);
+        FieldBinding::bind(*box, kVerseBoxLength);
         connect(box, &QLineEdit::textChanged, box, [box](const QString& t) {
             const std::string emptied = blankVerseBox(t.toStdString());
             if (emptied.empty() && !t.isEmpty()) box->clear();
@@ -50,7 +52,8 @@ void EditTools::createSyllableEntry() {
 void EditTools::Mn_Hece_Click() {
     if (!heceGir_) createSyllableEntry();
     const auto verses = loadVerses(program_.score.CurrentLine);
-    for (std::size_t k = 1; k <= 4; ++k) HeceKutusu_[k]->setText(QString::fromStdString(verses[k - 1]));
+    for (std::size_t k = 1; k <= 4; ++k)
+        FieldBinding::bind(*HeceKutusu_[k], kVerseBoxLength).load(verses[k - 1]);
     controls_.Frame3->hide();
     // Beside the panel of the following line.
     QWidget* next = controls_.Picture7;

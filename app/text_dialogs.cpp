@@ -22,6 +22,7 @@
 #include "app/picture_box.h"
 #include "app/program.h"
 #include "model/fixed_text.h"
+#include "platform/field_binding.h"
 
 namespace zelmor {
 namespace {
@@ -53,13 +54,6 @@ QFont qFontOf(const FontChoice& c) {
 
 FontChoice choiceOf(const QFont& f) {
     return FontChoice{f.family().toStdString(), f.pointSizeF(), f.bold(), f.italic()};
-}
-
-// The record keeps lines separated by carriage return and line feed.
-std::string toRecordLines(const QString& s) {
-    QString t = s;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\n', QStringLiteral("\r\n"));
-    return t.toStdString();
 }
 
 }  // namespace
@@ -124,7 +118,7 @@ void EditTools::createTitleDialog() {
         auto* box = new QLineEdit(b);
         box->setObjectName(kTitleBox.arg(i));
         baslikControls_.Text1[static_cast<std::size_t>(i)] = box;
-        box->setMaxLength(kTitleBoxLength);
+        FieldBinding::bind(*box, kTitleBoxLength);
         box->setAutoFillBackground(true);
         // The boxes mirror the page: three centred rows, then a left and a right column.
         box->setAlignment(i <= 3 ? Qt::AlignCenter : i <= 6 ? Qt::AlignLeft : Qt::AlignRight);
@@ -170,6 +164,7 @@ void EditTools::createLyricDialog() {
     text->setObjectName(QString::fromUtf8("GüfteKutusu"));
     güfteControls_.GüfteKutusu = text;
     text->setGeometry(10, 10, 400, 200);
+    FieldBinding::bind(*text, kLyricBoxLength);
     connect(text, &QPlainTextEdit::textChanged, this, [this] { lyricCounters(); });
     const QString before = QString::fromUtf8("Bu güfte, eserin"), blanks(10, QChar(' '));
     auto* sentence = new QLabel(before + blanks + QString::fromUtf8("numaralı sayfasında çıksın"), g);
@@ -217,7 +212,7 @@ void EditTools::createExpressionDialog() {
     box->setObjectName(QString::fromUtf8("İfadeKutusu"));
     ifadeControls_.İfadeKutusu = box;
     box->setGeometry(10, 10, 310, 36);
-    box->setMaxLength(kExpressionBoxLength);
+    FieldBinding::bind(*box, kExpressionBoxLength);
     box->setAlignment(Qt::AlignCenter);
     QFont design("MS Sans Serif");
     design.setPointSize(12);
@@ -304,7 +299,7 @@ void EditTools::loadTitleBoxes() {
         p.setColor(QPalette::Base, Qt::white);
         box->setPalette(p);
         box->setFont(qFontOf(boxes[static_cast<std::size_t>(i - 1)].font));
-        box->setText(QString::fromStdString(boxes[static_cast<std::size_t>(i - 1)].text));
+        FieldBinding::bind(*box, kTitleBoxLength).load(boxes[static_cast<std::size_t>(i - 1)].text);
     }
     layoutTitleBoxes();
 }
@@ -339,9 +334,7 @@ void EditTools::GüfteEtiketi_DblClick(int n) {
     güfte_->setWindowTitle(QString::number(n) + QString::fromUtf8(" numaralı  güfte"));
     AçılanGüfte = n;
     const LyricBlockRecord& block = program_.score.Header.LyricBlocks.at(static_cast<std::size_t>(n - 1));
-    QString t = QString::fromStdString(trimBlanks(block.Text.str()));
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text->setPlainText(t);
+    FieldBinding::bind(*text, kLyricBoxLength).load(trimBlanks(block.Text.str()));
     güfteControls_.Text1->setText(QString::number(block.Page));
     güfte_->show();
     güfte_->raise();
@@ -350,27 +343,16 @@ void EditTools::GüfteEtiketi_DblClick(int n) {
 }
 
 void EditTools::lyricCounters() {
-    QPlainTextEdit* text = güfteControls_.GüfteKutusu;
-    std::string s = toRecordLines(text->toPlainText());
-    int n = characterCount(s);
-    if (n > kLyricBoxLength) {
-        // The box holds what the record holds.
-        QString q = text->toPlainText();
-        while (characterCount(toRecordLines(q)) > kLyricBoxLength) q.chop(1);
-        const QSignalBlocker block(text);
-        text->setPlainText(q);
-        text->moveCursor(QTextCursor::End);
-        n = characterCount(toRecordLines(q));
-    }
+    // The box takes no more than the record keeps (its binding), a line break two.
+    const int n = static_cast<int>(FieldBinding::bind(*güfteControls_.GüfteKutusu, kLyricBoxLength).length());
     güfteControls_.Label2->setText(QString::fromStdString(typedCounter(n)));
     güfteControls_.Label3->setText(QString::fromStdString(remainingCounter(n)));
 }
 
 void EditTools::lyricOk() {
-    QPlainTextEdit* text = güfteControls_.GüfteKutusu;
+    const std::string text = FieldBinding::bind(*güfteControls_.GüfteKutusu, kLyricBoxLength).text();
     const std::string page = güfteControls_.Text1->text().toStdString();
-    if (auto refusal =
-            storeLyricBlock(program_.score.Header, AçılanGüfte, toRecordLines(text->toPlainText()), page)) {
+    if (auto refusal = storeLyricBlock(program_.score.Header, AçılanGüfte, text, page)) {
         program_.dialogs.message(*refusal, MsgButtons::Ok);
         return;
     }
@@ -387,7 +369,7 @@ void EditTools::İfadeEtiketi_Click(int n) {
     model.dolap = ifadeControls_.Check1->isChecked();
     if (!openExpression(program_.score.CurrentLine, window_.editor, n, model, program_.dialogs)) return;
     box->setFont(qFontOf(model.font));
-    box->setText(QString::fromStdString(model.text));
+    FieldBinding::bind(*box, kExpressionBoxLength).load(model.text);
     ifadeControls_.Option1.at(static_cast<std::size_t>(model.metronome))->setChecked(true);
     ifadeControls_.Check1->setChecked(model.dolap);
     ifade_->show();

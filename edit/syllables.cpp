@@ -1,6 +1,5 @@
 #include "edit/syllables.h"
 
-#include "edit/text_dialogs.h"
 #include "model/fixed_text.h"
 
 namespace zelmor {
@@ -11,13 +10,13 @@ std::string blankVerseBox(const std::string& text) {
 
 std::array<std::string, 4> loadVerses(const LineRecord& line) {
     std::array<std::string, 4> boxes;
-    for (std::size_t k = 0; k < 4; ++k) boxes[k] = line.Verses[k].str();
+    for (std::size_t k = 0; k < 4; ++k) boxes[k] = withoutPadding(line.Verses[k].str());
     return boxes;
 }
 
 std::optional<std::string> storeVerses(LineRecord& line, const std::array<std::string, 4>& boxes) {
     for (const std::string& b : boxes)
-        if (!fitsPieceCodePage(b)) return std::string(kTextNotStorable);
+        if (auto refusal = fieldRefusal(trimBlanks(b), kVerseBoxLength)) return refusal;
     for (std::size_t k = 0; k < 4; ++k) line.Verses[k].assign(trimBlanks(boxes[k]));
     return std::nullopt;
 }

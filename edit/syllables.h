@@ -12,10 +12,14 @@ namespace zelmor {
 
 // A verse box holding only blanks is emptied as soon as it changes.
 std::string blankVerseBox(const std::string& text);
-// The four boxes as the window opens them: the verses as stored, trailing blanks included.
+// The characters a verse keeps: as many as its field of the piece file.
+constexpr int kVerseBoxLength = static_cast<int>(decltype(LineRecord::Verses)::value_type::size());
+// The four boxes as the window opens them: the verses without the blanks that pad them,
+// so that what is typed at a box's end follows the verse.
 std::array<std::string, 4> loadVerses(const LineRecord& line);
-// "Manuel": the verses trimmed, cut or padded to 100. All or none: the refusal text when
-// a box holds a character the piece file cannot store.
+// "Manuel": the verses trimmed and padded to 100. All or none: the refusal text, naming
+// what does not fit, when a box holds a character the piece file cannot store or a verse
+// longer than it keeps.
 std::optional<std::string> storeVerses(LineRecord& line, const std::array<std::string, 4>& boxes);
 // "Otomatik" after the verses: every note that starts a syllable gets the flag, the
 // others lose it.

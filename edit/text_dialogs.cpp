@@ -9,7 +9,7 @@
 
 namespace zelmor {
 
-bool fitsPieceCodePage(std::string_view utf8) { return cp1254ToUtf8(utf8ToCp1254(utf8)) == utf8; }
+bool fitsPieceCodePage(std::string_view utf8) { return firstCharacterOutsideCp1254(utf8).empty(); }
 
 int characterCount(std::string_view utf8) {
     int n = 0;
@@ -59,15 +59,16 @@ std::array<TitleBox, 9> loadTitles(const PieceHeader& header) {
     std::array<TitleBox, 9> boxes;
     for (std::size_t i = 0; i < 9; ++i) {
         boxes[i].font = fontChoiceOf(header.Titles[i].Font);
-        boxes[i].text = trimBlanks(header.Titles[i].Text.str());
+        boxes[i].text = trimBlanks(withoutPadding(header.Titles[i].Text.str()));
     }
     return boxes;
 }
 
 std::optional<std::string> storeTitles(PieceHeader& header, const std::array<TitleBox, 9>& boxes) {
-    for (const TitleBox& b : boxes)
-        if (!fitsPieceCodePage(b.text) || !fitsPieceCodePage(b.font.name))
-            return std::string(kTextNotStorable);
+    for (const TitleBox& b : boxes) {
+        if (auto refusal = fieldRefusal(trimBlanks(b.text), kTitleBoxLength)) return refusal;
+        if (!fitsPieceCodePage(b.font.name)) return std::string(kTextNotStorable);
+    }
     for (std::size_t i = 0; i < 9; ++i) {
         storeFontChoice(boxes[i].font, header.Titles[i].Font);
         header.Titles[i].Text.assign(trimBlanks(boxes[i].text));
@@ -101,7 +102,7 @@ double leadingNumber(std::string_view text) {
 
 std::optional<std::string> storeLyricBlock(PieceHeader& header, int n, const std::string& text,
                                            const std::string& pageText) {
-    if (!fitsPieceCodePage(text)) return std::string(kTextNotStorable);
+    if (auto refusal = fieldRefusal(trimBlanks(text), kLyricBoxLength)) return refusal;
     const double page = std::nearbyint(leadingNumber(pageText));
     if (page < 0 || page > 255) return std::string("Sayfa numarası 0 ile 255 arasında olmalıdır.");
     LyricBlockRecord& block = header.LyricBlocks.at(static_cast<std::size_t>(n - 1));
@@ -120,7 +121,7 @@ bool openExpressionSlot(LineRecord& line, int n, ExpressionBox& box, Dialogs& di
     ExpressionRecord& slot = line.Expressions.at(static_cast<std::size_t>(n - 1));
     if (slot.X > 0) {
         box.font = fontChoiceOf(slot.Font);
-        box.text = trimBlanks(slot.Text.str());
+        box.text = trimBlanks(withoutPadding(slot.Text.str()));
         // The tick is the expression's own, or "TAMAM" would give it the last one's.
         box.dolap = slot.Opaque != kFalse;
     }
@@ -139,7 +140,11 @@ ExpressionResult storeExpression(DrawingContext& ctx, LineRecord& line, int k, c
         host.redraw();
         return ExpressionResult::Cleared;
     }
-    if (!fitsPieceCodePage(box.text) || !fitsPieceCodePage(box.font.name)) {
+    if (auto refusal = fieldRefusal(box.text, slot.Text.size())) {
+        host.message(*refusal);
+        return ExpressionResult::Refused;
+    }
+    if (!fitsPieceCodePage(box.font.name)) {
         host.message(kTextNotStorable);
         return ExpressionResult::Refused;
     }

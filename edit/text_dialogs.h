@@ -2,9 +2,9 @@
 
 // The piece's free texts: the header fonts, the nine page titles, the six lyric blocks
 // and the three expressions of the edited line. The dialogs of app/ hold the boxes; the
-// values go in and out of the records here. Every text is checked against the piece
-// file's code page before anything is stored: a character it cannot hold is refused,
-// never replaced.
+// values go in and out of the records here. Every text is checked against its field of
+// the piece file before anything is stored: a character the file's code page lacks, or a
+// text longer than the field, is refused and named, never replaced or cut.
 
 #include <array>
 #include <cstdint>
@@ -39,7 +39,7 @@ class FontPicker {
     virtual void ShowFont(FontChoice& choice) = 0;
 };
 
-// The warning shown when a text holds a character the piece file cannot store.
+// The warning shown when a font's name holds a character the piece file cannot store.
 inline const char* const kTextNotStorable =
     "Bu yazıda eser dosyasının saklayamayacağı bir harf var; yazı kaydedilmedi.";
 
@@ -67,14 +67,15 @@ struct TitleBox {
     std::string text;
     FontChoice font;
 };
-constexpr int kTitleBoxLength = 50;
+constexpr int kTitleBoxLength = static_cast<int>(decltype(TitleRecord::Text)::size());
 std::array<TitleBox, 9> loadTitles(const PieceHeader& header);
 // All nine or none: the refusal text when one of them cannot be stored.
 std::optional<std::string> storeTitles(PieceHeader& header, const std::array<TitleBox, 9>& boxes);
 
 // --- Lyric blocks -------------------------------------------------------------------------
-constexpr int kLyricBoxLength = 250;
-// The two counters under the lyric box for a text of `typed` characters.
+constexpr int kLyricBoxLength = static_cast<int>(decltype(LyricBlockRecord::Text)::size());
+// The two counters under the lyric box for a text of `typed` characters, a line break two
+// (the record keeps carriage return and line feed).
 std::string typedCounter(int typed);
 std::string remainingCounter(int typed);
 // The leading number of a text as the page box reads it: blanks skipped, a sign, digits
@@ -86,6 +87,7 @@ std::optional<std::string> storeLyricBlock(PieceHeader& header, int n, const std
                                            const std::string& pageText);
 
 // --- Expressions --------------------------------------------------------------------------
+// The box takes fewer characters than the record keeps.
 constexpr int kExpressionBoxLength = 21;
 inline const char* const kNoNotesYet = "Bu işlem notalar yazıldıktan sonra geçerlidir.";
 

@@ -15,8 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static fuzz::IgnoringDialogs dialogs;
     static fuzz::QuietHost host;
     static const std::string path = fuzz::scratchFolder() + "/temp.001";
-    static UndoHistory history;
-    static const bool opened = history.open(path).ok();
+    static UndoHistory history{dialogs};
+    // Slot 1 is a step of this run, which an undo may bring back: the bytes below stand in
+    // for what the step wrote.
+    static const bool opened = [] {
+        if (!history.open(path).ok()) return false;
+        history.lineChosen();
+        history.YEDEKLE(LineRecord{}, host);
+        return true;
+    }();
     if (!opened) std::abort();
 
     // The slot is written the way a snapshot writes it: straight into the open file.

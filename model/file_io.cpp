@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 FlushCall flushCall = ::fsync;
+WriteCall writeCall = ::pwrite;
 
 std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 Failure failure(const fs::path& p, const char* what, int error) {
@@ -72,6 +73,24 @@ std::string uniqueSuffix() {
 
 FlushCallOverride::FlushCallOverride(FlushCall call) : previous_(flushCall) { flushCall = call; }
 FlushCallOverride::~FlushCallOverride() { flushCall = previous_; }
+WriteCallOverride::WriteCallOverride(WriteCall call) : previous_(writeCall) { writeCall = call; }
+WriteCallOverride::~WriteCallOverride() { writeCall = previous_; }
+
+bool writeAllAt(int fd, const void* data, std::size_t size, std::uint64_t offset) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = writeCall(fd, p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        // Nothing written and no error: the file system takes no more.
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += n, offset += static_cast<std::uint64_t>(n), size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 Failure ReplacingFileWriter::failed(const std::string& file, const char* what, int error) {
     error_ = error;
@@ -127,13 +146,7 @@ Result<void> ReplacingFileWriter::begin(const std::string& path) {
 
 Result<void> ReplacingFileWriter::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
     if (fd_ < 0) return failed(target_, "yazılamadı", EBADF);
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return failed(target_, "yazılamadı", errno);
-        p += n, offset += static_cast<std::uint64_t>(n), size -= static_cast<std::size_t>(n);
-    }
+    if (!writeAllAt(fd_, data, size, offset)) return failed(target_, "yazılamadı", errno);
     return {};
 }
 

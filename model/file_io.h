@@ -2,6 +2,8 @@
 
 // Whole-file reading and the one way every file of ours is replaced on disk.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -63,6 +65,25 @@ class ReplacingFileWriter {
 int removeLeftoverTemporaries(const std::string& folder, const std::string& name = {});
 // Those of the file `path` names, links resolved as the replacement resolves them.
 int removeLeftoverTemporariesOf(const std::string& path);
+
+// Writes all `size` bytes at byte `offset` of the open file `fd`, again after an
+// interruption or a short write. False, with errno saying why, when they could not all be
+// written (ENOSPC on a full disk): what stands in the file there is then unknown.
+bool writeAllAt(int fd, const void* data, std::size_t size, std::uint64_t offset);
+
+// The call that writes at a place in a file (pwrite by default), under every write of
+// writeAllAt. Tests replace it to make a disk fill up or fail; WriteCallOverride restores it.
+using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size, off_t offset);
+class WriteCallOverride {
+  public:
+    explicit WriteCallOverride(WriteCall call);
+    ~WriteCallOverride();
+    WriteCallOverride(const WriteCallOverride&) = delete;
+    WriteCallOverride& operator=(const WriteCallOverride&) = delete;
+
+  private:
+    WriteCall previous_;
+};
 
 // The call that flushes a file or folder to the disk (fsync by default). Tests replace it
 // to see what is flushed and when; FlushCallOverride restores it.

@@ -6,18 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/code_page.h"
+
 namespace zelmor {
 
-// Turkish single-byte code page (Windows-1254) to and from UTF-8. Our own table:
-// the piece files are written in this code page and Qt 6 has no codec for it.
-std::string cp1254ToUtf8(std::string_view bytes);
-// The character of one byte (U+FFFD for the five bytes the code page leaves unassigned);
-// every one lies in the Basic Multilingual Plane.
-char32_t cp1254CodePoint(unsigned char byte);
-std::string utf8ToCp1254(std::string_view utf8);
-
-// A text field of N one-byte characters as it stands in the files. A field that was
-// never assigned holds NUL bytes; assigning pads with blanks and cuts at N.
+// A text field of N one-byte characters of the files' code page (platform/code_page.h)
+// as it stands in the files. A field that was never assigned holds NUL bytes; assigning
+// pads with blanks and cuts at N: what the user types is checked against the field
+// before (fieldRefusal), so that nothing of it is cut unseen.
 template <std::size_t N>
 struct FixedText {
     std::array<std::uint8_t, N> bytes{};

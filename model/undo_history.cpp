@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "base/debug_assert.h"
+#include "model/file_io.h"
 #include "model/packed_io.h"
 #include "model/passage_levels.h"
 
@@ -44,43 +46,49 @@ int openOwnFile(const std::string& path) {
     return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
+// The texts the user reads: a write that failed, and a step that cannot come back.
+constexpr const char* kStepNotWritten =
+    "Geri alma dosyasına yazılamadı; yazılamayan adımlara geri dönülemez.";
+constexpr const char* kStepNeverWritten =
+    "Bu adım geri alma dosyasına yazılamamıştı; satır olduğu gibi kaldı.";
+constexpr const char* kStepUnreadable = "Bu adım geri alma dosyasından okunamadı; satır olduğu gibi kaldı.";
+
 }  // namespace
 
 UndoHistory::~UndoHistory() {
-    if (file_) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 Result<void> UndoHistory::open(const std::string& path) {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
     // An existing file is reused with its bytes and length; a missing one is created.
-    const int fd = openOwnFile(path);
-    if (fd >= 0) {
-        file_ = ::fdopen(fd, "r+b");
-        if (!file_) ::close(fd);
-    }
-    if (!file_) return Failure{"\"" + path + "\" oluşturulamadı: " + std::strerror(errno)};
+    fd_ = openOwnFile(path);
+    if (fd_ < 0) return Failure{"\"" + path + "\" oluşturulamadı: " + std::strerror(errno)};
     path_ = path;
     // An "a" at the 100,000th byte makes the file at least that long, which covers slots 1
-    // to 8 only: slots 9 and 10 grow a fresh file on their first write, and reading either
-    // before then fails.
-    if (std::fseek(file_, 99999, SEEK_SET) != 0 || std::fputc('a', file_) == EOF || std::fflush(file_) != 0) {
+    // to 8 only: slots 9 and 10 grow a fresh file on their first write.
+    const char a = 'a';
+    if (!writeAllAt(fd_, &a, 1, 99999)) {
         std::string why = std::strerror(errno);
-        std::fclose(file_);
-        file_ = nullptr;
+        ::close(fd_);
+        fd_ = -1;
         std::remove(path.c_str());
         return Failure{"\"" + path + "\" oluşturulamadı: " + why};
     }
     UndoSlot = 0;
     UndoCount = 0;
     RedoCount = 0;
+    // Whatever the file held before this run is nobody's step.
+    written_.fill(false);
+    failing_ = false;
     return {};
 }
 
 void UndoHistory::closeAndRemove() {
-    if (!file_) return;
-    std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    written_.fill(false);
     std::remove(path_.c_str());
 }
 
@@ -92,17 +100,28 @@ void UndoHistory::lineChosen() {
 
 void UndoHistory::writeSlot(int slot, const LineRecord& line) {
     const auto bytes = pack(line);
-    std::fseek(file_, kSlotBytes * slot, SEEK_SET);
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    const bool whole =
+        writeAllAt(fd_, bytes.data(), bytes.size(), static_cast<std::uint64_t>(kSlotBytes * slot));
+    written_[static_cast<std::size_t>(slot)] = whole;
+    if (whole) {
+        failing_ = false;
+        return;
+    }
+    // Told once for a run of failures: a full disk fails every key until space is made.
+    if (failing_) return;
+    failing_ = true;
+    dialogs_.message(
+        std::string(kStepNotWritten) + "\n\n\"" + path_ + "\" yazılamadı: " + std::strerror(errno),
+        MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void UndoHistory::YEDEKLE(const LineRecord& line, PieceHost& host) {
     UndoSlot = UndoSlot + 1 > kSlots ? 1 : UndoSlot + 1;
     ZELMOR_ASSERT(UndoSlot >= 1 && UndoSlot <= kSlots);
-    if (file_) {
+    if (fd_ >= 0)
         writeSlot(UndoSlot, line);
-        std::fflush(file_);
-    }
+    else
+        written_[static_cast<std::size_t>(UndoSlot)] = false;
     if (UndoCount < 9) ++UndoCount;
     // A new edit after undos starts a new future: the undone states cannot come back
     // without the edit, so redo is cleared rather than stepped down.
@@ -111,19 +130,29 @@ void UndoHistory::YEDEKLE(const LineRecord& line, PieceHost& host) {
 }
 
 void UndoHistory::keepAsShown(const LineRecord& line) {
-    if (!file_ || UndoSlot < 1 || UndoSlot > kSlots) return;
+    if (fd_ < 0 || UndoSlot < 1 || UndoSlot > kSlots) return;
     writeSlot(UndoSlot, line);
-    std::fflush(file_);
 }
 
 bool UndoHistory::readSlot(int slot, LineRecord& line) {
+    if (!written_[static_cast<std::size_t>(slot)]) return false;
     std::vector<std::uint8_t> bytes(kLineBytes);
-    return std::fseek(file_, kSlotBytes * slot, SEEK_SET) == 0 &&
-           std::fread(bytes.data(), 1, bytes.size(), file_) == bytes.size() && unpack(bytes, line);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got,
+                                  static_cast<off_t>(kSlotBytes * slot + static_cast<long>(got)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    LineRecord read;
+    if (!unpack(bytes, read)) return false;
+    line = read;
+    return true;
 }
 
 bool UndoHistory::SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host) {
-    if (!file_ || slot < 1 || slot > kSlots) return false;
+    if (fd_ < 0 || slot < 1 || slot > kSlots) return false;
     if (!readSlot(slot, line)) return false;
     host.setLineSliders(line);
     host.redrawCurrentLine();
@@ -131,35 +160,32 @@ bool UndoHistory::SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host) {
 }
 
 void UndoHistory::renumberPassageMarks(const PassageRenumbering& renumbering) {
-    if (!file_ || !renumbering.changes()) return;
+    if (fd_ < 0 || !renumbering.changes()) return;
     for (int slot = 1; slot <= kSlots; ++slot) {
         LineRecord line;
-        // A slot never written (past the file's first size) has nothing to follow.
+        // A slot this run has not written has nothing to follow.
         if (!readSlot(slot, line)) continue;
         renumbering.apply(line);
         writeSlot(slot, line);
     }
-    std::fflush(file_);
 }
 
 void UndoHistory::Command26_Click(int index, int lineNumber, Score& score, PieceHost& host) {
     LineRecord& line = score.CurrentLine;
-    if (index == 0) {
-        if (UndoCount < 1) return;
-        UndoSlot = UndoSlot == 1 ? kSlots : UndoSlot - 1;
-        // Only a snapshot counts an undo step, and every snapshot leaves a slot of the ring.
-        ZELMOR_ASSERT(UndoSlot >= 1 && UndoSlot <= kSlots);
-        SATIROKUGERİ(UndoSlot, line, host);
-        --UndoCount;
-        ++RedoCount;
-    } else {
-        if (RedoCount < 1) return;
-        UndoSlot = UndoSlot + 1 > kSlots ? 1 : UndoSlot + 1;
-        ZELMOR_ASSERT(UndoSlot >= 1 && UndoSlot <= kSlots);
-        SATIROKUGERİ(UndoSlot, line, host);
-        ++UndoCount;
-        --RedoCount;
+    if (index == 0 ? UndoCount < 1 : RedoCount < 1) return;
+    const int slot =
+        index == 0 ? (UndoSlot == 1 ? kSlots : UndoSlot - 1) : (UndoSlot + 1 > kSlots ? 1 : UndoSlot + 1);
+    // Only a snapshot counts an undo step, and every snapshot leaves a slot of the ring.
+    ZELMOR_ASSERT(slot >= 1 && slot <= kSlots);
+    if (!SATIROKUGERİ(slot, line, host)) {
+        dialogs_.message(written_[static_cast<std::size_t>(slot)] ? kStepUnreadable : kStepNeverWritten,
+                         MsgButtons::Ok, MsgIcon::Exclamation);
+        host.focusEditCanvas();
+        return;
     }
+    UndoSlot = slot;
+    UndoCount += index == 0 ? -1 : 1;
+    RedoCount += index == 0 ? 1 : -1;
     // A passage the piece has placed elsewhere since the snapshot (a repair on another
     // line) keeps that place: the line brings back only marks no other line carries.
     PassageMarkSet taken = marksOnLines(score, lineNumber);

@@ -2,8 +2,13 @@
 
 // Ten-step history of the edited line in the working file "temp.001": slot s (1..10)
 // holds one packed line at byte 11,000 × s. The counters live only in memory.
+//
+// A step whose slot cannot be written (a full disk) is still a step, but no undo or redo
+// brings back a slot this run did not write whole: it is refused with a message and the
+// line stays as shown. What the file held before this run, or a slot a failed write left
+// half written, would otherwise come back as the line (an empty staff, say).
 
-#include <cstdio>
+#include <array>
 #include <string>
 
 #include "base/result.h"
@@ -11,6 +16,7 @@
 #include "model/piece_host.h"
 #include "model/records.h"
 #include "model/score.h"
+#include "platform/dialogs.h"
 
 namespace zelmor {
 
@@ -19,7 +25,8 @@ class UndoHistory {
     static constexpr long kSlotBytes = 11000;
     static constexpr int kSlots = 10;
 
-    UndoHistory() = default;
+    // Failed writes and refused steps are told through `dialogs`.
+    explicit UndoHistory(Dialogs& dialogs) : dialogs_(dialogs) {}
     UndoHistory(const UndoHistory&) = delete;
     UndoHistory& operator=(const UndoHistory&) = delete;
     ~UndoHistory();
@@ -30,7 +37,7 @@ class UndoHistory {
     Result<void> open(const std::string& path);
     // Closes and deletes the file.
     void closeAndRemove();
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return fd_ >= 0; }
 
     // A freshly chosen line: its first snapshot will count no undo step.
     void lineChosen();
@@ -39,9 +46,12 @@ class UndoHistory {
     // durations, a write mended its passage marks): the slot of the state shown holds it
     // now, so that undoing the next change brings back the line as it was shown.
     void keepAsShown(const LineRecord& line);
+    // False, with `line` untouched, for a slot this run has not written whole or one that
+    // cannot be read back.
     bool SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host);
     // Undo (index 0) or redo (1) of the edited line, CurrentLine, which belongs to line
-    // `lineNumber` of the piece.
+    // `lineNumber` of the piece. A step to a slot that cannot be brought back is refused
+    // with a message, the line and the counters as they were.
     void Command26_Click(int index, int lineNumber, Score& score, PieceHost& host);
 
     // Passages were deleted and renumbered: the snapshots' marks follow, so an undo does
@@ -53,12 +63,18 @@ class UndoHistory {
     int RedoCount = 0;
 
   private:
-    // Slot `slot` of the open file, a packed line; reading fails on a slot never written.
+    // Slot `slot` of the open file, a packed line. A write notes whether the slot now holds
+    // it, and the first failure of a run of them is told with the system's reason.
     void writeSlot(int slot, const LineRecord& line);
     bool readSlot(int slot, LineRecord& line);
 
-    std::FILE* file_ = nullptr;
+    Dialogs& dialogs_;
+    int fd_ = -1;
     std::string path_;
+    // Slot s holds, whole, what this run last wrote into it.
+    std::array<bool, kSlots + 1> written_{};
+    // The last write failed and was told: the next failures are not, until one succeeds.
+    bool failing_ = false;
 };
 
 }  // namespace zelmor

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "model/fixed_text.h"
 #include "perform/settings_display.h"
 #include "perform/usul_table.h"
 
@@ -195,8 +196,15 @@ void Mn_Yeni_isim_Click(PlanContext& c, int index) {
     if (index < 1 || index > 27 || kPassageMenuCaptions[static_cast<std::size_t>(index)][0] == '\0') return;
     std::string caption = kPassageMenuCaptions[static_cast<std::size_t>(index)];
     if (index == 27) {
-        auto answer = c.dialogs.inputBox("Bu pasaja bir isim verin.", kAppTitle, "");
+        const std::size_t nameBytes = decltype(PassageRecord::Name)::size();
+        auto answer = c.dialogs.fieldInputBox("Bu pasaja bir isim verin.", kAppTitle, "", nameBytes);
         if (!answer || answer->empty()) return;
+        // The list shows the name the passage keeps: a name it cannot keep whole is
+        // refused rather than cut.
+        if (auto refusal = fieldRefusal(*answer, nameBytes)) {
+            c.dialogs.message(*refusal, MsgButtons::Ok, MsgIcon::None, kAppTitle);
+            return;
+        }
         caption = *answer;
     }
     // Every slot holds a passage once 99 exist; a further one has nowhere to go.

@@ -3,6 +3,7 @@
 // Message boxes, input boxes and file dialogs go through this interface so the core
 // runs without windows and tests can script the user's answers.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,14 @@ class Dialogs {
     }
     virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& initial) = 0;
+    // An input box whose answer goes into a text field of `fieldBytes` bytes of a file: its
+    // box takes no more than the field keeps (platform/field_binding.h). Dialogs that
+    // answer at once answer as the input box does.
+    virtual std::optional<std::string> fieldInputBox(const std::string& prompt, const std::string& title,
+                                                     const std::string& initial,
+                                                     [[maybe_unused]] std::size_t fieldBytes) {
+        return inputBox(prompt, title, initial);
+    }
     // Both return an absolute path, or nothing when the user cancels.
     virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;

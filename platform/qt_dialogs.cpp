@@ -3,9 +3,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+
+#include "platform/field_binding.h"
 
 namespace zelmor {
 
@@ -112,6 +115,19 @@ std::optional<std::string> QtDialogs::inputBox(const std::string& prompt, const 
         QInputDialog::getText(parent_, q(title), shownText(prompt), QLineEdit::Normal, q(initial), &ok);
     if (!ok) return std::nullopt;
     return text.toStdString();
+}
+
+std::optional<std::string> QtDialogs::fieldInputBox(const std::string& prompt, const std::string& title,
+                                                    const std::string& initial, std::size_t fieldBytes) {
+    QInputDialog d(parent_);
+    d.setWindowTitle(q(title));
+    d.setLabelText(shownText(prompt));
+    d.setInputMode(QInputDialog::TextInput);
+    auto* box = d.findChild<QLineEdit*>();
+    if (!box) return inputBox(prompt, title, initial);
+    FieldBinding::bind(*box, fieldBytes).load(initial);
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return FieldBinding::bind(*box, fieldBytes).text();
 }
 
 QString QtDialogs::qtFilter(const std::string& filter) {

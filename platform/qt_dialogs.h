@@ -24,6 +24,8 @@ class QtDialogs : public Dialogs {
     void notice(const std::string& text, MsgIcon icon, const std::string& title) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& initial) override;
+    std::optional<std::string> fieldInputBox(const std::string& prompt, const std::string& title,
+                                             const std::string& initial, std::size_t fieldBytes) override;
     std::optional<std::string> openFile(const FileDialogRequest& request) override;
     std::optional<std::string> saveFile(const FileDialogRequest& request) override;
 

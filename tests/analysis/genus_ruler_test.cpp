@@ -167,16 +167,23 @@ TEST(GenusReadouts, NumberPattern) {
         EXPECT_EQ(readoutNumber(v, QChar('.')), QString::fromLatin1(text)) << v;
 }
 
-TEST(GenusNames, CutOrPaddedToSixteen) {
+// A name is padded to sixteen; one the file cannot keep whole is refused, named, and the
+// genus keeps its name: nothing is cut or turned into "?".
+TEST(GenusNames, PaddedToSixteenOrRefusedWhole) {
     GenusEntry g;
-    renameGenus(g, QString::fromUtf8("Hüseyni Aşiran Çargâh"));
-    EXPECT_EQ(genusNameText(g), QString::fromUtf8("Hüseyni Aşiran Ç"));
-    renameGenus(g, QString::fromUtf8("Saba"));
+    EXPECT_FALSE(renameGenus(g, QString::fromUtf8("Saba")));
     EXPECT_EQ(genusNameText(g), QStringLiteral("Saba            "));
     EXPECT_EQ(g.Name.bytes[0], 'S');
     EXPECT_EQ(g.Name.bytes[15], ' ');
-    renameGenus(g, QString::fromUtf8("Uşşak"));
+    EXPECT_FALSE(renameGenus(g, QString::fromUtf8("Hüseyni Aşiran Ç")));  // sixteen, one byte each
+    EXPECT_EQ(genusNameText(g), QString::fromUtf8("Hüseyni Aşiran Ç"));
+    EXPECT_FALSE(renameGenus(g, QString::fromUtf8("Uşşak")));
     EXPECT_EQ(g.Name.bytes[1], 0xFE);  // ş in the Turkish code page
+    EXPECT_EQ(renameGenus(g, QString::fromUtf8("Hüseyni Aşiran Çargâh")),
+              "Bu yazı en çok 16 harf olabilir; yazı kaydedilmedi.");
+    EXPECT_EQ(renameGenus(g, QString::fromUtf8("Nevâ Жə")),
+              "Bu yazıdaki \"Ж\" harfi dosyada saklanamaz; yazı kaydedilmedi.");
+    EXPECT_EQ(genusNameText(g), QString::fromUtf8("Uşşak           "));
 }
 
 // The genus file spelled out byte by byte: name bytes, then ten little-endian degrees.

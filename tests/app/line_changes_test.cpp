@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest/QTest>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "app/edit_tools.h"
@@ -19,6 +22,7 @@
 #include "app/page_view.h"
 #include "app/picture_box.h"
 #include "edit/line_editor.h"
+#include "model/file_io.h"
 #include "model/packed_io.h"
 #include "model/piece_file.h"
 #include "tests/app/app_fixture.h"
@@ -534,6 +538,50 @@ TEST_F(LineChanges, EditsLeftUnstoredOutliveNotesMovedOntoAnotherLine) {
         EXPECT_EQ(score().line(3).Count, 0);
         EXPECT_EQ(score().line(5).Count, count);
     });
+}
+
+// The disk under the program folder's undo file is full; the piece's file still goes in.
+ssize_t undoFileFull(int fd, const void* data, std::size_t size, off_t offset) {
+    std::error_code ec;
+    const auto name = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    if (!ec && name.filename() == "temp.001") {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::pwrite(fd, data, size, offset);
+}
+
+// A bar line and three notes typed while the undo file cannot be written: the user is told once, with
+// the system's reason; "GERİ AL" then refuses with a message and the canvas keeps the line
+// as typed, and "Kaydet" stores that line, not an empty one read from the file.
+TEST_F(LineChanges, OnAFullDiskUndoKeepsTheLineAndSaysWhy) {
+    editLine();
+    const int before = line().Count;
+    ASSERT_GT(before, 0);
+    p.dialogs.shown.clear();
+    // A bar line at the end, so that the notes are written after it.
+    QTest::keyClick(canvas(), Qt::Key_Space);
+    {
+        WriteCallOverride full(undoFileFull);
+        for (int i = 0; i < 3; ++i) keypad(5);
+        ASSERT_EQ(line().Count, before + 4);
+        ASSERT_EQ(p.dialogs.shown.size(), 1u);
+        EXPECT_EQ(p.dialogs.shown[0].text,
+                  "Geri alma dosyasına yazılamadı; yazılamayan adımlara geri dönülemez.\n\n\"" +
+                      p.path("temp.001") + "\" yazılamadı: " + std::strerror(ENOSPC));
+        EXPECT_TRUE(reminderShown());
+        const QImage typed = canvas()->grab().toImage();
+        button("Command26(0)");
+        EXPECT_EQ(line().Count, before + 4);
+        EXPECT_EQ(canvas()->grab().toImage(), typed);
+        ASSERT_EQ(p.dialogs.shown.size(), 2u);
+        EXPECT_EQ(p.dialogs.shown[1].text,
+                  "Bu adım geri alma dosyasına yazılamamıştı; satır olduğu gibi kaldı.");
+        EXPECT_TRUE(reminderShown());
+        button("Command2");
+    }
+    EXPECT_EQ(stored().Lines[1].Count, before + 4);
+    EXPECT_FALSE(reminderShown());
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 
 struct LineEditing : EditFixture {
     QTemporaryDir dir;
-    UndoHistory undo;
+    UndoHistory undo{dialogs};
     // The window's host: an open's question stores the edits shown through the editor.
     struct Host : RecordingPieceHost {
         LineEditor* editor = nullptr;

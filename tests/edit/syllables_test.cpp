@@ -2,24 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include "edit/text_dialogs.h"
-
 namespace zelmor {
 namespace {
 
+// The boxes open with the verses without their padding (blanks, or the NULs of a line
+// never written), so that what is typed at a box's end follows its verse; a verse the
+// file cannot keep whole refuses all four, naming why, and nothing is cut.
 TEST(SyllableBoxes, BlankBoxesEmptyAndVersesAreTrimmedAndPadded) {
     EXPECT_EQ(blankVerseBox("    "), "");
     EXPECT_EQ(blankVerseBox(" a "), " a ");
     LineRecord line;
-    line.Verses[1].assign("eski");
-    EXPECT_EQ(loadVerses(line)[1], "eski" + std::string(96, ' '));
-    ASSERT_FALSE(storeVerses(line, {"  Ne  ha ber  ", "", "   ", std::string(130, 'x')}));
+    line.Verses[1].assign(" eski");
+    EXPECT_EQ(loadVerses(line), (std::array<std::string, 4>{"", " eski", "", ""}));
+    ASSERT_FALSE(storeVerses(line, {"  Ne  ha ber  ", "", "   ", std::string(100, 'x')}));
     EXPECT_EQ(line.Verses[0].str(), "Ne  ha ber" + std::string(90, ' '));
     EXPECT_EQ(line.Verses[1].str(), std::string(100, ' '));
     EXPECT_EQ(line.Verses[2].str(), std::string(100, ' '));
     EXPECT_EQ(line.Verses[3].str(), std::string(100, 'x'));
-    EXPECT_EQ(storeVerses(line, {"yeni", "Ω", "", ""}), std::string(kTextNotStorable));
+    EXPECT_EQ(storeVerses(line, {"yeni", "Ω", "", ""}),
+              "Bu yazıdaki \"Ω\" harfi dosyada saklanamaz; yazı kaydedilmedi.");
+    EXPECT_EQ(storeVerses(line, {"yeni", "", "", std::string(100, 'x') + " di"}),
+              "Bu yazı en çok 100 harf olabilir; yazı kaydedilmedi.");
     EXPECT_EQ(line.Verses[0].trimmed(), "Ne  ha ber");
+    EXPECT_EQ(line.Verses[3].str(), std::string(100, 'x'));
 }
 
 // A line from a compact spelling: one entry per element.

@@ -82,13 +82,30 @@ TEST(Titles, LoadedTrimmedAndStoredTrimmedAndPadded) {
     EXPECT_EQ(h.Titles[6].Text.str(), "Hicaz Peşrev" + std::string(38, ' '));
 }
 
+// A title the file cannot keep whole, for a character or for its length, refuses all nine
+// with a message that names why; fifty characters (Turkish letters one byte each) fit.
 TEST(Titles, OneUnstorableTitleRefusesAllNine) {
-    PieceHeader h;
-    auto boxes = loadTitles(h);
-    boxes[0].text = "Birinci";
-    boxes[8].text = "Ω";
-    EXPECT_EQ(storeTitles(h, boxes), std::string(kTextNotStorable));
-    EXPECT_EQ(h.Titles[0].Text.trimmed(), "");
+    std::string fifty;
+    for (int i = 0; i < 50; ++i) fifty += "ş";
+    struct Case {
+        std::string title;
+        std::optional<std::string> refusal;
+    };
+    const Case cases[] = {
+        {"Ω", "Bu yazıdaki \"Ω\" harfi dosyada saklanamaz; yazı kaydedilmedi."},
+        {"  " + fifty + "x", "Bu yazı en çok 50 harf olabilir; yazı kaydedilmedi."},
+        {"  " + fifty + "  ", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        PieceHeader h;
+        auto boxes = loadTitles(h);
+        boxes[0].text = "Birinci";
+        boxes[8].text = c.title;
+        EXPECT_EQ(storeTitles(h, boxes), c.refusal);
+        EXPECT_EQ(h.Titles[0].Text.trimmed(), c.refusal ? "" : "Birinci");
+        EXPECT_EQ(h.Titles[8].Text.trimmed(), c.refusal ? "" : fifty);
+    }
 }
 
 TEST(LyricBlocks, CountersAndPageNumbers) {
@@ -119,7 +136,14 @@ TEST(LyricBlocks, StoredWithItsPageAndRefusedOutsideTheByte) {
         EXPECT_EQ(h.LyricBlocks[1].Page, 5);
         EXPECT_EQ(h.LyricBlocks[1].Text.trimmed(), "x");
     }
-    EXPECT_EQ(storeLyricBlock(h, 2, "Ω", "1"), std::string(kTextNotStorable));
+    EXPECT_EQ(storeLyricBlock(h, 2, "Ω", "1"),
+              "Bu yazıdaki \"Ω\" harfi dosyada saklanamaz; yazı kaydedilmedi.");
+    // A line break is two of the 250: carriage return and line feed.
+    const std::string full = std::string(124, 'a') + "\r\n" + std::string(124, 'b');
+    EXPECT_FALSE(storeLyricBlock(h, 2, full, "1"));
+    EXPECT_EQ(h.LyricBlocks[1].Text.str(), full);
+    EXPECT_EQ(storeLyricBlock(h, 2, full + "c", "1"), "Bu yazı en çok 250 harf olabilir; yazı kaydedilmedi.");
+    EXPECT_EQ(h.LyricBlocks[1].Text.str(), full);
 }
 
 struct Expressions : DrawFixture {
@@ -232,7 +256,8 @@ TEST_F(Expressions, ATextTheFileCannotHoldIsRefusedAndTheSlotKept) {
     slot(1).Text.assign("Eski");
     ExpressionBox box{"♩ = 60", arial(12), 0, false};
     EXPECT_EQ(storeExpression(ctx, score.CurrentLine, 1, box, host), ExpressionResult::Refused);
-    EXPECT_EQ(host.messages, (std::vector<std::string>{kTextNotStorable}));
+    EXPECT_EQ(host.messages,
+              (std::vector<std::string>{"Bu yazıdaki \"♩\" harfi dosyada saklanamaz; yazı kaydedilmedi."}));
     EXPECT_EQ(slot(1).Text.trimmed(), "Eski");
     EXPECT_EQ(host.redraws, 0);
 }

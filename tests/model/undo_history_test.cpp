@@ -4,11 +4,15 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
+#include "model/file_io.h"
 #include "model/piece_file.h"
 #include "tests/support/recording_piece_host.h"
+#include "tests/support/scripted_dialogs.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;
@@ -24,7 +28,8 @@ std::vector<std::uint8_t> readAll(const std::string& path) {
 struct Ring {
     QTemporaryDir dir;
     std::string path = (fs::path(dir.path().toStdString()) / "temp.001").string();
-    UndoHistory history;
+    ScriptedDialogs dialogs;
+    UndoHistory history{dialogs};
     RecordingPieceHost host;
     Score score;
     LineRecord& line = score.CurrentLine;
@@ -43,6 +48,38 @@ struct Ring {
     void undo() { history.Command26_Click(0, host.value, score, host); }
     void redo() { history.Command26_Click(1, host.value, score, host); }
 };
+
+// The disk under the undo file, failing its writes as `failure` says.
+enum class DiskFailure { None, Full, Broken, FullHalfway, TakesNothing };
+DiskFailure diskFailure = DiskFailure::None;
+ssize_t diskWrite(int fd, const void* data, std::size_t size, off_t offset) {
+    switch (diskFailure) {
+        case DiskFailure::None:
+            break;
+        case DiskFailure::Full:
+            errno = ENOSPC;
+            return -1;
+        case DiskFailure::Broken:
+            errno = EIO;
+            return -1;
+        case DiskFailure::FullHalfway:  // half of it goes in, then the disk is full
+            diskFailure = DiskFailure::Full;
+            return ::pwrite(fd, data, size / 2, offset);
+        case DiskFailure::TakesNothing:
+            return 0;
+    }
+    return ::pwrite(fd, data, size, offset);
+}
+
+// While it lives, every write of the undo file fails as `failure` says.
+struct FailingDisk {
+    explicit FailingDisk(DiskFailure failure) { diskFailure = failure; }
+    ~FailingDisk() { diskFailure = DiskFailure::None; }
+    WriteCallOverride seam{diskWrite};
+};
+
+const std::string kNotWritten = "Geri alma dosyasına yazılamadı; yazılamayan adımlara geri dönülemez.";
+const std::string kNeverWritten = "Bu adım geri alma dosyasına yazılamamıştı; satır olduğu gibi kaldı.";
 
 }  // namespace
 
@@ -177,7 +214,8 @@ TEST(UndoHistory, RestoreSetsTheSlidersFromTheLine) {
 }
 
 TEST(UndoHistory, UncreatableFileIsReported) {
-    UndoHistory h;
+    ScriptedDialogs dialogs;
+    UndoHistory h{dialogs};
     const auto opened = h.open("/nonexistent-folder/temp.001");
     ASSERT_FALSE(opened.ok());
     EXPECT_NE(opened.error().find("temp.001"), std::string::npos);
@@ -205,7 +243,8 @@ TEST(UndoHistory, AnExistingFileKeepsItsBytesAndLengthAndGetsAnAAtItsHundredThou
             std::fwrite(old.data(), 1, old.size(), f);
             std::fclose(f);
         }
-        UndoHistory h;
+        ScriptedDialogs dialogs;
+        UndoHistory h{dialogs};
         ASSERT_TRUE(h.open(path).ok()) << c.name;
         const auto bytes = readAll(path);
         ASSERT_EQ(bytes.size(), c.expectedSize) << c.name;
@@ -246,7 +285,8 @@ TEST(UndoHistory, ALinkAtTheFilesNameIsReplacedAndWhatItNamesStaysAsItWas) {
         else
             fs::create_hard_link(target, work);
 
-        UndoHistory history;
+        ScriptedDialogs dialogs;
+        UndoHistory history{dialogs};
         RecordingPieceHost host;
         ASSERT_TRUE(history.open(work.string()).ok());
         LineRecord line;
@@ -268,4 +308,108 @@ TEST(UndoHistory, ALinkAtTheFilesNameIsReplacedAndWhatItNamesStaysAsItWas) {
         EXPECT_TRUE(history.SATIROKUGERİ(1, back, host));
         EXPECT_EQ(back.Count, 1);
     }
+}
+
+// A step whose slot cannot be written is told once for the whole run of failures, with
+// the system's reason, and again when a later run of failures starts.
+TEST(UndoHistory, AStepThatCannotBeWrittenIsToldOnceWithTheSystemsReason) {
+    struct Case {
+        const char* name;
+        DiskFailure failure;
+        int error;
+    };
+    for (const Case& c :
+         {Case{"full disk", DiskFailure::Full, ENOSPC}, Case{"input/output error", DiskFailure::Broken, EIO},
+          Case{"written in part, then full", DiskFailure::FullHalfway, ENOSPC},
+          Case{"nothing written", DiskFailure::TakesNothing, ENOSPC}}) {
+        SCOPED_TRACE(c.name);
+        Ring r;
+        r.edit(1);
+        const std::string told = kNotWritten + "\n\n\"" + r.path + "\" yazılamadı: " + std::strerror(c.error);
+        {
+            FailingDisk disk(c.failure);
+            for (int n = 2; n <= 4; ++n) r.edit(n);
+        }
+        ASSERT_EQ(r.dialogs.shown.size(), 1u);
+        EXPECT_EQ(r.dialogs.shown[0].text, told);
+        EXPECT_EQ(r.dialogs.shown[0].icon, MsgIcon::Exclamation);
+        r.edit(5);  // space again: nothing to tell
+        EXPECT_EQ(r.dialogs.shown.size(), 1u);
+        {
+            FailingDisk disk(c.failure);
+            r.edit(6);
+            r.edit(7);
+        }
+        ASSERT_EQ(r.dialogs.shown.size(), 2u) << "a new run of failures is told again";
+        EXPECT_EQ(r.dialogs.shown[1].text, told);
+    }
+}
+
+// An undo or a redo that would reach a slot this run did not write whole refuses with a
+// message and leaves the line, the reminder and the counters as they were: neither what
+// the file held from an earlier run nor the zeros of a slot never written come back.
+TEST(UndoHistory, NoStepBringsBackASlotThisRunDidNotWrite) {
+    Ring r;
+    {
+        // An earlier run left its lines in the slots.
+        ScriptedDialogs earlierDialogs;
+        UndoHistory earlier{earlierDialogs};
+        ASSERT_TRUE(earlier.open(r.path).ok());
+        earlier.lineChosen();
+        LineRecord old;
+        old.Count = 1;
+        old.Elements[1].X = 99;
+        for (int n = 0; n < 10; ++n) earlier.YEDEKLE(old, r.host);
+    }
+    ASSERT_TRUE(r.history.open(r.path).ok());
+    r.history.lineChosen();
+    r.edit(1);  // slot 1: the line as chosen
+    r.edit(2);  // slot 2
+    {
+        FailingDisk disk(DiskFailure::Full);
+        r.edit(3);  // slot 3
+    }
+    r.dialogs.shown.clear();
+    struct Step {
+        const char* what;
+        bool redo;
+        int shown;  // the line shown after the step
+        int slot;   // UndoSlot after it
+        bool refused;
+    };
+    for (const Step& s :
+         {Step{"undo from the unwritten state", false, 2, 2, false},
+          Step{"redo into the unwritten slot", true, 2, 2, true},
+          Step{"undo to the line as chosen", false, 1, 1, false}, Step{"redo", true, 2, 2, false}}) {
+        SCOPED_TRACE(s.what);
+        r.score.LineChanged = false;
+        r.host.hideUnsavedLineButton();
+        r.dialogs.shown.clear();
+        s.redo ? r.redo() : r.undo();
+        EXPECT_EQ(r.shown(), s.shown);
+        EXPECT_EQ(r.line.Count, 1);
+        EXPECT_EQ(r.history.UndoSlot, s.slot);
+        ASSERT_EQ(r.dialogs.shown.size(), s.refused ? 1u : 0u);
+        if (s.refused) {
+            EXPECT_EQ(r.dialogs.shown[0].text, kNeverWritten);
+            EXPECT_FALSE(r.score.LineChanged);
+            EXPECT_FALSE(r.host.unsavedLineButton);
+            EXPECT_TRUE(r.host.redoEnabled) << "the step is still there, only refused";
+        }
+    }
+
+    // Edits on a full disk, then one after space was made: the undo stops at the
+    // unwritten step before it, the line as the last edit left it.
+    {
+        FailingDisk disk(DiskFailure::Full);
+        r.edit(4);
+        r.edit(5);
+    }
+    r.edit(6);
+    r.dialogs.shown.clear();
+    r.undo();
+    EXPECT_EQ(r.shown(), 6);
+    EXPECT_EQ(r.history.UndoCount, 4);
+    ASSERT_EQ(r.dialogs.shown.size(), 1u);
+    EXPECT_EQ(r.dialogs.shown[0].text, kNeverWritten);
 }

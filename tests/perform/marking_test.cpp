@@ -198,13 +198,25 @@ TEST_F(Marking, ANameMakesAPassageWithTheDefaults) {
     EXPECT_EQ(plan.PasajListesi.current, -1);
 }
 
-TEST_F(Marking, ATypedNameIsListedWholeAndStoredInSixteen) {
+// The name box takes the sixteen characters a passage keeps, and the list shows the name
+// the passage keeps. A name longer than that (from a box that was not bound) or with a
+// character the file cannot keep is refused, named, and no passage is made.
+TEST_F(Marking, ATypedNameIsWhatThePassageKeeps) {
     click(1, 3);
     click(1, 6);
+    dialogs.inputs.push_back(std::string("Onaltı harfli ad"));
+    Mn_Yeni_isim_Click(c, 27);
+    EXPECT_EQ(dialogs.fieldInputs, (std::vector<std::size_t>{16}));
+    EXPECT_EQ(plan.PasajListesi.items[0].text, "Onaltı harfli ad");
+    EXPECT_EQ(passage(1).Name.str(), "Onaltı harfli ad");
     dialogs.inputs.push_back(std::string("Yirmi harfli bir ad"));
     Mn_Yeni_isim_Click(c, 27);
-    EXPECT_EQ(plan.PasajListesi.items[0].text, "Yirmi harfli bir ad");
-    EXPECT_EQ(passage(1).Name.str(), "Yirmi harfli bir");
+    dialogs.inputs.push_back(std::string("Жаль"));
+    Mn_Yeni_isim_Click(c, 27);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text, "Bu yazı en çok 16 harf olabilir; yazı kaydedilmedi.");
+    EXPECT_EQ(dialogs.shown[1].text, "Bu yazıdaki \"Ж\" harfi dosyada saklanamaz; yazı kaydedilmedi.");
+    EXPECT_EQ(plan.PasajListesi.count(), 1);
     dialogs.inputs.push_back(std::string());
     Mn_Yeni_isim_Click(c, 27);
     dialogs.inputs.push_back(std::nullopt);

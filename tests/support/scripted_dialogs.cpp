@@ -33,6 +33,13 @@ std::optional<std::string> ScriptedDialogs::inputBox(const std::string&, const s
     return v;
 }
 
+std::optional<std::string> ScriptedDialogs::fieldInputBox(const std::string& prompt, const std::string& title,
+                                                          const std::string& initial,
+                                                          std::size_t fieldBytes) {
+    fieldInputs.push_back(fieldBytes);
+    return inputBox(prompt, title, initial);
+}
+
 std::optional<std::string> ScriptedDialogs::openFile(const FileDialogRequest& request) {
     fileRequests.push_back(request);
     if (files.empty()) return std::nullopt;

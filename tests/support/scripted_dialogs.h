@@ -24,6 +24,8 @@ class ScriptedDialogs : public Dialogs {
     };
     std::deque<MsgAnswer> answers;
     std::deque<std::optional<std::string>> inputs;
+    // The field length each input box bound to a field was asked with.
+    std::vector<std::size_t> fieldInputs;
     std::deque<std::optional<std::string>> files;
     std::vector<Shown> shown;
     std::vector<FileDialogRequest> fileRequests;
@@ -33,6 +35,8 @@ class ScriptedDialogs : public Dialogs {
     void notice(const std::string& text, MsgIcon icon, const std::string& title) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& initial) override;
+    std::optional<std::string> fieldInputBox(const std::string& prompt, const std::string& title,
+                                             const std::string& initial, std::size_t fieldBytes) override;
     std::optional<std::string> openFile(const FileDialogRequest& request) override;
     std::optional<std::string> saveFile(const FileDialogRequest& request) override;
 };

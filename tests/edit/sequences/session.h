@@ -268,9 +268,9 @@ class Session {
 
     Score score;
     EditorState st;
-    UndoHistory undo;
     Dice dice;
     DiceDialogs dialogs{dice};
+    UndoHistory undo{dialogs};
     SessionPieceHost pieceHost{*this};
     SessionEditHost editHost{*this};
     SessionPlanHost planHost{*this};
