@@ -328,6 +328,31 @@ TEST(PlanView, ListButtons) {
     EXPECT_EQ(t.score().Header.PassageCount, 0);
 }
 
+// A passage deleted with the red cross, or all of them with "Temizle": the band the shown
+// passage put on the preview goes with it, and the preview is the plan's picture again.
+TEST(PlanView, ThePreviewLosesTheBandOfAPassageThatIsGone) {
+    for (const char* button : {"But_icraDelete", "But_icraTemizle"}) {
+        SCOPED_TRACE(button);
+        Plan t;
+        t.w().Mn_icra_Click();
+        // Inside the band of Zemin: row 1 from element 3 on, row 2 up to element 5.
+        const QPoint inBand[2] = {{100 + 20, 50}, {40 + 30 * 4, 170}};
+        const QRgb before[2] = {t.previewPixel(inBand[0].x(), inBand[0].y()),
+                                t.previewPixel(inBand[1].x(), inBand[1].y())};
+        t.markZemin();
+        t.p.find<QMenu>("Mn_Pasaj")->hide();
+        t.clickItem(t.list("PasajListesi"), 0);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(t.previewPixel(inBand[i].x(), inBand[i].y()), before[i] ^ 0x00FFFFFFu)
+                << "the band shows";
+        t.p.find<QPushButton>(button)->click();
+        EXPECT_EQ(t.list("PasajListesi")->count(), 0);
+        EXPECT_EQ(t.list("List3")->count(), 0);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(t.previewPixel(inBand[i].x(), inBand[i].y()), before[i]);
+        EXPECT_EQ(t.w().canvases().önizleme.image(), t.plan().CleanPreviewPicture);
+    }
+}
+
 TEST(PlanView, SettingsRowsOpenMenusAndPickers) {
     Plan t;
     t.w().Mn_icra_Click();
