@@ -83,6 +83,8 @@ bool ARAYUZ::Form_QueryUnload(CloseReason reason) {
         program_.score.NoPromptOnClose)
         return true;
     if (lineChooserMaximum() >= 1) {
+        // Yes would write what the file already holds: there is nothing to lose.
+        if (!commands_->pieceDiffersFromFile()) return true;
         const MsgAnswer a = program_.dialogs.message(
             "Yazmakta olduğunuz eserde yaptığınız son değişiklikleri kaydetmek istermisiniz ?",
             MsgButtons::YesNoCancel, MsgIcon::Question, kAppTitle);
