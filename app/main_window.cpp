@@ -336,6 +336,11 @@ void ARAYUZ::drawPage(bool rebuildTitles, bool rebuildStrips) {
     lineEditor_->pieceOpened(lineChooserValue());
     // A piece was opened or created: the preferences dialog shows its settings.
     if (konfig_) konfig_->showControls();
+    // The analysis window counted the previous piece; its menu item counts this one.
+    if (QWidget* analysis = analiz_.data()) {
+        analiz_ = nullptr;
+        analysis->close();
+    }
 }
 
 void ARAYUZ::prepareLyricBlock(int block) { pageView_->pages().güfte_hazırla(block); }

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
 
 #include "app/form_controls.h"
 #include "app/main_window.h"
@@ -139,8 +141,10 @@ void PerformancePlanView::connectListControls() {
     button(pc.But_SatırPasajı, But_SatırPasajı_Click);
     button(main_.Command3, Command3_Click);
     button(pc.Command5, Command5_Click);
-    connect(main_.Check2, &QCheckBox::stateChanged, this, [&c](int state) {
+    connect(main_.Check2, &QCheckBox::stateChanged, this, [this, &c](int state) {
+        tickingAll_ = true;
         Check2_Click(c, state == Qt::Checked ? 1 : state == Qt::Unchecked ? 0 : 2);
+        tickingAll_ = false;
     });
     connect(main_.önizleme, &PictureBox::pressed, this, [this](QPoint at, Qt::MouseButton) {
         PlanContext& pc = *context_;
@@ -244,6 +248,14 @@ void PerformancePlanView::passageListChanged() {
     }
     widget->setCurrentRow(model.current);
     syncing_ = false;
+    // "Hepsi / hiçbiri" follows the list it stands over: ticked only when every passage is,
+    // so that after a list built afresh its first click ticks them all. Its own click
+    // keeps what the user made of it.
+    if (tickingAll_) return;
+    const bool all = !model.items.empty() && std::all_of(model.items.begin(), model.items.end(),
+                                                         [](const PassageListItem& i) { return i.ticked; });
+    const QSignalBlocker quiet(main_.Check2);
+    main_.Check2->setChecked(all);
 }
 
 void PerformancePlanView::settingsChanged() {

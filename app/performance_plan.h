@@ -112,6 +112,8 @@ class PerformancePlanView : public QObject, public PlanHost {
     Program& program_;
     std::unique_ptr<PlanContext> context_;
     bool syncing_ = false;
+    // "Hepsi / hiçbiri" is being clicked: the list follows the box, not the box the list.
+    bool tickingAll_ = false;
     // The two controls whose events the plan watches.
     QPointer<QWidget> preview_, list4Viewport_, passageViewport_;
     // A mouse press on the passage list is under way: its click shows the passage.

@@ -83,6 +83,9 @@ bool ARAYUZ::Form_QueryUnload(CloseReason reason) {
         program_.score.NoPromptOnClose)
         return true;
     if (lineChooserMaximum() >= 1) {
+        // Yes would write what the file already holds: there is nothing to lose. Edits of the
+        // line shown that were never stored go into the file with a save.
+        if (!lineEditor_->lineChanged() && !commands_->pieceDiffersFromFile()) return true;
         const MsgAnswer a = program_.dialogs.message(
             "Yazmakta olduğunuz eserde yaptığınız son değişiklikleri kaydetmek istermisiniz ?",
             MsgButtons::YesNoCancel, MsgIcon::Question, kAppTitle);

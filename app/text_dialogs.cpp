@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +18,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "app/edit_tools.h"
 #include "app/main_window.h"
@@ -56,6 +60,34 @@ FontChoice choiceOf(const QFont& f) {
     return FontChoice{f.family().toStdString(), f.pointSizeF(), f.bold(), f.italic()};
 }
 
+// The face a choice is drawn in, as the font dialog lists it: the family the machine draws
+// it with (a stand-in for one it lacks) and that family's style of the choice's weight and
+// slant. The dialog matches a style by its name alone and takes its first style when the
+// name is not among them (an oblique one for a plain text, a plain one for a bold text in a
+// family the machine lacks), so it is given the very name.
+QFont drawnFace(const FontChoice& c) {
+    const QFontInfo drawn(qFontOf(c));
+    const QString family = drawn.family();
+    QString style = drawn.styleName();
+    const QStringList styles = QFontDatabase::styles(family);
+    if (!styles.contains(style)) {
+        const int weight = c.bold ? QFont::Bold : QFont::Normal;
+        int best = std::numeric_limits<int>::max();
+        for (const QString& s : styles) {
+            const QFont f = QFontDatabase::font(family, s, 12);
+            const int distance =
+                std::abs(f.weight() - weight) + ((f.style() != QFont::StyleNormal) != c.italic ? 1000 : 0);
+            if (distance < best) best = distance, style = s;
+        }
+    }
+    QFont face(family);
+    face.setStyleName(style);
+    face.setBold(c.bold);
+    face.setItalic(c.italic);
+    if (c.size > 0) face.setPointSizeF(c.size);
+    return face;
+}
+
 }  // namespace
 
 static QLineEdit* fontSizeBox(QFontDialog& d) {
@@ -66,7 +98,7 @@ static QLineEdit* fontSizeBox(QFontDialog& d) {
 }
 
 void QtFontPicker::ShowFont(FontChoice& choice) {
-    QFontDialog d(qFontOf(choice), parent_);
+    QFontDialog d(drawnFace(choice), parent_);
     d.setOption(QFontDialog::DontUseNativeDialog);
     // The dialog's own size box takes whole numbers only and reads "11.5" or "11,5"
     // as 115 under a locale that groups digits with one of them. The box here takes a
@@ -75,8 +107,8 @@ void QtFontPicker::ShowFont(FontChoice& choice) {
     if (size)
         size->setValidator(
             new QRegularExpressionValidator(QRegularExpression("^[0-9]{0,3}([.,][0-9]{0,2})?$"), size));
-    // A family this machine lacks (a piece's "MS Sans Serif") is shown as the nearest
-    // one the list has; left as shown, the piece keeps the family it had, not the stand-in.
+    // A family this machine lacks (a piece's "MS Sans Serif") is shown as the family it
+    // is drawn in; left as shown, the piece keeps the family it had, not the stand-in.
     const QString shownFamily = d.currentFont().family();
     if (d.exec() != QDialog::Accepted) return;
     FontChoice c = choiceOf(d.selectedFont());

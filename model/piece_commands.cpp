@@ -28,13 +28,34 @@ bool PieceCommands::Mn_kaydet_Click() {
     copyControlsToHeader(score_.Controls, score_.TieWidth1x, score_.TieWidth3x, score_.Header);
     buildPieceBytes(score_, saveBuffer_);
     if (auto written = writeFileReplacing(score_.PieceFilePath, saveBuffer_); !written.ok()) {
-        dialogs_.message("Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor.\n\n" + written.error(),
+        // A failed write leaves the name as it found it: an earlier save stands only where
+        // one was there.
+        std::error_code ec;
+        const bool earlier = fs::is_regular_file(score_.PieceFilePath, ec);
+        dialogs_.message(std::string(earlier ? "Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor."
+                                             : "Eser kaydedilemedi; dosya oluşturulamadı.") +
+                             "\n\n" + written.error(),
                          MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
     // Saves of this piece that were cut short left their temporary files beside it.
     removeLeftoverTemporariesOf(score_.PieceFilePath);
     return true;
+}
+
+bool PieceCommands::pieceDiffersFromFile() const {
+    if (!score_.pieceOpen()) return false;
+    std::vector<std::uint8_t> onDisk, wouldWrite;
+    if (score_.PieceFilePath.empty() ||
+        !readFileAtMost(score_.PieceFilePath, kLargestPieceBytes, onDisk).ok())
+        return true;
+    // What a save would write now, made from a copy: the piece stays as it is for the user
+    // who goes on working. Every save brings the passage table up to the marks, so a
+    // piece as its file holds it needs no such step here.
+    auto copy = std::make_unique<Score>(score_);
+    copyControlsToHeader(copy->Controls, copy->TieWidth1x, copy->TieWidth3x, copy->Header);
+    buildPieceBytes(*copy, wouldWrite);
+    return wouldWrite != onDisk;
 }
 
 void PieceCommands::Mn_dosya_Click() {

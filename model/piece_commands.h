@@ -23,6 +23,9 @@ class PieceCommands {
     // Writes the open piece to PieceFilePath. False (with a message shown) when the file
     // could not be written; the previous file is then left as it was.
     bool Mn_kaydet_Click();
+    // True when a save now would write bytes other than the file's (no such file counts
+    // too). Unstored edits of the line shown are the line editor's to tell.
+    bool pieceDiffersFromFile() const;
     void Mn_aç_Click();
     void Mn_farklı_Click();
     void Mn_dosya_Click();

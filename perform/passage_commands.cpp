@@ -38,6 +38,12 @@ void clearPassageSettings(PlanContext& c) {
     c.host.settingsChanged();
 }
 
+// The band of a passage that is gone marks nothing: the preview shows the plan bare.
+void clearPassageBand(PlanContext& c) {
+    restoreCleanPreview(c);
+    c.host.previewChanged();
+}
+
 }  // namespace
 
 void followRenumbering(PlanContext& c, const PassageRenumbering& renumbering) {
@@ -62,6 +68,7 @@ void But_icraDelete_Click(PlanContext& c) {
         renumbering.passageDeleted(p);
         followRenumbering(c, renumbering);
         clearPassageSettings(c);
+        clearPassageBand(c);
     }
     c.host.passageListChanged();
 }
@@ -107,6 +114,7 @@ void But_icraTemizle_Click(PlanContext& c) {
     renumbering.allDeleted();
     followRenumbering(c, renumbering);
     clearPassageSettings(c);
+    clearPassageBand(c);
     c.host.passageListChanged();
 }
 

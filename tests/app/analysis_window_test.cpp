@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -317,6 +318,49 @@ TEST_F(AnalysisWindowTest, TheCensusIsTakenWhenTheWindowIsLoaded) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->census().PitchNoteCounts[84], 5);
     EXPECT_EQ(a->ahenkShift(), 0);
+}
+
+// Another piece opened or created while the window is open: the window, which counted the
+// piece before, closes, and the menu shows the counts of the piece now open.
+TEST_F(AnalysisWindowTest, AnotherPieceClosesTheWindowAndTheMenuCountsTheOpenPiece) {
+    addNotes(1, 10, 93);
+    ASSERT_TRUE(p->window().pieceCommands().Mn_kaydet_Click());
+    AnalysisWindow* a = open();
+    ASSERT_NE(a, nullptr);
+    const QImage first = a->adetCanvas().image().copy();
+    a->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    p->newPiece("ikinci.EVD");
+    addNotes(1, 12, 84, 16);
+    ASSERT_TRUE(p->window().pieceCommands().Mn_kaydet_Click());
+    QPointer<AnalysisWindow> second = open();
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->census().PitchNoteCounts[84], 12);
+    ASSERT_NE(second->adetCanvas().image(), first);
+
+    p->dialogs.files.push_back(p->path("deneme.EVD"));
+    p->dialogs.answers.push_back(MsgAnswer::No);  // the save question
+    p->window().menuItem("Mn_aç")->trigger();
+    ASSERT_EQ(score().PieceFilePath, p->path("deneme.EVD"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!second || !second->isVisible()) << "the second piece's counts are not shown";
+    EXPECT_EQ(p->window().analysisWindow(), nullptr);
+    a = open();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->census().PitchNoteCounts[93], 10);
+    EXPECT_EQ(a->census().PitchNoteCounts[84], 0);
+    EXPECT_EQ(a->adetCanvas().image(), first);
+
+    // A new piece has nothing to count.
+    QPointer<AnalysisWindow> shown = a;
+    p->dialogs.files.push_back(p->path("ucuncu.EVD"));
+    p->dialogs.answers = {MsgAnswer::Ok, MsgAnswer::No};  // create it; nothing to save
+    p->window().menuItem("Mn_aç")->trigger();
+    ASSERT_EQ(score().PieceFilePath, p->path("ucuncu.EVD"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!shown || !shown->isVisible());
+    EXPECT_EQ(p->window().analysisWindow(), nullptr);
 }
 
 TEST_F(AnalysisWindowTest, ClosingTheProgramClosesTheWindow) {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -491,6 +492,64 @@ TEST_F(EditToolsTest, ASizeOnlyChangeKeepsTheFamilyThroughSaveAndReopen) {
             EXPECT_EQ(text.find("makinanızda"), std::string::npos) << text;
         EXPECT_EQ(trimBlanks(c.record(score()).FontName.str()), family) << "reopened";
         EXPECT_EQ(c.record(score()).FontSize, 14) << "reopened";
+    }
+}
+
+// The title font button opens the font dialog on the face the title is drawn in, with its
+// size, bold and italic, and its "OK" without a new choice, then the title dialog's TAMAM,
+// keep the title's font as it was: its family (a stand-in's too), size, bold and italic.
+TEST_F(EditToolsTest, TheTitleFontDialogOpensOnTheTitlesFontAndKeepsItAsShown) {
+    const WindowsFontStandIns standIns;
+    QtFontPicker dialog(&w());
+    tools().fontPicker = &dialog;
+    struct Case {
+        const char* family;
+        int size;
+        bool bold, italic;
+        const char* drawnIn;
+    };
+    const Case cases[] = {
+        {"MS Sans Serif", 14, true, false, "DejaVu Sans"},
+        {"MS Sans Serif", 10, true, true, "DejaVu Sans"},
+        {"MS Sans Serif", 12, false, true, "DejaVu Sans"},
+        {"DejaVu Sans", 12, false, false, "DejaVu Sans"},
+        {"Liberation Serif", 20, true, true, "Liberation Serif"},
+        {"Arial", 11, true, false, "Liberation Sans"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + (c.bold ? " bold" : "") + (c.italic ? " italic" : ""));
+        FontRecord& title = score().Header.Titles[0].Font;
+        title.FontName.assign(c.family);
+        title.FontSize = static_cast<std::int16_t>(c.size);
+        title.FontBold = c.bold ? kTrue : kFalse;
+        title.FontItalic = c.italic ? kTrue : kFalse;
+        const FontRecord before = title;
+        std::optional<QFont> shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!d || shown) return;
+            shown = d->currentFont();
+            auto* buttons = d->findChild<QDialogButtonBox*>();
+            if (!buttons) return d->reject();
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        poll.start(10);
+        QTest::mouseDClick(
+            p.find<QWidget>("sayfa")->findChild<QWidget*>(QString::fromUtf8("BaşlıkEtiketi1(1)")),
+            Qt::LeftButton);
+        click(tools().baslik(), "başlık_font_butonu");
+        poll.stop();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->family().toStdString(), c.drawnIn);
+        EXPECT_EQ(shown->pointSize(), c.size);
+        EXPECT_EQ(shown->bold(), c.bold);
+        EXPECT_EQ(shown->italic(), c.italic);
+        click(tools().baslik(), "başlık_tamam_butonu");
+        EXPECT_EQ(trimBlanks(title.FontName.str()), c.family);
+        EXPECT_EQ(title.FontSize, before.FontSize);
+        EXPECT_EQ(title.FontBold, before.FontBold);
+        EXPECT_EQ(title.FontItalic, before.FontItalic);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -326,6 +327,82 @@ TEST(PlanView, ListButtons) {
     t.p.find<QPushButton>("But_icraTemizle")->click();
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(t.score().Header.PassageCount, 0);
+}
+
+// A passage deleted with the red cross, or all of them with "Temizle": the band the shown
+// passage put on the preview goes with it, and the preview is the plan's picture again.
+TEST(PlanView, ThePreviewLosesTheBandOfAPassageThatIsGone) {
+    for (const char* button : {"But_icraDelete", "But_icraTemizle"}) {
+        SCOPED_TRACE(button);
+        Plan t;
+        t.w().Mn_icra_Click();
+        // Inside the band of Zemin: row 1 from element 3 on, row 2 up to element 5.
+        const QPoint inBand[2] = {{100 + 20, 50}, {40 + 30 * 4, 170}};
+        const QRgb before[2] = {t.previewPixel(inBand[0].x(), inBand[0].y()),
+                                t.previewPixel(inBand[1].x(), inBand[1].y())};
+        t.markZemin();
+        t.p.find<QMenu>("Mn_Pasaj")->hide();
+        t.clickItem(t.list("PasajListesi"), 0);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(t.previewPixel(inBand[i].x(), inBand[i].y()), before[i] ^ 0x00FFFFFFu)
+                << "the band shows";
+        t.p.find<QPushButton>(button)->click();
+        EXPECT_EQ(t.list("PasajListesi")->count(), 0);
+        EXPECT_EQ(t.list("List3")->count(), 0);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(t.previewPixel(inBand[i].x(), inBand[i].y()), before[i]);
+        EXPECT_EQ(t.w().canvases().önizleme.image(), t.plan().CleanPreviewPicture);
+    }
+}
+
+// "Hepsi / hiçbiri" shows a tick only over a list whose passages are all ticked: over a list
+// built afresh (the piece opened again, a passage moved) it shows none, and its first click
+// ticks them all.
+TEST(PlanView, TickAllFollowsTheListItStandsOver) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    t.markZemin();
+    t.markZemin();
+    auto* box = t.p.find<QCheckBox>("Check2");
+    auto* list = t.list("PasajListesi");
+    auto clickBox = [&] {
+        QStyleOptionButton o;
+        o.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+    };
+    auto ticked = [&] {
+        int n = 0;
+        for (int i = 0; i < list->count(); ++i) n += list->item(i)->checkState() == Qt::Checked;
+        return n;
+    };
+    clickBox();
+    ASSERT_TRUE(box->isChecked());
+    ASSERT_EQ(ticked(), 2);
+
+    // The piece saved and opened again: the list is built with nothing ticked.
+    t.w().menuItem(QString::fromUtf8("Mn_kaydet"))->trigger();
+    t.p.dialogs.files.push_back(t.p.path("deneme.EVD"));
+    t.p.dialogs.answers.push_back(MsgAnswer::No);  // nothing to save
+    t.w().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+    t.w().menuItem(QString::fromUtf8("Mn_icra"))->trigger();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(ticked(), 0);
+    EXPECT_FALSE(box->isChecked());
+    clickBox();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(ticked(), 2) << "the first click ticks them all";
+
+    // A move builds the list again.
+    t.clickItem(list, 0);
+    t.p.find<QPushButton>("Command10")->click();
+    EXPECT_EQ(ticked(), 0);
+    EXPECT_FALSE(box->isChecked());
+    // Its own clicks tick and untick them all.
+    clickBox();
+    EXPECT_EQ(ticked(), 2);
+    clickBox();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(ticked(), 0);
 }
 
 TEST(PlanView, SettingsRowsOpenMenusAndPickers) {

@@ -1,7 +1,9 @@
 // Opening a piece on the running window while another is open: the open piece's edits
-// are never dropped, and a piece with passages gets its bracket levels.
+// are never dropped, and a piece with passages gets its bracket levels. A save that fails
+// says what became of the file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QPushButton>
@@ -90,6 +92,43 @@ TEST(PieceOpen, AFailedSaveOfThePreviousPieceStopsTheOpen) {
     EXPECT_EQ(sc.line(1).Count, 6);
     EXPECT_EQ(w.pieceNameBox(), "eser");
     EXPECT_FALSE(w.unloaded());
+}
+
+// "Farklı kaydet" to a name it cannot write says what is true: over a file of that name
+// the earlier save stands as it was; to a new name no file was made.
+TEST(PieceOpen, AFailedSaveAsSaysWhetherAnEarlierSaveStands) {
+    struct Case {
+        const char* what;
+        const char* name;
+        bool earlier;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a new name in a folder that is gone", "gitti/kopya.EVD", false,
+         "Eser kaydedilemedi; dosya oluşturulamadı.\n\n"},
+        {"over a read-only file", "kopya.EVD", true,
+         "Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor.\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartedProgram p;
+        ASSERT_TRUE(p.start());
+        p.newPiece("eser.EVD");
+        if (c.earlier) {
+            writeFile(p.path(c.name), {1, 2, 3});
+            ASSERT_EQ(::chmod(p.path(c.name).c_str(), 0444), 0);
+        }
+        p.dialogs.shown.clear();
+        p.dialogs.files.push_back(p.path(c.name));
+        p.window().menuItem(QString::fromUtf8("Mn_farklı"))->trigger();
+        ASSERT_EQ(p.dialogs.shown.size(), 1u);
+        EXPECT_EQ(p.dialogs.shown[0].text.rfind(c.told, 0), 0u) << p.dialogs.shown[0].text;
+        EXPECT_EQ(p.dialogs.shown[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(fileExists(p.path(c.name)), c.earlier);
+        if (c.earlier) {
+            EXPECT_EQ(readFile(p.path(c.name)), (std::vector<std::uint8_t>{1, 2, 3}));
+        }
+    }
 }
 
 TEST(PieceOpen, AHugeFileIsRefusedByNameAndTheOpenPieceKeepsItsEdits) {

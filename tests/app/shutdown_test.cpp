@@ -5,10 +5,15 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <cstdio>
 #include <filesystem>
@@ -16,9 +21,13 @@
 #include <functional>
 #include <sstream>
 
+#include "app/edit_tools.h"
+#include "app/edit_view.h"
+#include "app/konfig.h"
 #include "model/piece_file.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/quit_probe_run.h"
+#include "tests/support/fixed_lock_keys.h"
 
 namespace zelmor::testing {
 namespace {
@@ -101,6 +110,77 @@ TEST(ShutDown, YesKeepsTheEditsOfTheCurrentLineThatWereNeverStored) {
     LoadedPiece loaded;
     ASSERT_TRUE(parsePieceBytes(bytes, loaded).ok());
     EXPECT_EQ(loaded.Lines.at(1).StartX, 123);
+}
+
+// The save question comes when the piece differs from its file. After a new piece's line
+// was edited and stored with "Kaydet", the cross, a page scrolled, "JPG" and "Mezür kontrol"
+// the file holds the piece: "Çıkış" ends the program without the question and the file stays
+// as it is. A change made after the store still brings the question.
+TEST(ShutDown, TheSaveQuestionComesOnlyWhenThePieceDiffersFromItsFile) {
+    struct Case {
+        const char* what;
+        std::function<void(StartedProgram&)> after;  // after the walk above
+        bool asks;
+    };
+    auto typeOnTheCanvas = [](StartedProgram& p) {
+        QWidget* canvas = p.find<QWidget>("Picture1");
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Space);
+        QTest::keyClick(canvas, Qt::Key_5, Qt::KeypadModifier);
+    };
+    const Case cases[] = {
+        {"nothing", [](StartedProgram&) {}, false},
+        {"a line edited and not stored",
+         [&](StartedProgram& p) {
+             p.window().Mn_SatırEdit_Click();
+             typeOnTheCanvas(p);
+         },
+         true},
+        {"a title",
+         [](StartedProgram& p) {
+             QTest::mouseDClick(
+                 p.find<QWidget>("sayfa")->findChild<QWidget*>(QString::fromUtf8("BaşlıkEtiketi1(1)")),
+                 Qt::LeftButton);
+             QWidget* titles = p.window().editTools().baslik();
+             titles->findChild<QLineEdit*>("Text1(1)")->setText("Peşrev");
+             QTest::mouseClick(titles->findChild<QPushButton*>(QString::fromUtf8("başlık_tamam_butonu")),
+                               Qt::LeftButton);
+         },
+         true},
+        {"a preference",
+         [](StartedProgram& p) {
+             p.window().menuItem(QString::fromUtf8("Mn_tercihler"))->trigger();
+             QTest::mouseClick(p.window().konfig()->findChild<QCheckBox*>("Check5"), Qt::LeftButton);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartedProgram p;
+        ASSERT_TRUE(p.start());
+        p.newPiece();
+        ARAYUZ& w = p.window();
+        w.editView().setLockKeys(std::make_unique<FixedLockKeys>());
+        w.Mn_SatırEdit_Click();
+        typeOnTheCanvas(p);
+        p.find<QPushButton>("Command2")->click();  // "Kaydet"
+        ASSERT_GT(p.program->score.line(1).Count, 0);
+        w.Image2_Click();
+        p.find<QScrollBar>("SayfaSürgüsü")->setValue(100);
+        p.find<QPushButton>("but_JPG")->click();
+        w.menuItem(QString::fromUtf8("Mn_mezür"))->trigger();
+        c.after(p);
+        const auto file = readFile(p.path("deneme.EVD"));
+        ASSERT_FALSE(file.empty());
+        p.dialogs.shown.clear();
+        p.dialogs.answers = {MsgAnswer::No};
+        w.menuItem(QString::fromUtf8("Mn_çıkış"))->trigger();
+        EXPECT_TRUE(w.unloaded());
+        bool asked = false;
+        for (const auto& shown : p.dialogs.shown) asked |= shown.text == kSaveQuestion;
+        EXPECT_EQ(asked, c.asks);
+        EXPECT_EQ(readFile(p.path("deneme.EVD")), file);
+    }
 }
 
 TEST(ShutDown, NoQuestionWhenTheSystemEndsTheProgramOrAfterARefusal) {

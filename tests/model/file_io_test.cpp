@@ -341,15 +341,28 @@ TEST(FileReplacing, APieceWhoseNameTheFolderTakesIsSaved) {
     }
 }
 
+constexpr const char* kEarlierSaveStands = "Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor.";
+constexpr const char* kNothingSaved = "Eser kaydedilemedi; dosya oluşturulamadı.";
+
 // A save that fails says why in the words of the file being saved or its folder; the
-// temporary name is never shown.
+// temporary name is never shown. Only where a file of that name was there does it say
+// that the earlier save stands.
 TEST(FileReplacing, AFailedSaveNamesItsRealCause) {
     struct Case {
         const char* what;
         std::function<fs::path(const Folder&)> target;
         std::function<std::string(const fs::path&)> reason;
+        const char* told = kNothingSaved;
     };
     const Case cases[] = {
+        {"a read-only file",
+         [](const Folder& f) {
+             writeRaw(f / "Eser.EVD", Bytes(5, 'e'));
+             ::chmod((f / "Eser.EVD").c_str(), 0444);
+             return f / "Eser.EVD";
+         },
+         [](const fs::path& t) { return "\"" + t.string() + "\" salt okunur bir dosya; üzerine yazılmadı."; },
+         kEarlierSaveStands},
         {"folder gone", [](const Folder& f) { return f / "gitti" / "Eser.EVD"; },
          [](const fs::path& t) {
              return "\"" + t.parent_path().string() +
@@ -373,8 +386,7 @@ TEST(FileReplacing, AFailedSaveNamesItsRealCause) {
         OpenPiece piece(target);
         EXPECT_FALSE(piece.commands.Mn_kaydet_Click());
         ASSERT_EQ(piece.dialogs.shown.size(), 1u);
-        EXPECT_EQ(piece.dialogs.shown[0].text,
-                  "Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor.\n\n" + c.reason(target));
+        EXPECT_EQ(piece.dialogs.shown[0].text, c.told + ("\n\n" + c.reason(target)));
     }
 }
 
@@ -472,26 +484,32 @@ TEST(FileReplacing, AFolderThatTakesNoFileIsToldOfWithTheSystemsReason) {
         int error;
     } cases[] = {{"read-only mount", Unwritable::ReadOnlyMount, EROFS},
                  {"folder without write permission", Unwritable::NoFolderWrite, EACCES}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Folder folder;
-        const fs::path target = folder / "Eser.EVD";
-        writeRaw(target, Bytes(5, 'e'));
-        ::chmod(target.c_str(), 0644);
-        if (c.how == Unwritable::NoFolderWrite) ::chmod(folder.root.c_str(), 0555);
-        const auto told = saveFromAChildThatMeets(c.how, target);
-        ::chmod(folder.root.c_str(), 0755);
-        if (!told) {
-            std::cout << "[ SKIPPED  ] " << c.what << ": this system gives a process no user namespace\n";
-            continue;
+    for (const auto& c : cases)
+        for (const bool earlier : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (earlier ? ", over an earlier save" : ", a new name"));
+            Folder folder;
+            const fs::path target = folder / "Eser.EVD";
+            if (earlier) {
+                writeRaw(target, Bytes(5, 'e'));
+                ::chmod(target.c_str(), 0644);
+            }
+            if (c.how == Unwritable::NoFolderWrite) ::chmod(folder.root.c_str(), 0555);
+            const auto told = saveFromAChildThatMeets(c.how, target);
+            ::chmod(folder.root.c_str(), 0755);
+            if (!told) {
+                std::cout << "[ SKIPPED  ] " << c.what << ": this system gives a process no user namespace\n";
+                continue;
+            }
+            EXPECT_EQ(*told, (earlier ? kEarlierSaveStands : kNothingSaved) +
+                                 ("\n\n\"" + folder.root.string() +
+                                  "\" klasörüne dosya yazılamadı: " + std::strerror(c.error)));
+            if (earlier) {
+                EXPECT_EQ(readRaw(target), Bytes(5, 'e'));
+                EXPECT_EQ(modeOf(target), 0644u);
+            }
+            EXPECT_EQ(namesIn(folder.root),
+                      earlier ? std::vector<std::string>{"Eser.EVD"} : std::vector<std::string>{});
         }
-        EXPECT_EQ(*told, "Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor.\n\n\"" +
-                             folder.root.string() +
-                             "\" klasörüne dosya yazılamadı: " + std::strerror(c.error));
-        EXPECT_EQ(readRaw(target), Bytes(5, 'e'));
-        EXPECT_EQ(modeOf(target), 0644u);
-        EXPECT_EQ(namesIn(folder.root), std::vector<std::string>{"Eser.EVD"});
-    }
 }
 
 TEST(LineRows, NewRowsAreBlankAlsoAfterTheTableShrank) {

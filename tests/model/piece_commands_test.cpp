@@ -156,4 +156,38 @@ TEST(PieceCommands, OnlyANameThatHoldsNothingStartsANewPiece) {
     }
 }
 
+// The piece differs from its file exactly when a save now would write something the file
+// does not hold; the closing question asks only then.
+TEST(PieceCommands, ThePieceDiffersFromItsFileOnlyWhereASaveWouldChangeIt) {
+    struct Case {
+        const char* name;
+        std::function<void(Bench&)> after;  // what happens after the save
+        bool differs;
+    };
+    const Case cases[] = {
+        {"nothing", [](Bench&) {}, false},
+        {"the file opened again", [](Bench& t) { t.open(t.path("Eser.EVD")); }, false},
+        {"a line of the piece", [](Bench& t) { t.score.line(4).Count = 1; }, true},
+        {"a title", [](Bench& t) { t.score.Header.Titles[0].Text.assign("Peşrev"); }, true},
+        {"a preference the header takes when saved",
+         [](Bench& t) { t.score.Controls.Check5 = !t.score.Controls.Check5; }, true},
+        {"the file changed by someone else",
+         [](Bench& t) { std::ofstream(t.path("Eser.EVD"), std::ios::app) << "x"; }, true},
+        {"the file gone", [](Bench& t) { fs::remove(t.path("Eser.EVD")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench t;
+        t.createNew("Eser.EVD");
+        EXPECT_TRUE(t.commands.pieceDiffersFromFile()) << "a new piece has no file yet";
+        t.score.line(3).Count = 2;
+        t.score.line(3).Elements[1].Kind = 12;
+        ASSERT_TRUE(t.commands.Mn_kaydet_Click());
+        c.after(t);
+        const auto file = readAll(t.path("Eser.EVD"));
+        EXPECT_EQ(t.commands.pieceDiffersFromFile(), c.differs);
+        EXPECT_EQ(readAll(t.path("Eser.EVD")), file) << "the comparison writes nothing";
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "perform/marking.h"
 #include "perform/plan_view.h"
 #include "perform/playback_notes.h"
 #include "tests/perform/plan_fixture.h"
@@ -122,6 +123,29 @@ TEST(PassageCommands, DeleteClearAndTicks) {
     EXPECT_EQ(f.plan.List3, std::vector<std::string>{"line"});
     Check2_Click(f.c, 1);  // an empty list
     EXPECT_EQ(f.plan.PasajListesi.count(), 0);
+}
+
+// The band of the passage shown goes with the passage: after a delete or a clear the
+// preview is the plan's picture without a band, and the window is told to show it.
+TEST(PassageCommands, APassageThatIsGoneLeavesNoBandOnThePreview) {
+    struct Case {
+        const char* name;
+        void (*button)(PlanContext&);
+    };
+    for (const Case& k : {Case{"delete", But_icraDelete_Click}, Case{"clear", But_icraTemizle_Click}}) {
+        SCOPED_TRACE(k.name);
+        Commands f(3);
+        // Passage 2 runs from element 2 of line 1 to element 2 of line 2.
+        f.plan.PasajListesi.current = 1;
+        PasajListesi_Click(f.c);
+        const int x = Commands::xOf(2), y = Commands::yOf(1);
+        ASSERT_EQ(f.preview.pixel(x, y) & 0xffffffu, 0u) << "the band inverts the white preview";
+        const int repaints = f.host.repaints;
+        k.button(f.c);
+        EXPECT_EQ(f.preview.pixel(x, y) & 0xffffffu, 0xffffffu);
+        EXPECT_EQ(f.preview.image(), f.plan.CleanPreviewPicture);
+        EXPECT_GT(f.host.repaints, repaints);
+    }
 }
 
 // Each button that renumbers the passages tells the window what each number became, and
