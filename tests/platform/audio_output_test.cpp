@@ -175,9 +175,10 @@ TEST(SilentDevice, SyncPlayTakesTheSoundsLength) {
 }
 
 // A clock that moves only when the test moves it. A writer that sleeps on it gives up
-// after a real millisecond, so with the clock held it queues the whole sound at once;
-// the test waits for that before it moves the clock, so no step of the clock can find
-// the writer behind (which the device would take for a gap in the sound).
+// after a real millisecond, so with the clock held it queues the whole sound at once, and
+// then the silence that plays it out; the test waits for that before it moves the clock,
+// so no step of the clock can find the writer behind (which the device would take for a
+// gap in the sound).
 class HandClock : public SinkClock {
   public:
     time_point now() const override {
@@ -193,13 +194,15 @@ class HandClock : public SinkClock {
     void advance(milliseconds d) {
         std::lock_guard lock(m_);
         now_ += d;
+        reach_ = time_point::min();
         changed_.notify_all();
     }
     milliseconds elapsed() const {
         std::lock_guard lock(m_);
         return std::chrono::duration_cast<milliseconds>(now_ - time_point{});
     }
-    // Waits (in real time) until a writer has slept towards `t` (from the clock's zero).
+    // Waits (in real time) until a writer has slept towards `t` (from the clock's zero)
+    // since the clock last moved.
     bool waitForSleepTowards(milliseconds t) {
         std::unique_lock lock(m_);
         return changed_.wait_for(lock, milliseconds(kHungMs), [&] { return reach_ >= time_point{} + t; });
@@ -254,8 +257,10 @@ TEST(SilentDevice, PauseHoldsThePositionAndResumeGoesOn) {
     EXPECT_FALSE(p->pause());
     EXPECT_FALSE(p->resume());
     ASSERT_TRUE(p->play());
-    // Its last sleep is for the time when all but the queue has been heard.
-    ASSERT_TRUE(clock->waitForSleepTowards(milliseconds(400) - kQueue));
+    // The whole sound is queued and the silence after it begun (its first 10 ms are to be
+    // heard once all but the queue has): the pause comes while the sound plays out, and
+    // what it keeps is what was heard of the sound, the silence after it not counted.
+    ASSERT_TRUE(clock->waitForSleepTowards(milliseconds(400 + 10) - kQueue));
     clock->advance(milliseconds(120));
     ASSERT_TRUE(p->pause());
     EXPECT_EQ(p->state(), PlayerState::Paused);
