@@ -586,12 +586,16 @@ class StreamingPlayer : public SoundPlayer {
             if (!playOutHeld()) sink->discard();
             return;
         }
-        if (stopping() || !playOut(
-                              *sink, format, [this] { return stopping(); },
-                              std::chrono::steady_clock::time_point::max(), heardUpTo)) {
+        // Stopped before the whole sound was written, what the sink holds is sound. Stopped
+        // while its last frames play out, playOut has told what is left of them: the silence
+        // it wrote after them is none of the sound.
+        const bool stopped = stopping();
+        if (stopped) heard_ = written - sink->queuedFrames();
+        if (stopped || !playOut(
+                           *sink, format, [this] { return stopping(); },
+                           std::chrono::steady_clock::time_point::max(), heardUpTo)) {
             // Stopped on the silent device, or while the sound's last frames were being heard:
             // nothing at full level is cut.
-            heard_ = written - sink->queuedFrames();
             if (!sink->silent()) playOutHeld();
             sink->discard();
             return;

@@ -4,6 +4,9 @@
 // instead of waiting.
 
 #include <chrono>
+#include <memory>
+
+#include "platform/audio_output.h"
 
 namespace zelmor {
 
@@ -16,19 +19,23 @@ class Sleeper {
     virtual void restart() {}
 };
 
-// Waits on the steady clock. Consecutive waits are kept on one running schedule: time
-// spent between two waits (sending, processing events) is taken off the next wait, so a
-// sequence of waits does not drift. A caller that fell behind by more than `slack`
-// starts a new schedule from now instead of rushing to catch up.
+// Waits on a clock, the steady clock unless a test gives one it moves itself. Consecutive
+// waits are kept on one running schedule: time spent between two waits (sending,
+// processing events) is taken off the next wait, so a sequence of waits does not drift. A
+// caller that fell behind by more than `slack` starts a new schedule from now instead of
+// rushing to catch up.
 class ClockSleeper : public Sleeper {
   public:
-    explicit ClockSleeper(std::chrono::milliseconds slack = std::chrono::milliseconds(250)) : slack_(slack) {}
+    explicit ClockSleeper(std::chrono::milliseconds slack = std::chrono::milliseconds(250),
+                          std::shared_ptr<SinkClock> clock = steadySinkClock())
+        : slack_(slack), clock_(std::move(clock)) {}
     void Sleep(double milliseconds) override;
     void restart() override { scheduled_ = false; }
 
   private:
     std::chrono::milliseconds slack_;
-    std::chrono::steady_clock::time_point deadline_{};
+    std::shared_ptr<SinkClock> clock_;
+    SinkClock::time_point deadline_{};
     bool scheduled_ = false;
 };
 

@@ -66,9 +66,12 @@ StartedProgram::~StartedProgram() {
 
 RealSoundDeviceBoxes::RealSoundDeviceBoxes(int answerAfterMs) {
     answerer_.setSingleShot(true);
-    QObject::connect(&answerer_, &QTimer::timeout, [] {
+    QObject::connect(&answerer_, &QTimer::timeout, [this] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isModal()) box->done(0);
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isModal()) {
+                box->done(0);
+                answered_ = true;
+            }
     });
     answerer_.start(answerAfterMs);
 }

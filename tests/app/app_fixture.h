@@ -95,11 +95,14 @@ class RealSoundDeviceBoxes {
     explicit RealSoundDeviceBoxes(int answerAfterMs);
     // The box that tells them, while it exists.
     static QMessageBox* notice();
+    // Whether a box waited for an answer until it was given one.
+    bool answered() const { return answered_; }
 
   private:
     QtDialogs dialogs_;
     LostSoundDeviceNotices notices_{dialogs_};
     QTimer answerer_;
+    bool answered_ = false;
 };
 
 // Lines 1..count of notation, titles and lyric blocks for the open piece (not saved).

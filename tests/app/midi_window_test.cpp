@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <chrono>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -245,19 +244,18 @@ TEST(MidiWindow, ALostSoundDeviceIsSaidOnceAndItsReturnOnce) {
 
 // The program's own box for the device's loss and return, told from the playing thread
 // in the middle of a note: it waits for no one, so the playback goes on in time under it
-// (a box that waits would hold the notes until answered; here it is answered after three
-// seconds), and it leaves the keyboard where it was. Closed unanswered, or hidden, the next
-// loss or return shows it again.
+// (a box that waits would hold the notes until it is answered, here after three seconds,
+// so the playback would end only after that answer), and it leaves the keyboard where it
+// was. Closed unanswered, or hidden, the next loss or return shows it again.
 TEST(MidiWindow, TheLostDeviceBoxWaitsForNoOneAndShowsAgainAfterItWent) {
     MidiApp a;
     RealSoundDeviceBoxes boxes(3000);
     a.p.program->perform.PasajListesi.items[0].ticked = true;
     a.open();
     a.duringSleep = [] { std::thread([] { reportSoundDeviceLost("pulse"); }).join(); };
-    const auto start = std::chrono::steady_clock::now();
     a.find<QPushButton>("yürüt")->click();
     QCoreApplication::processEvents();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_FALSE(boxes.answered()) << "the playback waited for the box's answer";
     EXPECT_EQ(a.device->calls.back(), "90 45 00");
     const auto notice = &RealSoundDeviceBoxes::notice;
     QMessageBox* box = notice();

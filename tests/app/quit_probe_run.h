@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "platform/instance_lock.h"
@@ -39,6 +40,23 @@ inline bool processEnded(qint64 pid) {
     const std::size_t close = line.rfind(')');
     return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z' ||
            line[close + 2] == 'X';
+}
+
+// Whether the process has begun to end: the kernel sets PF_EXITING among its flags (the
+// ninth field of its stat line) before it lets go of anything the process holds, and the
+// flag stays until the process is gone.
+inline bool processExiting(qint64 pid) {
+    constexpr unsigned long kExiting = 0x4;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return true;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return true;
+    std::istringstream fields(line.substr(close + 1));
+    std::string skipped;
+    for (int field = 3; field < 9; ++field) fields >> skipped;  // the state up to the terminal's group
+    unsigned long flags = 0;
+    return !(fields >> flags) || (flags & kExiting) != 0;
 }
 
 // Whether another process could take the lock of `folder` now.
@@ -86,7 +104,6 @@ inline QuitRun runQuitProbe(const char* probe, const char* mode,
         QElapsedTimer sinceQuit;
         sinceQuit.start();
         const qint64 pid = program.processId();
-        qint64 freeSince = -1;
         while (sinceQuit.elapsed() < 10000) {
             const bool free = lockFree(folder);
             if (processEnded(pid)) {
@@ -94,11 +111,9 @@ inline QuitRun runQuitProbe(const char* probe, const char* mode,
                 run.endedAfterMs = static_cast<double>(sinceQuit.nsecsElapsed()) / 1e6;
                 break;
             }
-            // The kernel lets the lock go a moment before the process is seen to have ended:
-            // free and still running 20 ms later is a lock let go too soon.
-            if (!free) freeSince = -1;
-            if (free && freeSince < 0) freeSince = sinceQuit.elapsed();
-            if (free && sinceQuit.elapsed() - freeSince > 20) run.lockFreeWhileRunning = true;
+            // The kernel lets the lock go while the process ends, which may take a while on
+            // a busy machine: free before it began to end is a lock let go too soon.
+            if (free && !processExiting(pid)) run.lockFreeWhileRunning = true;
             QThread::msleep(2);
         }
     }

@@ -318,9 +318,10 @@ TEST(SoundView, TheProgressBarGrowsWhileItPlays) {
     t.tickedPassage();
     t.click("But_SazKaydet");
     t.click("but_eser_start");
-    // Timer2 draws the heard share of Picture10's width in green; wait for its first width.
+    // Timer2 draws the heard share of Picture10's width in green; wait for its first width,
+    // as long as a busy machine may take to bring it.
     const QImage& bar = t.w().canvases().Picture10.image();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (bar.pixel(2, 5) != qRgb(0, 255, 0) && std::chrono::steady_clock::now() < until)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(bar.pixel(2, 5), qRgb(0, 255, 0));

@@ -87,9 +87,10 @@ TEST(Warnings, TheTimerDrivesTheCycle) {
     ASSERT_TRUE(p.start());
     auto* label = p.find<QLabel>("Label7");
     p.window().ikazYaz("zaman");
+    // Ten ticks of 300 ms: a busy machine may bring them late, never early.
     QElapsedTimer t;
     t.start();
-    while (!label->isHidden() && t.elapsed() < 6000)
+    while (!label->isHidden() && t.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(label->isHidden());
     EXPECT_GE(t.elapsed(), 2900);

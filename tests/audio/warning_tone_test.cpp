@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "tests/support/recording_audio_output.h"
+#include "tests/support/stepping_clock.h"
 
 namespace zelmor {
 namespace {
@@ -100,15 +101,15 @@ TEST(TwoToneBeep, PlaysTheBuiltImageOnce) {
     EXPECT_EQ(out.played[0], buildTwoToneWav(110, 220, 5000));
 }
 
+// Without a sound device the tone still holds the program for its length, by the silent
+// device's clock: 5,000 frames at 44,100 Hz, 113.4 ms, to the block or two of 10 ms its
+// last silence goes in.
 TEST(TwoToneBeep, SilentDeviceTakesAsLongAsTheTone) {
-    auto out = createSilentAudioOutput();
-    const auto start = std::chrono::steady_clock::now();
-    PlayTwoToneBeep(*out, 110, 220, 5000);  // 113 ms
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count();
-    EXPECT_GE(ms, 105);
-    EXPECT_LT(ms, 1000);
+    auto clock = std::make_shared<SteppingClock>();
+    auto out = createSilentAudioOutput(clock);
+    PlayTwoToneBeep(*out, 110, 220, 5000);
+    EXPECT_GE(clock->elapsed().count(), 5000 * 1000.0 / 44100);
+    EXPECT_LE(clock->elapsed().count(), 5000 * 1000.0 / 44100 + 20);
 }
 
 }  // namespace

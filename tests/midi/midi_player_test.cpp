@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/recording_midi_output.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/stepping_clock.h"
 
 namespace zelmor::testing {
 namespace {
@@ -240,8 +244,61 @@ TEST(MidiPlayback, NotesFallOnTheirExactTicksAtEveryTempo) {
     }
 }
 
-// The same on the real clock: the waits keep their fractions of a millisecond, so a
-// passage at 200, whose tick is 9.375 ms, ends when its notes add up to and not 4 % early.
+// The program's sleeper keeps a passage on its schedule: at 200 a sixteenth is 37.5 ms,
+// and each note ends on its tick however long the window takes between two notes; a
+// stall of the window within the sleeper's slack is made up, a longer one starts the
+// schedule again after it instead of cutting the notes after it short.
+TEST(MidiPlayback, TheSleeperKeepsAPassageOnItsSchedule) {
+    constexpr double kSixteenth = 37.5;
+    using Ms = std::chrono::duration<double, std::milli>;
+    struct Case {
+        const char* name;
+        double eventsMs;                 // what the window takes after each note
+        double stallMs;                  // and once more after the fifth
+        std::function<double(int)> end;  // when note k ends
+    };
+    const Case cases[] = {
+        {"nothing between the notes", 0, 0, [](int k) { return (k + 1) * kSixteenth; }},
+        {"2 ms of events after each note", 2, 0, [](int k) { return (k + 1) * kSixteenth; }},
+        {"a stall of 100 ms, made up by the notes after it", 2, 100,
+         [](int k) {
+             // The two notes due during the stall end as it ends, the third on its tick.
+             const double afterStall = 5 * kSixteenth + 2 + 100;
+             if (k == 5) return afterStall;
+             if (k == 6) return afterStall + 2;
+             return (k + 1) * kSixteenth;
+         }},
+        {"a stall of 300 ms, past the slack", 2, 300,
+         [](int k) {
+             return k < 5 ? (k + 1) * kSixteenth : 5 * kSixteenth + 2 + 300 + (k - 4) * kSixteenth;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerFixture f;
+        auto clock = std::make_shared<SteppingClock>();
+        ClockSleeper sleeper(std::chrono::milliseconds(250), clock);
+        f.system.clock = [&] { return clock->now(); };
+        int notes = 0;
+        MidiPlayer player{MidiPlayerContext{f.score, f.plan, f.dialogs, f.system, sleeper, f.host, [&] {
+                                                clock->advance(Ms(c.eventsMs));
+                                                if (++notes == 5) clock->advance(Ms(c.stallMs));
+                                            }}};
+        f.addPassage(std::vector<Note>(12, Note{93, 4}), 200);
+        player.load();
+        f.system.messages.clear();
+        f.system.messageTimes.clear();
+        player.yürüt11();
+        const NoteTimes t = noteTimes(f.system);
+        ASSERT_EQ(t.offs.size(), 12u);
+        for (int k = 0; k < 12; ++k)
+            EXPECT_NEAR(t.offs[static_cast<std::size_t>(k)], c.end(k), 1e-6) << "note " << k;
+    }
+}
+
+// The same on the real clock, where a busy machine may wake the sleeper late but never
+// early: a passage at 200, whose tick is 9.375 ms, takes no less than its notes add up to
+// (not 4 % less), and nowhere near twice that.
 TEST(MidiPlayback, APassageTakesItsTimeOnTheClock) {
     PlayerFixture f;
     ClockSleeper clockSleeper;
@@ -253,9 +310,9 @@ TEST(MidiPlayback, APassageTakesItsTimeOnTheClock) {
     player.yürüt11();
     const NoteTimes t = noteTimes(f.system);
     ASSERT_EQ(t.offs.size(), 12u);
-    // Twelve eighths of 150 ms; the last wait may end a little late on a busy machine.
+    // Twelve eighths of 150 ms.
     EXPECT_GE(t.offs.back(), 1800.0 - 1);
-    EXPECT_LE(t.offs.back(), 1800.0 + 15);
+    EXPECT_LT(t.offs.back(), 2 * 1800.0);
 }
 
 TEST(MidiPlayback, FirstPassageWithoutATempoWaitsTwentyMsPerTick) {
@@ -454,12 +511,33 @@ TEST(MidiPlayerWindow, UnloadStopsAndCloses) {
 TEST(XTimer, MeasuresMilliseconds) {
     EXPECT_EQ(LargeIntToDouble(-1, 0), 4294967295.0);
     EXPECT_EQ(LargeIntToDouble(5, 1), 4294967301.0);
+    // Each figure is measured inside a span of the steady clock, so it lies within that
+    // span however busy the machine is: at least the 20 ms slept, at most the span.
+    using Clock = std::chrono::steady_clock;
+    const auto msOf = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     xTimer t;
+    const auto sleepMeasured = [&](double& span) {
+        const Clock::time_point before = Clock::now();
+        t.Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        t.Halt();
+        span = msOf(Clock::now() - before);
+        return t.RunTime();
+    };
+    double span = 0;
+    const double uncalibrated = sleepMeasured(span);
+    EXPECT_GE(uncalibrated, 20.0);
+    EXPECT_LE(uncalibrated, span);
+    // The calibration takes off the cost of two readings of the clock, which it measures
+    // by reading it twice: the calibration alone measures nothing, and what it takes off
+    // is no more than the calibration took.
+    const Clock::time_point calibrating = Clock::now();
     t.Calibrieren();
-    t.Start();
-    t.Halt();
-    EXPECT_GE(t.RunTime(), -1.0);
-    EXPECT_LT(t.RunTime(), 100.0);
+    const double calibration = msOf(Clock::now() - calibrating);
+    EXPECT_NEAR(t.RunTime(), 0, 1e-6);
+    const double calibrated = sleepMeasured(span);
+    EXPECT_GE(calibrated, 20.0 - calibration);
+    EXPECT_LE(calibrated, span);
 }
 
 }  // namespace

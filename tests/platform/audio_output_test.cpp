@@ -8,11 +8,13 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "platform/pcm_sink.h"
 #include "tests/support/recording_audio_output.h"
+#include "tests/support/stepping_clock.h"
 
 namespace zelmor {
 namespace {
@@ -71,13 +73,19 @@ WavSound sound(int ms) {
     return s;
 }
 
-bool waitFor(const SoundPlayer& p, PlayerState state, int timeoutMs) {
+// A player's thread comes to a state when it is given processor time, which on a busy
+// machine may take long: only one that never comes there runs out this wait.
+constexpr int kHungMs = 30000;
+bool waitFor(const std::function<bool()>& done) {
     const auto start = Clock::now();
-    while (p.state() != state) {
-        if (msSince(start) > timeoutMs) return false;
-        std::this_thread::sleep_for(milliseconds(5));
+    while (!done()) {
+        if (msSince(start) > kHungMs) return false;
+        std::this_thread::sleep_for(milliseconds(2));
     }
     return true;
+}
+bool waitFor(const SoundPlayer& p, PlayerState state) {
+    return waitFor([&] { return p.state() == state; });
 }
 
 TEST(ParseWav, ReadsFormatAndData) {
@@ -126,66 +134,51 @@ TEST(ParseWav, DataLongerThanTheImageIsCutToWholeFrames) {
 }
 
 TEST(ClockSinkTest, KeepsTimeByTheClock) {
-    ClockSink sink(PcmFormat{1000, 1, 16}, 50);  // 1000 frames a second, 50 queued at most
+    auto clock = std::make_shared<SteppingClock>();
+    ClockSink sink(PcmFormat{1000, 1, 16}, 50, clock);  // 1000 frames a second, 50 queued at most
     std::vector<std::uint8_t> frames(2 * 200);
-    const auto start = Clock::now();
     ASSERT_TRUE(sink.write(frames.data(), 200));  // 200 ms: returns when 50 remain
-    EXPECT_GE(msSince(start), 140);
-    EXPECT_LE(sink.queuedFrames(), 55);
-    std::this_thread::sleep_for(milliseconds(80));
+    EXPECT_EQ(clock->elapsed(), milliseconds(150));
+    EXPECT_EQ(sink.queuedFrames(), 50);
+    clock->advance(milliseconds(30));
+    EXPECT_EQ(sink.queuedFrames(), 20);
+    clock->advance(milliseconds(50));
     EXPECT_EQ(sink.queuedFrames(), 0);
+    // The clock starts again after the queue ran dry: nothing of what comes now was heard
+    // in the pause.
     sink.write(frames.data(), 30);
-    EXPECT_GT(sink.queuedFrames(), 20);  // the clock starts again after the queue ran dry
+    EXPECT_EQ(clock->elapsed(), milliseconds(230));
+    EXPECT_EQ(sink.queuedFrames(), 30);
     sink.discard();
     EXPECT_EQ(sink.queuedFrames(), 0);
 }
 
+// The silent device plays a sound in its time by its clock: on a clock moved only by the
+// waits, its length (to the block or two of 10 ms its last silence goes in); on the steady
+// clock, never less, as a wait is never cut short.
 TEST(SilentDevice, SyncPlayTakesTheSoundsLength) {
-    auto out = createSilentAudioOutput();
-    EXPECT_TRUE(out->isSilent());
     const std::vector<std::uint8_t> image = wavImage(8000, 1, 8, 1600);  // 200 ms
-    const auto start = Clock::now();
+    auto clock = std::make_shared<SteppingClock>();
+    auto out = createSilentAudioOutput(clock);
+    EXPECT_TRUE(out->isSilent());
     EXPECT_TRUE(out->playSync(image));
-    const auto ms = msSince(start);
-    EXPECT_GE(ms, 190);
-    EXPECT_LT(ms, 450);
-    const auto bad = Clock::now();
+    EXPECT_GE(clock->elapsed(), milliseconds(200));
+    EXPECT_LE(clock->elapsed(), milliseconds(220));
+    const auto before = clock->elapsed();
     EXPECT_FALSE(out->playSync(std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_LT(msSince(bad), 100);
-}
+    EXPECT_EQ(clock->elapsed(), before) << "no wait for what is not a sound";
 
-TEST(SilentDevice, PlayerRunsToItsEnd) {
-    auto out = createSilentAudioOutput();
-    auto p = out->createPlayer();
-    EXPECT_EQ(p->state(), PlayerState::Closed);
-    EXPECT_FALSE(p->play());
-    ASSERT_TRUE(p->openSound(sound(300)));
-    EXPECT_EQ(p->lengthMs(), 300);
-    EXPECT_EQ(p->state(), PlayerState::Stopped);
     const auto start = Clock::now();
-    ASSERT_TRUE(p->play());
-    EXPECT_LT(msSince(start), 150);  // play returns at once
-    EXPECT_EQ(p->state(), PlayerState::Playing);
-    std::this_thread::sleep_for(milliseconds(150));
-    const auto mid = p->positionMs();
-    EXPECT_GE(mid, 60);  // at most a queue's worth behind the clock
-    EXPECT_LE(mid, msSince(start));
-    ASSERT_TRUE(waitFor(*p, PlayerState::Stopped, 1000));
-    EXPECT_GE(msSince(start), 280);
-    EXPECT_EQ(p->positionMs(), 300);
-    // Playing again starts from the beginning.
-    ASSERT_TRUE(p->play());
-    std::this_thread::sleep_for(milliseconds(30));
-    EXPECT_LT(p->positionMs(), 150);
-    p->close();
-    EXPECT_EQ(p->state(), PlayerState::Closed);
-    EXPECT_EQ(p->positionMs(), 0);
+    EXPECT_TRUE(createSilentAudioOutput()->playSync(image));
+    EXPECT_GE(msSince(start), 190);
+    EXPECT_LT(msSince(start), kHungMs);
 }
 
 // A clock that moves only when the test moves it. A writer that sleeps on it gives up
-// after a real millisecond, so with the clock held it queues the whole sound at once;
-// the test waits for that before it moves the clock, so no step of the clock can find
-// the writer behind (which the device would take for a gap in the sound).
+// after a real millisecond, so with the clock held it queues the whole sound at once, and
+// then the silence that plays it out; the test waits for that before it moves the clock,
+// so no step of the clock can find the writer behind (which the device would take for a
+// gap in the sound).
 class HandClock : public SinkClock {
   public:
     time_point now() const override {
@@ -201,16 +194,18 @@ class HandClock : public SinkClock {
     void advance(milliseconds d) {
         std::lock_guard lock(m_);
         now_ += d;
+        reach_ = time_point::min();
         changed_.notify_all();
     }
     milliseconds elapsed() const {
         std::lock_guard lock(m_);
         return std::chrono::duration_cast<milliseconds>(now_ - time_point{});
     }
-    // Waits (in real time) until a writer has slept towards `t` (from the clock's zero).
-    bool waitForSleepTowards(milliseconds t, int timeoutMs = 5000) {
+    // Waits (in real time) until a writer has slept towards `t` (from the clock's zero)
+    // since the clock last moved.
+    bool waitForSleepTowards(milliseconds t) {
         std::unique_lock lock(m_);
-        return changed_.wait_for(lock, milliseconds(timeoutMs), [&] { return reach_ >= time_point{} + t; });
+        return changed_.wait_for(lock, milliseconds(kHungMs), [&] { return reach_ >= time_point{} + t; });
     }
 
   private:
@@ -220,8 +215,41 @@ class HandClock : public SinkClock {
     time_point reach_ = time_point::min();
 };
 
+constexpr milliseconds kQueue{50};  // what the silent device queues ahead
+
+// The position follows the device's clock, and the sound ends when its length has passed
+// on it, not before.
+TEST(SilentDevice, PlayerRunsToItsEnd) {
+    auto clock = std::make_shared<HandClock>();
+    auto out = createSilentAudioOutput(clock);
+    auto p = out->createPlayer();
+    EXPECT_EQ(p->state(), PlayerState::Closed);
+    EXPECT_FALSE(p->play());
+    ASSERT_TRUE(p->openSound(sound(300)));
+    EXPECT_EQ(p->lengthMs(), 300);
+    EXPECT_EQ(p->state(), PlayerState::Stopped);
+    ASSERT_TRUE(p->play());
+    EXPECT_EQ(p->state(), PlayerState::Playing);
+    ASSERT_TRUE(clock->waitForSleepTowards(milliseconds(300) - kQueue));
+    EXPECT_EQ(p->positionMs(), 0);
+    clock->advance(milliseconds(150));
+    EXPECT_TRUE(waitFor([&] { return p->positionMs() == 150; })) << p->positionMs();
+    clock->advance(milliseconds(140));
+    EXPECT_TRUE(waitFor([&] { return p->positionMs() == 290; })) << p->positionMs();
+    EXPECT_EQ(p->state(), PlayerState::Playing);
+    clock->advance(milliseconds(10));
+    ASSERT_TRUE(waitFor(*p, PlayerState::Stopped));
+    EXPECT_EQ(p->positionMs(), 300);
+    // Playing again starts from the beginning.
+    ASSERT_TRUE(p->play());
+    EXPECT_EQ(p->state(), PlayerState::Playing);
+    EXPECT_EQ(p->positionMs(), 0);
+    p->close();
+    EXPECT_EQ(p->state(), PlayerState::Closed);
+    EXPECT_EQ(p->positionMs(), 0);
+}
+
 TEST(SilentDevice, PauseHoldsThePositionAndResumeGoesOn) {
-    constexpr milliseconds kQueue{50};  // what the silent device queues ahead
     auto clock = std::make_shared<HandClock>();
     auto out = createSilentAudioOutput(clock);
     auto p = out->createPlayer();
@@ -229,8 +257,10 @@ TEST(SilentDevice, PauseHoldsThePositionAndResumeGoesOn) {
     EXPECT_FALSE(p->pause());
     EXPECT_FALSE(p->resume());
     ASSERT_TRUE(p->play());
-    // Its last sleep is for the time when all but the queue has been heard.
-    ASSERT_TRUE(clock->waitForSleepTowards(milliseconds(400) - kQueue));
+    // The whole sound is queued and the silence after it begun (its first 10 ms are to be
+    // heard once all but the queue has): the pause comes while the sound plays out, and
+    // what it keeps is what was heard of the sound, the silence after it not counted.
+    ASSERT_TRUE(clock->waitForSleepTowards(milliseconds(400 + 10) - kQueue));
     clock->advance(milliseconds(120));
     ASSERT_TRUE(p->pause());
     EXPECT_EQ(p->state(), PlayerState::Paused);
@@ -247,30 +277,56 @@ TEST(SilentDevice, PauseHoldsThePositionAndResumeGoesOn) {
     EXPECT_EQ(p->state(), PlayerState::Playing);
     EXPECT_LT(p->positionMs(), 400);
     clock->advance(milliseconds(1));
-    ASSERT_TRUE(waitFor(*p, PlayerState::Stopped, 5000));
+    ASSERT_TRUE(waitFor(*p, PlayerState::Stopped));
     EXPECT_EQ(p->positionMs(), 400);
 }
 
 TEST(SilentDevice, StopRewindsAndSeekMoves) {
-    auto out = createSilentAudioOutput();
+    auto clock = std::make_shared<HandClock>();
+    auto out = createSilentAudioOutput(clock);
     auto p = out->createPlayer();
     ASSERT_TRUE(p->openSound(sound(1000)));
     ASSERT_TRUE(p->seek(700));
     EXPECT_EQ(p->positionMs(), 700);
-    const auto start = Clock::now();
     ASSERT_TRUE(p->play());
     EXPECT_FALSE(p->seek(0));  // not while playing
-    ASSERT_TRUE(waitFor(*p, PlayerState::Stopped, 1000));
-    EXPECT_LT(msSince(start), 800);
+    // The rest only: over once 300 ms have passed.
+    ASSERT_TRUE(clock->waitForSleepTowards(milliseconds(300) - kQueue));
+    clock->advance(milliseconds(300));
+    ASSERT_TRUE(waitFor(*p, PlayerState::Stopped)) << p->positionMs();
+    EXPECT_EQ(p->positionMs(), 1000);
     ASSERT_TRUE(p->play());
-    std::this_thread::sleep_for(milliseconds(50));
-    const auto stopAt = Clock::now();
+    clock->advance(milliseconds(50));
     p->stop();
-    EXPECT_LT(msSince(stopAt), 300);  // a stop does not wait for the sound
     EXPECT_EQ(p->state(), PlayerState::Stopped);
     EXPECT_EQ(p->positionMs(), 0);
     EXPECT_TRUE(p->seek(5000));
     EXPECT_EQ(p->positionMs(), 1000);
+}
+
+// Play, stop, and the end of a player or of the output return at once, not once the sound
+// would have been heard: with a sound of 20 s, each takes far less than half of it
+// however busy the machine is.
+TEST(SilentDevice, NothingWaitsForTheSound) {
+    constexpr int kSoundMs = 20000;
+    auto out = createSilentAudioOutput();
+    auto p = out->createPlayer();
+    ASSERT_TRUE(p->openSound(sound(kSoundMs)));
+    auto start = Clock::now();
+    ASSERT_TRUE(p->play());
+    EXPECT_LT(msSince(start), kSoundMs / 2) << "play";
+    EXPECT_EQ(p->state(), PlayerState::Playing);
+    ASSERT_TRUE(waitFor([&] { return p->positionMs() > 0; }));
+    start = Clock::now();
+    p->stop();
+    EXPECT_LT(msSince(start), kSoundMs / 2) << "stop";
+    EXPECT_EQ(p->state(), PlayerState::Stopped);
+    ASSERT_TRUE(p->play());
+    ASSERT_TRUE(waitFor([&] { return p->positionMs() > 0; }));
+    start = Clock::now();
+    p.reset();
+    out.reset();
+    EXPECT_LT(msSince(start), kSoundMs / 2) << "the end of the player and the output";
 }
 
 TEST(SilentDevice, PlayerOpensWavFiles) {
@@ -294,17 +350,6 @@ TEST(SilentDevice, PlayerOpensWavFiles) {
     EXPECT_FALSE(out->hasPlayer("unknown"));
 }
 
-TEST(SilentDevice, DestroyingAPlayingPlayerStopsIt) {
-    auto out = createSilentAudioOutput();
-    auto p = out->createPlayer();
-    ASSERT_TRUE(p->openSound(sound(5000)));
-    ASSERT_TRUE(p->play());
-    const auto start = Clock::now();
-    p.reset();
-    out.reset();
-    EXPECT_LT(msSince(start), 1000);
-}
-
 // ALSA's "null" device takes samples without a sound card, so the ALSA path runs here too.
 TEST(AlsaDevice, NullDevicePlaysAndStops) {
     std::string error;
@@ -313,7 +358,7 @@ TEST(AlsaDevice, NullDevicePlaysAndStops) {
     EXPECT_FALSE(out->isSilent());
     const auto start = Clock::now();
     EXPECT_TRUE(out->playSync(wavImage(44100, 2, 16, 4 * 4410)));  // 100 ms
-    EXPECT_LT(msSince(start), 1000);
+    EXPECT_LT(msSince(start), kHungMs);
     auto p = out->createPlayer();
     ASSERT_TRUE(p->openSound(sound(2000)));
     ASSERT_TRUE(p->play());
@@ -330,7 +375,7 @@ TEST(AlsaDevice, AMissingDeviceFallsBackToTheSilentDevice) {
     auto p = out->createPlayer();
     ASSERT_TRUE(p->openSound(sound(100)));
     ASSERT_TRUE(p->play());
-    EXPECT_TRUE(waitFor(*p, PlayerState::Stopped, 1000));
+    EXPECT_TRUE(waitFor(*p, PlayerState::Stopped));
     EXPECT_EQ(p->positionMs(), 100);
 }
 
@@ -346,22 +391,22 @@ TEST(SystemOutput, SilentWhenAskedForAndInTimeWithoutItsDevice) {
     const auto start = Clock::now();
     EXPECT_TRUE(out->playSync(wavImage(8000, 1, 8, 800)));  // 100 ms by the clock
     EXPECT_GE(msSince(start), 90);
-    EXPECT_LT(msSince(start), 1000);
+    EXPECT_LT(msSince(start), kHungMs);
     unsetenv("ZELMOR_AUDIO_DEVICE");
     EXPECT_NE(createSystemAudioOutput(), nullptr);
 }
 
 TEST(RecordingOutput, KeepsImagesAndCalls) {
     RecordingAudioOutput out;
-    const std::vector<std::uint8_t> image = wavImage(8000, 1, 8, 8000);  // 1 s, but nothing waits
+    const std::vector<std::uint8_t> image = wavImage(8000, 1, 8, 80000);  // 10 s, but nothing waits
     const auto start = Clock::now();
     EXPECT_TRUE(out.playSync(image));
-    EXPECT_LT(msSince(start), 500);
+    EXPECT_LT(msSince(start), 5000);
     ASSERT_EQ(out.played.size(), 1u);
     EXPECT_EQ(out.played[0], image);
     SoundPlayer& p = out.player("pivo");
     ASSERT_TRUE(p.openSound(parseWav(image).value()));
-    EXPECT_EQ(p.lengthMs(), 1000);
+    EXPECT_EQ(p.lengthMs(), 10000);
     p.play();
     p.pause();
     p.resume();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <deque>
@@ -16,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/stepping_clock.h"
 
 namespace zelmor {
 namespace {
@@ -40,6 +43,7 @@ struct DeviceScript {
     std::vector<SinkClock::time_point> openedAt;
 
     std::vector<std::uint8_t> played;  // every byte the device took, in order
+    std::atomic<long> taken{0};        // how many frames, for a test watching from its own thread
     int opens = 0, closes = 0, starts = 0, recovers = 0, waitCalls = 0;
     bool open = false;
 };
@@ -83,6 +87,7 @@ class ScriptedPcm : public PcmDevice {
         if (room_ == 0) return -EAGAIN;
         const long n = std::min(count, room_);
         s_.played.insert(s_.played.end(), frames, frames + n * frameBytes_);
+        s_.taken += n;
         room_ -= n;
         if (room_ == 0 && state_ == State::Prepared) state_ = State::Running;
         return n;
@@ -166,15 +171,17 @@ class SinkOnScriptedDevice : public ::testing::Test, public SoundDeviceWatcher {
     std::optional<SoundDeviceWatch> watch_;
 };
 
-// A clock that moves only when waited on, so a second of silence takes no time.
-class SteppingClock : public SinkClock {
-  public:
-    time_point now() const override { return t_; }
-    void sleepUntil(time_point t) override { t_ = std::max(t_, t); }
-
-  private:
-    time_point t_{};
-};
+// Waits until a player's thread has played its sound to the end. It does when it is given
+// processor time, which on a busy machine may take long: only a player that never comes
+// to the end runs out this wait.
+bool playedToTheEnd(const SoundPlayer& player) {
+    const auto start = std::chrono::steady_clock::now();
+    while (player.state() == PlayerState::Playing) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 TEST_F(SinkOnScriptedDevice, StallsAndUnderrunsAreRiddenOut) {
     struct Case {
@@ -280,8 +287,7 @@ TEST_F(SinkOnScriptedDevice, APlaybackOverAStalledDeviceIsHeardWhole) {
         auto player = out->createPlayer();
         ASSERT_TRUE(player->openSound(sound));
         ASSERT_TRUE(player->play());
-        for (int w = 0; w < 200 && player->state() == PlayerState::Playing; ++w)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(playedToTheEnd(*player));
         EXPECT_EQ(player->state(), PlayerState::Stopped);
         ASSERT_EQ(scripts->size(), static_cast<std::size_t>(i + 1));
         EXPECT_EQ(scripts->back()->played, sound.samples) << "playback " << i;
@@ -367,8 +373,7 @@ TEST_F(SinkOnScriptedDevice, APlaybackWhoseDeviceComesBackIsHeardAgain) {
     auto player = out->createPlayer();
     ASSERT_TRUE(player->openSound(sound));
     ASSERT_TRUE(player->play());
-    for (int w = 0; w < 1000 && player->state() == PlayerState::Playing; ++w)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(playedToTheEnd(*player));
     ASSERT_EQ(player->state(), PlayerState::Stopped);
     EXPECT_EQ(lost, std::vector<std::string>{"card"});
     EXPECT_EQ(back, std::vector<std::string>{"card"});
@@ -393,7 +398,11 @@ TEST_F(SinkOnScriptedDevice, AStopFadesOutInsteadOfSteppingFromTheSoundsLevel) {
     auto player = out->createPlayer();
     ASSERT_TRUE(player->openSound(sound));
     ASSERT_TRUE(player->play());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Stopped once the device has taken the sound at its level, however late its thread came.
+    const auto start = std::chrono::steady_clock::now();
+    while (script->taken < 2 * script->capacity &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     player->stop();
     // What the device took, as samples.
     std::vector<int> heard;
