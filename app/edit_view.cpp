@@ -116,11 +116,7 @@ void EditView::redraw() {
     controls_.Picture4->hide();
     window_.redrawCurrentLine();
 }
-void EditView::redrawLeavingOut(CurveSelection seçilen) {
-    window_.drawCurrentLine();
-    if (seçilen != CurveSelection{}) window_.renderer().elemyaz2(program_.score.CurrentLine, seçilen);
-    controls_.Picture1->update();
-}
+void EditView::redrawLeavingOut(CurveSelection seçilen) { window_.session().drawEditedLine(seçilen); }
 void EditView::workOutPitchAndDuration(const Score& score, LineRecord& line) {
     zelmor::derivePitchAndDuration(line, score.Header.UserKey, program_.pitch, program_.dialogs);
 }
@@ -208,20 +204,12 @@ bool EditView::canvasEvent(QEvent* e) {
             if (!program_.score.pieceOpen()) return false;
             auto* m = static_cast<QMouseEvent*>(e);
             const QPointF p = m->position() - origin;
-            const PressOutcome out =
-                Picture1_MouseDown(program_.score, window_.editor, *this, mousePreferences(),
-                                   buttonBits(m->button()), shiftBits(m->modifiers()), p.x(), p.y());
+            const PressOutcome out = window_.session().pressOnCanvas(
+                buttonBits(m->button()), shiftBits(m->modifiers()), p.x(), p.y(), mousePreferences());
             controls_.Picture4->hide();
             if (out == PressOutcome::ExpressionPlaced || out == PressOutcome::OrnamentPlaced) {
-                window_.editor.takıgezdir = false;
                 canvas_->setCursor(Qt::CrossCursor);
                 pointerName_ = "cross";
-            }
-            if (out == PressOutcome::Paste) pastePress(p);
-            if (out == PressOutcome::Gesture) {
-                window_.editor.PressX = p.x();
-                window_.editor.PressY = p.y();
-                window_.picture1Canvas().keepDrawingAsPicture();
             }
             return true;
         }
@@ -363,11 +351,8 @@ void EditView::wireLinePanel() {
             // While the loaded line's own values are pushed into the sliders there is
             // nothing to store, and a value the slider had to clip must not be written
             // back into the line.
-            if (!program_.score.pieceOpen() || !window_.ScrollRedrawEnabled) return;
-            edit([&] {
-                setLineSlider(program_.score.CurrentLine, slider, v);
-                window_.redrawCurrentLine();
-            });
+            if (!window_.ScrollRedrawEnabled) return;
+            window_.session().moveLineSlider(slider, v);
         });
         // A drag of the thumb is one change, however many values it passes.
         connect(bar, &QScrollBar::sliderPressed, this, [this] { window_.lineEditor().beginDrag(); });
@@ -382,19 +367,12 @@ void EditView::wireLineMenu() {
         a->setObjectName(QString::fromUtf8(name));
         return a;
     };
-    auto kendi = [this] { return window_.pageView().pages().kendi; };
     connect(add("Mn_SatırKopyala", "Bu satırdaki notaları kopyala"), &QAction::triggered, this,
-            [this, kendi] { Mn_SatırKopyala_Click(window_.editor, kendi()); });
+            [this] { window_.session().copyLineOfMenu(); });
     connect(add("Mn_SatırTaşı", "Bu satırdaki notaları taşı"), &QAction::triggered, this,
-            [this, kendi] { Mn_SatırTaşı_Click(window_.editor, kendi()); });
+            [this] { window_.session().moveLineOfMenu(); });
     QAction* paste = add("Mn_SatıraYapıştır", "Notaları bu satıra yapıştır");
-    connect(paste, &QAction::triggered, this, [this, kendi] {
-        const std::vector<int> changed =
-            Mn_SatıraYapıştır_Click(program_.score, window_.editor, program_.dialogs, kendi());
-        if (changed.empty()) return;
-        for (int line : changed) window_.refreshLineStrip(line);
-        window_.drawPage(false, false);
-    });
+    connect(paste, &QAction::triggered, this, [this] { window_.session().pasteOntoLineOfMenu(); });
     add("Mn_Aralıkİptal", "İptal");
     connect(menu, &QMenu::aboutToShow, this,
             [this, paste] { paste->setEnabled(pasteLineEnabled(window_.editor)); });

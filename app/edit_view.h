@@ -99,7 +99,6 @@ class EditView : public QObject, public EditHost {
     bool palettePress(QMouseEvent* m);
     bool beamWindowPress(QMouseEvent* m);
     void paintBeamWindow();
-    void pastePress(QPointF p);
     // Puts back the last complete drawing of the line, erasing a gesture's preview.
     void restoreCanvas();
     // Runs a user action on the edit view as one change of the line (LineEditor::change).

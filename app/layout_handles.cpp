@@ -30,10 +30,6 @@ const char* arrayName(HandleArray a) {
 
 }  // namespace
 
-void ARAYUZ::leaveHandleMode() {
-    if (editTools_) editTools_->Mn_Edit_Click();
-}
-
 void EditTools::connectHandles() {
     if (QMenu* edit = window_.menu("Mn_Edit"))
         connect(edit, &QMenu::aboutToShow, this, [this] { Mn_Edit_Click(); });

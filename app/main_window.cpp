@@ -40,21 +40,21 @@ namespace zelmor {
 ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     setObjectName(QString::fromUtf8("ARAYÜZ"));
     setWindowIcon(QIcon(QPixmap::fromImage(programIcon())));
-    commands_ =
-        std::make_unique<PieceCommands>(program_.score, *this, program_.dialogs, program_.programFolder);
+    session_ = std::make_unique<DocumentSession>(
+        DocumentSession::Parts{program_.score, editor, program_.undo, program_.dialogs, program_.glyphs,
+                               program_.pitch, program_.perform, program_.programFolder},
+        *this);
     surface_ = new QWidget(this);
     surface_->setObjectName("yüzey");
     setCentralWidget(surface_);
     createMenus();
     createControls();
-    createLineRenderer();
     plan_ = new PerformancePlanView(*this, program_);
     connectMp3ExportButton(*this);
     connectMidiButton(*this);
     pageView_ = new PageView(*this, program_);
     editView_ = new EditView(*this, program_);
-    lineEditor_ = std::make_unique<LineEditor>(program_.score, editor, program_.undo, *commands_, *this,
-                                               *this, program_.dialogs);
+    session_->attachEditView(*editView_);
     editTools_ = new EditTools(*this, program_);
     sound_ = new SoundView(*this, program_);
 
@@ -65,13 +65,13 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
 
     const MainControls& c = controls_;
     connect(c.VScroll1, &QScrollBar::valueChanged, this, [this](int) { VScroll1_Change(); });
-    connect(c.Command2, &QPushButton::clicked, this, [this] { lineEditor_->store(); });
+    connect(c.Command2, &QPushButton::clicked, this, [this] { lineEditor().store(); });
     for (int i = 0; i < 2; ++i)
         connect(c.Command26[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] {
             if (i == 0)
-                lineEditor_->undo();
+                lineEditor().undo();
             else
-                lineEditor_->redo();
+                lineEditor().redo();
         });
     for (int i = 0; i < 4; ++i) {
         connect(c.Option5[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -106,7 +106,7 @@ bool ARAYUZ::endStart(const std::string& text, MsgIcon icon) {
 bool ARAYUZ::Form_Load() {
     // 1. Files are found in the program folder.
     program_.WorkingFolder = program_.programFolder;
-    commands_->WorkingFolder = program_.programFolder;
+    pieceCommands().WorkingFolder = program_.programFolder;
 
     // 2. Caption.
     setWindowTitle("Zelmor V" + QString::number(program_.ProgramVersion));
@@ -240,7 +240,7 @@ void ARAYUZ::fillShortcutReference() {
 }
 
 void ARAYUZ::drawStartPictures() {
-    Canvases& c = canvases_;
+    Canvases& c = canvases();
     // The program's own pictures. A build without them (never the case for the program)
     // keeps blank surfaces of the same sizes rather than reading outside empty images.
     auto picture = [](QImage img, int width, int height, QColor background) {
@@ -319,22 +319,20 @@ void ARAYUZ::setBusyCursor(bool busy) {
         QGuiApplication::restoreOverrideCursor();
 }
 
-void ARAYUZ::drawPage(bool rebuildTitles, bool rebuildStrips) {
-    // Composing a page always shows the page view first.
-    ekransayfaiçin();
-    setBusyCursor(true);
-    pageView_->pages().pageCaption = controls_.sayfa_no_etiketi->text().toStdString();
-    if (rebuildStrips) pageView_->pages().resetHandles();
-    pageView_->pages().SayfaYaz(rebuildTitles, rebuildStrips);
-    pageView_->ButonDüzenle();
-    setBusyCursor(false);
-    // Only an open or a new piece rebuilds the titles and strips: leaving the edit view
-    // keeps the line the editor holds.
-    if (!rebuildTitles || !rebuildStrips) return;
-    // A piece was opened or created: the editor holds the chooser's line of this piece,
-    // not the line left from the previous piece.
-    lineEditor_->pieceOpened(lineChooserValue());
-    // A piece was opened or created: the preferences dialog shows its settings.
+std::string ARAYUZ::pageLabel() const { return controls_.sayfa_no_etiketi->text().toStdString(); }
+
+void ARAYUZ::pageDrawn() { pageView_->ButonDüzenle(); }
+
+void ARAYUZ::setPageSliders(int top, int spacing) { pageView_->setPageSliders(top, spacing); }
+
+void ARAYUZ::previewResized() { pageView_->previewResized(); }
+
+void ARAYUZ::overviewResized() { pageView_->overviewResized(); }
+
+void ARAYUZ::pageComposed() { pageView_->showComposedPage(); }
+
+void ARAYUZ::pieceShown() {
+    // The preferences dialog shows the piece's settings.
     if (konfig_) konfig_->showControls();
     // The analysis window counted the previous piece; its menu item counts this one.
     if (QWidget* analysis = analiz_.data()) {
@@ -343,28 +341,9 @@ void ARAYUZ::drawPage(bool rebuildTitles, bool rebuildStrips) {
     }
 }
 
-void ARAYUZ::prepareLyricBlock(int block) { pageView_->pages().güfte_hazırla(block); }
+void ARAYUZ::prepareLyricBlock(int block) { session_->pages().güfte_hazırla(block); }
 
-void ARAYUZ::refreshLineStrip(int line) { pageView_->pages().satır_hazırla(line); }
-
-void ARAYUZ::redrawCurrentLine() {
-    drawCurrentLine();
-    controls_.Picture1->update();
-}
-
-void ARAYUZ::createLineRenderer() {
-    symbolAtlas_ = symbolAtlas().convertToFormat(QImage::Format_RGB32);
-    if (symbolAtlas_.isNull()) {
-        // A build without the picture still draws lines, dots and text rather than
-        // reading outside an empty image.
-        symbolAtlas_ = QImage(kSymbolAtlasWidth, kSymbolAtlasHeight, QImage::Format_RGB32);
-        symbolAtlas_.fill(Qt::white);
-    }
-    Canvases& c = canvases_;
-    drawing_.reset(new DrawingContext{c.state, program_.score, c.Picture1, c.form3x, c.kücükimzapenc,
-                                      c.guruppenceresi, symbolAtlas_, program_.glyphs, *this});
-    renderer_ = std::make_unique<LineRenderer>(*drawing_);
-}
+void ARAYUZ::refreshLineStrip(int line) { session_->pages().satır_hazırla(line); }
 
 void ARAYUZ::message(const std::string& text) { program_.dialogs.message(text, MsgButtons::Ok); }
 
@@ -373,26 +352,17 @@ void ARAYUZ::editDrawingStarts() {
     controls_.Picture4->hide();
 }
 
-void ARAYUZ::drawCurrentLine() {
-    // After the clean-up the canvas is no longer shown and the piece may be gone.
-    if (unloaded_) return;
-    renderer_->settings.placeholderLineColour = QColor(EditRendererColour);
-    // The edited line is laid out for the spacing its slider shows, drawn, and its
-    // one-drawing highlight is gone with the drawing.
-    LineRecord& line = program_.score.CurrentLine;
-    renderer_->layOut(line, controls_.HScroll3->value());
-    renderer_->elemyaz2(line);
-    clearDrawnHighlight(line);
-    if (lineEditor_) lineEditor_->lineDrawn();
+void ARAYUZ::editCanvasDrawn() {
     // The expression handles sit where the drawing put them; whether they show is the
     // handle mode's business.
     PictureBox* canvas = controls_.Picture1;
     for (std::size_t k = 1; k <= 3; ++k) {
-        const ExpressionHandleLabel& h = İfadeEtiketi_[k - 1];
+        const ExpressionHandleLabel& h = session_->expressionHandles()[k - 1];
         QLabel* l = controls_.İfadeEtiketi[k];
         canvas->placeChild(l, h.left, h.top);
         l->setText(QString::fromStdString(h.text));
     }
+    canvas->update();
 }
 
 void ARAYUZ::setLineSliders(const LineRecord& line) {
@@ -412,9 +382,6 @@ void ARAYUZ::setUndoButtons(bool undoEnabled, bool redoEnabled) {
 }
 
 void ARAYUZ::showChangedMark(bool shown) { controls_.Command12->setVisible(shown); }
-
-// A store leaves the state at whatever scale its strip was drawn; the edit scale comes back.
-void ARAYUZ::resetDrawingState() { canvases_.state.setScale(kEditLineScale); }
 
 void ARAYUZ::focusEditCanvas() {
     // Taking the focus fails silently while the canvas is hidden.
@@ -437,25 +404,7 @@ bool ARAYUZ::fontAvailable(const std::string& family) const {
     return false;
 }
 
-void ARAYUZ::derivePitchAndDuration(Score& score, int line) {
-    ses(score, line, program_.pitch, program_.dialogs);
-}
-
-void ARAYUZ::assignPassageLevels(Score& score) { AssignPassageLevels(score, program_.dialogs); }
-
-void ARAYUZ::passagesBeforeWrite(Score& s) {
-    // In the plan view the table is what the user works on, and the marks are old.
-    if (program_.perform.PlanViewActive) return;
-    followRenumbering(zelmor::passagesBeforeWrite(s, lineEditor_->line(), program_.dialogs));
-    lineEditor_->keepAsShown();
-}
-
-void ARAYUZ::storeUnstoredEdits() { lineEditor_->storeUnstoredEdits(); }
-
-void ARAYUZ::followRenumbering(const PassageRenumbering& renumbering) {
-    program_.undo.renumberPassageMarks(renumbering);
-    editor.Clipboard.follow(renumbering);
-}
+bool ARAYUZ::warningSounds() const { return program_.score.Controls.Check5; }
 
 // --- Menu commands --------------------------------------------------------------------------
 

@@ -19,7 +19,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/canvases.h"
 #include "app/main_controls.h"
 #include "app/picture_box.h"
 #include "draw/drawing_context.h"
@@ -27,6 +26,8 @@
 #include "edit/line_editor.h"
 #include "model/piece_commands.h"
 #include "model/piece_host.h"
+#include "session/document_session.h"
+#include "session/session_window.h"
 
 class QFrame;
 class QLineEdit;
@@ -52,7 +53,7 @@ enum class CloseReason { CloseBox = 0, Program = 1, SessionEnd = 2, TaskManager 
 // Left edge of the edit canvas, centred together with the shortcut list beside it.
 int editCanvasLeft(int windowWidth, int listWidth, int canvasWidth);
 
-class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public LineViewHost {
+class ARAYUZ : public QMainWindow, public SessionWindow {
     Q_OBJECT
   public:
     // The preview strips: the distance between their tops, and their height.
@@ -97,10 +98,10 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     // The line chooser moved: the chosen line goes into the editor with a fresh history.
     void VScroll1_Change();
     // Shows line i in the editor with its neighbours above and below the edit canvas.
-    void SatırOku(int i) { lineEditor_->show(i); }
+    void SatırOku(int i) { session_->lineEditor().show(i); }
     // The close mark of the edit canvas: back to the page view.
-    void Image2_Click();
-    bool editViewShown() const { return view_ == View::Edit; }
+    void Image2_Click() { session_->leaveEditView(); }
+    bool editViewShown() const { return session_->view() == DocumentView::Edit; }
 
     // --- Warnings -------------------------------------------------------------------------
     void ikazYaz(const std::string& metin);
@@ -119,10 +120,10 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     // --- Reached by the drawing and editing code -------------------------------------------
     // The window's controls, made once at construction.
     const MainControls& controls() const { return controls_; }
-    Canvases& canvases() { return canvases_; }
-    Canvas& picture1Canvas() { return canvases_.Picture1; }
-    DrawingState& drawingState() { return canvases_.state; }
-    PieceCommands& pieceCommands() { return *commands_; }
+    Canvases& canvases() { return session_->canvases; }
+    Canvas& picture1Canvas() { return session_->canvases.Picture1; }
+    DrawingState& drawingState() { return session_->canvases.state; }
+    PieceCommands& pieceCommands() { return session_->commands(); }
     Program& program() { return program_; }
     Konfig* konfig();              // created on first use
     Konfig* konfigIfMade() const;  // none before first use
@@ -135,20 +136,19 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     // The drop-down menus by name ("Mn_Edit", "Mn_göster"...) and the page's line menu.
     QMenu* menu(const QString& name) const { return dropDowns_.value(name); }
     QMenu* lineMenu() const { return Mn_Kendi_; }
-    // The window's line renderer: elemyaz2 on Picture1, elemyaz4 on the zoom canvas.
-    LineRenderer& renderer() { return *renderer_; }
+    // The session's line renderer: elemyaz2 on Picture1, elemyaz4 on the zoom canvas.
+    LineRenderer& renderer() { return session_->renderer(); }
     // The page view's wiring and the page code behind it.
     PageView& pageView() { return *pageView_; }
     // The text, ornament, syllable and layout-handle tools of the edit view.
     EditTools& editTools() { return *editTools_; }
-    DrawingContext& drawingContext() { return *drawing_; }
+    DrawingContext& drawingContext() { return session_->drawing(); }
     // The edit view's key, mouse and control wiring.
     EditView& editView() { return *editView_; }
     // The one way the edited line changes, is undone, stored and left.
-    LineEditor& lineEditor() { return *lineEditor_; }
-    // The edited line laid out for the maximum-spacing slider HScroll3, drawn by elemyaz2
-    // with selection 0 and the placeholder colour, and its highlight cleared.
-    void drawCurrentLine();
+    LineEditor& lineEditor() { return session_->lineEditor(); }
+    // The edited line laid out, drawn on the edit canvas and shown.
+    void redrawCurrentLine() { session_->drawEditedLine(); }
 
     // Shared variables of the window.
     std::int16_t solmarj = 0;
@@ -160,68 +160,73 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     bool AreaHandleDragging = false, LineHandleDragging = false;
     bool PerformanceViewActive = false;
 
-    // --- PieceHost ------------------------------------------------------------------------
+    // --- SessionWindow: what the document session shows through the widgets ----------------
     int lineChooserMaximum() const override { return vscroll1Max_; }
     void setLineChooserMaximum(int maximum) override;
     int lineChooserValue() const override;
     void setMenuEnabled(const std::string& name, bool enabled) override;
     void unlockMenus() override { MenükilitAç(); }
-    void showPageView() override;
     void setCaption(const std::string& caption) override;
     std::string pieceNameBox() const override;
     void setPieceNameBox(const std::string& text) override;
     void setFrame3Enabled(bool enabled) override;
     void setPreviousPageEnabled(bool enabled) override;
+    std::string pageLabel() const override;
     void setPageLabel(const std::string& text) override;
     void setBusyCursor(bool busy) override;
     void closeMainWindow() override { closeWithReason(CloseReason::Program); }
-    void drawPage(bool rebuildTitles, bool rebuildStrips) override;
-    void prepareLyricBlock(int block) override;
-    void refreshLineStrip(int line) override;
-    void leaveHandleMode() override;  // app/layout_handles.cpp
-    void redrawCurrentLine() override;
     void setLineSliders(const LineRecord& line) override;
     void setUndoButtons(bool undoEnabled, bool redoEnabled) override;
-    void resetDrawingState() override;
     void focusEditCanvas() override;
     void playTwoToneBeep(double f1, double f2, int frames) override;
     bool fontAvailable(const std::string& family) const override;
-    void derivePitchAndDuration(Score& score, int line) override;
-    void assignPassageLevels(Score& score) override;
-    void passagesBeforeWrite(Score& score) override;
-    void storeUnstoredEdits() override;
-    // What the drawing asks of the window.
-    void warn(const std::string& text) override { ikazYaz(text); }
-    void message(const std::string& text) override;
-    void editDrawingStarts() override;
-    void placeExpressionHandle(int k, const ExpressionHandleLabel& label) override {
-        İfadeEtiketi_[static_cast<std::size_t>(k - 1)] = label;
-    }
-    // --- LineViewHost ------------------------------------------------------------------------
-    void showingLine(int line) override;
+    bool warningSounds() const override;
+    void showView(DocumentView view) override;
+    void editViewLeft() override;
+    void pageDrawn() override;
+    void pieceShown() override;
+    bool closed() const override { return unloaded_; }
+    void neighboursDrawn(int above, int below) override;
     void lineShown(int line) override;
     // The mark "!" of edits not yet stored.
     void showChangedMark(bool shown) override;
+    void editCanvasDrawn() override;
     // The line came back from the history or lost a choice waiting for its press: the
     // pointer and the layout handles follow it.
     void lineRestored() override;
-    // Passages were renumbered (a repair before a write, the plan view's list buttons):
-    // the marks kept outside the lines, in the undo history and of moved notes waiting to
-    // be pasted, follow.
-    void followRenumbering(const PassageRenumbering& renumbering);
+    void handlesRemoved() override;
+    void setPageSliders(int top, int spacing) override;
+    void previewResized() override;
+    void overviewResized() override;
+    void pageComposed() override;
+    void warn(const std::string& text) override { ikazYaz(text); }
+    void message(const std::string& text) override;
+    void editDrawingStarts() override;
+
+    // --- What the window's parts ask of the session -------------------------------------------
+    // The open piece without its widgets.
+    DocumentSession& session() { return *session_; }
+    void drawPage(bool rebuildTitles, bool rebuildStrips) {
+        session_->drawPage(rebuildTitles, rebuildStrips);
+    }
+    void prepareLyricBlock(int block);
+    void refreshLineStrip(int line);
+    void leaveHandleMode() { session_->leaveHandleMode(); }
+    // Passages were renumbered (the plan view's list buttons): the marks kept outside the
+    // lines, in the undo history and of moved notes waiting to be pasted, follow.
+    void followRenumbering(const PassageRenumbering& renumbering) {
+        session_->followRenumbering(renumbering);
+    }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    enum class View { Page, Edit, Performance };
     // Shows, hides, enables and disables what the view's column of the view tables says.
-    // Leaving the edit view asks about the line's edits first.
-    void applyView(View v);
-    // What leaving the edit view does before the view changes.
-    void leaveEditView();
-    View view_ = View::Page;
+    void applyView(DocumentView v);
+    // The plan view's controls, its preview's scroll bar set for the preview first.
+    void showPerformanceView();
     // MenuKilitle and MenükilitAç: the menus and page controls that wait for a piece.
     void setPieceControlsLocked(bool locked);
     void createMenus();
@@ -231,7 +236,6 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     void createEditOverlays();
     void createPageControls();
     void createPerformanceControls();
-    void createLineRenderer();
     // The steps of EkranYerleşimi.
     void makeViewCanvases();
     void placeControls();
@@ -247,8 +251,7 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     void watchTerminationSignals();
 
     Program& program_;
-    std::unique_ptr<PieceCommands> commands_;
-    Canvases canvases_;
+    std::unique_ptr<DocumentSession> session_;
     QWidget* surface_ = nullptr;
     MainControls controls_;
     QHash<QString, QAction*> menus_;
@@ -259,19 +262,11 @@ class ARAYUZ : public QMainWindow, public PieceHost, public DrawingHost, public 
     QPointer<QWidget> analiz_;
     QPointer<QWidget> formCins_;
     QWidget* form3x_ = nullptr;
-    // What the renderer draws with; it refers to the canvases above, so it comes after them.
-    QImage symbolAtlas_;
-    // Where the last edit-scale drawing put the expression handles; drawCurrentLine moves
-    // the labels there.
-    std::array<ExpressionHandleLabel, 3> İfadeEtiketi_{};
-    std::unique_ptr<DrawingContext> drawing_;
-    std::unique_ptr<LineRenderer> renderer_;
     PerformancePlanView* plan_ = nullptr;  // child object
     PageView* pageView_ = nullptr;
     EditTools* editTools_ = nullptr;  // child object
     EditView* editView_ = nullptr;    // child object
     SoundView* sound_ = nullptr;      // child object
-    std::unique_ptr<LineEditor> lineEditor_;
 
     int vscroll1Max_ = 0;
     QTimer ikazSaati_;

@@ -37,13 +37,11 @@ void setBorder(QLabel* l, bool border) {
 }  // namespace
 
 PageView::PageView(ARAYUZ& window, Program& program)
-    : QObject(&window), window_(window), controls_(window.controls()), program_(program) {
-    Canvases& c = window.canvases();
-    pages_ = std::make_unique<Pages>(program.score,
-                                     PageCanvases{c.sayfa, c.önizleme, c.Picture6, c.baskı_penceresi,
-                                                  c.form3x.ZumPenceresi, c.imzapenceresi},
-                                     *this);
-
+    : QObject(&window),
+      window_(window),
+      controls_(window.controls()),
+      program_(program),
+      pages_(window.session().pages()) {
     const MainControls& ctl = controls_;
     auto click = [this](QPushButton* button, void (PageView::*handler)()) {
         connect(button, &QPushButton::clicked, this, handler);
@@ -73,10 +71,10 @@ PageView::PageView(ARAYUZ& window, Program& program)
     // valueChanged serves both the change and the scroll events: the page follows the
     // thumb while it is dragged.
     connect(level, &QScrollBar::valueChanged, this, [this](int v) {
-        if (program_.score.pieceOpen()) pages_->SeviyeSürgüsü_Change(v);
+        if (program_.score.pieceOpen()) pages_.SeviyeSürgüsü_Change(v);
     });
     connect(spacing, &QScrollBar::valueChanged, this, [this](int v) {
-        if (program_.score.pieceOpen()) pages_->SıklıkSürgüsü_Change(v);
+        if (program_.score.pieceOpen()) pages_.SıklıkSürgüsü_Change(v);
     });
 
     const std::pair<QRadioButton*, float> scales[] = {
@@ -84,7 +82,7 @@ PageView::PageView(ARAYUZ& window, Program& program)
     for (auto [o, scale] : scales)
         connect(o, &QRadioButton::toggled, this, [this, scale = scale](bool on) {
             if (!on) return;
-            pages_->PrintScale = scale;
+            pages_.PrintScale = scale;
             window_.PrintScale = scale;
         });
 
@@ -120,8 +118,6 @@ QLabel* PageView::handleLabel(const QString& pattern, int n, bool create) {
     return l;
 }
 
-void PageView::drawZoomLine(const LineRecord& line) { window_.renderer().elemyaz4(line); }
-
 void PageView::previewResized() {
     PictureBox* preview = controls_.önizleme;
     const Canvas& c = window_.canvases().önizleme;
@@ -134,16 +130,6 @@ void PageView::overviewResized() {
     const Canvas& c = window_.canvases().Picture6;
     overview->setDrawingSize(c.width(), c.height());
     overview->update();
-}
-
-void PageView::pageComposed() { showComposedPage(); }
-
-bool PageView::warningSounds() const { return program_.score.Controls.Check5; }
-
-void PageView::playTwoToneBeep(double f1, double f2, int frames) { window_.playTwoToneBeep(f1, f2, frames); }
-
-std::unique_ptr<TextPreparation> PageView::prepareZoomLines(int first, int last) {
-    return window_.renderer().prepareZoomSyllables(first, last);
 }
 
 void PageView::setPageSliders(int top, int spacing) {
@@ -164,7 +150,7 @@ void PageView::setPageSliders(int top, int spacing) {
 
 void PageView::showComposedPage() {
     PictureBox* page = controls_.sayfa;
-    Pages& p = *pages_;
+    Pages& p = pages_;
     for (std::size_t i = 1; i <= 9; ++i) {
         QLabel* l = controls_.BaşlıkEtiketi1[i];
         const HandleLabel& h = p.BaşlıkEtiketi1[i - 1];
@@ -190,7 +176,7 @@ void PageView::showComposedPage() {
 void PageView::syncLineHandles() {
     PictureBox* page = controls_.sayfa;
     const std::tuple<const QString*, Drag, std::map<int, HandleLabel>*> kinds[] = {
-        {&kLineHandle, Drag::Line, &pages_->SatırEtiketi}, {&kAreaHandle, Drag::Area, &pages_->AlanEtiketi}};
+        {&kLineHandle, Drag::Line, &pages_.SatırEtiketi}, {&kAreaHandle, Drag::Area, &pages_.AlanEtiketi}};
     for (auto [pattern, kind, handles] : kinds) {
         // Labels whose handle is gone are destroyed.
         for (QLabel* l : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
@@ -211,7 +197,7 @@ void PageView::syncLineHandles() {
 }
 
 void PageView::ButonDüzenle() {
-    const PageButtons b = pages_->ButonDüzenle();
+    const PageButtons b = pages_.ButonDüzenle();
     controls_.but_öncekisayfa->setEnabled(b.previous);
     controls_.but_sonrakisayfa->setEnabled(b.next);
     controls_.but_Satır_İleri->setEnabled(b.giveLine);
@@ -220,8 +206,8 @@ void PageView::ButonDüzenle() {
 
 void PageView::turnTo(int page) {
     if (!program_.score.pieceOpen()) return;
-    pages_->turnPage(page);
-    window_.setPageLabel(pages_->pageCaption);
+    pages_.turnPage(page);
+    window_.setPageLabel(pages_.pageCaption);
     controls_.SayfaSürgüsü->setValue(0);
     ButonDüzenle();
 }
@@ -232,27 +218,27 @@ void PageView::but_sonrakisayfa_Click() { turnTo(program_.score.CurrentPage + 1)
 
 void PageView::but_Satır_Geri_Click() {
     if (!program_.score.pieceOpen()) return;
-    pages_->but_Satır_Geri_Click();
+    pages_.but_Satır_Geri_Click();
     ButonDüzenle();
 }
 
 void PageView::but_Satır_İleri_Click() {
     if (!program_.score.pieceOpen()) return;
-    pages_->but_Satır_İleri_Click();
+    pages_.but_Satır_İleri_Click();
     ButonDüzenle();
 }
 
 void PageView::But_TamSayfa_Click() {
-    if (program_.score.pieceOpen()) pages_->But_TamSayfa_Click();
+    if (program_.score.pieceOpen()) pages_.But_TamSayfa_Click();
 }
 
 void PageView::but_markaj_Click() {
-    if (program_.score.pieceOpen()) pages_->but_markaj_Click();
+    if (program_.score.pieceOpen()) pages_.but_markaj_Click();
 }
 
 void PageView::sayfa_MouseDown(QPoint pos) {
     if (!program_.score.pieceOpen() || controls_.Picture1->isVisible()) return;
-    if (pages_->sayfa_MouseDown(pos.y()) <= 0) return;
+    if (pages_.sayfa_MouseDown(pos.y()) <= 0) return;
     QMenu* menu = window_.lineMenu();
     PictureBox* page = controls_.sayfa;
     const QPoint inWindow = page->mapTo(&window_, pos + QPoint(page->border(), page->border()));
@@ -279,21 +265,21 @@ std::string PageView::exportPath(const std::string& extension) const {
 
 void PageView::but_JPG_Click() {
     if (!program_.score.pieceOpen()) return;
-    pages_->ComposeOutputPage();
+    const QImage& page = window_.session().composeOutputPage();
     const std::string path = exportPath(".jpg");
     if (!GetEncoderClsid("image/jpeg")) {
         program_.dialogs.message("JPG kodlayıcısı bulunamadı: \"" + path + "\" yazılamadı.", MsgButtons::Ok,
                                  MsgIcon::Exclamation);
         return;
     }
-    SavePictureAsJpeg(window_.canvases().baskı_penceresi.image(), path, 85, program_.dialogs);
+    SavePictureAsJpeg(page, path, 85, program_.dialogs);
 }
 
 void PageView::but_PDF_Click() {
     if (!program_.score.pieceOpen()) return;
-    pages_->ComposeOutputPage();
+    const QImage& page = window_.session().composeOutputPage();
     const std::string path = exportPath(".bmp");
-    const std::string error = SavePictureAsBmp(window_.canvases().baskı_penceresi.image(), path);
+    const std::string error = SavePictureAsBmp(page, path);
     if (!error.empty())
         program_.dialogs.message("\"" + path + "\" yazılamadı.\n\n" + error, MsgButtons::Ok,
                                  MsgIcon::Exclamation);
@@ -301,8 +287,7 @@ void PageView::but_PDF_Click() {
 
 void PageView::but_yazıcı_Click() {
     if (!program_.score.pieceOpen()) return;
-    pages_->ComposeOutputPage();
-    const std::string error = printOnDefaultPrinter(window_.canvases().baskı_penceresi.image());
+    const std::string error = printOnDefaultPrinter(window_.session().composeOutputPage());
     if (!error.empty())
         program_.dialogs.message("Sayfa yazdırılamadı.\n\n" + error, MsgButtons::Ok, MsgIcon::Exclamation);
 }
@@ -333,16 +318,16 @@ bool PageView::eventFilter(QObject* watched, QEvent* e) {
     const QPoint d = pos - grab_;
     switch (drag_) {
         case Drag::Title:
-            pages_->dragTitle(n, d.y());
+            pages_.dragTitle(n, d.y());
             break;
         case Drag::Lyric:
-            pages_->dragLyric(n, d.x(), d.y());
+            pages_.dragLyric(n, d.x(), d.y());
             break;
         case Drag::Line:
-            pages_->dragLine(n, d.y());
+            pages_.dragLine(n, d.y());
             break;
         case Drag::Area:
-            pages_->dragArea(n, d.y());
+            pages_.dragArea(n, d.y());
             break;
         case Drag::None:
             break;

@@ -20,13 +20,14 @@ class ARAYUZ;
 struct MainControls;
 struct Program;
 
-class PageView : public QObject, public PageHost {
+class PageView : public QObject {
     Q_OBJECT
   public:
     PageView(ARAYUZ& window, Program& program);
     ~PageView() override;
 
-    Pages& pages() { return *pages_; }
+    // The page code of the session.
+    Pages& pages() { return pages_; }
 
     // The commands of the page view.
     void but_öncekisayfa_Click();
@@ -47,6 +48,12 @@ class PageView : public QObject, public PageHost {
 
     // Labels and sizes after a composition.
     void showComposedPage();
+    // The page sliders SeviyeSürgüsü and SıklıkSürgüsü follow the page; a slider that cannot
+    // show a value stores the value it shows.
+    void setPageSliders(int top, int spacing);
+    // The preview or the overview strip changed size.
+    void previewResized();
+    void overviewResized();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -59,21 +66,12 @@ class PageView : public QObject, public PageHost {
     void markHandle(QLabel* label, Drag kind, int index);
     void syncLineHandles();
 
-    // What the page code asks of the window.
-    void drawZoomLine(const LineRecord& line) override;
-    void setPageSliders(int top, int spacing) override;
-    void previewResized() override;
-    void overviewResized() override;
-    void pageComposed() override;
-    bool warningSounds() const override;
-    void playTwoToneBeep(double f1, double f2, int frames) override;
-    std::unique_ptr<TextPreparation> prepareZoomLines(int first, int last) override;
     void turnTo(int page);
 
     ARAYUZ& window_;
     const MainControls& controls_;  // the window's
     Program& program_;
-    std::unique_ptr<Pages> pages_;
+    Pages& pages_;
     Drag drag_ = Drag::None;
     int dragIndex_ = 0;
     QPoint grab_;

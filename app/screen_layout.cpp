@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/page_view.h"
 #include "app/program.h"
+#include "edit/line_commands.h"
 #include "model/rounding.h"
 
 namespace zelmor {
@@ -178,20 +179,20 @@ void ARAYUZ::createLinePanel() {
     makeButton(c.Frame8, "Command25", QRect(75, 108, 67, 24), "TM Enst.");
     // The line's spacing sliders, under the syllable slider.
     c.Label8 = label(c.Frame3, "Label8", QRect(734, 32, 200, 16), QString::fromUtf8("Aralıklar"));
-    // Start x, end x and maximum spacing of the line, each within what the line's
-    // layout can use: the notes need room after the clef, and an end short of 800
-    // would pile them onto it.
+    // Start x, end x, maximum spacing and beam unit of the line, each within its range.
     const struct {
         const char* name;
         QScrollBar** bar;
-        int min, max, small, large;
-    } sliders[] = {{"HScroll1", &c.HScroll1, 20, 100, 2, 10},
-                   {"HScroll2", &c.HScroll2, 800, 1000, 1, 20},
-                   {"HScroll3", &c.HScroll3, 0, 50, 1, 5},
-                   {"HScroll4", &c.HScroll4, 0, 4, 1, 10}};
+        LineSlider slider;
+        int small, large;
+    } sliders[] = {{"HScroll1", &c.HScroll1, LineSlider::StartX, 2, 10},
+                   {"HScroll2", &c.HScroll2, LineSlider::EndX, 1, 20},
+                   {"HScroll3", &c.HScroll3, LineSlider::MaxSpacing, 1, 5},
+                   {"HScroll4", &c.HScroll4, LineSlider::GroupUnit, 1, 10}};
     for (int i = 0; i < 4; ++i) {
         auto* bar = scrollBar(c.Frame3, sliders[i].name, QRect(734, 50 + 23 * i, 200, 17), Qt::Horizontal);
-        bar->setRange(sliders[i].min, sliders[i].max);
+        const SliderRange range = lineSliderRange(sliders[i].slider);
+        bar->setRange(range.minimum, range.maximum);
         bar->setSingleStep(sliders[i].small);
         bar->setPageStep(sliders[i].large);
         *sliders[i].bar = bar;
@@ -202,7 +203,8 @@ void ARAYUZ::createLinePanel() {
     c.Picture2[1]->setGeometry(478, 74, 250, 70);
     c.HeceSürgüsü =
         scrollBar(c.Frame3, QString::fromUtf8("HeceSürgüsü"), QRect(734, 10, 200, 17), Qt::Horizontal);
-    c.HeceSürgüsü->setRange(60, 160);
+    c.HeceSürgüsü->setRange(lineSliderRange(LineSlider::SyllableOffset).minimum,
+                            lineSliderRange(LineSlider::SyllableOffset).maximum);
     c.HeceSürgüsü->setSingleStep(1);
     c.HeceSürgüsü->setPageStep(2);
     // The end-bar chooser: two columns of three cells, 31 × 77.
@@ -370,7 +372,7 @@ void ARAYUZ::createPerformanceControls() {
 }
 
 void ARAYUZ::EkranYerleşimi() {
-    DrawingState& st = canvases_.state;
+    DrawingState& st = canvases().state;
     // 1. Units.
     st.setScale(kEditLineScale);
     st.KeySigStep = st.hatve;  // until the first line drawing sets its own
@@ -398,14 +400,14 @@ void ARAYUZ::makeViewCanvases() {
     const MainControls& c = controls_;
     PictureBox* sayfa = c.sayfa;
     PictureBox* onizleme = c.önizleme;
-    canvases_.sayfa = Canvas(W, H, kCream);
-    sayfa->setImage(&canvases_.sayfa.image());
+    canvases().sayfa = Canvas(W, H, kCream);
+    sayfa->setImage(&canvases().sayfa.image());
     sayfa->setDrawingSize(W, H);
-    canvases_.baskı_penceresi = Canvas(3 * W, 3 * H);
+    canvases().baskı_penceresi = Canvas(3 * W, 3 * H);
     const int previewH = (kLineCapacity - 1) * kPreviewStripSpacing + kPreviewStripHeight;
-    canvases_.önizleme = Canvas(previewW, previewH);
+    canvases().önizleme = Canvas(previewW, previewH);
     // The preview's 40 MB of pixels wait until a strip is drawn; till then it shows white.
-    onizleme->setImage(canvases_.önizleme.shownImage());
+    onizleme->setImage(canvases().önizleme.shownImage());
     onizleme->setDrawingSize(previewW, previewH);
 
     // 4. Left margin of a preview strip on the page.
@@ -414,26 +416,26 @@ void ARAYUZ::makeViewCanvases() {
     pageView().pages().solmarj = solmarj;
 
     // 5. Zoom and edit canvases. The hidden drawing form is made on first use.
-    canvases_.form3x.ZumPenceresi = Canvas(zoomW, kZoomCanvasHeight);
+    canvases().form3x.ZumPenceresi = Canvas(zoomW, kZoomCanvasHeight);
     if (!form3x_) {
         form3x_ = new QWidget(nullptr);
         form3x_->setObjectName("Form_3x");
         auto* zoom = new PictureBox(form3x_, "ZumPenceresi");
-        zoom->setImage(&canvases_.form3x.ZumPenceresi.image());
+        zoom->setImage(&canvases().form3x.ZumPenceresi.image());
         zoom->setDrawingSize(zoomW, kZoomCanvasHeight);
         form3x_->resize(zoom->size());
     }
-    canvases_.Picture1 = Canvas(editW, editH);
-    canvases_.Picture3 = Canvas(editW, editH);
-    canvases_.Picture7 = Canvas(editW, editH);
+    canvases().Picture1 = Canvas(editW, editH);
+    canvases().Picture3 = Canvas(editW, editH);
+    canvases().Picture7 = Canvas(editW, editH);
     PictureBox* picture1 = c.Picture1;
     PictureBox* picture3 = c.Picture3;
     PictureBox* picture7 = c.Picture7;
-    picture1->setImage(&canvases_.Picture1.image());
-    picture3->setImage(&canvases_.Picture3.image());
-    picture7->setImage(&canvases_.Picture7.image());
+    picture1->setImage(&canvases().Picture1.image());
+    picture3->setImage(&canvases().Picture3.image());
+    picture7->setImage(&canvases().Picture7.image());
     for (PictureBox* p : {picture1, picture3, picture7}) p->setDrawingSize(editW, editH);
-    canvases_.state.CanvasWidth = static_cast<std::int16_t>(picture1->drawingWidth());
+    canvases().state.CanvasWidth = static_cast<std::int16_t>(picture1->drawingWidth());
     pageView().pages().editCanvasWidth = picture1->drawingWidth();
     pageView().pages().editCanvasHeight = picture1->drawingHeight();
 }
@@ -479,8 +481,8 @@ void ARAYUZ::placeControls() {
     PictureBox* p6 = c.Picture6;
     p6->setGeometry(static_cast<int>(roundHalfEven(S - ((S - sayfa->width()) / 2.0 + 70) / 2.0)), 39, 70,
                     p6->height());
-    canvases_.Picture6 = Canvas(66, p6->height() - 4);
-    p6->setImage(&canvases_.Picture6.image());
+    canvases().Picture6 = Canvas(66, p6->height() - 4);
+    p6->setImage(&canvases().Picture6.image());
 
     onizleme->move(static_cast<int>(roundHalfEven((V - onizleme->width()) / 2.0)), 0);
     QWidget* icra = c.çer_icra;

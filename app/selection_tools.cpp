@@ -288,12 +288,6 @@ void EditView::restoreCanvas() {
     canvas_->update();
 }
 
-void EditView::pastePress(QPointF p) {
-    EditorState& st = window_.editor;
-    st.iconx = static_cast<int>(std::nearbyint(p.x()));
-    yapıştır(program_.score, st, *this, window_.lineEditor().line());
-}
-
 bool EditView::canvasRelease(QMouseEvent* m, QPointF p) {
     EditorState& st = window_.editor;
     st.ReleaseX = p.x();

@@ -85,7 +85,7 @@ bool ARAYUZ::Form_QueryUnload(CloseReason reason) {
     if (lineChooserMaximum() >= 1) {
         // Yes would write what the file already holds: there is nothing to lose. Edits of the
         // line shown that were never stored go into the file with a save.
-        if (!lineEditor_->lineChanged() && !commands_->pieceDiffersFromFile()) return true;
+        if (!lineEditor().lineChanged() && !pieceCommands().pieceDiffersFromFile()) return true;
         const MsgAnswer a = program_.dialogs.message(
             "Yazmakta olduğunuz eserde yaptığınız son değişiklikleri kaydetmek istermisiniz ?",
             MsgButtons::YesNoCancel, MsgIcon::Question, kAppTitle);
@@ -94,7 +94,7 @@ bool ARAYUZ::Form_QueryUnload(CloseReason reason) {
             // The edits of the current line that were never stored go into the piece too.
             // A save that failed keeps the window open: the message has said why, and
             // closing now would lose the work.
-            if (!lineEditor_->savePiece()) return false;
+            if (!lineEditor().savePiece()) return false;
         }
         return true;
     }
@@ -138,8 +138,8 @@ void ARAYUZ::Form_Unload() {
     }
     // 8. The preview's picture and the pictures the window holds.
     for (PictureBox* p : {controls_.önizleme, controls_.sayfa, controls_.Picture1}) p->setImage(nullptr);
-    canvases_.önizleme = Canvas(1, 1);
-    canvases_.baskı_penceresi = Canvas(1, 1);
+    canvases().önizleme = Canvas(1, 1);
+    canvases().baskı_penceresi = Canvas(1, 1);
     // The instance lock stays until the process ends (the kernel lets it go then): a second
     // copy started now would run beside this one while it is still ending.
     closing_ = true;

@@ -122,18 +122,7 @@ void QtFontPicker::ShowFont(FontChoice& choice) {
 }
 
 void EditTools::headerFont(int fontNo) {
-    // In the edit view the line is drawn anew in the new font, which may lay it out anew:
-    // a change of the line like any other. Elsewhere the line is not shown, and the next
-    // showing reads and draws it afresh.
-    const bool lineShown = window_.editViewShown();
-    auto font = [&] {
-        if (auto refusal = editHeaderFont(program_.score, fontNo, *fontPicker, window_, lineShown))
-            warn(*refusal);
-    };
-    if (lineShown)
-        edit(font);
-    else
-        font();
+    if (auto refusal = window_.session().headerFont(fontNo, *fontPicker)) warn(*refusal);
 }
 
 void EditTools::createTextDialogs() {
@@ -350,12 +339,13 @@ void EditTools::titleOk() {
         QLineEdit* box = baslikControls_.Text1[static_cast<std::size_t>(i)];
         boxes[static_cast<std::size_t>(i - 1)] = TitleBox{box->text().toStdString(), choiceOf(box->font())};
     }
-    if (auto refusal = storeTitles(program_.score.Header, boxes)) {
-        program_.dialogs.message(*refusal, MsgButtons::Ok);
-        return;
-    }
+    // The dialog goes before the page is drawn, which may leave the edit view with its
+    // question; a refusal brings it back.
     baslik_->hide();
-    window_.drawPage(true, false);
+    if (auto refusal = window_.session().confirmTitles(boxes)) {
+        baslik_->show();
+        program_.dialogs.message(*refusal, MsgButtons::Ok);
+    }
 }
 
 // --- Lyric blocks -----------------------------------------------------------------------------
@@ -384,13 +374,11 @@ void EditTools::lyricCounters() {
 void EditTools::lyricOk() {
     const std::string text = FieldBinding::bind(*güfteControls_.GüfteKutusu, kLyricBoxLength).text();
     const std::string page = güfteControls_.Text1->text().toStdString();
-    if (auto refusal = storeLyricBlock(program_.score.Header, AçılanGüfte, text, page)) {
-        program_.dialogs.message(*refusal, MsgButtons::Ok);
-        return;
-    }
     güfte_->hide();
-    window_.prepareLyricBlock(AçılanGüfte);
-    window_.drawPage(false, false);
+    if (auto refusal = window_.session().confirmLyricBlock(AçılanGüfte, text, page)) {
+        güfte_->show();
+        program_.dialogs.message(*refusal, MsgButtons::Ok);
+    }
 }
 
 // --- Expressions ------------------------------------------------------------------------------

@@ -46,17 +46,17 @@ void ARAYUZ::createMenus() {
     };
 
     QMenu* dosya = topMenu("Mn_dosya", "Dosya");
-    connect(dosya, &QMenu::aboutToShow, this, [this] { commands_->Mn_dosya_Click(); });
+    connect(dosya, &QMenu::aboutToShow, this, [this] { pieceCommands().Mn_dosya_Click(); });
     connect(item(dosya, "Mn_aç", "Aç"), &QAction::triggered, this, [this] {
-        commands_->Mn_aç_Click();
-        program_.WorkingFolder = commands_->WorkingFolder;
+        pieceCommands().Mn_aç_Click();
+        program_.WorkingFolder = pieceCommands().WorkingFolder;
     });
     connect(item(dosya, "Mn_kaydet", "Kaydet"), &QAction::triggered, this, [this] {
         // What the editor holds for the current line goes into the piece too.
-        lineEditor_->savePiece();
+        lineEditor().savePiece();
     });
     connect(item(dosya, "Mn_farklı", "Farklı kaydet"), &QAction::triggered, this,
-            [this] { commands_->Mn_farklı_Click(); });
+            [this] { pieceCommands().Mn_farklı_Click(); });
     connect(item(dosya, "Mn_çıkış", "Çıkış"), &QAction::triggered, this, &ARAYUZ::Mn_çıkış_Click);
 
     QMenu* gorunum = topMenu("Mn_görünüm", "Görünüm");
@@ -148,11 +148,7 @@ constexpr ViewRow kViewMenus[] = {
 };
 }  // namespace
 
-void ARAYUZ::applyView(View v) {
-    // Every way out of the edit view passes here, whatever called it (the cross, a page
-    // drawing after a dialog or a font, the plan view): the line's edits are asked about.
-    if (view_ == View::Edit && v != View::Edit) leaveEditView();
-    view_ = v;
+void ARAYUZ::applyView(DocumentView v) {
     const auto column = static_cast<std::size_t>(v);
     for (const ViewControlRow& r : viewControls(controls_))
         if (signed char c = r.state[column]; c >= 0) setShown(r.control, c == 1);
@@ -160,18 +156,28 @@ void ARAYUZ::applyView(View v) {
         if (signed char c = r.state[column]; c >= 0) setMenuEnabled(r.control, c == 1);
 }
 
-void ARAYUZ::ekransayfaiçin() { applyView(View::Page); }
+// Every switch of views goes through the session, which asks about the edits of the line
+// shown before the edit view is left, then shows the view here.
+void ARAYUZ::ekransayfaiçin() { session_->switchView(DocumentView::Page); }
 
-void ARAYUZ::showPageView() {
-    // A piece opened from the plan view leaves it as the page view's own switch does, so
-    // the passages are no longer taken as the plan view's.
-    if (PerformanceViewActive) plan_->leaveForPage();
-    ekransayfaiçin();
+void ARAYUZ::ekraneditiçin() { session_->switchView(DocumentView::Edit); }
+
+void ARAYUZ::ekranicraiçin() { session_->switchView(DocumentView::Performance); }
+
+void ARAYUZ::showView(DocumentView v) {
+    if (v == DocumentView::Page) {
+        // A piece opened from the plan view leaves it as the page view's own switch does, so
+        // the passages are no longer taken as the plan view's.
+        if (PerformanceViewActive) plan_->leaveForPage();
+        applyView(v);
+    } else if (v == DocumentView::Edit) {
+        applyView(v);
+    } else {
+        showPerformanceView();
+    }
 }
 
-void ARAYUZ::ekraneditiçin() { applyView(View::Edit); }
-
-void ARAYUZ::ekranicraiçin() {
+void ARAYUZ::showPerformanceView() {
     // The preview scroll bar first: shown for a preview taller than the space it has.
     QScrollBar* bar = controls_.icraSürgüsü;
     QWidget* preview = controls_.önizleme;
@@ -180,7 +186,7 @@ void ARAYUZ::ekranicraiçin() {
     const int maximum = static_cast<int>(std::nearbyint(preview->height() - screenH + 60.0));
     bar->setValue(bar->minimum());
     bar->setMaximum(std::max(maximum, bar->minimum()));
-    applyView(View::Performance);
+    applyView(DocumentView::Performance);
 }
 
 void ARAYUZ::setPieceControlsLocked(bool locked) {

@@ -1,5 +1,7 @@
 #include "edit/line_commands.h"
 
+#include <algorithm>
+
 namespace zelmor {
 
 std::optional<int> endBarAt(double x, double y) {
@@ -73,6 +75,45 @@ void setLineSlider(LineRecord& line, LineSlider slider, int value) {
             line.SyllableOffset = static_cast<std::int16_t>(value);
             break;
     }
+}
+
+SliderRange lineSliderRange(LineSlider slider) {
+    switch (slider) {
+        case LineSlider::StartX:
+            return {20, 100};
+        case LineSlider::EndX:
+            return {800, 1000};
+        case LineSlider::MaxSpacing:
+            return {0, 50};
+        case LineSlider::GroupUnit:
+            return {0, 4};
+        case LineSlider::SyllableOffset:
+            return {60, 160};
+    }
+    return {0, 0};
+}
+
+int lineSliderValue(const LineRecord& line, LineSlider slider) {
+    int v = 0;
+    switch (slider) {
+        case LineSlider::StartX:
+            v = line.StartX;
+            break;
+        case LineSlider::EndX:
+            v = line.EndX;
+            break;
+        case LineSlider::MaxSpacing:
+            v = line.MaxSpacing;
+            break;
+        case LineSlider::GroupUnit:
+            v = line.GroupUnit;
+            break;
+        case LineSlider::SyllableOffset:
+            v = line.SyllableOffset;
+            break;
+    }
+    const SliderRange r = lineSliderRange(slider);
+    return std::clamp(v, r.minimum, r.maximum);
 }
 
 void Mn_SatırKopyala_Click(EditorState& st, int line) {

@@ -29,6 +29,15 @@ void chooseEndBar(LineRecord& line, double x, double y);
 // it reaches the piece when the line is stored.
 enum class LineSlider { StartX, EndX, MaxSpacing, GroupUnit, SyllableOffset };
 void setLineSlider(LineRecord& line, LineSlider slider, int value);
+// The values a slider of the line panel can show. Start x, end x and spacing stay within
+// what the line's layout can use: the notes need room after the clef, and an end short of
+// 800 would pile them onto it.
+struct SliderRange {
+    int minimum, maximum;
+};
+SliderRange lineSliderRange(LineSlider slider);
+// What the slider shows for `line`: its value, held within the slider's range.
+int lineSliderValue(const LineRecord& line, LineSlider slider);
 
 // The line menu. Copy and move only remember the line; paste writes LineTable.
 void Mn_SatırKopyala_Click(EditorState& st, int line);

@@ -869,6 +869,27 @@ TEST_F(EditToolsTest, ElementHandlesDragAndNudgeANoteAndGoWhenTheMenuOpens) {
     EXPECT_FALSE(tools().handleLabel(HandleArray::OrtaEtiketi, e * 10));
 }
 
+// "GERİ AL" after a handle's drag brings the line back, and the handle with it: it stands
+// where the element is drawn, not where the undone drag left it.
+TEST_F(EditToolsTest, AHandleFollowsItsDragUndone) {
+    editLine();
+    const int e = firstNote();
+    ASSERT_GT(e, 0);
+    trigger("Mn_Elemanlar");
+    QLabel* h = tools().handleLabel(HandleArray::OrtaEtiketi, e * 10);
+    ASSERT_TRUE(h);
+    const QPoint placed = h->pos();
+    QTest::mousePress(h, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseMove(h, QPoint(15, 3));
+    QTest::mouseRelease(h, Qt::LeftButton, {}, QPoint(15, 3));
+    ASSERT_NE(h->pos(), placed) << "the drag moved the handle";
+    QTest::mouseClick(p.find<QPushButton>("Command26(0)"), Qt::LeftButton);
+    ASSERT_TRUE(tools().handles.HandleModeActive) << "the handles stay shown";
+    h = tools().handleLabel(HandleArray::OrtaEtiketi, e * 10);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->pos(), placed);
+}
+
 // A handle dragged in a "Düzen" mode changes the line as a key would: the reminder "!"
 // lights, leaving the line asks "kayıt onayı", and Yes stores the dragged layout into the
 // piece file; No leaves the file as it was.

@@ -455,6 +455,28 @@ TEST_F(LineChanges, TheCursorIsDrawnAfterAnUndoAndARedo) {
     EXPECT_TRUE(cursorIsRed()) << "after YİNELE";
 }
 
+// A header font chosen in the edit view draws the line anew in it, which may lay it out
+// anew: that is a change of its own, one step, not folded into the next key's step.
+TEST_F(LineChanges, AHeaderFontInTheEditViewIsAChangeOfItsOwn) {
+    ScriptedFontPicker fonts;
+    tools().fontPicker = &fonts;
+    editLine();
+    typeVerse("Ney le ri Ney le ri Ney le ri Ney le ri");
+    button("Command2");
+    const LineRecord before = line();
+    const int slot = p.program->undo.UndoSlot;
+    // The usul signature at the line's start is as wide as its text in the usul font.
+    fonts.answers = {FontChoice{"DejaVu Sans", 30, true, false}};
+    w().menuItem(QString::fromUtf8("Mn_UsulFontu"))->trigger();
+    const LineRecord afterFont = line();
+    ASSERT_FALSE(sameStoredContent(before, afterFont)) << "the wider font widens the signature";
+    EXPECT_EQ(p.program->undo.UndoSlot, slot + 1) << "one step of its own";
+    EXPECT_TRUE(reminderShown());
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    button("Command26(0)");
+    EXPECT_TRUE(sameStoredContent(line(), afterFont)) << "GERİ AL takes back the key alone";
+}
+
 // "!" stays while the edits are not stored: its own click says what it means and leaves it.
 TEST_F(LineChanges, TheMarkStaysLitWhileTheEditsAreNotStored) {
     editLine();

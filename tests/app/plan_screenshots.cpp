@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         zelmor::LineRecord& line = program.score.CurrentLine;
         zelmor::buildSampleLine(line, 30);
         w.setLineSliders(line);
-        w.drawCurrentLine();
+        w.redrawCurrentLine();
         w.findChild<QPushButton*>("Command2")->click();
     }
     run.dialogs.piecePath.clear();

@@ -74,8 +74,8 @@ struct Steps {
     int dragDepth = 0;
     // An expression or an ornament waiting for its press: the line and texts before the
     // choice, which the press settles against or a take-back brings back.
-    std::optional<Before> beforeChoice;
-    KnownTexts shownBeforeChoice;
+    std::optional<Before> beforeChoice{};
+    KnownTexts shownBeforeChoice{};
 
     // One user action on the edited line, through the line editor as the window runs it.
     // New notes get their identities before the editor takes its step, so an undo brings

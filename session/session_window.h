@@ -1,0 +1,90 @@
+#pragma once
+
+// What the document session needs of the window around it: only the widgets that show
+// what the session decided, and the few values the user set on them. The main window
+// implements it; the random editing sequences give a quiet one, so they run the same
+// session code as the window.
+
+#include <string>
+
+#include "model/records.h"
+
+namespace zelmor {
+
+enum class DocumentView { Page, Edit, Performance };
+
+class SessionWindow {
+  public:
+    virtual ~SessionWindow() = default;
+
+    // --- The piece's controls, as the piece commands reach them ------------------------------
+    // Line chooser VScroll1.
+    virtual int lineChooserMaximum() const = 0;
+    virtual void setLineChooserMaximum(int maximum) = 0;
+    virtual int lineChooserValue() const = 0;
+    // Menus by object name.
+    virtual void setMenuEnabled(const std::string& name, bool enabled) = 0;
+    virtual void unlockMenus() = 0;  // MenükilitAç
+    virtual void setCaption(const std::string& caption) = 0;
+    virtual std::string pieceNameBox() const = 0;  // Text4
+    virtual void setPieceNameBox(const std::string& text) = 0;
+    virtual void setFrame3Enabled(bool enabled) = 0;
+    virtual void setPreviousPageEnabled(bool enabled) = 0;  // but_öncekisayfa
+    virtual std::string pageLabel() const = 0;              // sayfa_no_etiketi
+    virtual void setPageLabel(const std::string& text) = 0;
+    virtual void setBusyCursor(bool busy) = 0;
+    virtual void closeMainWindow() = 0;
+    // The line panel's sliders show the layout values of `line`.
+    virtual void setLineSliders(const LineRecord& line) = 0;
+    virtual void setUndoButtons(bool undoEnabled, bool redoEnabled) = 0;  // Command26(0), (1)
+    virtual void focusEditCanvas() = 0;
+    virtual void playTwoToneBeep(double f1, double f2, int frames) = 0;
+    virtual bool fontAvailable(const std::string& family) const = 0;
+    // The warning sounds check box of the preferences.
+    virtual bool warningSounds() const = 0;
+
+    // --- Views ----------------------------------------------------------------------------
+    // The controls and menus of `view` are shown; the rules of leaving the view before
+    // have run.
+    virtual void showView(DocumentView view) = 0;
+    // The edit view was left: what lies over the edit canvas is hidden, the shown line's
+    // label reads "0".
+    virtual void editViewLeft() = 0;
+    // The page view's page was drawn (SayfaYaz): its buttons follow the page shown.
+    virtual void pageDrawn() = 0;
+    // A piece was opened or created and its first page drawn.
+    virtual void pieceShown() = 0;
+
+    // --- The edited line ------------------------------------------------------------------
+    // The neighbours of line `line` were drawn into their panels (0 where there is none).
+    virtual void neighboursDrawn(int above, int below) = 0;
+    // Line `line` is shown: the chooser and the labels name it.
+    virtual void lineShown(int line) = 0;
+    // The mark "!" of edits not yet stored.
+    virtual void showChangedMark(bool shown) = 0;
+    // The edit canvas was drawn: its widget shows it, the expression handles stand where the
+    // drawing put them.
+    virtual void editCanvasDrawn() = 0;
+    // The line came back from the history or lost a choice waiting for its press: the
+    // pointer and the layout handles follow it.
+    virtual void lineRestored() = 0;
+    // The layout handles were removed.
+    virtual void handlesRemoved() = 0;
+
+    // --- Pictures of the pages --------------------------------------------------------------
+    virtual void setPageSliders(int top, int spacing) = 0;  // SeviyeSürgüsü, SıklıkSürgüsü
+    virtual void previewResized() = 0;
+    virtual void overviewResized() = 0;
+    // A composed page is ready to be shown, with its handles.
+    virtual void pageComposed() = 0;
+
+    // --- What the drawing tells --------------------------------------------------------------
+    // The window was cleaned up as the program ends: nothing is drawn on it any more.
+    virtual bool closed() const = 0;
+    virtual void warn(const std::string& text) = 0;
+    virtual void message(const std::string& text) = 0;
+    // An edit-scale drawing starts: the tools over the edit canvas are hidden.
+    virtual void editDrawingStarts() = 0;
+};
+
+}  // namespace zelmor
