@@ -25,8 +25,8 @@ void silenceAlsaOnce() {
 std::mutex openMutex;
 bool readConfigurationAgain = false;
 
-// One wait for room in the device's buffer: a little more than the whole buffer at its
-// first size.
+// One wait for room in the device's buffer: room comes a period (a quarter of the buffer)
+// after it was full, which is 100 ms for the largest room.
 constexpr int kWaitMs = 250;
 // A running device may have no room for a while: a sound server's stream can take a
 // second or two before it asks for its first samples, and what it holds is still played.
