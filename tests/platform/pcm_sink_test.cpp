@@ -511,7 +511,7 @@ class ClockedPcm : public PcmDevice {
     struct Log {
         int underruns = 0;
         std::vector<std::pair<SinkClock::time_point, SinkClock::time_point>> holes;
-        std::int64_t heard = 0;
+        std::int64_t heard = 0, taken = 0;
         int writes = 0;
     };
     ClockedPcm(std::shared_ptr<SteppingClock> clock, Log& log) : clock_(std::move(clock)), log_(log) {}
@@ -535,6 +535,7 @@ class ClockedPcm : public PcmDevice {
         const long n = static_cast<long>(std::min<std::int64_t>(count, capacity_ - queued_));
         if (n == 0) return -EAGAIN;
         queued_ += n;
+        log_.taken += n;
         if (state_ == State::Prepared && queued_ >= capacity_) start();
         return n;
     }
@@ -567,9 +568,10 @@ class ClockedPcm : public PcmDevice {
         catchUp();
         return state_;
     }
+    // Like a sound server's stream, it tells nothing held before it has begun to play again.
     long delay() override {
         catchUp();
-        return static_cast<long>(queued_);
+        return state_ == State::Prepared && log_.underruns > 0 ? 0 : static_cast<long>(queued_);
     }
     std::string errorText(int e) override { return "error " + std::to_string(e); }
 
@@ -611,8 +613,9 @@ class ClockedPcm : public PcmDevice {
 // and again, whether the writer is paced by the clock a little ahead of it (the
 // synthesizer: it cannot write more than its lead ahead, so a sound skipped back on time
 // leaves the device as short as before) or writes as fast as the device takes (a WAV
-// player). Each silence the listener meets is shorter than the bound, and once the writer
-// runs freely no underrun comes again.
+// player). Nothing written is skipped to put the sound back on its time, each silence the
+// listener meets is shorter than the bound, and once the writer runs freely no underrun
+// comes again.
 TEST(StreamRoomOnAClockedDevice, AfterUnderrunsTheStreamStaysRecovered) {
     constexpr int kRate = 8000, kBlock = 48;  // 6 ms
     const PcmFormat format{kRate, 1, 16};
@@ -661,6 +664,7 @@ TEST(StreamRoomOnAClockedDevice, AfterUnderrunsTheStreamStaysRecovered) {
         EXPECT_LE(log.underruns, 3) << "underruns in all";
         EXPECT_EQ(log.underruns - underrunsAtQuiet, 0) << "underruns once the writer ran freely";
         EXPECT_EQ(room->ms(), StreamRoom::kMostMs);
+        EXPECT_EQ(log.taken, written) << "frames skipped";
         using Ms = std::chrono::duration<double, std::milli>;
         for (const auto& hole : log.holes)
             EXPECT_LE(Ms(hole.second - hole.first).count(), StreamRoom::kMostMs);
