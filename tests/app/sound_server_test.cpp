@@ -1,8 +1,9 @@
 // The program's players through a real sound server, with its own windows and boxes and
 // nobody at the keyboard: passages of even notes played as WAV (the player frame's ">")
 // and as MIDI (the MIDI window's "yürüt"), recorded from the server's sink and measured
-// note by note; the server killed under a playback and started again; the program quit
-// with the server's notice open. sound_server_test.sh starts the server and records its
+// note by note; the same while the machine is busy with twice as many processes as it has
+// processors; the server killed under a playback and started again; the program quit with
+// the server's notice open. sound_server_test.sh starts the server and records its
 // sink; without it these skip.
 
 #include <gtest/gtest.h>
