@@ -25,8 +25,8 @@ void silenceAlsaOnce() {
 std::mutex openMutex;
 bool readConfigurationAgain = false;
 
-constexpr int kLatencyUs = 100000;
-// One wait for room in the device's buffer: a little more than the whole buffer.
+// One wait for room in the device's buffer: room comes a period (a quarter of the buffer)
+// after it was full, which is 100 ms for the largest room.
 constexpr int kWaitMs = 250;
 // A running device may have no room for a while: a sound server's stream can take a
 // second or two before it asks for its first samples, and what it holds is still played.
@@ -40,7 +40,7 @@ class AlsaPcm : public PcmDevice {
   public:
     ~AlsaPcm() override { close(); }
 
-    int open(const std::string& name, const PcmFormat& format) override {
+    int open(const std::string& name, const PcmFormat& format, int bufferMs) override {
         close();
         silenceAlsaOnce();
         std::lock_guard lock(openMutex);
@@ -52,11 +52,14 @@ class AlsaPcm : public PcmDevice {
             pcm_ = nullptr;
             return rc;
         }
-        rc = snd_pcm_set_params(pcm_, format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
-                                SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(format.channels),
-                                static_cast<unsigned>(format.sampleRate), 1, kLatencyUs);
+        format_ = format;
+        rc = setParams(bufferMs);
         if (rc < 0) close();
         return rc;
+    }
+    int resize(int bufferMs) override {
+        snd_pcm_drop(pcm_);
+        return setParams(bufferMs);
     }
     void close() override {
         if (pcm_) snd_pcm_close(pcm_);
@@ -96,13 +99,24 @@ class AlsaPcm : public PcmDevice {
     std::string errorText(int error) override { return snd_strerror(error); }
 
   private:
+    // The start threshold is the whole buffer: a stream begins (and begins again after an
+    // underrun) holding all its room.
+    int setParams(int bufferMs) {
+        return snd_pcm_set_params(
+            pcm_, format_.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
+            SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(format_.channels),
+            static_cast<unsigned>(format_.sampleRate), 1, static_cast<unsigned>(bufferMs) * 1000);
+    }
+
     snd_pcm_t* pcm_ = nullptr;
+    PcmFormat format_;
 };
 
 class DeviceSink : public PcmSink {
   public:
-    DeviceSink(std::unique_ptr<PcmDevice> device, std::string name, const PcmFormat& format)
-        : device_(std::move(device)), name_(std::move(name)), format_(format) {}
+    DeviceSink(std::unique_ptr<PcmDevice> device, std::string name, const PcmFormat& format,
+               std::shared_ptr<StreamRoom> room)
+        : device_(std::move(device)), name_(std::move(name)), format_(format), room_(std::move(room)) {}
 
     bool write(const std::uint8_t* frames, std::int64_t count) override {
         if (failed_) return false;
@@ -129,6 +143,7 @@ class DeviceSink : public PcmSink {
                 }
                 r = w;
             }
+            if (r == -EPIPE && moreRoom()) continue;
             if (device_->recover(static_cast<int>(r)) < 0 && !reopen()) return fail();
         }
         return true;
@@ -165,7 +180,7 @@ class DeviceSink : public PcmSink {
                 if (device_->start() >= 0) return true;
                 return reopen();
             case PcmDevice::State::Xrun:
-                return device_->recover(-EPIPE) >= 0 || reopen();
+                return moreRoom() || device_->recover(-EPIPE) >= 0 || reopen();
             case PcmDevice::State::Suspended:
                 return device_->recover(-ESTRPIPE) >= 0 || reopen();
             case PcmDevice::State::Disconnected:
@@ -180,12 +195,19 @@ class DeviceSink : public PcmSink {
         return reopen();
     }
 
+    // An underrun: the device played all it held before more came. It begins again with more
+    // room, which it fills before it plays; false when it cannot be given it.
+    bool moreRoom() {
+        room_->underrun();
+        return device_->resize(room_->ms()) >= 0;
+    }
+
     bool reopen() {
         stalledWaits_ = 0;
         if (++reopens_ > kReopensWithoutSound) return false;
         device_->drop();
         device_->close();
-        return device_->open(name_, format_) >= 0;
+        return device_->open(name_, format_, room_->ms()) >= 0;
     }
 
     bool fail() {
@@ -198,6 +220,7 @@ class DeviceSink : public PcmSink {
     std::unique_ptr<PcmDevice> device_;
     std::string name_;
     PcmFormat format_;
+    std::shared_ptr<StreamRoom> room_;
     int stalledWaits_ = 0;
     int reopens_ = 0;
     bool failed_ = false;
@@ -208,21 +231,23 @@ class DeviceSink : public PcmSink {
 std::unique_ptr<PcmDevice> alsaPcmDevice() { return std::make_unique<AlsaPcm>(); }
 
 std::unique_ptr<PcmSink> openPcmSink(std::unique_ptr<PcmDevice> device, const std::string& name,
-                                     const PcmFormat& format, std::string* error) {
+                                     const PcmFormat& format, std::string* error,
+                                     std::shared_ptr<StreamRoom> room) {
     if (!format.valid()) {
         if (error) *error = "unsupported PCM format";
         return nullptr;
     }
-    if (const int rc = device->open(name, format); rc < 0) {
+    if (!room) room = std::make_shared<StreamRoom>();
+    if (const int rc = device->open(name, format, room->ms()); rc < 0) {
         if (error) *error = device->errorText(rc);
         return nullptr;
     }
-    return std::make_unique<DeviceSink>(std::move(device), name, format);
+    return std::make_unique<DeviceSink>(std::move(device), name, format, std::move(room));
 }
 
-std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat& format,
-                                      std::string* error) {
-    return openPcmSink(alsaPcmDevice(), device, format, error);
+std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat& format, std::string* error,
+                                      std::shared_ptr<StreamRoom> room) {
+    return openPcmSink(alsaPcmDevice(), device, format, error, std::move(room));
 }
 
 }  // namespace zelmor

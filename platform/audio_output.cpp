@@ -91,7 +91,21 @@ Result<WavSound> readWavFile(const std::string& path) {
     return parseWav(bytes);
 }
 
-// ---------------------------------------------------------------- the silent device
+// ---------------------------------------------------------------- room and the silent device
+
+namespace {
+std::atomic<int> underrunsMet{0};
+}  // namespace
+
+void StreamRoom::underrun() {
+    ++underruns_;
+    ++underrunsMet;
+    int was = ms_.load();
+    while (!ms_.compare_exchange_weak(was, std::min(2 * was, kMostMs))) {
+    }
+}
+
+int underrunsSoFar() { return underrunsMet; }
 
 namespace {
 class SteadySinkClock : public SinkClock {
@@ -141,6 +155,11 @@ bool ClockSink::write(const std::uint8_t*, std::int64_t count) {
 
 std::int64_t ClockSink::queuedFrames() { return written_ - heardFrames(); }
 
+void ClockSink::rest() {
+    written_ = 0;
+    started_ = false;
+}
+
 void ClockSink::discard() { written_ = heardFrames(); }
 
 namespace {
@@ -158,6 +177,9 @@ constexpr auto kOffTimeFor = std::chrono::milliseconds(50);
 // What a device reports before it has played this much of a sound is not yet its pace: a
 // stream that has not started may report what it holds as heard.
 constexpr int kPlayedBeforeTimingMs = 200;
+// A device that ran dry plays again once it has filled its room (at most StreamRoom's
+// bound) and its stream has started: until then it falls later still.
+constexpr auto kRefillFor = std::chrono::milliseconds(StreamRoom::kMostMs + 200);
 // A device's clock may run apart from ours by a little: the time kept follows it by up to
 // this much a second.
 constexpr double kFollowDeviceMsPerSecond = 1.0;
@@ -165,12 +187,14 @@ constexpr double kFollowDeviceMsPerSecond = 1.0;
 class ReturningSink : public PcmSink {
   public:
     ReturningSink(std::function<std::unique_ptr<PcmSink>()> open, std::string device, const PcmFormat& format,
-                  int silentQueueMs, std::shared_ptr<SinkClock> clock)
+                  int silentQueueMs, std::shared_ptr<SinkClock> clock, std::shared_ptr<StreamRoom> room)
         : open_(std::move(open)),
           device_(std::move(device)),
           format_(format),
           silentQueueMs_(silentQueueMs),
-          clock_(clock ? std::move(clock) : steadySinkClock()) {
+          clock_(clock ? std::move(clock) : steadySinkClock()),
+          room_(room ? std::move(room) : std::make_shared<StreamRoom>()) {
+        underrunsSeen_ = room_->underruns();
         sink_ = open_();
         if (!sink_) {
             reportSoundDeviceLost(device_);
@@ -236,6 +260,12 @@ class ReturningSink : public PcmSink {
     }
     bool silent() override { return !sink_; }
     std::int64_t framesLate() override { return owed_; }
+    // The sound that comes after a rest keeps its time from when its first frame is heard.
+    void rest() override {
+        inner().rest();
+        newInner();
+        start_.reset();
+    }
 
   private:
     using Duration = SinkClock::time_point::duration;
@@ -311,15 +341,37 @@ class ReturningSink : public PcmSink {
         const std::int64_t off = framesOffTime();
         if (std::abs(off) <= std::int64_t{format_.sampleRate} * kOffTimeBeforeMendMs / 1000) {
             offSince_.reset();
+            underrunsSeen_ = room_->underruns();
             return;
         }
-        if (!offSince_) offSince_ = clock_->now();
-        if (clock_->now() - *offSince_ < kOffTimeFor) return;
+        const SinkClock::time_point now = clock_->now();
+        if (off > 0 && (now < refilling_ || ranDry())) {
+            // Late because the device ran dry: its writer was kept from the processor. The
+            // sound is heard that much later from now on, whatever its writer: one paced by
+            // the clock cannot write further ahead than its lead, and skipping would leave
+            // the device as short of sound as before, to run dry again and again. Until the
+            // device plays again, filling its room, it falls later still.
+            *start_ += durationOf(off);
+            refilling_ = now + kRefillFor;
+            offSince_.reset();
+            return;
+        }
+        if (!offSince_) offSince_ = now;
+        if (now - *offSince_ < kOffTimeFor) return;
         offSince_.reset();
         if (off > 0)
             owed_ = off;
         else
             padOwed_ = -off;
+    }
+    // The device ran dry, or nearly, since the sound was last in time: it told an underrun,
+    // or holds less than a quarter of its room. (One that held the sound back holds all it
+    // was given.)
+    bool ranDry() {
+        const int underruns = room_->underruns();
+        const bool told = underruns != underrunsSeen_;
+        underrunsSeen_ = underruns;
+        return told || innerQueued() < std::int64_t{format_.sampleRate} * room_->ms() / 4000;
     }
     // When the first frame was heard: taken once the device plays at its pace, then
     // following its clock where it runs apart from ours, never by the jump of an outage.
@@ -359,14 +411,18 @@ class ReturningSink : public PcmSink {
     std::int64_t owed_ = 0;                            // frames still to skip
     std::int64_t padOwed_ = 0;                         // silence still to put in
     std::int64_t lastInnerQueued_ = 0;
+    std::shared_ptr<StreamRoom> room_;
+    int underrunsSeen_ = 0;              // the room's underruns when the sound was last in time
+    SinkClock::time_point refilling_{};  // until when a device that ran dry may still be filling
 };
 
 }  // namespace
 
 std::unique_ptr<PcmSink> returningSink(std::function<std::unique_ptr<PcmSink>()> open,
                                        const std::string& device, const PcmFormat& format, int silentQueueMs,
-                                       std::shared_ptr<SinkClock> clock) {
-    return std::make_unique<ReturningSink>(std::move(open), device, format, silentQueueMs, std::move(clock));
+                                       std::shared_ptr<SinkClock> clock, std::shared_ptr<StreamRoom> room) {
+    return std::make_unique<ReturningSink>(std::move(open), device, format, silentQueueMs, std::move(clock),
+                                           std::move(room));
 }
 
 // ---------------------------------------------------------------- players
@@ -697,14 +753,16 @@ class SinkAudioOutput : public AudioOutput {
         if (device_.empty()) return silentSinkOn(clock_);
         // A device lost during a playback, or not there when it starts, is tried again
         // while it plays, so the sound comes back with it.
-        return [device = device_, makeDevice = makeDevice_,
-                clock = clock_](const PcmFormat& format) -> std::unique_ptr<PcmSink> {
-            return returningSink([=] { return openPcmSink(makeDevice(), device, format, nullptr); }, device,
-                                 format, 50, clock);
+        return [device = device_, makeDevice = makeDevice_, clock = clock_,
+                room = room_](const PcmFormat& format) -> std::unique_ptr<PcmSink> {
+            return returningSink([=] { return openPcmSink(makeDevice(), device, format, nullptr, room); },
+                                 device, format, 50, clock, room);
         };
     }
 
     std::string device_;
+    // The players' room: a machine that starved one playback will starve the next.
+    std::shared_ptr<StreamRoom> room_ = std::make_shared<StreamRoom>();
     std::shared_ptr<SinkClock> clock_;
     std::function<std::unique_ptr<PcmDevice>()> makeDevice_;
 };

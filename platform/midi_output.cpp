@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -57,16 +59,27 @@ namespace {
 // it came a message is placed, before what the device itself holds. A message finds its
 // frame not yet rendered whatever this is; it lets the rendering keep ahead of the device's
 // demand when its thread wakes late, which on a busy machine may be by tens of
-// milliseconds: a device left without samples drops out, and the sound is then put back on
-// its time by skipping.
+// milliseconds: a device left without samples drops out, begins again with more room
+// (filling it before it plays), and the sound is heard that much later from then on.
 constexpr auto kSynthLatency = std::chrono::milliseconds(50);
+
+// How long the synthesizer renders silence, with no key down and nothing waiting, before its
+// stream rests: then nothing is rendered or written until the next message, and that one is
+// heard once the stream has filled its room again. Longer than a pause between two phrases
+// or two clicks of the window, which find the stream running; longer than the longest rest
+// the schedule keeps, so a note after it is placed where the rendering is.
+constexpr int kQuietBeforeIdleMs = 3000;
+// A block whose samples all stay within this is silence (the synthesizer dithers its output).
+constexpr int kQuietLevel = 4;
 
 // The built-in synthesizer while it is open: a thread renders it in small blocks into the
 // audio layer's device, which paces the thread; each message is played at the frame its
-// arrival time maps to. The soundfont stays loaded after a close, since loading it takes a
-// noticeable moment and the player reopens on every choice.
+// arrival time maps to. While nothing sounds the thread waits for a message, its stream at
+// rest. The soundfont stays loaded after a close, since loading it takes a noticeable moment
+// and the player reopens on every choice; so does the room its stream was given.
 class SynthDevice {
   public:
+    explicit SynthDevice(SynthSinkFactory makeSink) : makeSink_(std::move(makeSink)) {}
     int open() {
         if (!synth_) {
             std::string error;
@@ -80,31 +93,53 @@ class SynthDevice {
         return kMidiOk;
     }
     void close() {
-        running_ = false;
+        {
+            std::lock_guard lock(wakeM_);
+            running_ = false;
+        }
+        wake_.notify_one();
         if (thread_.joinable()) thread_.join();
         synth_->reset();
     }
-    void send(std::uint32_t message) { schedule_.post(message, SynthSchedule::Clock::now()); }
+    void send(std::uint32_t message) {
+        {
+            std::lock_guard lock(wakeM_);
+            schedule_.post(message, SynthSchedule::Clock::now());
+        }
+        wake_.notify_one();
+    }
 
   private:
+    std::unique_ptr<PcmSink> openSink(const PcmFormat& format) {
+        if (makeSink_) return makeSink_(format);
+        const char* choice = std::getenv("ZELMOR_AUDIO");
+        if (choice && std::string(choice) == "silent") return std::make_unique<ClockSink>(format, 30);
+        const char* named = std::getenv("ZELMOR_AUDIO_DEVICE");
+        const std::string device = named && *named ? named : "default";
+        // A device that is not there yet or goes away (a sound server started late or
+        // restarted) is tried again while the synthesizer plays, which meanwhile runs in time
+        // heard by no one; its sound comes with the device.
+        return returningSink([=, room = room_] { return openAlsaSink(device, format, nullptr, room); },
+                             device, format, 30, steadySinkClock(), room_);
+    }
+
     void run() {
         const PcmFormat format{BuiltinSynth::kSampleRate, 2, 16};
-        std::unique_ptr<PcmSink> sink;
-        const char* choice = std::getenv("ZELMOR_AUDIO");
-        if (choice && std::string(choice) == "silent") {
-            sink = std::make_unique<ClockSink>(format, 30);
-        } else {
-            const char* named = std::getenv("ZELMOR_AUDIO_DEVICE");
-            const std::string device = named && *named ? named : "default";
-            // A device that is not there yet or goes away (a sound server started late or
-            // restarted) is tried again while the synthesizer plays, which meanwhile runs
-            // in time heard by no one; its sound comes with the device.
-            sink = returningSink([=] { return openAlsaSink(device, format, nullptr); }, device, format, 30);
-        }
+        std::unique_ptr<PcmSink> sink = openSink(format);
         constexpr int kBlock = 256;  // about 6 ms
         std::int16_t block[kBlock * 2];
-        std::int64_t rendered = 0;
+        std::int64_t rendered = 0, quiet = 0;
+        const std::int64_t idleAfter = std::int64_t{BuiltinSynth::kSampleRate} * kQuietBeforeIdleMs / 1000;
         while (running_) {
+            if (quiet >= idleAfter && schedule_.resting()) {
+                // Nothing sounds: the stream rests, and nothing is rendered or written until
+                // the next message.
+                sink->rest();
+                std::unique_lock lock(wakeM_);
+                wake_.wait(lock, [&] { return !running_ || !schedule_.resting(); });
+                quiet = 0;
+                continue;
+            }
             const auto now = SynthSchedule::Clock::now();
             if (const auto wait = schedule_.waitBefore(rendered + kBlock, now); wait.count() > 0) {
                 std::this_thread::sleep_for(std::min<SynthSchedule::Clock::duration>(wait, kBlockTime));
@@ -115,6 +150,9 @@ class SynthDevice {
                 [this](std::uint32_t message) { synth_->shortMessage(message); }, sink->framesLate() == 0);
             synth_->render(block, kBlock);
             rendered += kBlock;
+            const bool silent = std::all_of(std::begin(block), std::end(block),
+                                            [](std::int16_t v) { return std::abs(v) <= kQuietLevel; });
+            quiet = silent ? quiet + kBlock : 0;
             if (!sink->write(reinterpret_cast<const std::uint8_t*>(block), kBlock))
                 sink = std::make_unique<ClockSink>(format, 30);
         }
@@ -123,15 +161,19 @@ class SynthDevice {
 
     static constexpr auto kBlockTime = std::chrono::milliseconds(5);
 
+    SynthSinkFactory makeSink_;
     std::unique_ptr<BuiltinSynth> synth_;
     SynthSchedule schedule_{BuiltinSynth::kSampleRate, kSynthLatency};
+    std::shared_ptr<StreamRoom> room_ = std::make_shared<StreamRoom>();
     std::atomic<bool> running_{false};
+    std::mutex wakeM_;
+    std::condition_variable wake_;
     std::thread thread_;
 };
 
 class SystemMidiOutput : public MidiOutputSystem {
   public:
-    SystemMidiOutput() = default;
+    explicit SystemMidiOutput(SynthSinkFactory makeSink) : synth_(std::move(makeSink)) {}
     ~SystemMidiOutput() override {
         if (synthOpen_) synth_.close();
     }
@@ -242,6 +284,10 @@ class SystemMidiOutput : public MidiOutputSystem {
 
 }  // namespace
 
-std::unique_ptr<MidiOutputSystem> createSystemMidiOutput() { return std::make_unique<SystemMidiOutput>(); }
+std::unique_ptr<MidiOutputSystem> createSystemMidiOutput() { return createSystemMidiOutput(nullptr); }
+
+std::unique_ptr<MidiOutputSystem> createSystemMidiOutput(SynthSinkFactory makeSink) {
+    return std::make_unique<SystemMidiOutput>(std::move(makeSink));
+}
 
 }  // namespace zelmor

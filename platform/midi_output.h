@@ -7,10 +7,14 @@
 // devices. Nothing here shows a message; the callers report the codes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace zelmor {
+
+class PcmSink;
+struct PcmFormat;
 
 // Result codes of the calls; 0 is success.
 enum MidiResult : int {
@@ -48,6 +52,9 @@ std::string midiErrorText(int code);
 // The machine's devices: the built-in synthesizer, whose sound goes to the audio layer's
 // device (or a silent clock when none opens), then the sequencer's writable ports.
 std::unique_ptr<MidiOutputSystem> createSystemMidiOutput();
+// The same, the built-in synthesizer's sound going to the sinks `makeSink` gives.
+using SynthSinkFactory = std::function<std::unique_ptr<PcmSink>(const PcmFormat&)>;
+std::unique_ptr<MidiOutputSystem> createSystemMidiOutput(SynthSinkFactory makeSink);
 
 // The General MIDI soundfont the built-in synthesizer plays; empty when not installed.
 std::string generalMidiSoundFont();

@@ -4,6 +4,7 @@
 // at the rate the clock gives. Both queue a little ahead and report what is still
 // queued, so a player's position is what has been written less what is not yet heard.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,34 @@ class PcmSink {
     // How many frames later than their time the next ones written would be heard, once that
     // is more than the sink lets pass (it skips them then); 0 while the sink is in time.
     virtual std::int64_t framesLate() { return 0; }
+    // Nothing is to be played for a while: what the sink holds (silence) is dropped, and the
+    // device waits, neither playing nor underrunning, until the next write; from that one on
+    // the sound keeps its time anew.
+    virtual void rest() { discard(); }
 };
+
+// How much sound a stream holds ahead of what is heard. It begins small, so a sound starts
+// soon after it is asked for; each underrun (a device that played all it held before more
+// came: its writer was kept from the processor) doubles it, up to kMostMs, and it never
+// shrinks while its owner lives, since a machine busy enough to starve a stream once will
+// do so again. Shared by the sinks of one owner (a player's output, the synthesizer) and
+// read by their threads.
+class StreamRoom {
+  public:
+    static constexpr int kFirstMs = 100;
+    static constexpr int kMostMs = 400;
+
+    int ms() const { return ms_; }
+    int underruns() const { return underruns_; }
+    // An underrun met: the room doubles, up to the bound.
+    void underrun();
+
+  private:
+    std::atomic<int> ms_{kFirstMs};
+    std::atomic<int> underruns_{0};
+};
+// Every underrun a stream of this process has met, for a check that a stream stays recovered.
+int underrunsSoFar();
 
 // The silent device: keeps time by its clock, queuing at most `queueMs` ahead.
 class ClockSink : public PcmSink {
@@ -44,6 +72,7 @@ class ClockSink : public PcmSink {
     void flush() override {}
     void discard() override;
     bool silent() override { return true; }
+    void rest() override;
 
   private:
     std::int64_t heardFrames() const;
@@ -63,8 +92,11 @@ class PcmDevice {
     enum class State { Prepared, Running, Draining, Xrun, Suspended, Disconnected, Other };
 
     virtual ~PcmDevice() = default;
-    // Opens the named device for the format, non-blocking; the device stays closed on failure.
-    virtual int open(const std::string& name, const PcmFormat& format) = 0;
+    // Opens the named device for the format, non-blocking, with a buffer of about `bufferMs`
+    // that starts playing once full; the device stays closed on failure.
+    virtual int open(const std::string& name, const PcmFormat& format, int bufferMs) = 0;
+    // Drops what the device holds and gives it a buffer of about `bufferMs`, prepared.
+    virtual int resize(int bufferMs) = 0;
     virtual void close() = 0;
     // Frames taken, -EAGAIN when the buffer is full.
     virtual long write(const std::uint8_t* frames, long count) = 0;
@@ -82,12 +114,16 @@ class PcmDevice {
 };
 std::unique_ptr<PcmDevice> alsaPcmDevice();
 
-// Opens a playback device for the format; null when it does not open. A device that stops
-// taking samples is started, recovered or opened again; only when it cannot be opened again
-// does the sink fail, and then it says so once through the sound-device-lost handler.
+// Opens a playback device for the format, its buffer as long as `room` (a room of its own
+// when none is given); null when it does not open. A device that stops taking samples is
+// started, recovered or opened again; only when it cannot be opened again does the sink
+// fail, and then it says so once through the sound-device-lost handler. An underrun grows
+// the room, and the device's buffer with it.
 std::unique_ptr<PcmSink> openPcmSink(std::unique_ptr<PcmDevice> device, const std::string& name,
-                                     const PcmFormat& format, std::string* error);
-std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat& format, std::string* error);
+                                     const PcmFormat& format, std::string* error,
+                                     std::shared_ptr<StreamRoom> room = nullptr);
+std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat& format, std::string* error,
+                                      std::shared_ptr<StreamRoom> room = nullptr);
 
 // A device that may go away and come back (a sound server restarted), or come late (one
 // started after the program): writes go to the sink `open` gives while it takes them. When
@@ -100,13 +136,20 @@ std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat
 // stream slow to start after that) is made up by skipping what would be heard late, and a
 // device that lost what it held gets silence until the sound is due; so what fell into the
 // outage is not heard and the rest comes when it is due. Only the beginning may wait for the
-// device: nothing is skipped before the first frame was heard.
+// device: nothing is skipped before the first frame was heard. Nor is anything skipped
+// after the device ran dry (an underrun, told by the sinks of `open` to `room`, or a device
+// found holding less than a quarter of its room): its writer held the sound back, not the
+// device, and the sound is heard that much later from then on. A writer paced by the
+// clock (the synthesizer) cannot write further ahead than its lead, so skipping would leave
+// the device as short of sound as before, and it would run dry again and again.
 std::unique_ptr<PcmSink> returningSink(std::function<std::unique_ptr<PcmSink>()> open,
                                        const std::string& device, const PcmFormat& format,
                                        int silentQueueMs = 50,
-                                       std::shared_ptr<SinkClock> clock = steadySinkClock());
+                                       std::shared_ptr<SinkClock> clock = steadySinkClock(),
+                                       std::shared_ptr<StreamRoom> room = nullptr);
 
-// An output whose players open `device` through devices made by `makeDevice`.
+// An output whose players open `device` through devices made by `makeDevice`; they share
+// one room, grown by the underruns of any of them.
 std::unique_ptr<AudioOutput> createPcmAudioOutput(const std::string& device,
                                                   std::function<std::unique_ptr<PcmDevice>()> makeDevice);
 

@@ -85,6 +85,11 @@ void SynthSchedule::catchUp(std::int64_t from, Clock::time_point now) {
     if (cut > 0) anchor_ += durationOf(cut);
 }
 
+bool SynthSchedule::resting() const {
+    std::lock_guard lock(m_);
+    return waiting_.empty() && keysDown_.none();
+}
+
 void SynthSchedule::noteKeys(std::uint32_t message, std::int64_t frame) {
     const bool wasDown = keysDown_.any();
     const int status = message & 0xF0, channel = message & 0x0F;

@@ -38,6 +38,9 @@ class SynthSchedule {
     void takeDue(std::int64_t from, std::int64_t end, Clock::time_point now,
                  const std::function<void(std::uint32_t)>& apply, bool deviceInTime = true);
 
+    // No key is down and no message waits: what is rendered now is at most a sound's tail.
+    bool resting() const;
+
   private:
     // The frame a message arriving at `at` is placed at; with the lock held, since the
     // anchor moves when the rendering catches up.

@@ -1,11 +1,15 @@
 // The program's players through a real sound server, with its own windows and boxes and
 // nobody at the keyboard: passages of even notes played as WAV (the player frame's ">")
 // and as MIDI (the MIDI window's "yürüt"), recorded from the server's sink and measured
-// note by note; the server killed under a playback and started again; the program quit
-// with the server's notice open. sound_server_test.sh starts the server and records its
+// note by note; the same while the machine is busy with twice as many processes as it has
+// processors; the server killed under a playback and started again; the program quit with
+// the server's notice open. sound_server_test.sh starts the server and records its
 // sink; without it these skip.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +30,7 @@
 #include "app/sound_view.h"
 #include "platform/builtin_synth.h"
 #include "platform/midi_output.h"
+#include "platform/pcm_sink.h"
 #include "tests/app/app_fixture.h"
 #include "tests/app/quit_probe_run.h"
 #include "tests/mono_wav.h"
@@ -679,6 +684,153 @@ TEST_F(SoundServerMidi, AMidiPlaybackGoesOnThroughAServerRestartWithNobodyAtTheK
     EXPECT_TRUE(notice->isVisible());
     EXPECT_FALSE(notice->isModal());
     EXPECT_EQ(notice->text().toStdString(), "Ses aygıtı (default) yeniden yanıt veriyor; ses geri geldi.");
+    app.window->close();
+}
+
+// ------------------------------------------------------------------------------ under load
+
+// Busy shells on twice as many processes as the machine has processors, for as long as this
+// lives: a machine at a load of about that. They go before the player no more than it goes
+// before them (they start with its priority).
+class CpuHog {
+  public:
+    CpuHog() {
+        const unsigned count = 2 * std::max(1u, std::thread::hardware_concurrency());
+        const char* argv[] = {"sh", "-c", "while :; do :; done", nullptr};
+        for (unsigned i = 0; i < count; ++i) {
+            pid_t pid = -1;
+            if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
+                pids_.push_back(pid);
+        }
+    }
+    ~CpuHog() {
+        for (const pid_t pid : pids_) ::kill(pid, SIGKILL);
+        for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+    }
+    std::size_t size() const { return pids_.size(); }
+
+  private:
+    std::vector<pid_t> pids_;
+};
+
+// What one play under load came to: the notes due and heard, the longest hole (silence
+// inside a note, or beyond the rest written between two), the last note against its whole
+// length, the underruns while it played and in the 5 s after it, and those the stream had
+// met before it ended.
+struct UnderLoad {
+    int due = 0, heard = 0;
+    double longestHoleMs = 0, lastMs = 0, wholeMs = 0;
+    int underrunsDuring = 0, underrunsAfter = 0, underrunsBefore = 0;
+    std::string notesHeard;
+    std::string line() const {
+        char b[200];
+        std::snprintf(b, sizeof b,
+                      "%d of %d notes heard, longest hole %.0f ms, last note %.1f ms of %.1f, underruns %d "
+                      "while playing and %d in the 5 s after",
+                      heard, due, longestHoleMs, lastMs, wholeMs, underrunsDuring, underrunsAfter);
+        return b;
+    }
+};
+UnderLoad measureUnderLoad(const std::vector<HeardNote>& n, int due, double restMs, double wholeMs) {
+    UnderLoad r;
+    r.due = due;
+    r.heard = static_cast<int>(n.size());
+    r.wholeMs = wholeMs;
+    for (std::size_t k = 1; k < n.size(); ++k) {
+        const double gap = ms(n[k].start - n[k - 1].end);
+        // Two pieces of one note: the silence between them is all hole.
+        const bool split = n[k - 1].lengthMs() + n[k].lengthMs() < wholeMs + 10;
+        r.longestHoleMs = std::max(r.longestHoleMs, split ? gap : gap - restMs);
+    }
+    if (!n.empty()) r.lastMs = n.back().lengthMs();
+    for (const HeardNote& h : n)
+        r.notesHeard += "  " + std::to_string(ms(h.start - n[0].start)) + " ms, " +
+                        std::to_string(h.lengthMs()) + " ms\n";
+    return r;
+}
+// Each play heard with no hole longer than the room's bound, no note lost (a hole may part
+// one in two) and its last note whole. The stream grows its room with its first two
+// underruns (to the bound); from then on no underrun comes once a play is over, and in all
+// the plays it meets a few at most, not one after another.
+void checkUnderLoad(const std::vector<UnderLoad>& plays) {
+    int underruns = 0;
+    for (std::size_t p = 0; p < plays.size(); ++p) {
+        SCOPED_TRACE("play " + std::to_string(p) + ": " + plays[p].line() + "\n" + plays[p].notesHeard);
+        EXPECT_LE(plays[p].longestHoleMs, StreamRoom::kMostMs);
+        EXPECT_GE(plays[p].heard, plays[p].due);
+        EXPECT_NEAR(plays[p].lastMs, plays[p].wholeMs, 10) << "the last note";
+        if (plays[p].underrunsBefore >= 2) {
+            EXPECT_EQ(plays[p].underrunsAfter, 0) << "an underrun after the play, the room at its bound";
+        }
+        underruns += plays[p].underrunsDuring + plays[p].underrunsAfter;
+    }
+    EXPECT_LE(underruns, 4);
+}
+
+constexpr int kPlaysUnderLoad = 3;
+
+// A passage of 32 eighths (8 s) played three times by the player frame while the machine is
+// busy with twice as many processes as it has processors.
+TEST_F(SoundServer, UnderLoadAWavPassageIsHeardWithoutHolesAndStaysRecovered) {
+    constexpr int kNotes = 32;
+    const std::vector<std::uint8_t> wav = evenNotesWav(kNotes);
+    const std::vector<Note> written = notes(samplesOf(wav));
+    ASSERT_EQ(written.size(), static_cast<std::size_t>(kNotes));
+    WavApp app(wav);
+    CpuHog hog;
+    const int first = underrunsSoFar();
+    std::vector<UnderLoad> plays;
+    for (int play = 0; play < kPlaysUnderLoad; ++play) {
+        auto recording = record();
+        const int before = underrunsSoFar();
+        const bool ended = app.playToTheEnd(30000);
+        waitMs(300);
+        const std::vector<std::int16_t> samples = recording->stop();
+        const int atEnd = underrunsSoFar();
+        waitMs(5000);
+        EXPECT_TRUE(ended) << "the window never ended the playback";
+        UnderLoad r = measureUnderLoad(heardNotes(*recording, samples), kNotes, kWavSlotMs - kWavSoundMs,
+                                       written.back().lengthS * 1000);
+        r.underrunsDuring = atEnd - before;
+        r.underrunsAfter = underrunsSoFar() - atEnd;
+        r.underrunsBefore = atEnd - first;
+        std::printf("WAV under a load of %zu busy processes, play %d: %s\n%s", hog.size(), play,
+                    r.line().c_str(), r.heard != r.due ? r.notesHeard.c_str() : "");
+        plays.push_back(r);
+    }
+    checkUnderLoad(plays);
+}
+
+// The same for the MIDI window's "yürüt": twelve eighths with eighth rests (6 s) on the
+// built-in synthesizer, three times.
+TEST_F(SoundServerMidi, UnderLoadAMidiPassageIsHeardWithoutHolesAndStaysRecovered) {
+    const double expected = renderedNoteMs(120);
+    ASSERT_GT(expected, 200);
+    constexpr int kPairs = 12;
+    MidiApp app;
+    app.setPassage(kPairs, 120);
+    ASSERT_TRUE(app.open());
+    CpuHog hog;
+    const int first = underrunsSoFar();
+    std::vector<UnderLoad> plays;
+    for (int play = 0; play < kPlaysUnderLoad; ++play) {
+        auto recording = record();
+        const int before = underrunsSoFar();
+        app.play();
+        // What the stream holds is heard after the passage was sent.
+        waitMs(StreamRoom::kMostMs + 800);
+        const std::vector<std::int16_t> samples = recording->stop();
+        const int atEnd = underrunsSoFar();
+        waitMs(5000);
+        UnderLoad r = measureUnderLoad(heardNotes(*recording, samples), kPairs, 500 - expected, expected);
+        r.underrunsDuring = atEnd - before;
+        r.underrunsAfter = underrunsSoFar() - atEnd;
+        r.underrunsBefore = atEnd - first;
+        std::printf("MIDI under a load of %zu busy processes, play %d: %s\n%s", hog.size(), play,
+                    r.line().c_str(), r.heard != r.due ? r.notesHeard.c_str() : "");
+        plays.push_back(r);
+    }
+    checkUnderLoad(plays);
     app.window->close();
 }
 

@@ -6,7 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/pcm_sink.h"
 
 namespace zelmor::testing {
 namespace {
@@ -42,6 +49,68 @@ TEST(SystemMidiOutput, BuiltInSynthesizerFirstAndNoMapper) {
     EXPECT_EQ(midi->close(handle), kMidiInvalidHandle);
     // Open again after a close: the loaded synthesizer is used anew.
     ASSERT_EQ(midi->open(handle, 0), kMidiOk);
+    EXPECT_EQ(midi->close(handle), kMidiOk);
+}
+
+// The synthesizer's sound, counted: what was written, and how often the stream was let rest.
+struct SynthSinkLog {
+    std::atomic<int> writes{0}, rests{0}, loud{0};
+};
+class CountingSink : public PcmSink {
+  public:
+    explicit CountingSink(std::shared_ptr<SynthSinkLog> log) : log_(std::move(log)) {}
+    bool write(const std::uint8_t* frames, std::int64_t count) override {
+        ++log_->writes;
+        for (std::int64_t i = 0; i < count * 2; ++i) {
+            const auto v = static_cast<std::int16_t>(frames[2 * i] | frames[2 * i + 1] << 8);
+            if (v > 1000 || v < -1000) {
+                ++log_->loud;
+                break;
+            }
+        }
+        return true;
+    }
+    std::int64_t queuedFrames() override { return 0; }
+    void flush() override {}
+    void discard() override {}
+    void rest() override { ++log_->rests; }
+
+  private:
+    std::shared_ptr<SynthSinkLog> log_;
+};
+
+// Waits for `done` as long as a thread that is given no processor time for a while may
+// take; false only when it never comes.
+bool eventually(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Once its notes have died away the synthesizer lets its stream rest and does no work:
+// nothing is rendered or written until the next note, which sounds again.
+TEST(SystemMidiOutput, TheSynthesizerDoesNoWorkWhileNothingSounds) {
+    if (generalMidiSoundFont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    auto log = std::make_shared<SynthSinkLog>();
+    auto midi =
+        createSystemMidiOutput([log](const PcmFormat&) { return std::make_unique<CountingSink>(log); });
+    std::uint32_t handle = 0;
+    ASSERT_EQ(midi->open(handle, 0), kMidiOk);
+    ASSERT_EQ(midi->shortMessage(handle, 0x7F4590), kMidiOk);
+    EXPECT_TRUE(eventually([&] { return log->loud > 0; })) << "the note never sounded";
+    ASSERT_EQ(midi->shortMessage(handle, 0x004590), kMidiOk);
+    ASSERT_TRUE(eventually([&] { return log->rests > 0; })) << "the stream never rested";
+    const int writes = log->writes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(log->writes, writes) << "written to at rest";
+    EXPECT_EQ(log->rests, 1);
+    const int loud = log->loud;
+    ASSERT_EQ(midi->shortMessage(handle, 0x7F4590), kMidiOk);
+    EXPECT_TRUE(eventually([&] { return log->loud > loud; })) << "the next note never sounded";
+    ASSERT_EQ(midi->shortMessage(handle, 0x004590), kMidiOk);
     EXPECT_EQ(midi->close(handle), kMidiOk);
 }
 

@@ -45,14 +45,16 @@ struct DeviceScript {
     std::vector<std::uint8_t> played;  // every byte the device took, in order
     std::atomic<long> taken{0};        // how many frames, for a test watching from its own thread
     int opens = 0, closes = 0, starts = 0, recovers = 0, waitCalls = 0;
+    std::vector<int> buffersMs;  // the buffer asked for at each open and resize
     bool open = false;
 };
 
 class ScriptedPcm : public PcmDevice {
   public:
     explicit ScriptedPcm(DeviceScript& s) : s_(s) {}
-    int open(const std::string&, const PcmFormat& format) override {
+    int open(const std::string&, const PcmFormat& format, int bufferMs) override {
         ++s_.opens;
+        s_.buffersMs.push_back(bufferMs);
         if (s_.clock) s_.openedAt.push_back(s_.clock->now());
         if (s_.gone && s_.refusedOpens > 0) {
             --s_.refusedOpens;
@@ -117,6 +119,12 @@ class ScriptedPcm : public PcmDevice {
         state_ = State::Prepared;
         return 0;
     }
+    int resize(int bufferMs) override {
+        s_.buffersMs.push_back(bufferMs);
+        state_ = State::Prepared;
+        room_ = s_.capacity;
+        return 0;
+    }
     int start() override {
         ++s_.starts;
         state_ = State::Running;
@@ -124,6 +132,7 @@ class ScriptedPcm : public PcmDevice {
         return 0;
     }
     void drop() override { state_ = State::Prepared; }
+
     State state() override { return state_; }
     // What is held, which is then heard by the next look (unless the device plays in time:
     // then a wait for room hears it).
@@ -199,7 +208,8 @@ TEST_F(SinkOnScriptedDevice, StallsAndUnderrunsAreRiddenOut) {
              s.stalledState = PcmDevice::State::Prepared;
          },
          1, 1, 0},
-        {"an underrun is recovered", [](DeviceScript& s) { s.writeErrors = {-EPIPE}; }, 1, 0, 1},
+        {"an underrun begins again with more room", [](DeviceScript& s) { s.writeErrors = {-EPIPE}; }, 1, 0,
+         0},
         {"a suspended device is resumed",
          [](DeviceScript& s) {
              s.waits = {0};
@@ -428,6 +438,283 @@ TEST_F(SinkOnScriptedDevice, AStopFadesOutInsteadOfSteppingFromTheSoundsLevel) {
     EXPECT_LE(heard[last - 1], kLevel / 20);
     EXPECT_EQ(player->state(), PlayerState::Stopped);
     EXPECT_EQ(player->positionMs(), 0);
+}
+
+// Underruns met by a sink: each doubles the room, the device's buffer with it, up to the
+// bound; the room outlives the sink (the next stream of its owner begins with it) and never
+// shrinks. A device gone or stalled is no underrun and gives no room.
+TEST_F(SinkOnScriptedDevice, AnUnderrunGrowsTheRoomUpToItsBound) {
+    struct Case {
+        const char* name;
+        std::function<void(DeviceScript&)> script;
+        std::vector<int> buffersMs;  // at the open and after each underrun
+        int underruns;
+    };
+    const std::vector<Case> cases = {
+        {"one underrun", [](DeviceScript& s) { s.writeErrors = {-EPIPE}; }, {100, 200}, 1},
+        {"two",
+         [](DeviceScript& s) {
+             s.writeErrors = {-EPIPE, -EPIPE};
+         },
+         {100, 200, 400},
+         2},
+        {"four: the bound holds",
+         [](DeviceScript& s) {
+             s.writeErrors = {-EPIPE, -EPIPE, -EPIPE, -EPIPE};
+         },
+         {100, 200, 400, 400, 400},
+         4},
+        {"an underrun found by a wait", [](DeviceScript& s) { s.waits = {-EPIPE}; }, {100, 200}, 1},
+        {"a stalled device",
+         [](DeviceScript& s) {
+             s.waits = {0, 0};
+         },
+         {100},
+         0},
+        {"a device gone and opened again",
+         [](DeviceScript& s) {
+             s.writeErrors = {-ENODEV};
+             s.recoverResult = -ENODEV;
+         },
+         {100, 100},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceScript s;
+        c.script(s);
+        auto room = std::make_shared<StreamRoom>();
+        const int before = underrunsSoFar();
+        auto sink = openPcmSink(std::make_unique<ScriptedPcm>(s), "card", PcmFormat{}, nullptr, room);
+        ASSERT_TRUE(sink);
+        const std::vector<std::uint8_t> sound = someFrames(1000);
+        ASSERT_TRUE(sink->write(sound.data(), 1000));
+        EXPECT_EQ(s.buffersMs, c.buffersMs);
+        EXPECT_EQ(room->ms(), c.buffersMs.back());
+        EXPECT_EQ(room->underruns(), c.underruns);
+        EXPECT_EQ(underrunsSoFar() - before, room->underruns());
+        // The next stream of the same owner begins with the room as it is.
+        sink.reset();
+        DeviceScript next;
+        ASSERT_TRUE(openPcmSink(std::make_unique<ScriptedPcm>(next), "card", PcmFormat{}, nullptr, room));
+        EXPECT_EQ(next.buffersMs, std::vector<int>{c.buffersMs.back()});
+        EXPECT_TRUE(lost.empty());
+    }
+}
+
+// A playback device on the test's clock: it starts once its buffer is full, 40 ms later it
+// plays at the clock's pace, and when it has played all it held it underruns: it plays nothing until it
+// is prepared again and filled again. It keeps the stretches it was silent in after it first
+// played, and can be held (paused).
+class ClockedPcm : public PcmDevice {
+  public:
+    struct Log {
+        int underruns = 0;
+        std::vector<std::pair<SinkClock::time_point, SinkClock::time_point>> holes;
+        std::int64_t heard = 0, taken = 0;
+        int writes = 0;
+    };
+    ClockedPcm(std::shared_ptr<SteppingClock> clock, Log& log) : clock_(std::move(clock)), log_(log) {}
+
+    int open(const std::string&, const PcmFormat& format, int bufferMs) override {
+        rate_ = format.sampleRate;
+        return resize(bufferMs);
+    }
+    int resize(int bufferMs) override {
+        catchUp();
+        capacity_ = std::int64_t{rate_} * bufferMs / 1000;
+        queued_ = 0;
+        state_ = State::Prepared;
+        return 0;
+    }
+    void close() override {}
+    long write(const std::uint8_t*, long count) override {
+        catchUp();
+        ++log_.writes;
+        if (state_ == State::Xrun) return -EPIPE;
+        const long n = static_cast<long>(std::min<std::int64_t>(count, capacity_ - queued_));
+        if (n == 0) return -EAGAIN;
+        queued_ += n;
+        log_.taken += n;
+        if (state_ == State::Prepared && queued_ >= capacity_) start();
+        return n;
+    }
+    int wait(int) override {
+        catchUp();
+        if (state_ == State::Xrun) return -EPIPE;
+        if (queued_ == capacity_ && state_ == State::Running) {
+            clock_->sleepUntil(playedAt_ + durationOf(1));
+            catchUp();
+        }
+        return 1;
+    }
+    int recover(int) override { return prepare(); }
+    int prepare() override {
+        catchUp();
+        queued_ = 0;
+        state_ = State::Prepared;
+        return 0;
+    }
+    int start() override {
+        // A sound server's stream begins to play a little after it is started.
+        playedAt_ = clock_->now() + std::chrono::milliseconds(kStartMs);
+        if (silentSince_) log_.holes.push_back({*silentSince_, playedAt_});
+        silentSince_.reset();
+        state_ = State::Running;
+        return 0;
+    }
+    void drop() override { prepare(); }
+    State state() override {
+        catchUp();
+        return state_;
+    }
+    // Like a sound server's stream, it tells nothing held before it has begun to play again.
+    long delay() override {
+        catchUp();
+        return state_ == State::Prepared && log_.underruns > 0 ? 0 : static_cast<long>(queued_);
+    }
+    std::string errorText(int e) override { return "error " + std::to_string(e); }
+
+  private:
+    static constexpr int kStartMs = 40;
+    SinkClock::time_point::duration durationOf(std::int64_t frames) const {
+        return std::chrono::duration_cast<SinkClock::time_point::duration>(
+            std::chrono::nanoseconds(frames * 1000000000 / rate_));
+    }
+    // Plays what the time since it last looked allows.
+    void catchUp() {
+        const auto now = clock_->now();
+        if (state_ != State::Running || now <= playedAt_) return;
+        const std::int64_t due =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(now - playedAt_).count() * rate_ /
+            1000000000;
+        const std::int64_t played = std::min(due, queued_);
+        queued_ -= played;
+        log_.heard += played;
+        playedAt_ += durationOf(played);
+        if (queued_ == 0 && due > played) {
+            ++log_.underruns;
+            state_ = State::Xrun;
+            silentSince_ = playedAt_;
+        }
+    }
+
+    std::shared_ptr<SteppingClock> clock_;
+    Log& log_;
+    int rate_ = 8000;
+    std::int64_t capacity_ = 0, queued_ = 0;
+    State state_ = State::Prepared;
+    SinkClock::time_point playedAt_{};  // up to when it has played
+    std::optional<SinkClock::time_point> silentSince_;
+};
+
+// A writer kept from the processor now and then on a busy machine: the device underruns,
+// and must begin again with more room and keep it, never falling into underrunning again
+// and again, whether the writer is paced by the clock a little ahead of it (the
+// synthesizer: it cannot write more than its lead ahead, so a sound skipped back on time
+// leaves the device as short as before) or writes as fast as the device takes (a WAV
+// player). Nothing written is skipped to put the sound back on its time, each silence the
+// listener meets is shorter than the bound, and once the writer runs freely no underrun
+// comes again.
+TEST(StreamRoomOnAClockedDevice, AfterUnderrunsTheStreamStaysRecovered) {
+    constexpr int kRate = 8000, kBlock = 48;  // 6 ms
+    const PcmFormat format{kRate, 1, 16};
+    struct Case {
+        const char* name;
+        int leadMs;  // 0: as fast as the device takes
+    };
+    const Case cases[] = {{"a writer paced by the clock, 50 ms ahead", 50},
+                          {"a writer as fast as the device takes", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto clock = std::make_shared<SteppingClock>();
+        ClockedPcm::Log log;
+        auto room = std::make_shared<StreamRoom>();
+        auto sink = returningSink(
+            [&] {
+                return openPcmSink(std::make_unique<ClockedPcm>(clock, log), "card", format, nullptr, room);
+            },
+            "card", format, 50, clock, room);
+        const auto t0 = clock->now();
+        const auto at = [&](int ms) { return t0 + std::chrono::milliseconds(ms); };
+        // Kept from the processor at 1 s, 2.5 s and 4 s, for longer each time.
+        std::vector<std::pair<int, int>> stalls = {{1000, 180}, {2500, 300}, {4000, 420}};
+        const std::vector<std::uint8_t> block(kBlock * 2, 1);
+        std::int64_t written = 0, underrunsAtQuiet = -1;
+        const int kQuietFromMs = 4500, kEndMs = 10000;
+        while (clock->now() < at(kEndMs)) {
+            if (!stalls.empty() && clock->now() >= at(stalls.front().first)) {
+                clock->advance(std::chrono::milliseconds(stalls.front().second));
+                stalls.erase(stalls.begin());
+            }
+            if (underrunsAtQuiet < 0 && clock->now() >= at(kQuietFromMs)) underrunsAtQuiet = log.underruns;
+            if (c.leadMs > 0) {
+                const auto due = t0 + std::chrono::milliseconds(c.leadMs) +
+                                 std::chrono::microseconds(written * 1000000 / kRate);
+                if (clock->now() < due) {
+                    clock->sleepUntil(due);
+                    continue;
+                }
+            }
+            ASSERT_TRUE(sink->write(block.data(), kBlock));
+            written += kBlock;
+            clock->advance(std::chrono::microseconds(200));  // the rendering's own work
+        }
+        EXPECT_GE(log.underruns, 1);
+        EXPECT_LE(log.underruns, 3) << "underruns in all";
+        EXPECT_EQ(log.underruns - underrunsAtQuiet, 0) << "underruns once the writer ran freely";
+        EXPECT_EQ(room->ms(), StreamRoom::kMostMs);
+        EXPECT_EQ(log.taken, written) << "frames skipped";
+        using Ms = std::chrono::duration<double, std::milli>;
+        for (const auto& hole : log.holes)
+            EXPECT_LE(Ms(hole.second - hole.first).count(), StreamRoom::kMostMs);
+        // The device was heard all the while after the last stall but for its last silence.
+        EXPECT_GT(log.heard, std::int64_t{kRate} * (kEndMs - kQuietFromMs - StreamRoom::kMostMs) / 1000);
+    }
+}
+
+// A stream at rest while nothing is to be played neither underruns nor is written to, however
+// long it rests; the sound after it fills the room again and is heard whole from its first
+// frame, nothing of it skipped for the time the stream rested.
+TEST(StreamRoomOnAClockedDevice, AStreamAtRestNeitherUnderrunsNorSkipsWhatComesAfter) {
+    constexpr int kRate = 8000, kBlock = 48;
+    const PcmFormat format{kRate, 1, 16};
+    const auto clock = std::make_shared<SteppingClock>();
+    ClockedPcm::Log log;
+    auto sink = returningSink(
+        [&] { return openPcmSink(std::make_unique<ClockedPcm>(clock, log), "card", format, nullptr); },
+        "card", format, 50, clock);
+    const std::vector<std::uint8_t> block(kBlock * 2, 1);
+    std::int64_t written = 0;
+    // Paced by the clock, 50 ms ahead of it from `from` on.
+    const auto writeFor = [&](int ms) {
+        const auto from = clock->now();
+        const std::int64_t first = written;
+        while (clock->now() < from + std::chrono::milliseconds(ms)) {
+            const auto due = from + std::chrono::milliseconds(50) +
+                             std::chrono::microseconds((written - first) * 1000000 / kRate);
+            if (clock->now() < due) {
+                clock->sleepUntil(due);
+                continue;
+            }
+            ASSERT_TRUE(sink->write(block.data(), kBlock));
+            written += kBlock;
+        }
+    };
+    writeFor(1000);
+    sink->rest();
+    const int writes = log.writes;
+    const std::int64_t heard = log.heard, writtenBefore = written;
+    clock->advance(std::chrono::seconds(5));
+    EXPECT_EQ(sink->queuedFrames(), 0);
+    EXPECT_EQ(log.writes, writes) << "written to at rest";
+    EXPECT_EQ(log.heard, heard) << "played at rest";
+    writeFor(1000);
+    EXPECT_EQ(sink->framesLate(), 0);
+    EXPECT_EQ(log.underruns, 0);
+    // All of the second second reached the device.
+    const std::int64_t queued = sink->queuedFrames();
+    EXPECT_EQ(log.heard - heard + queued, written - writtenBefore);
 }
 
 // A device that plays what it is given at the pace of the test's clock, holding up to

@@ -51,8 +51,11 @@ class TimedPcm : public PcmDevice {
     TimedPcm(std::shared_ptr<std::vector<Call>> log, std::shared_ptr<std::mutex> m)
         : device_(alsaPcmDevice()), log_(std::move(log)), m_(std::move(m)) {}
 
-    int open(const std::string& name, const PcmFormat& format) override {
-        return static_cast<int>(timed("open", [&] { return device_->open(name, format); }));
+    int open(const std::string& name, const PcmFormat& format, int bufferMs) override {
+        return static_cast<int>(timed("open", [&] { return device_->open(name, format, bufferMs); }));
+    }
+    int resize(int bufferMs) override {
+        return static_cast<int>(timed("resize", [&] { return device_->resize(bufferMs); }));
     }
     void close() override { device_->close(); }
     long write(const std::uint8_t* frames, long count) override {
