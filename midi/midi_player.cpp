@@ -131,6 +131,14 @@ void MidiPlayer::yürüt11() {
         if (p < 1 || p > kPassageSlots) continue;
         if (!playPassage(header.Passages[static_cast<std::size_t>(p - 1)])) return;
     }
+    playEnded();
+}
+
+// Every key is up by now; "all notes off" tells a device that nothing more comes, so the
+// built-in synthesizer lets its stream rest once the last tail has died away.
+void MidiPlayer::playEnded() {
+    // A window closed during the play has closed its device too.
+    if (out_.MidiOutHandle() != 0) MidiControlChange(out_, 0, 123, 0);
 }
 
 bool MidiPlayer::playPassage(const PassageRecord& passage) {
@@ -191,6 +199,7 @@ bool MidiPlayer::playPassage(const PassageRecord& passage) {
         if (c_.processEvents) c_.processEvents();
         if (MidiStopRequested != 0) {
             MidiStopRequested = 0;
+            playEnded();
             return false;
         }
     }

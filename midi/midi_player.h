@@ -93,6 +93,7 @@ class MidiPlayer {
     static int programOf(int instrumentRow);
     // False when the device refused a message: the playback ends there.
     bool playPassage(const PassageRecord& passage);
+    void playEnded();
 
     MidiPlayerContext c_;
     MidiOut out_;

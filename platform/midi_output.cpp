@@ -69,6 +69,10 @@ constexpr auto kSynthLatency = std::chrono::milliseconds(50);
 // or two clicks of the window, which find the stream running; longer than the longest rest
 // the schedule keeps, so a note after it is placed where the rendering is.
 constexpr int kQuietBeforeIdleMs = 3000;
+// After "all notes off" (controller 123), which a player sends when its play is over, the
+// stream rests as soon as the last tail has died away: no rest inside a piece comes then,
+// and a stream left running on silence could only run dry.
+constexpr int kQuietAfterAllNotesOffMs = 100;
 // A block whose samples all stay within this is silence (the synthesizer dithers its output).
 constexpr int kQuietLevel = 4;
 
@@ -105,6 +109,12 @@ class SynthDevice {
         {
             std::lock_guard lock(wakeM_);
             schedule_.post(message, SynthSchedule::Clock::now());
+            const std::uint32_t kind = message & 0xF0, data1 = (message >> 8) & 0x7F,
+                                data2 = (message >> 16) & 0x7F;
+            if (kind == 0xB0 && data1 == 123)
+                allNotesOff_ = true;
+            else if (kind == 0x90 && data2 > 0)
+                allNotesOff_ = false;
         }
         wake_.notify_one();
     }
@@ -129,8 +139,10 @@ class SynthDevice {
         constexpr int kBlock = 256;  // about 6 ms
         std::int16_t block[kBlock * 2];
         std::int64_t rendered = 0, quiet = 0;
-        const std::int64_t idleAfter = std::int64_t{BuiltinSynth::kSampleRate} * kQuietBeforeIdleMs / 1000;
+        const auto frames = [](int ms) { return std::int64_t{BuiltinSynth::kSampleRate} * ms / 1000; };
         while (running_) {
+            const std::int64_t idleAfter =
+                frames(allNotesOff_ ? kQuietAfterAllNotesOffMs : kQuietBeforeIdleMs);
             if (quiet >= idleAfter && schedule_.resting()) {
                 // Nothing sounds: the stream rests, and nothing is rendered or written until
                 // the next message.
@@ -166,6 +178,8 @@ class SynthDevice {
     SynthSchedule schedule_{BuiltinSynth::kSampleRate, kSynthLatency};
     std::shared_ptr<StreamRoom> room_ = std::make_shared<StreamRoom>();
     std::atomic<bool> running_{false};
+    // "All notes off" came after the last note-on.
+    std::atomic<bool> allNotesOff_{false};
     std::mutex wakeM_;
     std::condition_variable wake_;
     std::thread thread_;

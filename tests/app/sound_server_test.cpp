@@ -750,8 +750,8 @@ UnderLoad measureUnderLoad(const std::vector<HeardNote>& n, int due, double rest
 }
 // Each play heard with no hole longer than the room's bound, no note lost (a hole may part
 // one in two) and its last note whole. The stream grows its room with its first two
-// underruns (to the bound); from then on no underrun comes once a play is over, and in all
-// the plays it meets a few at most, not one after another.
+// underruns (to the bound); no underrun comes once a play is over (the stream rests), and in
+// all the plays it meets a few at most, not one after another.
 void checkUnderLoad(const std::vector<UnderLoad>& plays) {
     int underruns = 0;
     for (std::size_t p = 0; p < plays.size(); ++p) {
@@ -759,9 +759,7 @@ void checkUnderLoad(const std::vector<UnderLoad>& plays) {
         EXPECT_LE(plays[p].longestHoleMs, StreamRoom::kMostMs);
         EXPECT_GE(plays[p].heard, plays[p].due);
         EXPECT_NEAR(plays[p].lastMs, plays[p].wholeMs, 10) << "the last note";
-        if (plays[p].underrunsBefore >= 2) {
-            EXPECT_EQ(plays[p].underrunsAfter, 0) << "an underrun after the play, the room at its bound";
-        }
+        EXPECT_EQ(plays[p].underrunsAfter, 0) << "an underrun after the play";
         underruns += plays[p].underrunsDuring + plays[p].underrunsAfter;
     }
     EXPECT_LE(underruns, 4);

@@ -108,6 +108,7 @@ TEST(MidiPlayback, TranscriptOfASmallPassage) {
                                   "E0 1F 47",  "90 45 7F",  "sleep 250", "90 45 00", "E0 00 40",  // 1 koma up
                                   "E0 35 42",  "90 45 7F",  "sleep 125", "90 45 00", "E0 00 40",  // 1/3 koma
                                   "E0 5E 35",  "90 46 7F",  "sleep 0",   "90 46 00", "E0 00 40",
+                                  "B0 7B 00",  // all notes off: the play is over
                               }));
     // Events after every entry but the empty one.
     EXPECT_EQ(f.eventRounds, 6);
@@ -126,9 +127,10 @@ TEST(MidiPlayback, TranspositionMovesTheDegree) {
         std::snprintf(s, sizeof s, "E0 %02X %02X", v & 127, v >> 7);
         return std::string(s);
     };
-    EXPECT_EQ(f.system.calls, (std::vector<std::string>{bend(t.bend(251, 0)), "90 21 7F", "sleep 15.625",
-                                                        "90 21 00", "E0 00 40", bend(t.bend(281, 0)),
-                                                        "90 1A 7F", "sleep 15.625", "90 1A 00", "E0 00 40"}));
+    EXPECT_EQ(f.system.calls,
+              (std::vector<std::string>{bend(t.bend(251, 0)), "90 21 7F", "sleep 15.625", "90 21 00",
+                                        "E0 00 40", bend(t.bend(281, 0)), "90 1A 7F", "sleep 15.625",
+                                        "90 1A 00", "E0 00 40", "B0 7B 00"}));
 }
 
 TEST(MidiPlayback, TickLengthPerPassageAndKeptBetweenPlaybacks) {
@@ -160,7 +162,7 @@ TEST(MidiPlayback, TickLengthPerPassageAndKeptBetweenPlaybacks) {
         if (s.tempoIn == s.tempoOut) {
             std::ostringstream wait;
             wait << "sleep " << 2 * s.tickMs;
-            EXPECT_EQ(f.system.calls, (std::vector<std::string>{wait.str()}));
+            EXPECT_EQ(f.system.calls, (std::vector<std::string>{wait.str(), "B0 7B 00"}));
         }
     }
 }
@@ -321,7 +323,7 @@ TEST(MidiPlayback, FirstPassageWithoutATempoWaitsTwentyMsPerTick) {
     f.load();
     f.player.yürüt11();
     EXPECT_EQ(f.player.MidiTickMs, 20);
-    EXPECT_EQ(f.system.calls, (std::vector<std::string>{"sleep 60"}));
+    EXPECT_EQ(f.system.calls, (std::vector<std::string>{"sleep 60", "B0 7B 00"}));
 }
 
 // Differing tempos slide from the entry to the exit tempo over the passage's ticks.
@@ -331,7 +333,8 @@ TEST(MidiPlayback, DifferingTemposSlide) {
     f.load();
     f.player.yürüt11();
     // 15.625 ms per tick at the start, 31.25 at the end: 32 ticks at 0, 1/4, 1/2, 3/4 of the way.
-    EXPECT_EQ(f.system.calls, (std::vector<std::string>{"sleep 500", "sleep 625", "sleep 750", "sleep 875"}));
+    EXPECT_EQ(f.system.calls,
+              (std::vector<std::string>{"sleep 500", "sleep 625", "sleep 750", "sleep 875", "B0 7B 00"}));
 }
 
 TEST(MidiPlayback, OnlyTickedPassagesInListOrder) {
@@ -358,9 +361,11 @@ TEST(MidiPlayback, StopRequestEndsAfterTheCurrentEntry) {
         if (f.eventRounds == 1) f.player.durdur_Click();
     };
     f.player.yürüt11();
-    // The second note is finished, its events seen, and nothing more.
+    // The second note is finished, its events seen, and nothing more but the end of the play.
     EXPECT_EQ(std::count(f.system.calls.begin(), f.system.calls.end(), "90 45 7F"), 2);
-    EXPECT_EQ(f.system.calls.back(), "90 45 00");
+    ASSERT_GE(f.system.calls.size(), 2u);
+    EXPECT_EQ(f.system.calls[f.system.calls.size() - 2], "90 45 00");
+    EXPECT_EQ(f.system.calls.back(), "B0 7B 00");
     EXPECT_EQ(f.player.MidiStopRequested, 0);
 
     // A stop pressed while nothing plays ends the next playback after its first entry.
@@ -368,7 +373,7 @@ TEST(MidiPlayback, StopRequestEndsAfterTheCurrentEntry) {
     f.player.durdur_Click();
     f.system.calls.clear();
     f.player.yürüt11();
-    EXPECT_EQ(f.system.calls, (std::vector<std::string>{"90 45 7F", "sleep 62.5", "90 45 00"}));
+    EXPECT_EQ(f.system.calls, (std::vector<std::string>{"90 45 7F", "sleep 62.5", "90 45 00", "B0 7B 00"}));
 }
 
 TEST(MidiPlayback, PlayPressedWhilePlayingIsIgnored) {

@@ -55,12 +55,14 @@ TEST(SystemMidiOutput, BuiltInSynthesizerFirstAndNoMapper) {
 // The synthesizer's sound, counted: what was written, and how often the stream was let rest.
 struct SynthSinkLog {
     std::atomic<int> writes{0}, rests{0}, loud{0};
+    std::atomic<std::int64_t> frames{0};
 };
 class CountingSink : public PcmSink {
   public:
     explicit CountingSink(std::shared_ptr<SynthSinkLog> log) : log_(std::move(log)) {}
     bool write(const std::uint8_t* frames, std::int64_t count) override {
         ++log_->writes;
+        log_->frames += count;
         for (std::int64_t i = 0; i < count * 2; ++i) {
             const auto v = static_cast<std::int16_t>(frames[2 * i] | frames[2 * i + 1] << 8);
             if (v > 1000 || v < -1000) {
@@ -112,6 +114,37 @@ TEST(SystemMidiOutput, TheSynthesizerDoesNoWorkWhileNothingSounds) {
     EXPECT_TRUE(eventually([&] { return log->loud > loud; })) << "the next note never sounded";
     ASSERT_EQ(midi->shortMessage(handle, 0x004590), kMidiOk);
     EXPECT_EQ(midi->close(handle), kMidiOk);
+}
+
+// After "all notes off", which a player sends at the end of its play, the stream rests once
+// the tail has died away, not after the pause that keeps it running between two phrases:
+// counted in frames written, which a busy machine does not change.
+TEST(SystemMidiOutput, AfterAllNotesOffTheStreamRestsOnceTheTailHasDiedAway) {
+    if (generalMidiSoundFont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    struct Case {
+        bool allNotesOff;
+        double leastS, mostS;
+    } cases[] = {{true, 0.0, 1.5}, {false, 3.0, 60.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.allNotesOff ? "all notes off" : "a key up alone");
+        auto log = std::make_shared<SynthSinkLog>();
+        auto midi =
+            createSystemMidiOutput([log](const PcmFormat&) { return std::make_unique<CountingSink>(log); });
+        std::uint32_t handle = 0;
+        ASSERT_EQ(midi->open(handle, 0), kMidiOk);
+        ASSERT_EQ(midi->shortMessage(handle, 0x7F4590), kMidiOk);
+        ASSERT_TRUE(eventually([&] { return log->loud > 0; })) << "the note never sounded";
+        ASSERT_EQ(midi->shortMessage(handle, 0x004590), kMidiOk);
+        const std::int64_t atKeyUp = log->frames;
+        if (c.allNotesOff) {
+            ASSERT_EQ(midi->shortMessage(handle, 0x007BB0), kMidiOk);
+        }
+        ASSERT_TRUE(eventually([&] { return log->rests > 0; })) << "the stream never rested";
+        const double seconds = static_cast<double>(log->frames - atKeyUp) / 44100;
+        EXPECT_GE(seconds, c.leastS);
+        EXPECT_LE(seconds, c.mostS);
+        EXPECT_EQ(midi->close(handle), kMidiOk);
+    }
 }
 
 TEST(SystemMidiOutput, EveryCodeHasAText) {
