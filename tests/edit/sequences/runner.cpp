@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -49,12 +50,14 @@ const std::vector<std::string>& rareStepsEverySeedMeets() {
         "ornament moved",
         "undo onto a step never written",
         "a page-drawing dialog from the edit view",
+        "title dialog from the edit view",
         "Bu satırı göster on the line in the editor",
         "Bu satırı göster on another line",
         "JPG/BMP output",
         "line menu: copy",
         "line menu: move",
         "line menu: paste",
+        "paste onto the line left in the editor",
         "font",
         "slider",
     };
@@ -84,6 +87,7 @@ RunResult runSequence(const RunOptions& o) {
     note("prepared", 0);
     for (int step = 1; step <= o.steps; ++step) {
         const std::string did = s.step();
+        if (std::getenv("ZELMOR_SEQUENCE_LOG")) std::fprintf(stderr, "step %d: %s\n", step, did.c_str());
         note(did, step);
         ++stepsOfKind[kindOf(did)];
         result.stepsRun = step;

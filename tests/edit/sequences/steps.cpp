@@ -718,7 +718,7 @@ struct Steps {
         std::vector<int> adorned;
         for (int i = 1; i <= count; ++i)
             if (line().Elements[static_cast<std::size_t>(i)].OrnamentCode != 0) adorned.push_back(i);
-        const int e = !adorned.empty() && chance(50)
+        const int e = !adorned.empty() && chance(70)
                           ? adorned[static_cast<std::size_t>(roll(0, static_cast<int>(adorned.size()) - 1))]
                           : roll(1, count);
         const double x = xOf(e) + 1;
@@ -955,6 +955,8 @@ struct Steps {
 
     // JPG, BMP or the printer: the page shown composed at output scale.
     std::string outputPage() {
+        // Mostly the page that holds the line left in the editor.
+        if (s.editor.line() >= 1 && chance(60)) lineMenuOn(s.editor.line());
         const QImage& out = s.doc.composeOutputPage();
         const Canvas& page = s.doc.canvases.sayfa;
         if (out.width() != 3 * page.width() || out.height() != 3 * page.height())
@@ -963,7 +965,35 @@ struct Steps {
         return "page: JPG/BMP output";
     }
 
-    std::string pasteLine() { return pasteLine(lineOnPage()); }
+    // Often onto the line left in the editor, which the editor then holds as it was.
+    std::string pasteLine() {
+        return pasteLine(s.editor.line() >= 1 && chance(40) ? s.editor.line() : lineOnPage());
+    }
+
+    // The preview strips of lines a and b show the same staff and notes (their line tags
+    // aside, and the rows the strip above overlaps). The syllables below are left out: a
+    // strip drawn with the page's other strips measures them with the text prepared for
+    // all of them, one drawn alone with its own.
+    bool sameStrips(int a, int b) {
+        const QImage& preview = s.doc.canvases.önizleme.image();
+        constexpr int kTagColumns = 8, kStripRows = 128, kOverlap = kStripRows - kPreviewStripSpacing;
+        constexpr int kStaffRows = 64;
+        const int ya = (a - 1) * kPreviewStripSpacing, yb = (b - 1) * kPreviewStripSpacing;
+        if (std::max(ya, yb) + kStripRows > preview.height()) return true;
+        for (int y = kOverlap; y < kStaffRows; ++y) {
+            const QRgb* ra = reinterpret_cast<const QRgb*>(preview.constScanLine(ya + y));
+            const QRgb* rb = reinterpret_cast<const QRgb*>(preview.constScanLine(yb + y));
+            if (!std::equal(ra + kTagColumns, ra + preview.width(), rb + kTagColumns)) {
+                if (const char* dump = std::getenv("ZELMOR_SEQUENCE_DUMP")) {
+                    preview.copy(0, ya, preview.width(), kStripRows).save(QString(dump) + "a.png");
+                    preview.copy(0, yb, preview.width(), kStripRows).save(QString(dump) + "b.png");
+                }
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string pasteLine(int k) {
         if (k == 0 || !pasteLineEnabled(s.st) || !lineMenuOn(k)) return {};
         const bool move = s.st.SıfırdaKopyaVar >= 129;
@@ -973,6 +1003,11 @@ struct Steps {
         // The page is drawn again after a paste, and only then.
         const bool changed = s.window.pagesDrawn != drawn;
         ++s.rare["line menu: paste"];
+        if (changed && k == s.editor.line()) ++s.rare["paste onto the line left in the editor"];
+        // A copy shows on the page as its source does: both strips are drawn from the lines.
+        if (changed && !move && k != source && !sameStrips(source, k))
+            problem("the strip of line " + std::to_string(k) + " does not show line " +
+                    std::to_string(source) + " pasted onto it");
         if (changed) {
             // The target holds what the source held, verses included. A moved line leaves
             // its source without notes and verses; a copy holds other notes than its source.
@@ -1149,6 +1184,7 @@ struct Steps {
         const bool refused = storeTitles(scratch, boxes).has_value();
         const std::string did =
             (s.view == View::Edit ? where() : std::string("page: ")) + "title " + std::to_string(i + 1);
+        if (s.view == View::Edit && !refused) ++s.rare["title dialog from the edit view"];
         pageDrawingDialog(refused, did, [&] {
             if (s.doc.confirmTitles(boxes).has_value() != refused)
                 problem(did + ": TAMAM answered otherwise");
@@ -1330,7 +1366,7 @@ std::string Steps::pick() {
         {3, &Steps::markPassage},
         {3, &Steps::save},
         {3, &Steps::reopen},
-        {1, &Steps::pasteThenReopen},
+        {2, &Steps::pasteThenReopen},
         {3, &Steps::planListButton},
         {1, &Steps::titles},
         {1, &Steps::lyricBlock},
