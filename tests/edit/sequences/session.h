@@ -336,6 +336,8 @@ class Session {
     View view = View::Page;
     // The disk under the undo file is full while this is set.
     bool diskFull = false;
+    // The last write of the undo file failed and was told: the next failures are not.
+    bool undoFailing = false;
     // "Otomatik" linked the syllables of the line shown since it was last stored.
     bool automaticUnstored = false;
     int chooser = 1;  // VScroll1

@@ -198,6 +198,7 @@ struct Steps {
         // history keeps ten states.
         s.history.resize(static_cast<std::size_t>(s.historyAt) + 1);
         s.history.push_back({now, s.shown, !s.diskFull});
+        if (!s.diskFull) s.undoFailing = false;
         ++s.historyAt;
         if (s.historyAt > UndoHistory::kSlots - 1) {
             s.history.erase(s.history.begin());
@@ -209,6 +210,7 @@ struct Steps {
     void shownAnew() {
         s.shown = s.known.rows[static_cast<std::size_t>(s.loaded)].texts;
         s.history = {{s.score.CurrentLine, s.shown, true}};
+        s.undoFailing = false;
         s.automaticUnstored = false;
         s.historyAt = 0;
         if (s.undo.UndoSlot != 1 || s.undo.UndoCount != 0 || s.undo.RedoCount != 0)
@@ -232,8 +234,9 @@ struct Steps {
         if (s.view != View::Edit || s.history.empty()) return;
         LineState& state = s.history[static_cast<std::size_t>(s.historyAt)];
         // The slot is written again only when the line shown differs from it.
-        const bool written = state.written || withoutRedraw(state.line) != withoutRedraw(line());
-        state = {line(), s.shown, written};
+        const bool rewritten = withoutRedraw(state.line) != withoutRedraw(line());
+        if (rewritten) s.undoFailing = false;
+        state = {line(), s.shown, state.written || rewritten};
     }
 
     // The store command.
@@ -836,6 +839,9 @@ struct Steps {
     // room, then "GERİ AL" onto the first: the step its write lost cannot come back.
     std::string fullDisk() {
         const int digit = roll(1, 7);
+        // The first failure of a run of them is told; the run ends with a write that goes in.
+        const bool toTell = !s.undoFailing;
+        const int slot = s.undo.UndoSlot;
         {
             const WriteCallOverride disk(&failingWrite);
             s.diskFull = true;
@@ -846,8 +852,11 @@ struct Steps {
             std::find_if(s.dialogs.shown.begin(), s.dialogs.shown.end(), [](const std::string& m) {
                 return m.find("yazılamadı") != std::string::npos;
             }) != s.dialogs.shown.end();
-        if (!s.history.empty() && !s.history.back().written && !told)
-            problem(where() + "a step the undo file could not take was not told");
+        if (s.undo.UndoSlot != slot) {
+            if (toTell && !told) problem(where() + "a step the undo file could not take was not told");
+            if (!toTell && told) problem(where() + "a failure of the undo file was told again");
+            s.undoFailing = true;
+        }
         key(vk::Numpad0 + roll(1, 7));
         undoRedoOnce(true);
         return where() + "keypad " + std::to_string(digit) + " on a full disk, a note, GERİ AL";
@@ -971,27 +980,28 @@ struct Steps {
     }
 
     // The preview strips of lines a and b show the same staff and notes (their line tags
-    // aside, and the rows the strip above overlaps). The syllables below are left out: a
-    // strip drawn with the page's other strips measures them with the text prepared for
-    // all of them, one drawn alone with its own.
+    // aside, and the rows the strip above overlaps). The texts are measured with what was
+    // prepared for the strips drawn with them, so a word or a number may stand a few pixels
+    // apart; other notes differ over far more columns than a word is wide.
     bool sameStrips(int a, int b) {
         const QImage& preview = s.doc.canvases.önizleme.image();
         constexpr int kTagColumns = 8, kStripRows = 128, kOverlap = kStripRows - kPreviewStripSpacing;
-        constexpr int kStaffRows = 64;
+        constexpr int kStaffRows = 64, kWordColumns = 40;
         const int ya = (a - 1) * kPreviewStripSpacing, yb = (b - 1) * kPreviewStripSpacing;
         if (std::max(ya, yb) + kStripRows > preview.height()) return true;
+        std::vector<bool> differs(static_cast<std::size_t>(preview.width()), false);
         for (int y = kOverlap; y < kStaffRows; ++y) {
             const QRgb* ra = reinterpret_cast<const QRgb*>(preview.constScanLine(ya + y));
             const QRgb* rb = reinterpret_cast<const QRgb*>(preview.constScanLine(yb + y));
-            if (!std::equal(ra + kTagColumns, ra + preview.width(), rb + kTagColumns)) {
-                if (const char* dump = std::getenv("ZELMOR_SEQUENCE_DUMP")) {
-                    preview.copy(0, ya, preview.width(), kStripRows).save(QString(dump) + "a.png");
-                    preview.copy(0, yb, preview.width(), kStripRows).save(QString(dump) + "b.png");
-                }
-                return false;
-            }
+            for (int x = kTagColumns; x < preview.width(); ++x)
+                if (ra[x] != rb[x]) differs[static_cast<std::size_t>(x)] = true;
         }
-        return true;
+        if (std::count(differs.begin(), differs.end(), true) <= kWordColumns) return true;
+        if (const char* dump = std::getenv("ZELMOR_SEQUENCE_DUMP")) {
+            preview.copy(0, ya, preview.width(), kStripRows).save(QString(dump) + "a.png");
+            preview.copy(0, yb, preview.width(), kStripRows).save(QString(dump) + "b.png");
+        }
+        return false;
     }
 
     std::string pasteLine(int k) {
