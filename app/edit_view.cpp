@@ -181,8 +181,7 @@ bool EditView::filterEvent(QObject* watched, QEvent* e) {
         const QPointF p =
             static_cast<QMouseEvent*>(e)->position() - QPointF(endBars_->border(), endBars_->border());
         controls_.Option1[7]->setChecked(true);
-        chooseEndBar(program_.score.CurrentLine, p.x(), p.y());
-        window_.redrawCurrentLine();
+        window_.session().pressOnEndBarChooser(p.x(), p.y());
         return true;
     }
     return QObject::eventFilter(watched, e);

@@ -240,46 +240,14 @@ void ARAYUZ::fillShortcutReference() {
 }
 
 void ARAYUZ::drawStartPictures() {
+    session_->makeStartPictures(kCream);
     Canvases& c = canvases();
-    // The program's own pictures. A build without them (never the case for the program)
-    // keeps blank surfaces of the same sizes rather than reading outside empty images.
-    auto picture = [](QImage img, int width, int height, QColor background) {
-        Canvas canvas(width, height, background);
-        if (!img.isNull()) canvas.copyBlit(img, img.rect(), QPoint(0, 0));
-        return canvas;
-    };
-    // Bitmap 101.
-    c.imzapenceresi = picture(imprintMark(), 10, 87, kCream);
-    // The tool palette of the drawing form: the rows the palette strips are cut from.
-    Canvas& tools = c.form3x.Picture1;
-    tools = picture(toolPalettePicture(), kToolPaletteWidth, kToolPaletteHeight, Qt::white);
-    c.Picture2[0] = Canvas(250, 70);
-    c.Picture2[1] = Canvas(250, 70);
-    c.Picture2[0].copyBlit(tools.image(), QRect(1, 168, 250, 70), QPoint(0, 0));
-    c.Picture2[1].copyBlit(tools.image(), QRect(1, 244, 250, 70), QPoint(0, 0));
-    // The chosen note value's cell is shown inverted.
-    QImage cellImage = tools.image().copy(QRect(60, 168, 30, 36));
-    cellImage.invertPixels();
-    c.Picture2[0].copyBlit(cellImage, QRect(0, 0, 30, 36), QPoint(60, 0));
     controls_.Picture2[0]->setImage(&c.Picture2[0].image());
     controls_.Picture2[1]->setImage(&c.Picture2[1].image());
-
-    // 11. The element-operations palette with the colour keys of the four slur layers.
-    const QImage elements = elementPalettePicture();
-    c.Picture4 = picture(elements, 169, 33, Qt::white);
-    c.Picture4.keepDrawingAsPicture();
-    c.Picture4.filledBox(34, 8, 41, 15, QColor(0, 255, 0));
-    c.Picture4.filledBox(42, 8, 50, 15, QColor(0, 0, 255));
-    c.Picture4.filledBox(51, 8, 58, 15, QColor(192, 192, 192));
-    c.Picture4.filledBox(59, 8, 66, 15, QColor(0, 255, 255));
     PictureBox* picture4 = controls_.Picture4;
     picture4->setImage(&c.Picture4.image());
     picture4->setDrawingSize(c.Picture4.width(), c.Picture4.height());
-
-    c.Picture10 = Canvas(236, 20);
     controls_.Picture10->setImage(&c.Picture10.image());
-    c.SatırSonuPenceresi = Canvas(31, 77);
-    drawEndBarChooser(c.SatırSonuPenceresi);
     controls_.SatırSonuPenceresi->setImage(&c.SatırSonuPenceresi.image());
 }
 

@@ -206,8 +206,7 @@ void PageView::ButonDüzenle() {
 
 void PageView::turnTo(int page) {
     if (!program_.score.pieceOpen()) return;
-    pages_.turnPage(page);
-    window_.setPageLabel(pages_.pageCaption);
+    window_.session().turnPage(page);
     controls_.SayfaSürgüsü->setValue(0);
     ButonDüzenle();
 }

@@ -372,11 +372,7 @@ void ARAYUZ::createPerformanceControls() {
 }
 
 void ARAYUZ::EkranYerleşimi() {
-    DrawingState& st = canvases().state;
-    // 1. Units.
-    st.setScale(kEditLineScale);
-    st.KeySigStep = st.hatve;  // until the first line drawing sets its own
-    // 2-5.
+    // 1-5. The units of the edit scale with the canvases.
     makeViewCanvases();
     // 6.
     placeControls();
@@ -386,56 +382,40 @@ void ARAYUZ::EkranYerleşimi() {
 
 // The canvases of the three views at the page's size, shown by their picture boxes.
 void ARAYUZ::makeViewCanvases() {
-    // 2. Page area from the printable A4 area at 15 twips per pixel.
-    const float pageTwipsW = 10566.4f, pageTwipsH = 15087.6f;
-    const int W = static_cast<int>(roundHalfEven(pageTwipsW / 15.0f));
-    const int H = static_cast<int>(roundHalfEven(pageTwipsH / 15.0f));
-    const float previewFactor = 0.95f;
-    const int previewW = static_cast<int>(roundHalfEven(previewFactor * W));       // 669
-    const int zoomW = static_cast<int>(roundHalfEven(previewFactor * W * 3));      // 2006
-    const int editW = static_cast<int>(roundHalfEven(previewFactor * W * 3 / 2));  // 1003
-    const int editH = static_cast<int>(roundHalfEven(384 / 2.0));                  // 192
-
-    // 3. Page, output page and preview.
+    // 2-5. The canvases are the session's; the boxes show them at their sizes.
+    session_->makeViewCanvases(kCream);
+    Canvases& cv = canvases();
     const MainControls& c = controls_;
     PictureBox* sayfa = c.sayfa;
     PictureBox* onizleme = c.önizleme;
-    canvases().sayfa = Canvas(W, H, kCream);
-    sayfa->setImage(&canvases().sayfa.image());
-    sayfa->setDrawingSize(W, H);
-    canvases().baskı_penceresi = Canvas(3 * W, 3 * H);
-    const int previewH = (kLineCapacity - 1) * kPreviewStripSpacing + kPreviewStripHeight;
-    canvases().önizleme = Canvas(previewW, previewH);
+    sayfa->setImage(&cv.sayfa.image());
+    sayfa->setDrawingSize(cv.sayfa.width(), cv.sayfa.height());
     // The preview's 40 MB of pixels wait until a strip is drawn; till then it shows white.
-    onizleme->setImage(canvases().önizleme.shownImage());
-    onizleme->setDrawingSize(previewW, previewH);
-
+    onizleme->setImage(cv.önizleme.shownImage());
+    onizleme->setDrawingSize(cv.önizleme.width(), cv.önizleme.height());
     // 4. Left margin of a preview strip on the page.
     solmarj =
         static_cast<std::int16_t>(roundHalfEven((sayfa->drawingWidth() - onizleme->drawingWidth()) / 2.0));
     pageView().pages().solmarj = solmarj;
 
     // 5. Zoom and edit canvases. The hidden drawing form is made on first use.
-    canvases().form3x.ZumPenceresi = Canvas(zoomW, kZoomCanvasHeight);
     if (!form3x_) {
         form3x_ = new QWidget(nullptr);
         form3x_->setObjectName("Form_3x");
         auto* zoom = new PictureBox(form3x_, "ZumPenceresi");
-        zoom->setImage(&canvases().form3x.ZumPenceresi.image());
-        zoom->setDrawingSize(zoomW, kZoomCanvasHeight);
+        zoom->setImage(&cv.form3x.ZumPenceresi.image());
+        zoom->setDrawingSize(cv.form3x.ZumPenceresi.width(), kZoomCanvasHeight);
         form3x_->resize(zoom->size());
     }
-    canvases().Picture1 = Canvas(editW, editH);
-    canvases().Picture3 = Canvas(editW, editH);
-    canvases().Picture7 = Canvas(editW, editH);
     PictureBox* picture1 = c.Picture1;
     PictureBox* picture3 = c.Picture3;
     PictureBox* picture7 = c.Picture7;
-    picture1->setImage(&canvases().Picture1.image());
-    picture3->setImage(&canvases().Picture3.image());
-    picture7->setImage(&canvases().Picture7.image());
-    for (PictureBox* p : {picture1, picture3, picture7}) p->setDrawingSize(editW, editH);
-    canvases().state.CanvasWidth = static_cast<std::int16_t>(picture1->drawingWidth());
+    picture1->setImage(&cv.Picture1.image());
+    picture3->setImage(&cv.Picture3.image());
+    picture7->setImage(&cv.Picture7.image());
+    for (PictureBox* p : {picture1, picture3, picture7})
+        p->setDrawingSize(cv.Picture1.width(), cv.Picture1.height());
+    cv.state.CanvasWidth = static_cast<std::int16_t>(picture1->drawingWidth());
     pageView().pages().editCanvasWidth = picture1->drawingWidth();
     pageView().pages().editCanvasHeight = picture1->drawingHeight();
 }

@@ -192,6 +192,9 @@ void LineEditor::storeUnstoredEdits() {
     if (!score_.pieceOpen() || !changed_ || line_ < 1) return;
     pieceHost_.derivePitchAndDuration(score_, line_);
     score_.line(line_) = score_.CurrentLine;
+    // The page shows the line as it went into the piece, as after "Kaydet".
+    pieceHost_.refreshLineStrip(line_);
+    pieceHost_.resetDrawingState();
     keepAsShown();
     setChanged(false);
 }

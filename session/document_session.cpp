@@ -6,6 +6,9 @@
 #include "data/resources.h"
 #include "edit/editing_buttons.h"
 #include "edit/handles.h"
+#include "edit/line_commands.h"
+#include "model/rounding.h"
+#include "perform/marking.h"
 #include "perform/playback_notes.h"
 
 namespace zelmor {
@@ -54,6 +57,71 @@ DocumentSession::DocumentSession(Parts parts, SessionWindow& window)
 EditHost& DocumentSession::editHost() {
     ZELMOR_ASSERT(editHost_ != nullptr);
     return *editHost_;
+}
+
+// --- Canvases -------------------------------------------------------------------------------------
+
+void DocumentSession::makeViewCanvases(QColor paper) {
+    // The units of the edit scale, and the key signature's step until the first line
+    // drawing sets its own.
+    canvases.state.setScale(kEditLineScale);
+    canvases.state.KeySigStep = canvases.state.hatve;
+    // The page area from the printable A4 area at 15 twips per pixel.
+    const float pageTwipsW = 10566.4f, pageTwipsH = 15087.6f;
+    const int W = static_cast<int>(roundHalfEven(pageTwipsW / 15.0f));
+    const int H = static_cast<int>(roundHalfEven(pageTwipsH / 15.0f));
+    const float previewFactor = 0.95f;
+    const int previewW = static_cast<int>(roundHalfEven(previewFactor * W));       // 669
+    const int zoomW = static_cast<int>(roundHalfEven(previewFactor * W * 3));      // 2006
+    const int editW = static_cast<int>(roundHalfEven(previewFactor * W * 3 / 2));  // 1003
+    const int editH = static_cast<int>(roundHalfEven(384 / 2.0));                  // 192
+    canvases.sayfa = Canvas(W, H, paper);
+    canvases.baskı_penceresi = Canvas(3 * W, 3 * H);
+    // The last strip is a strip high, the others a strip's spacing.
+    const int previewH = (kLineCapacity - 1) * kPreviewStripSpacing + 128;
+    canvases.önizleme = Canvas(previewW, previewH);
+    // The left margin of a preview strip on the page.
+    pages_.solmarj = static_cast<std::int16_t>(roundHalfEven((W - previewW) / 2.0));
+    canvases.form3x.ZumPenceresi = Canvas(zoomW, kZoomCanvasHeight);
+    canvases.Picture1 = Canvas(editW, editH);
+    canvases.Picture3 = Canvas(editW, editH);
+    canvases.Picture7 = Canvas(editW, editH);
+    canvases.state.CanvasWidth = static_cast<std::int16_t>(editW);
+    pages_.editCanvasWidth = editW;
+    pages_.editCanvasHeight = editH;
+}
+
+void DocumentSession::makeStartPictures(QColor paper) {
+    Canvases& c = canvases;
+    // A build without the pictures (never the case for the program) keeps blank surfaces
+    // of the same sizes rather than reading outside empty images.
+    auto picture = [](QImage img, int width, int height, QColor background) {
+        Canvas canvas(width, height, background);
+        if (!img.isNull()) canvas.copyBlit(img, img.rect(), QPoint(0, 0));
+        return canvas;
+    };
+    c.imzapenceresi = picture(imprintMark(), 10, 87, paper);
+    // The tool palette of the drawing form: the rows the palette strips are cut from.
+    Canvas& tools = c.form3x.Picture1;
+    tools = picture(toolPalettePicture(), kToolPaletteWidth, kToolPaletteHeight, Qt::white);
+    c.Picture2[0] = Canvas(250, 70);
+    c.Picture2[1] = Canvas(250, 70);
+    c.Picture2[0].copyBlit(tools.image(), QRect(1, 168, 250, 70), QPoint(0, 0));
+    c.Picture2[1].copyBlit(tools.image(), QRect(1, 244, 250, 70), QPoint(0, 0));
+    // The chosen note value's cell is shown inverted.
+    QImage cellImage = tools.image().copy(QRect(60, 168, 30, 36));
+    cellImage.invertPixels();
+    c.Picture2[0].copyBlit(cellImage, QRect(0, 0, 30, 36), QPoint(60, 0));
+    // The element-operations palette with the colour keys of the four slur layers.
+    c.Picture4 = picture(elementPalettePicture(), 169, 33, Qt::white);
+    c.Picture4.keepDrawingAsPicture();
+    c.Picture4.filledBox(34, 8, 41, 15, QColor(0, 255, 0));
+    c.Picture4.filledBox(42, 8, 50, 15, QColor(0, 0, 255));
+    c.Picture4.filledBox(51, 8, 58, 15, QColor(192, 192, 192));
+    c.Picture4.filledBox(59, 8, 66, 15, QColor(0, 255, 255));
+    c.Picture10 = Canvas(236, 20);
+    c.SatırSonuPenceresi = Canvas(31, 77);
+    drawEndBarChooser(c.SatırSonuPenceresi);
 }
 
 // --- Views ----------------------------------------------------------------------------------------
@@ -135,6 +203,14 @@ PressOutcome DocumentSession::pressOnCanvas(int buttons, int shift, double x, do
     return out;
 }
 
+void DocumentSession::pressOnEndBarChooser(double x, double y) {
+    if (!score_.pieceOpen()) return;
+    lineEditor_.change([&] {
+        chooseEndBar(score_.CurrentLine, x, y);
+        drawEditedLine();
+    });
+}
+
 void DocumentSession::moveLineSlider(LineSlider slider, int value) {
     if (!score_.pieceOpen()) return;
     lineEditor_.change([&] {
@@ -172,6 +248,13 @@ void DocumentSession::showingLine(int line) {
 void DocumentSession::lineShown(int line) {
     canvases.Picture1.keepDrawingAsPicture();
     window_.lineShown(line);
+}
+
+void DocumentSession::turnPage(int page) {
+    if (!score_.pieceOpen()) return;
+    pages_.turnPage(page);
+    window_.setPageLabel(pages_.pageCaption);
+    window_.pageDrawn();
 }
 
 // --- The page's line menu --------------------------------------------------------------------------
@@ -237,6 +320,7 @@ void DocumentSession::passagesBeforeWrite(Score& score) {
 void DocumentSession::followRenumbering(const PassageRenumbering& renumbering) {
     undo_.renumberPassageMarks(renumbering);
     editor_.Clipboard.follow(renumbering);
+    window_.passagesRenumbered(renumbering);
 }
 
 // --- The rest of the piece commands' window ---------------------------------------------------------

@@ -62,6 +62,13 @@ class DocumentSession : private PieceHost, private PageHost, private LineViewHos
     void attachEditView(EditHost& host) { editHost_ = &host; }
 
     Canvases canvases;
+    // The canvases of the three views at the page's size, the page on `paper`; the page
+    // code learns the edit canvas's size and the preview's margin on the page.
+    void makeViewCanvases(QColor paper);
+    // The program's own pictures: the imprint mark on `paper`, the tool palette and the
+    // pen-palette strips cut from it, the element-operations palette with the colour keys
+    // of the slur layers, the progress bar and the end-bar chooser.
+    void makeStartPictures(QColor paper);
     DrawingContext& drawing() { return drawing_; }
     LineRenderer& renderer() { return renderer_; }
     Pages& pages() { return pages_; }
@@ -97,11 +104,16 @@ class DocumentSession : private PieceHost, private PageHost, private LineViewHos
     // A press on the edit canvas at (x, y): a choice waiting for it is put down, a paste
     // armed pastes, a gesture starts, or the pen writes. One change of the line.
     PressOutcome pressOnCanvas(int buttons, int shift, double x, double y, const MousePreferences& prefs);
+    // A press on the end-bar chooser at (x, y): one change of the line.
+    void pressOnEndBarChooser(double x, double y);
     // A slider of the line panel moved to `value`: one change of the line (a drag of its
     // thumb is one change as a whole: beginDrag/endDrag of the line editor).
     void moveLineSlider(LineSlider slider, int value);
     // The layout handles go (Mn_Edit_Click).
     void leaveHandleMode() override;
+
+    // The page turned to `page` (1..20): drawn, its label and buttons following it.
+    void turnPage(int page);
 
     // --- The page's line menu -----------------------------------------------------------------
     void copyLineOfMenu();

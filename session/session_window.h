@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "model/passage_levels.h"
 #include "model/records.h"
 
 namespace zelmor {
@@ -85,6 +86,9 @@ class SessionWindow {
     virtual void message(const std::string& text) = 0;
     // An edit-scale drawing starts: the tools over the edit canvas are hidden.
     virtual void editDrawingStarts() = 0;
+    // The marks kept outside the lines (the undo history, moved notes waiting to be pasted)
+    // followed a renumbering of the passages.
+    virtual void passagesRenumbered(const PassageRenumbering&) {}
 };
 
 }  // namespace zelmor

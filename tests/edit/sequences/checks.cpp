@@ -1,6 +1,8 @@
 // What must hold after every step.
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -20,6 +22,12 @@ LineRecord withoutDrawingFlags(LineRecord l) {
         e.Triplet.Handle = 0;
         e.SlurContinuation.Handle = 0;
     }
+    // Working values of the layout, which the piece file does not keep: a line read from
+    // it gets them at its first drawing.
+    l.SpacingStep = 0;
+    l.DotGap = 0;
+    // A drawing pads an empty verse with blanks where a new piece holds zeros.
+    for (auto& v : l.Verses) v.assign(v.trimmed());
     return l;
 }
 
@@ -31,22 +39,34 @@ std::string name(const std::string& what, int line) { return what + " " + std::t
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 std::string note(Tag t) { return "#" + std::to_string(t); }
 
+std::string fieldsThatDiffer(const LineRecord& a, const LineRecord& b);
+
 // The slots after Count are blank, their passage marks included.
 void blankAfterCount(const LineRecord& l, const std::string& which, std::vector<std::string>& out) {
     if (!blankMarks(l.PassageMarks[0])) out.push_back(which + ": the blank template carries passage marks");
-    ElementRecord blank = l.Elements[0];
-    blank.Redraw = 0;
-    for (int i = l.Count + 1; i < kElementSlots; ++i) {
-        ElementRecord e = l.Elements[static_cast<std::size_t>(i)];
+    // A curve drawn to the line's end writes its handle point past it: a drawing's mark.
+    auto withoutHandles = [](ElementRecord e) {
         e.Redraw = 0;
+        for (SlurLayer& layer : e.Slur) layer.Handle = 0;
+        e.Triplet.Handle = 0;
+        e.SlurContinuation.Handle = 0;
+        return e;
+    };
+    const ElementRecord blank = withoutHandles(l.Elements[0]);
+    for (int i = l.Count + 1; i < kElementSlots; ++i) {
+        const ElementRecord e = withoutHandles(l.Elements[static_cast<std::size_t>(i)]);
         if (!blankMarks(l.PassageMarks[static_cast<std::size_t>(i)]))
             out.push_back(which + ": slot " + std::to_string(i) + " after Count " + std::to_string(l.Count) +
                           " carries passage marks");
         if (e != blank) {
             ElementRecord placed = e;
             placed.X = blank.X;
-            out.push_back(which + ": slot " + std::to_string(i) + " after Count " + std::to_string(l.Count) +
-                          (placed == blank ? " holds an x position" : " holds an element"));
+            LineRecord a, b;
+            a.Elements[1] = placed;
+            b.Elements[1] = blank;
+            out.push_back(
+                which + ": slot " + std::to_string(i) + " after Count " + std::to_string(l.Count) +
+                (placed == blank ? " holds an x position" : " holds an element, " + fieldsThatDiffer(a, b)));
         }
         if (out.size() > 8) return;
     }
@@ -106,6 +126,48 @@ void followPlanList(const std::vector<PlanListPress>& presses, std::vector<Known
     }
 }
 
+// The first element whose fields differ, and which of them, for the reports.
+std::string fieldsThatDiffer(const LineRecord& a, const LineRecord& b) {
+    for (int i = 0; i < kElementSlots; ++i) {
+        const ElementRecord& x = a.Elements[static_cast<std::size_t>(i)];
+        const ElementRecord& y = b.Elements[static_cast<std::size_t>(i)];
+        if (x == y) continue;
+        std::string f;
+#define ZELMOR_FIELD(name) \
+    if (!(x.name == y.name)) f += " " #name;
+        ZELMOR_FIELD(Kind)
+        ZELMOR_FIELD(Width)
+        ZELMOR_FIELD(NoteValue)
+        ZELMOR_FIELD(AccidentalKoma)
+        ZELMOR_FIELD(AccidentalShift)
+        ZELMOR_FIELD(X)
+        ZELMOR_FIELD(XShift)
+        ZELMOR_FIELD(Stem)
+        ZELMOR_FIELD(StemAdjust)
+        ZELMOR_FIELD(BeamMarker)
+        ZELMOR_FIELD(DotX)
+        ZELMOR_FIELD(DotY)
+        ZELMOR_FIELD(SyllableLinked)
+        ZELMOR_FIELD(SyllableShift)
+        ZELMOR_FIELD(OrnamentCode)
+        ZELMOR_FIELD(OrnamentX)
+        ZELMOR_FIELD(OrnamentStep)
+        ZELMOR_FIELD(Triplet)
+        ZELMOR_FIELD(Slur)
+        ZELMOR_FIELD(PitchIndex)
+        ZELMOR_FIELD(DurationTicks)
+#undef ZELMOR_FIELD
+        return "element " + std::to_string(i) + ":" + (f.empty() ? " other fields" : f);
+    }
+    if (a.PassageMarks != b.PassageMarks) return "passage marks";
+    for (std::size_t k = 0; k < 4; ++k)
+        if (!(a.Verses[k] == b.Verses[k]))
+            return "verse " + std::to_string(k + 1) + " [" + a.Verses[k].str() + "] where [" +
+                   b.Verses[k].str() + "]";
+    if (a.Expressions != b.Expressions) return "expressions";
+    return "line fields";
+}
+
 std::string ends(const PassageEnds& e) { return "notes " + note(e.start) + ".." + note(e.end); }
 
 }  // namespace
@@ -155,6 +217,17 @@ std::vector<std::string> Session::check() {
     for (int r = 1; r <= kLineCapacity && out.size() < 8; ++r)
         blankAfterCount(score.line(r), name("line", r), out);
     if (view == View::Edit) blankAfterCount(score.CurrentLine, "the edited line", out);
+    const bool sessionInEdit = doc.view() == DocumentView::Edit;
+    if (sessionInEdit != (view == View::Edit)) out.push_back("the session and the window show other views");
+    if (view == View::Page && editor.lineChanged()) out.push_back("the page is shown with \"!\" lit");
+    // The passages' marks follow the plan view and the mends of a write; nothing else of the
+    // line changes.
+    if (LineRecord now = score.CurrentLine, left = lineLeftInEditor;
+        view == View::Page && ((now.PassageMarks = left.PassageMarks = {}), now != left)) {
+        out.push_back("a step of the page view changed the line left in the editor (" +
+                      fieldsThatDiffer(now, left) + ")");
+        lineLeftInEditor = score.CurrentLine;
+    }
 
     // 2. Every passage on the notes it was on, unless the user was told of a repair of
     // that passage; a passage starts and ends in one place.
@@ -169,7 +242,9 @@ std::vector<std::string> Session::check() {
         std::ostringstream d;
         d << "the reminder is off but the edited line (" << int(score.CurrentLine.Count)
           << " elements) is not the stored line " << loaded << " (" << int(score.line(loaded).Count)
-          << " elements)";
+          << " elements): "
+          << fieldsThatDiffer(withoutDrawingFlags(score.CurrentLine),
+                              withoutDrawingFlags(score.line(loaded)));
         out.push_back(d.str());
     }
     if (view == View::Edit && editor.lineChanged() != reminder)
@@ -190,6 +265,12 @@ std::vector<std::string> Session::check() {
             const auto& b = facts.bytesWrittenAgain;
             std::size_t at = 0;
             while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+            if (const char* dump = std::getenv("ZELMOR_SEQUENCE_DUMP")) {
+                std::ofstream(std::string(dump) + ".read", std::ios::binary)
+                    .write(reinterpret_cast<const char*>(a.data()), static_cast<std::streamsize>(a.size()));
+                std::ofstream(std::string(dump) + ".written", std::ios::binary)
+                    .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+            }
             out.push_back("saving the reopened piece wrote other bytes than were read, from byte " +
                           std::to_string(at) + " of " + std::to_string(a.size()));
         }

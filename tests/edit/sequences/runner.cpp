@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -39,6 +40,30 @@ std::string kindOf(const std::string& text) {
 
 }  // namespace
 
+const std::vector<std::string>& rareStepsEverySeedMeets() {
+    static const std::vector<std::string> steps = {
+        "redo after undo",
+        "clear after place",
+        "Otomatik then store",
+        "reopen with differing verses",
+        "Delete on a line with ornaments",
+        "ornament moved",
+        "undo onto a step never written",
+        "a page-drawing dialog from the edit view",
+        "title dialog from the edit view",
+        "Bu satırı göster on the line in the editor",
+        "Bu satırı göster on another line",
+        "JPG/BMP output",
+        "line menu: copy",
+        "line menu: move",
+        "line menu: paste",
+        "paste onto the line left in the editor",
+        "font",
+        "slider",
+    };
+    return steps;
+}
+
 RunResult runSequence(const RunOptions& o) {
     RunResult result;
     ScratchFolder folder;
@@ -62,6 +87,7 @@ RunResult runSequence(const RunOptions& o) {
     note("prepared", 0);
     for (int step = 1; step <= o.steps; ++step) {
         const std::string did = s.step();
+        if (std::getenv("ZELMOR_SEQUENCE_LOG")) std::fprintf(stderr, "step %d: %s\n", step, did.c_str());
         note(did, step);
         ++stepsOfKind[kindOf(did)];
         result.stepsRun = step;
@@ -75,6 +101,7 @@ RunResult runSequence(const RunOptions& o) {
             continue;
         }
         result.ok = false;
+        result.rare = s.rare;
         if (!o.survey) {
             std::ostringstream r;
             r << "seed " << o.seed << ", step " << step << " (" << did << "):\n";
@@ -93,6 +120,7 @@ RunResult runSequence(const RunOptions& o) {
         }
         standing = std::set<std::string>(problems.begin(), problems.end());
     }
+    result.rare = s.rare;
     std::ostringstream r;
     for (const auto& [key, first] : firstOfKind)
         r << "seed " << o.seed << " | " << key << " | " << first << "\n";

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace zelmor::sequences {
 
@@ -23,7 +25,12 @@ struct RunResult {
     bool ok = true;
     int stepsRun = 0;
     std::string report;  // the broken rule with the steps that led to it, or the survey
+    // How often each of the rarer steps ran.
+    std::map<std::string, int> rare;
 };
+
+// The rarer steps every fixed seed must meet, each a way a fault would hide.
+const std::vector<std::string>& rareStepsEverySeedMeets();
 
 RunResult runSequence(const RunOptions& options);
 

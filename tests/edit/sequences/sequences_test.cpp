@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "tests/edit/sequences/runner.h"
 
 namespace zelmor::sequences {
@@ -20,6 +22,14 @@ TEST_P(FixedSeeds, EveryStepKeepsWhatTheUserWrote) {
     o.steps = 1500;
     const RunResult r = runSequence(o);
     EXPECT_TRUE(r.ok) << r.report;
+    // Each rarer step ran, or a fault that only it shows would pass this seed.
+    std::string counts;
+    for (const auto& [step, n] : r.rare) counts += "  " + step + ": " + std::to_string(n) + "\n";
+    std::cout << "seed " << o.seed << ", rarer steps:\n" << counts;
+    if (!r.ok) return;
+    for (const std::string& step : rareStepsEverySeedMeets()) {
+        EXPECT_GT(r.rare.count(step) ? r.rare.at(step) : 0, 0) << "seed " << o.seed << " never ran: " << step;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EditingSequences, FixedSeeds, ::testing::Range(1, 17));
@@ -29,6 +39,7 @@ TEST(EditingSequences, TheSeedGivenOnTheCommandLine) {
     if (!run.given) GTEST_SKIP() << "no --seed=N given";
     const RunResult r = runSequence(run.options);
     std::cout << "seed " << run.options.seed << ": " << r.stepsRun << " steps\n";
+    for (const auto& [step, n] : r.rare) std::cout << "  " << step << ": " << n << "\n";
     if (run.options.survey)
         std::cout << r.report;
     else

@@ -1,5 +1,7 @@
 #include "tests/edit/sequences/session.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -25,6 +27,13 @@ void setTag(ElementRecord& e, Tag tag) {
 std::vector<std::uint8_t> readAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+FileStamp stampOf(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 int roll(Dice& dice, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(dice); }
@@ -124,43 +133,44 @@ std::optional<std::string> DiceDialogs::saveFile(const FileDialogRequest&) {
     return f;
 }
 
-// --- Hosts --------------------------------------------------------------------------------------
+// --- The window around the session -----------------------------------------------------------
 
-int SessionPieceHost::lineChooserValue() const { return s_.chooser; }
-void SessionPieceHost::redrawCurrentLine() { s_.layout(); }
-void SessionPieceHost::drawPage(bool rebuildTitles, bool rebuildStrips) {
-    // As the window's: a piece opened or created puts the chooser's line into the editor.
-    if (rebuildTitles && rebuildStrips) s_.editor.pieceOpened(s_.chooser);
+int QuietWindow::lineChooserValue() const { return s_.chooser; }
+void QuietWindow::showView(DocumentView view) {
+    s_.view = view == DocumentView::Edit ? View::Edit : View::Page;
 }
-void SessionViewHost::showChangedMark(bool shown) { s_.reminder = shown; }
-void SessionPieceHost::derivePitchAndDuration(Score& score, int line) {
-    ses(score, line, s_.pitch, s_.dialogs);
-}
-void SessionPieceHost::assignPassageLevels(Score& score) { AssignPassageLevels(score, s_.dialogs); }
-void SessionPieceHost::passagesBeforeWrite(Score& score) {
-    // Every write of the piece passes here, the stores that leaving a line makes too.
-    s_.facts.saved = true;
-    if (s_.plan.PlanViewActive) return;
-    s_.followRenumbering(zelmor::passagesBeforeWrite(score, s_.editor.line(), s_.dialogs));
-    s_.editor.keepAsShown();
-}
-
-void SessionPieceHost::storeUnstoredEdits() { s_.editor.storeUnstoredEdits(); }
-
-void SessionPlanHost::passagesRenumbered(const PassageRenumbering& renumbering) {
-    s_.followRenumbering(renumbering);
-}
-
-void SessionEditHost::redraw() {
-    s_.layout();
-    s_.editor.lineDrawn();
-}
-void SessionEditHost::message(const std::string& text) { static_cast<Dialogs&>(s_.dialogs).message(text); }
-
-void SessionViewHost::lineShown(int line) {
+void QuietWindow::editViewLeft() { s_.loaded = 0; }
+void QuietWindow::lineShown(int line) {
     s_.chooser = line;
     s_.loaded = line;
 }
+void QuietWindow::showChangedMark(bool shown) { s_.reminder = shown; }
+// New notes get their identities as they are first drawn, before the line editor takes
+// its step, so an undo brings the same notes back.
+void QuietWindow::editCanvasDrawn() { s_.tagNewElements(); }
+void QuietWindow::message(const std::string& text) {
+    static_cast<Dialogs&>(s_.dialogs).message(text, MsgButtons::Ok);
+}
+void QuietWindow::passagesRenumbered(const PassageRenumbering& renumbering) {
+    // The session's record of the line's history holds the same marks as the undo file.
+    if (renumbering.changes())
+        for (LineState& state : s_.history) renumbering.apply(state.line);
+}
+
+void SessionPlanHost::passagesRenumbered(const PassageRenumbering& renumbering) {
+    s_.doc.followRenumbering(renumbering);
+}
+
+void SessionEditHost::redraw() {
+    s_.tagNewElements();
+    s_.doc.drawEditedLine();
+}
+void SessionEditHost::redrawLeavingOut(CurveSelection leftOut) {
+    s_.tagNewElements();
+    s_.doc.drawEditedLine(leftOut);
+}
+void SessionEditHost::leaveHandleMode() { s_.doc.leaveHandleMode(); }
+void SessionEditHost::message(const std::string& text) { static_cast<Dialogs&>(s_.dialogs).message(text); }
 void SessionEditHost::workOutPitchAndDuration(const Score& score, LineRecord& line) {
     zelmor::derivePitchAndDuration(line, score.Header.UserKey, s_.pitch, s_.dialogs);
 }
@@ -168,34 +178,25 @@ void SessionEditHost::workOutPitchAndDuration(const Score& score, LineRecord& li
 // --- Session ------------------------------------------------------------------------------------
 
 Session::Session(std::uint64_t seed, std::filesystem::path folder)
-    : dice(seed), commands(score, pieceHost, dialogs, folder.string()), folder_(std::move(folder)) {
+    : dice(seed),
+      doc(DocumentSession::Parts{score, st, undo, dialogs, glyphs.glyphs, pitch, plan, folder.string()},
+          window),
+      editor(doc.lineEditor()),
+      commands(doc.commands()),
+      planContext{score, plan, doc.canvases.önizleme, dialogs, planHost, genera, cesniNames, {}},
+      folder_(std::move(folder)) {
     BuildDefaultGenera(genera);
     BuildCesniNames(cesniNames);
-    drawing.setScale(kEditLineScale);
+    // The window's start: its canvases and pictures, then the undo file.
+    doc.makeViewCanvases(QColor(223, 223, 187));
+    doc.makeStartPictures(QColor(223, 223, 187));
+    doc.attachEditView(editHost);
     piecePath = folder_ / "dizi.EVD";
     if (auto opened = undo.open((folder_ / "temp.001").string()); !opened.ok())
         throw std::runtime_error(opened.error());
 }
 
 Session::~Session() { undo.closeAndRemove(); }
-
-void Session::layout() {
-    LineRecord& l = score.CurrentLine;
-    LineLayoutInputs in;
-    in.maxSpacing = l.MaxSpacing;
-    adresle4(l, l.StartX, l.EndX, in);
-    // The drawing shows the changed elements in red once and clears their flags.
-    for (int i = 1; i <= l.Count && i < kElementSlots; ++i)
-        l.Elements[static_cast<std::size_t>(i)].Redraw = 0;
-}
-
-void Session::followRenumbering(const PassageRenumbering& renumbering) {
-    undo.renumberPassageMarks(renumbering);
-    st.Clipboard.follow(renumbering);
-    // The session's record of the line's history holds the same marks as the undo file.
-    if (renumbering.changes())
-        for (LineState& state : history) renumbering.apply(state.line);
-}
 
 void Session::tagNewElements() {
     LineRecord& l = score.CurrentLine;

@@ -1,10 +1,12 @@
 #pragma once
 
-// A user's session over the core, for the random operation sequences: the piece, the
-// editor, the undo history and the performance plan, with the window stood in for by
-// small hosts that pass on what the main window passes on. Every operation a user
-// reaches on the page and in the edit view is one step here, driven through the same
-// entry points the window calls; the edited line changes only through the line editor.
+// A user's session over the core, for the random operation sequences: the document
+// session the main window works through (the edited line, the views, the press on the
+// canvas, the sliders, the page's line menu, the dialogs that draw a page, the writes),
+// drawing with the real glyphs on the window's canvases, with a quiet window around it
+// that shows nothing. Every operation a user reaches on the page and in the edit view is
+// one step here, driven through the same entry points the window calls; the edited line
+// changes only through the line editor.
 //
 // Each note gets an identity of its own, kept in two reserved element fields that
 // nothing else writes: a new note gets a new identity, a copy gets a new one too, and a
@@ -18,13 +20,12 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "draw/drawing_context.h"
-#include "draw/drawing_form.h"
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
 #include "edit/line_editor.h"
@@ -37,10 +38,11 @@
 #include "model/undo_history.h"
 #include "perform/plan_context.h"
 #include "platform/lock_keys.h"
-#include "tests/draw/draw_fixture.h"
+#include "session/document_session.h"
+#include "session/session_window.h"
 #include "tests/support/fixed_lock_keys.h"
 #include "tests/support/recording_edit_host.h"
-#include "tests/support/recording_piece_host.h"
+#include "tests/support/sample_line.h"
 
 namespace zelmor::sequences {
 
@@ -74,49 +76,75 @@ class DiceDialogs : public Dialogs {
     Dice& dice_;
 };
 
+// The plan view counts as the page here: its steps go back to the page before they end.
 enum class View { Page, Edit };
 
 class Session;
 
-// The main window as the piece commands and the undo history see it.
-class SessionPieceHost : public RecordingPieceHost {
+// The main window around the document session: it shows nothing, and keeps what the
+// steps and the checks look at (the chooser, the line shown, the mark "!", the view).
+class QuietWindow : public SessionWindow {
   public:
-    explicit SessionPieceHost(Session& s) : s_(s) {}
+    explicit QuietWindow(Session& s) : s_(s) {}
+    int lineChooserMaximum() const override { return maximum_; }
+    void setLineChooserMaximum(int maximum) override { maximum_ = maximum; }
     int lineChooserValue() const override;
-    void redrawCurrentLine() override;
-    void drawPage(bool rebuildTitles, bool rebuildStrips) override;
-    void refreshLineStrip(int) override {}
-    void derivePitchAndDuration(Score& score, int line) override;
-    void assignPassageLevels(Score& score) override;
-    void passagesBeforeWrite(Score& score) override;
-    void storeUnstoredEdits() override;
+    void setMenuEnabled(const std::string&, bool) override {}
+    void unlockMenus() override {}
+    void setCaption(const std::string&) override {}
+    std::string pieceNameBox() const override { return nameBox_; }
+    void setPieceNameBox(const std::string& text) override { nameBox_ = text; }
+    void setFrame3Enabled(bool) override {}
+    void setPreviousPageEnabled(bool) override {}
+    std::string pageLabel() const override { return pageLabel_; }
+    void setPageLabel(const std::string& text) override { pageLabel_ = text; }
+    void setBusyCursor(bool) override {}
+    void closeMainWindow() override {}
+    void setLineSliders(const LineRecord&) override {}
+    void setUndoButtons(bool, bool) override {}
+    void focusEditCanvas() override {}
+    void playTwoToneBeep(double, double, int) override {}
+    bool fontAvailable(const std::string&) const override { return true; }
+    bool warningSounds() const override { return false; }
+    void showView(DocumentView view) override;
+    void editViewLeft() override;
+    void pageDrawn() override { ++pagesDrawn; }
+    void pieceShown() override {}
+    void neighboursDrawn(int, int) override {}
+    void lineShown(int line) override;
+    void showChangedMark(bool shown) override;
+    void editCanvasDrawn() override;
+    void lineRestored() override {}
+    void handlesRemoved() override {}
+    void setPageSliders(int, int) override {}
+    void previewResized() override {}
+    void overviewResized() override {}
+    void pageComposed() override {}
+    bool closed() const override { return false; }
+    void warn(const std::string& text) override { warnings.push_back(text); }
+    void message(const std::string& text) override;
+    void editDrawingStarts() override {}
+    void passagesRenumbered(const PassageRenumbering& renumbering) override;
+
+    int pagesDrawn = 0;
+    std::vector<std::string> warnings;
 
   private:
     Session& s_;
+    int maximum_ = 0;
+    std::string nameBox_, pageLabel_ = "1";
 };
 
-// The edit view as the editing operations see it.
+// The edit view as the editing operations see it: its drawings are the session's.
 class SessionEditHost : public RecordingEditHost {
   public:
     explicit SessionEditHost(Session& s) : s_(s) {}
     void redraw() override;
-    void redrawLeavingOut(CurveSelection) override { redraw(); }
+    void redrawLeavingOut(CurveSelection leftOut) override;
     void message(const std::string& text) override;
     void workOutPitchAndDuration(const Score& score, LineRecord& line) override;
     void focusCanvas() override {}
-
-  private:
-    Session& s_;
-};
-
-// The line view around the edit canvas: the chooser and the shown line's label.
-class SessionViewHost : public LineViewHost {
-  public:
-    explicit SessionViewHost(Session& s) : s_(s) {}
-    void showingLine(int) override {}
-    void lineShown(int line) override;
-    void showChangedMark(bool shown) override;
-    void lineRestored() override {}
+    void leaveHandleMode() override;
 
   private:
     Session& s_;
@@ -225,6 +253,8 @@ struct PlanListPress {
 struct LineState {
     LineRecord line;
     KnownTexts texts;
+    // The undo file holds this state: its write did not fail, or a later one mended it.
+    bool written = true;
 };
 
 // What a step did that the checks need to know.
@@ -249,6 +279,14 @@ struct StepFacts {
 
 std::vector<std::uint8_t> readAll(const std::filesystem::path& path);
 
+// Which file stands at a path, and when it was last written.
+struct FileStamp {
+    std::uint64_t inode = 0;
+    std::int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(const std::filesystem::path& path);
+
 class Session {
   public:
     // Lines the steps work on; the rest of the piece stays empty.
@@ -271,35 +309,37 @@ class Session {
     Dice dice;
     DiceDialogs dialogs{dice};
     UndoHistory undo{dialogs};
-    SessionPieceHost pieceHost{*this};
     SessionEditHost editHost{*this};
     SessionPlanHost planHost{*this};
-    SessionViewHost viewHost{*this};
+    QuietWindow window{*this};
     FixedLockKeys locks;
     PitchTables pitch = PitchTables::built();
     GenusTable genera{};
     CesniNameTable cesniNames{};
     PerformState plan;
-    Canvas preview{712, 120 * kLinesInPlay + 8};
-    PlanContext planContext{score, plan, preview, dialogs, planHost, genera, cesniNames, {}};
-    // The edit canvas the layout handles' curve drags and the expressions draw on, over a
-    // made-up atlas.
-    test::SyntheticAtlas atlas;
-    DrawingState drawing;
-    Canvas editCanvas{1003, 192};
-    DrawingForm form;
-    Canvas metronome{120, 40}, beamScratch{100, 60};
-    test::RecordingDrawingHost drawingHost{dialogs};
-    DrawingContext drawingContext{drawing,     score,       editCanvas,  form,       metronome,
-                                  beamScratch, atlas.image, atlas.table, drawingHost};
-    PieceCommands commands;
-    LineEditor editor{score, st, undo, commands, pieceHost, viewHost, dialogs};
+    // The glyph table the program reads at its start; the atlas is the program's own.
+    SampleGlyphs glyphs = loadSampleGlyphs();
+    DocumentSession doc;
+    LineEditor& editor;
+    PieceCommands& commands;
+    PlanContext planContext;
     // What the dialogs' boxes hold between their openings, as their widgets do.
     ExpressionBox expressionBox;
     OrnamentDialogModel ornamentModel;
 
     StepFacts facts;
+    // How often each of the rarer steps ran.
+    std::map<std::string, int> rare;
+    // What the editor held when the edit view was last left: no step of the page view
+    // changes it, the page drawings least of all.
+    LineRecord lineLeftInEditor{};
     View view = View::Page;
+    // The disk under the undo file is full while this is set.
+    bool diskFull = false;
+    // The last write of the undo file failed and was told: the next failures are not.
+    bool undoFailing = false;
+    // "Otomatik" linked the syllables of the line shown since it was last stored.
+    bool automaticUnstored = false;
     int chooser = 1;  // VScroll1
     int loaded = 0;   // Label4: the line in the editor, 0 on the page
     bool reminder = false;
@@ -315,11 +355,6 @@ class Session {
     // The copies "Farklı kaydet" wrote, with their bytes: no later save may touch them.
     std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> copies;
 
-    // Lays the edited line out as each drawing does.
-    void layout();
-    // What the window does with a renumbering of the passages: the marks kept outside the
-    // lines follow.
-    void followRenumbering(const PassageRenumbering& renumbering);
     // Gives a new identity to every element of the editor's line that has none.
     void tagNewElements();
     Tag newTag() { return nextTag_++; }

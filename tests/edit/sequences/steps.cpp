@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <functional>
+#include <map>
 
 #include "edit/editing_buttons.h"
 #include "edit/handles.h"
@@ -13,12 +15,14 @@
 #include "edit/pen_palette.h"
 #include "edit/selection.h"
 #include "edit/syllables.h"
+#include "model/file_io.h"
 #include "model/fixed_text.h"
 #include "perform/marking.h"
 #include "perform/passage_commands.h"
 #include "perform/plan_view.h"
 #include "perform/playback_notes.h"
 #include "tests/edit/sequences/session.h"
+#include "tests/support/scripted_font_picker.h"
 
 namespace zelmor::sequences {
 namespace {
@@ -40,6 +44,55 @@ std::string asKept(const std::string& text) {
     FixedText<N> f;
     f.assign(text);
     return f.trimmed();
+}
+
+// A note as the user knows it: its identity, where it sits on the staff, its duration,
+// accidental, ornament and whether a syllable starts on it.
+struct NoteModel {
+    Tag tag = 0;
+    int position = 0, duration = 0, accidental = 0, ornament = 0, ornamentStep = 0, syllable = 0;
+    bool operator==(const NoteModel&) const = default;
+};
+
+std::vector<NoteModel> notesOf(const LineRecord& l) {
+    std::vector<NoteModel> out;
+    for (int i = 1; i <= l.Count && i < kElementSlots; ++i) {
+        const ElementRecord& e = l.Elements[static_cast<std::size_t>(i)];
+        out.push_back({tagOf(e), e.Kind, e.NoteValue, e.AccidentalKoma, e.OrnamentCode, e.OrnamentStep,
+                       e.SyllableLinked});
+    }
+    return out;
+}
+
+std::string describe(const NoteModel& n) {
+    return "#" + std::to_string(n.tag) + " (position " + std::to_string(n.position) + ", value " +
+           std::to_string(n.duration) + ", accidental " + std::to_string(n.accidental) + ", ornament " +
+           std::to_string(n.ornament) + "/" + std::to_string(n.ornamentStep) + ", syllable " +
+           std::to_string(n.syllable) + ")";
+}
+
+// The elements "Otomatik" starts a syllable on: every note of the line, but for those a
+// slur or a triplet carries on from the note before, a saz note, a spacer, and the notes
+// up to the end of a tie from the line before; a tie into the next line ends them.
+std::vector<int> syllableStarts(const LineRecord& l) {
+    std::vector<int> starts;
+    for (int i = 1; i <= l.Count && i < kElementSlots; ++i) {
+        const ElementRecord& e = l.Elements[static_cast<std::size_t>(i)];
+        bool carried = e.Triplet.Marker == SpanInside || e.Triplet.Marker == SpanLast;
+        for (const SlurLayer& layer : e.Slur)
+            carried |= layer.Marker == SpanInside || layer.Marker == SpanLast;
+        if (e.Kind < kEditorElementKind && !carried && e.SazMarker == 0 && e.Kind != kSpacerKind)
+            starts.push_back(i);
+        if (e.SlurContinuation.Marker == 1) starts.clear();
+        if (e.SlurContinuation.Marker == 2) break;
+    }
+    return starts;
+}
+
+// A full disk: nothing is written.
+ssize_t failingWrite(int, const void*, std::size_t, off_t) {
+    errno = ENOSPC;
+    return -1;
 }
 
 }  // namespace
@@ -82,7 +135,10 @@ struct Steps {
     // the same notes back. The action updates what the session expects of the line's
     // texts itself. Then: a change is exactly one undo step holding the line shown, and
     // lights "!"; an action that changes nothing takes none.
-    void act(const std::function<void()>& action, bool isPress = false) {
+    //
+    // An action the window passes to the session (a press, a slider, the end-bar chooser)
+    // is run as it is, `bySession`: the session's own call takes it to the line editor.
+    void act(const std::function<void()>& action, bool isPress = false, bool bySession = false) {
         // A choice waiting for its press is settled by the press, and taken back first by
         // anything else: either way the line before the choice is what the step is from.
         const Before b = beforeChoice ? *beforeChoice : before();
@@ -92,8 +148,8 @@ struct Steps {
             action();
             s.tagNewElements();
         };
-        if (isPress)
-            s.editor.press(run);
+        if (bySession)
+            run();
         else
             s.editor.change(run);
         if (s.editor.placementWaiting()) {
@@ -133,14 +189,16 @@ struct Steps {
         if (steps != 1)
             problem(where() + "a change of the line took " + std::to_string(steps) + " undo steps");
         LineRecord kept;
-        if (!s.readUndoSlot(s.undo.UndoSlot, kept) || withoutRedraw(kept) != withoutRedraw(now))
+        if (!s.diskFull &&
+            (!s.readUndoSlot(s.undo.UndoSlot, kept) || withoutRedraw(kept) != withoutRedraw(now)))
             problem(where() + "the undo step of a change does not hold the line shown");
         if (!s.editor.lineChanged() || !s.reminder)
             problem(where() + "a change of the line did not light \"!\"");
         // The session's own record of the history: a change starts a new future, and the
         // history keeps ten states.
         s.history.resize(static_cast<std::size_t>(s.historyAt) + 1);
-        s.history.push_back({now, s.shown});
+        s.history.push_back({now, s.shown, !s.diskFull});
+        if (!s.diskFull) s.undoFailing = false;
         ++s.historyAt;
         if (s.historyAt > UndoHistory::kSlots - 1) {
             s.history.erase(s.history.begin());
@@ -151,7 +209,9 @@ struct Steps {
     // A line was put into the editor: its history starts with it.
     void shownAnew() {
         s.shown = s.known.rows[static_cast<std::size_t>(s.loaded)].texts;
-        s.history = {{s.score.CurrentLine, s.shown}};
+        s.history = {{s.score.CurrentLine, s.shown, true}};
+        s.undoFailing = false;
+        s.automaticUnstored = false;
         s.historyAt = 0;
         if (s.undo.UndoSlot != 1 || s.undo.UndoCount != 0 || s.undo.RedoCount != 0)
             problem(where() + "the line shown does not start a history of its own (slot " +
@@ -171,12 +231,20 @@ struct Steps {
     // A store works out the pitches and durations of the line shown and a write may mend
     // its passage marks: no edit, but the line an undo of the next change brings back.
     void keptAsShown() {
-        if (s.view == View::Edit && !s.history.empty())
-            s.history[static_cast<std::size_t>(s.historyAt)] = {line(), s.shown};
+        if (s.view != View::Edit || s.history.empty()) return;
+        LineState& state = s.history[static_cast<std::size_t>(s.historyAt)];
+        // The slot is written again only when the line shown differs from it.
+        const bool rewritten = withoutRedraw(state.line) != withoutRedraw(line());
+        if (rewritten) s.undoFailing = false;
+        state = {line(), s.shown, state.written || rewritten};
     }
 
     // The store command.
     void storeLine() {
+        if (s.automaticUnstored) {
+            ++s.rare["Otomatik then store"];
+            s.automaticUnstored = false;
+        }
         storingShownLine();
         const int slot = s.undo.UndoSlot;
         s.editor.store();
@@ -202,7 +270,7 @@ struct Steps {
         if (k == s.chooser || k < 1 || k > kLineCapacity) return {};
         const std::string did = where() + "chooser to " + std::to_string(k);
         answerTheQuestion();
-        s.editor.choose(k);
+        s.doc.chooseLine(k);
         s.dialogs.forced.clear();
         shownAnew();
         return did;
@@ -240,26 +308,31 @@ struct Steps {
         Picture1_MouseMove(s.st, prefs, 0, x, y);
         PressOutcome out{};
         const int slot = s.st.İfadeSıraNo;
+        if (s.st.PastePending) readyToPaste();
+        const LineRecord was = withoutRedraw(line());
         act(
             [&] {
-                out = Picture1_MouseDown(s.score, s.st, s.editHost, prefs, button, 0, x, y);
-                if (out == PressOutcome::Paste) paste(x);
+                out = s.doc.pressOnCanvas(button, 0, x, y, prefs);
                 if (out == PressOutcome::ExpressionPlaced) {
                     KnownExpression& e = s.shown.expressions.at(static_cast<std::size_t>(slot - 1));
                     e.x = s.st.iconx;
                     e.y = s.st.icony;
+                    ++s.rare["expression put down"];
                 }
             },
-            true);
+            true, true);
+        // A further paste of the same clipboard is a copy: other notes.
+        if (out == PressOutcome::Paste && withoutRedraw(line()) != was)
+            for (ElementRecord& e : s.st.Clipboard.elements) setTag(e, s.newTag());
         if (out == PressOutcome::ExpressionPlaced || out == PressOutcome::OrnamentPlaced)
             s.st.takıgezdir = false;
         return out;
     }
 
-    void paste(double x) {
-        s.st.iconx = static_cast<int>(std::nearbyint(x));
-        // Moved notes that an undo has brought back to where they were are there already:
-        // what the clipboard still holds of them are other notes.
+    // Before a press that may paste: moved notes that an undo has brought back to where
+    // they were are there already, so what the clipboard still holds of them are other
+    // notes; the marks the clipboard carries may go along with its notes.
+    void readyToPaste() {
         std::set<Tag> inPiece;
         for (int r = 1; r <= Session::kLinesInPlay; ++r)
             for (int e = 1; r != s.loaded && e <= s.score.line(r).Count && e < kElementSlots; ++e)
@@ -272,9 +345,6 @@ struct Steps {
         for (std::size_t i = 0; i < c.marks.size() && i < c.elements.size(); ++i)
             for (const std::uint8_t v : c.marks[i])
                 if (v != 0) s.facts.pastedMarks.insert({tagOf(c.elements[i]), v});
-        if (yapıştır(s.score, s.st, s.editHost, s.editor.line()) == PasteOutcome::Refused) return;
-        // A further paste of the same clipboard is a copy: other notes.
-        for (ElementRecord& e : s.st.Clipboard.elements) setTag(e, s.newTag());
     }
 
     std::string mouseNote() {
@@ -326,7 +396,29 @@ struct Steps {
             moved = roll(0, count - 1);
             for (int k = 0; k < moved; ++k) key(vk::Right);
         }
+        const std::vector<NoteModel> was = notesOf(line());
+        bool adorned = false;
+        for (const NoteModel& n : was) adorned |= n.ornament != 0;
         key(vk::Delete);
+        const std::vector<NoteModel> now = notesOf(line());
+        if (adorned && now.size() + 1 == was.size()) ++s.rare["Delete on a line with ornaments"];
+        // At most one note goes; the others stay in their order, each as it was.
+        std::size_t k = 0, gone = 0;
+        for (const NoteModel& n : was) {
+            if (k < now.size() && now[k].tag == n.tag) {
+                // A group that loses a member is formed anew: the values of its notes may follow.
+                NoteModel a = n, b = now[k];
+                a.duration = b.duration = 0;
+                if (a != b)
+                    problem(where() + "Delete changed note " + describe(n) + " into " + describe(now[k]));
+                ++k;
+            } else {
+                ++gone;
+            }
+        }
+        if (k != now.size() || gone > 1)
+            problem(where() + "Delete took " + std::to_string(gone) + " notes and left " +
+                    std::to_string(now.size() - k) + " others");
         return where() + "Delete" +
                (moved >= 0 ? " after Home and " + std::to_string(moved) + " times right" : "");
     }
@@ -416,7 +508,13 @@ struct Steps {
     // as the session recorded them; neither takes a step, and a line that differs from the
     // one shown lights "!".
     std::string undoRedo() {
-        const bool undoing = roll(0, 2) != 0;  // undo twice as often as redo
+        // Undo twice as often as redo; a redo mostly right after an undo.
+        const bool undoing = roll(0, 2) != 0;
+        std::string did = undoRedoOnce(undoing);
+        if (undoing && chance(30)) did += ", " + undoRedoOnce(false);
+        return did;
+    }
+    std::string undoRedoOnce(bool undoing) {
         const Before b = before();
         if (undoing)
             s.editor.undo();
@@ -431,6 +529,19 @@ struct Steps {
                 problem(did + " with nothing to take back changed the line");
             return did;
         }
+        if (!s.history[static_cast<std::size_t>(target)].written) {
+            // A step whose write failed is not read back: refused, the line as shown.
+            ++s.rare["undo onto a step never written"];
+            if (withoutRedraw(now) != withoutRedraw(b.line))
+                problem(did + " onto a step the undo file never got changed the line");
+            if (s.undo.UndoSlot != b.slot) problem(did + " onto a step the undo file never got moved");
+            if (std::find_if(s.dialogs.shown.begin(), s.dialogs.shown.end(), [](const std::string& m) {
+                    return m.find("yazılamamıştı") != std::string::npos;
+                }) == s.dialogs.shown.end())
+                problem(did + " onto a step the undo file never got said nothing");
+            return did;
+        }
+        if (!undoing) ++s.rare["redo after undo"];
         s.historyAt = target;
         const LineState& want = s.history[static_cast<std::size_t>(target)];
         s.shown = want.texts;
@@ -477,7 +588,7 @@ struct Steps {
         HandleState& h = s.st.handles;
         Mn_Edit_Click(h);  // opening the menu
         const int mode = roll(0, 7);
-        placeHandles(h, kModes[mode], line(), s.drawing.StaffOriginY);
+        placeHandles(h, kModes[mode], line(), s.doc.canvases.state.StaffOriginY);
         std::vector<std::pair<HandleArray, int>> shown;
         for (HandleArray a : {HandleArray::OrtaEtiketi, HandleArray::YayEtiketi, HandleArray::BoslukEtiketi})
             for (const auto& [index, box] : h.array(a))
@@ -487,7 +598,7 @@ struct Steps {
             return {};
         }
         const auto [a, index] = shown[static_cast<std::size_t>(roll(0, static_cast<int>(shown.size()) - 1))];
-        HandleEnvironment env{s.drawingContext, s.editHost, s.score.CurrentLine};
+        HandleEnvironment env{s.doc.drawing(), s.editHost, s.score.CurrentLine};
         drag([&] {
             act([&] { handleMouseDown(h, env, a, index, 4, 4); });
             for (int m = roll(1, 4); m > 0; --m)
@@ -528,6 +639,21 @@ struct Steps {
         });
         // Refused, the window stays open; the user gives up.
         if (refused) act([&] { closeSyllableEntry(line(), SyllableButton::Cancel, boxes, cursor); });
+        if (!refused && button == SyllableButton::Automatic) {
+            ++s.rare["Otomatik"];
+            s.automaticUnstored = true;
+            const std::vector<int> want = syllableStarts(line());
+            for (int i = 1; i <= line().Count && i < kElementSlots; ++i) {
+                const ElementRecord& e = line().Elements[static_cast<std::size_t>(i)];
+                const bool linked = e.SyllableLinked != 0;
+                const bool wanted = std::find(want.begin(), want.end(), i) != want.end();
+                if (linked != wanted) {
+                    problem(where() + "Otomatik " + (wanted ? "gave no syllable to" : "gave a syllable to") +
+                            " element " + std::to_string(i) + " of " + std::to_string(int(line().Count)));
+                    break;
+                }
+            }
+        }
         return where() + "Hece girişi, " + name + (refused ? " refused, VAZGEÇ" : "");
     }
 
@@ -535,13 +661,21 @@ struct Steps {
     // emptied with TEMİZLE), the dolap tick and the metronome set, TAMAM; then the next
     // press on the canvas puts it down.
     std::string expression() {
-        const int n = roll(1, 3);
+        // Half the time on a slot that holds one already, to clear or replace it.
+        std::vector<int> placedSlots;
+        for (int k = 1; k <= 3; ++k)
+            if (s.shown.expressions.at(static_cast<std::size_t>(k - 1)).x > 0) placedSlots.push_back(k);
+        const int n =
+            !placedSlots.empty() && chance(50)
+                ? placedSlots[static_cast<std::size_t>(roll(0, static_cast<int>(placedSlots.size()) - 1))]
+                : roll(1, 3);
         ExpressionBox& box = s.expressionBox;
         bool opened = false;
         act([&] { opened = openExpression(line(), s.st, n, box, s.dialogs); });
         if (!opened) return where() + "expression " + std::to_string(n) + " refused on an empty line";
         std::string did = where() + "expression " + std::to_string(n);
-        if (chance(20)) {
+        const bool placedBefore = s.shown.expressions.at(static_cast<std::size_t>(n - 1)).x > 0;
+        if (chance(placedBefore ? 45 : 15)) {
             box.text.clear();
             did += " TEMİZLE";
         } else if (chance(60) || trimBlanks(box.text).empty()) {
@@ -556,8 +690,9 @@ struct Steps {
             return did + " VAZGEÇ";
         }
         ExpressionResult r = ExpressionResult::Refused;
+        const bool placed = s.shown.expressions.at(static_cast<std::size_t>(n - 1)).x > 0;
         act([&] {
-            r = confirmExpression(s.drawingContext, s.score.CurrentLine, s.st, box, s.editHost);
+            r = confirmExpression(s.doc.drawing(), s.score.CurrentLine, s.st, box, s.editHost);
             KnownExpression& e = s.shown.expressions.at(static_cast<std::size_t>(n - 1));
             if (r == ExpressionResult::Cleared) e = {};
             if (r != ExpressionResult::Armed) return;
@@ -565,6 +700,7 @@ struct Steps {
             e.dolap = box.dolap;
             e.metronome = box.metronome >= 1 && box.metronome <= 3 ? box.metronome : 0;
         });
+        if (r == ExpressionResult::Cleared && placed) ++s.rare["clear after place"];
         did += r == ExpressionResult::Refused   ? " TAMAM refused"
                : r == ExpressionResult::Cleared ? " cleared"
                                                 : " TAMAM";
@@ -585,7 +721,7 @@ struct Steps {
         std::vector<int> adorned;
         for (int i = 1; i <= count; ++i)
             if (line().Elements[static_cast<std::size_t>(i)].OrnamentCode != 0) adorned.push_back(i);
-        const int e = !adorned.empty() && chance(50)
+        const int e = !adorned.empty() && chance(70)
                           ? adorned[static_cast<std::size_t>(roll(0, static_cast<int>(adorned.size()) - 1))]
                           : roll(1, count);
         const double x = xOf(e) + 1;
@@ -597,12 +733,15 @@ struct Steps {
         OrnamentDialogModel& m = s.ornamentModel;
         bool dialog = el.OrnamentCode == 0;
         if (!dialog) {
-            switch (roll(0, 3)) {
+            // Moving the ornament most, the rarest way to a step.
+            const int choice = roll(0, 5);
+            switch (choice >= 4 ? 1 : choice) {
                 case 0:
                     act([&] { Mn_TakıSil(line(), s.st.secim, s.editHost); });
                     return did + ": Takıyı Sil";
                 case 1:
                     did += ": Takının yerini değiştir";
+                    ++s.rare["ornament moved"];
                     return did + placeOrnament();
                 case 2:
                     act([&] { Mn_BaşkaTakı(line(), s.st.secim, s.st.takıiçinseçilen, s.editHost); });
@@ -642,7 +781,7 @@ struct Steps {
 
     std::string placeOrnament() {
         OrnamentOutcome o = OrnamentOutcome::Nothing;
-        act([&] { o = confirmOrnament(s.ornamentModel, line(), s.st, s.drawing, s.editHost); });
+        act([&] { o = confirmOrnament(s.ornamentModel, line(), s.st, s.doc.canvases.state, s.editHost); });
         if (o != OrnamentOutcome::Armed)
             return o == OrnamentOutcome::StoredAtOnce ? " (stored at once)" : " (nothing)";
         if (!chance(85)) return " (armed)" + takeBackChoice();
@@ -669,15 +808,13 @@ struct Steps {
              [](const LineRecord& l) { return int(l.SyllableOffset); }},
         };
         const Slider& sl = kSliders[roll(0, 4)];
+        ++s.rare["slider"];
         // The bar shows the line's value, clipped to its range, and tells only of a new one.
         int shownValue = std::clamp(sl.value(line()), sl.lo, sl.hi);
         auto move = [&](int v) {
             if (v == shownValue) return;
             shownValue = v;
-            act([&] {
-                setLineSlider(line(), sl.which, v);
-                s.pieceHost.redrawCurrentLine();
-            });
+            act([&] { s.doc.moveLineSlider(sl.which, v); }, false, true);
         };
         if (chance(50)) {
             const int v = roll(sl.lo, sl.hi);
@@ -694,11 +831,35 @@ struct Steps {
     // A press on the end-bar chooser.
     std::string endBar() {
         const int x = roll(0, 30), y = roll(0, 76);
-        act([&] {
-            chooseEndBar(line(), x, y);
-            s.pieceHost.redrawCurrentLine();
-        });
+        act([&] { s.doc.pressOnEndBarChooser(x, y); }, false, true);
         return where() + "end bar chooser at " + std::to_string(x) + "," + std::to_string(y);
+    }
+
+    // A note typed while the disk under the undo file is full, then another once there is
+    // room, then "GERİ AL" onto the first: the step its write lost cannot come back.
+    std::string fullDisk() {
+        const int digit = roll(1, 7);
+        // The first failure of a run of them is told; the run ends with a write that goes in.
+        const bool toTell = !s.undoFailing;
+        const int slot = s.undo.UndoSlot;
+        {
+            const WriteCallOverride disk(&failingWrite);
+            s.diskFull = true;
+            key(vk::Numpad0 + digit);
+            s.diskFull = false;
+        }
+        const bool told =
+            std::find_if(s.dialogs.shown.begin(), s.dialogs.shown.end(), [](const std::string& m) {
+                return m.find("yazılamadı") != std::string::npos;
+            }) != s.dialogs.shown.end();
+        if (s.undo.UndoSlot != slot) {
+            if (toTell && !told) problem(where() + "a step the undo file could not take was not told");
+            if (!toTell && told) problem(where() + "a failure of the undo file was told again");
+            s.undoFailing = true;
+        }
+        key(vk::Numpad0 + roll(1, 7));
+        undoRedoOnce(true);
+        return where() + "keypad " + std::to_string(digit) + " on a full disk, a note, GERİ AL";
     }
 
     std::string store() {
@@ -715,44 +876,149 @@ struct Steps {
     std::string leave() {
         const std::string did = where() + "leave the edit view";
         answerTheQuestion();
-        s.editor.leave();
+        s.doc.leaveEditView();
         s.dialogs.forced.clear();
-        if (s.editor.lineChanged()) problem(did + " left \"!\" lit");
-        s.view = View::Page;
-        s.loaded = 0;
+        leftEditView(did);
         return did;
+    }
+
+    // The edit view was left, whichever way: the page is shown, the line's edits were asked
+    // about, and what the editor holds stays as it is until a line is shown again.
+    void leftEditView(const std::string& did) {
+        if (s.view != View::Page) problem(did + " did not show the page");
+        if (s.editor.lineChanged()) problem(did + " left \"!\" lit");
+        if (s.loaded != 0) problem(did + " left the shown line's label on line " + std::to_string(s.loaded));
+        s.loaded = 0;
+        s.lineLeftInEditor = line();
     }
 
     // --- The page view ----------------------------------------------------------------------
 
+    // The lines of the page shown, each with a page y whose press opens its line menu.
+    std::map<int, int> linesOnPage() {
+        std::map<int, int> at;
+        const int h = s.doc.canvases.sayfa.height();
+        for (int y = 0; y < h; y += 3)
+            if (const int k = s.doc.pages().sayfa_MouseDown(y); k > 0 && !at.count(k)) at[k] = y;
+        return at;
+    }
+
+    // A press on the page over line k opens its line menu; false when the page does not
+    // show it.
+    bool lineMenuOn(int k) {
+        std::map<int, int> at = linesOnPage();
+        if (!at.count(k))
+            for (int p = 1; p <= 20; ++p) {
+                const LineRange lines = s.doc.pages().linesOfPage(p);
+                if (lines.first > k || k > lines.last) continue;
+                s.doc.turnPage(p);
+                at = linesOnPage();
+                ++s.rare["page turned"];
+                break;
+            }
+        const auto it = at.find(k);
+        return it != at.end() && s.doc.pages().sayfa_MouseDown(it->second) == k;
+    }
+    // A line of the page shown that is in play, 0 when none is.
+    int lineOnPage() {
+        if (chance(10)) return roll(1, Session::kLinesInPlay);
+        std::vector<int> lines;
+        for (const auto& [k, y] : linesOnPage())
+            if (k <= Session::kLinesInPlay) lines.push_back(k);
+        if (lines.empty()) return 0;
+        return lines[static_cast<std::size_t>(roll(0, static_cast<int>(lines.size()) - 1))];
+    }
+
+    // "Bu satırı göster" of the line menu, on the line the editor holds or on another.
+    std::string showLine() {
+        const bool same = chance(35) && s.editor.line() >= 1 && lineMenuOn(s.editor.line());
+        const int k = same ? s.editor.line() : lineOnPage();
+        if (k == 0 || !lineMenuOn(k)) return {};
+        return showLine(k);
+    }
     std::string showLine(int k) {
-        s.view = View::Edit;
-        if (k != s.chooser) {
-            chooseLine(k);
-        } else {
-            s.editor.show(k);
-            shownAnew();
-        }
-        return "page: show line " + std::to_string(k);
+        const bool same = k == s.editor.line();
+        answerTheQuestion();
+        s.doc.showLineOfMenu();
+        s.dialogs.forced.clear();
+        const std::string did = std::string("page: Bu satırı göster on line ") + std::to_string(k) +
+                                (same ? " (the line in the editor)" : "");
+        if (s.view != View::Edit) problem(did + " did not show the edit view");
+        if (s.loaded != k) problem(did + " shows line " + std::to_string(s.loaded));
+        shownAnew();
+        ++s.rare[same ? "Bu satırı göster on the line in the editor" : "Bu satırı göster on another line"];
+        return did;
     }
 
     std::string copyOrMoveLine() {
-        const int k = roll(1, Session::kLinesInPlay);
+        const int k = lineOnPage();
+        if (k == 0 || !lineMenuOn(k)) return {};
         const bool move = chance(50);
         if (move)
-            Mn_SatırTaşı_Click(s.st, k);
+            s.doc.moveLineOfMenu();
         else
-            Mn_SatırKopyala_Click(s.st, k);
+            s.doc.copyLineOfMenu();
+        ++s.rare[move ? "line menu: move" : "line menu: copy"];
         return std::string("page: ") + (move ? "move" : "copy") + " line " + std::to_string(k);
     }
 
-    std::string pasteLine() { return pasteLine(roll(1, Session::kLinesInPlay)); }
+    // JPG, BMP or the printer: the page shown composed at output scale.
+    std::string outputPage() {
+        // Mostly the page that holds the line left in the editor.
+        if (s.editor.line() >= 1 && chance(60)) lineMenuOn(s.editor.line());
+        const QImage& out = s.doc.composeOutputPage();
+        const Canvas& page = s.doc.canvases.sayfa;
+        if (out.width() != 3 * page.width() || out.height() != 3 * page.height())
+            problem("the output page is " + std::to_string(out.width()) + "x" + std::to_string(out.height()));
+        ++s.rare["JPG/BMP output"];
+        return "page: JPG/BMP output";
+    }
+
+    // Often onto the line left in the editor, which the editor then holds as it was.
+    std::string pasteLine() {
+        return pasteLine(s.editor.line() >= 1 && chance(40) ? s.editor.line() : lineOnPage());
+    }
+
+    // The preview strips of lines a and b show the same staff and notes (their line tags
+    // aside, and the rows the strip above overlaps). The texts are measured with what was
+    // prepared for the strips drawn with them, so a word or a number may stand a few pixels
+    // apart; other notes differ over far more columns than a word is wide.
+    bool sameStrips(int a, int b) {
+        const QImage& preview = s.doc.canvases.önizleme.image();
+        constexpr int kTagColumns = 8, kStripRows = 128, kOverlap = kStripRows - kPreviewStripSpacing;
+        constexpr int kStaffRows = 64, kWordColumns = 40;
+        const int ya = (a - 1) * kPreviewStripSpacing, yb = (b - 1) * kPreviewStripSpacing;
+        if (std::max(ya, yb) + kStripRows > preview.height()) return true;
+        std::vector<bool> differs(static_cast<std::size_t>(preview.width()), false);
+        for (int y = kOverlap; y < kStaffRows; ++y) {
+            const QRgb* ra = reinterpret_cast<const QRgb*>(preview.constScanLine(ya + y));
+            const QRgb* rb = reinterpret_cast<const QRgb*>(preview.constScanLine(yb + y));
+            for (int x = kTagColumns; x < preview.width(); ++x)
+                if (ra[x] != rb[x]) differs[static_cast<std::size_t>(x)] = true;
+        }
+        if (std::count(differs.begin(), differs.end(), true) <= kWordColumns) return true;
+        if (const char* dump = std::getenv("ZELMOR_SEQUENCE_DUMP")) {
+            preview.copy(0, ya, preview.width(), kStripRows).save(QString(dump) + "a.png");
+            preview.copy(0, yb, preview.width(), kStripRows).save(QString(dump) + "b.png");
+        }
+        return false;
+    }
+
     std::string pasteLine(int k) {
-        if (!pasteLineEnabled(s.st)) return {};
+        if (k == 0 || !pasteLineEnabled(s.st) || !lineMenuOn(k)) return {};
         const bool move = s.st.SıfırdaKopyaVar >= 129;
         const int source = move ? s.st.SıfırdaKopyaVar - 128 : s.st.SıfırdaKopyaVar;
-        const std::vector<int> changed = Mn_SatıraYapıştır_Click(s.score, s.st, s.dialogs, k);
-        if (!changed.empty()) {
+        const int drawn = s.window.pagesDrawn;
+        s.doc.pasteOntoLineOfMenu();
+        // The page is drawn again after a paste, and only then.
+        const bool changed = s.window.pagesDrawn != drawn;
+        ++s.rare["line menu: paste"];
+        if (changed && k == s.editor.line()) ++s.rare["paste onto the line left in the editor"];
+        // A copy shows on the page as its source does: both strips are drawn from the lines.
+        if (changed && !move && k != source && !sameStrips(source, k))
+            problem("the strip of line " + std::to_string(k) + " does not show line " +
+                    std::to_string(source) + " pasted onto it");
+        if (changed) {
             // The target holds what the source held, verses included. A moved line leaves
             // its source without notes and verses; a copy holds other notes than its source.
             auto& rows = s.known.rows;
@@ -773,7 +1039,7 @@ struct Steps {
             }
         }
         return std::string("page: paste line ") + (move ? "moved from " : "copied from ") +
-               std::to_string(source) + " onto " + std::to_string(k) + (changed.empty() ? " (nothing)" : "");
+               std::to_string(source) + " onto " + std::to_string(k) + (changed ? "" : " (nothing)");
     }
 
     // The line a passage starts on moved below the line it ends on.
@@ -795,7 +1061,8 @@ struct Steps {
         if (across.empty()) return {};
         const auto [from, to] =
             across[static_cast<std::size_t>(roll(0, static_cast<int>(across.size()) - 1))];
-        Mn_SatırTaşı_Click(s.st, from);
+        if (!lineMenuOn(from)) return {};
+        s.doc.moveLineOfMenu();
         const std::string did = pasteLine(roll(to + 1, Session::kLinesInPlay));
         return did + " (a passage's start below its end)";
     }
@@ -804,6 +1071,7 @@ struct Steps {
     std::string markPassage() {
         PlanContext& c = s.planContext;
         if (!planCanOpen(s.score, s.dialogs)) return "page: plan refused";
+        s.doc.switchView(DocumentView::Performance);
         openPlan(c);
         auto lineWithNotes = [&](int from, int to) {
             for (int tries = 0; tries < 20; ++tries) {
@@ -857,6 +1125,7 @@ struct Steps {
                 did += ": passage " + std::to_string(before + 1) + " \"" + name + "\"";
             }
         }
+        s.doc.switchView(DocumentView::Page);
         closePlan(c);
         return did;
     }
@@ -866,6 +1135,7 @@ struct Steps {
         PlanContext& c = s.planContext;
         if (s.score.Header.PassageCount == 0) return {};
         if (!planCanOpen(s.score, s.dialogs)) return "page: plan refused";
+        s.doc.switchView(DocumentView::Performance);
         openPlan(c);
         const int count = s.score.Header.PassageCount;  // after the repairs
         std::string did = "page: plan, no passage left";
@@ -893,8 +1163,24 @@ struct Steps {
             did = std::string("page: plan, ") + b->name + " passage " + std::to_string(k) + " of " +
                   std::to_string(count);
         }
+        s.doc.switchView(DocumentView::Page);
         closePlan(c);
         return did;
+    }
+
+    // A dialog's TAMAM that draws the page: from the edit view (the dialog stays open while
+    // the user goes on editing) it leaves the view with its question. `refused` is what the
+    // dialog's check says of the boxes, known before TAMAM.
+    void pageDrawingDialog(bool refused, const std::string& did, const std::function<void()>& tamam) {
+        const bool fromEdit = s.view == View::Edit;
+        if (fromEdit && !refused) answerTheQuestion();
+        tamam();
+        s.dialogs.forced.clear();
+        if (refused) return;
+        if (fromEdit) {
+            leftEditView(did);
+            ++s.rare["a page-drawing dialog from the edit view"];
+        }
     }
 
     // The title dialog: one box typed over, TAMAM.
@@ -904,10 +1190,19 @@ struct Steps {
         boxes[static_cast<std::size_t>(i)].text = chance(15) ? std::string() : words(1, 5, chance(95));
         if (characterCount(boxes[static_cast<std::size_t>(i)].text) > kTitleBoxLength)
             boxes[static_cast<std::size_t>(i)].text = "Peşrev";
-        const bool refused = storeTitles(s.score.Header, boxes).has_value();
+        PieceHeader scratch = s.score.Header;
+        const bool refused = storeTitles(scratch, boxes).has_value();
+        const std::string did =
+            (s.view == View::Edit ? where() : std::string("page: ")) + "title " + std::to_string(i + 1);
+        if (s.view == View::Edit && !refused) ++s.rare["title dialog from the edit view"];
+        pageDrawingDialog(refused, did, [&] {
+            if (s.doc.confirmTitles(boxes).has_value() != refused)
+                problem(did + ": TAMAM answered otherwise");
+        });
         if (!refused)
             for (std::size_t t = 0; t < 9; ++t) s.known.titles[t] = trimBlanks(boxes[t].text);
-        return "page: title " + std::to_string(i + 1) + (refused ? " refused" : "");
+        ++s.rare["title dialog"];
+        return did + (refused ? " refused" : "");
     }
 
     // The lyric-block dialog: a few lines of text and a page, TAMAM.
@@ -918,9 +1213,39 @@ struct Steps {
         if (chance(5)) text += words(1, 1, false);
         if (characterCount(text) > kLyricBoxLength) text = "Hû";
         const int page = chance(95) ? roll(0, 20) : 300;
-        const bool refused = storeLyricBlock(s.score.Header, n, text, std::to_string(page)).has_value();
+        PieceHeader scratch = s.score.Header;
+        const bool refused = storeLyricBlock(scratch, n, text, std::to_string(page)).has_value();
+        const std::string did =
+            (s.view == View::Edit ? where() : std::string("page: ")) + "lyric block " + std::to_string(n);
+        pageDrawingDialog(refused, did, [&] {
+            if (s.doc.confirmLyricBlock(n, text, std::to_string(page)).has_value() != refused)
+                problem(did + ": TAMAM answered otherwise");
+        });
         if (!refused) s.known.lyrics[static_cast<std::size_t>(n - 1)] = {trimBlanks(text), page};
-        return "page: lyric block " + std::to_string(n) + (refused ? " refused" : "");
+        ++s.rare["lyric dialog"];
+        return did + (refused ? " refused" : "");
+    }
+
+    // A font of the "Yazı tipleri" menu. The lyric font draws the page, and from the edit
+    // view leaves it; another font, in the edit view, draws the line anew: a change of it.
+    std::string headerFont() {
+        static constexpr int kFonts[] = {2, 3, 4, 5, 6};
+        const int fontNo = kFonts[roll(0, 4)];
+        ScriptedFontPicker picker;
+        static const char* kNames[] = {"DejaVu Sans", "DejaVu Serif", "Liberation Sans"};
+        picker.answers.push_back(
+            FontChoice{kNames[roll(0, 2)], static_cast<double>(roll(8, 16)), chance(30), chance(20)});
+        const std::string did =
+            (s.view == View::Edit ? where() : std::string("page: ")) + "font " + std::to_string(fontNo);
+        ++s.rare["font"];
+        if (s.view == View::Edit && fontNo != 2) {
+            act([&] { s.doc.headerFont(fontNo, picker); }, false, true);
+            return did;
+        }
+        pageDrawingDialog(false, did, [&] {
+            if (s.doc.headerFont(fontNo, picker)) problem(did + " was refused");
+        });
+        return did;
     }
 
     // Dosya/Kaydet: what the editor holds goes in first, as the window's command has it.
@@ -950,26 +1275,50 @@ struct Steps {
     }
 
     void saveAndRemember() { s.editor.savePiece(); }
-    std::string reopen();
+    std::string reopen() { return reopen(false); }
+    std::string reopen(bool notSavedFirst);
+    // A line with verses copied onto another from the line menu, then Dosya/Aç without saving:
+    // the piece comes back with the verses its file holds.
+    std::string pasteThenReopen() {
+        std::vector<int> withVerses;
+        for (int k = 1; k <= Session::kLinesInPlay; ++k) {
+            const KnownLine& row = s.known.rows[static_cast<std::size_t>(k)];
+            if (row.content.Count > 0 && !row.texts.verses[0].empty()) withVerses.push_back(k);
+        }
+        if (withVerses.empty()) return {};
+        const int from =
+            withVerses[static_cast<std::size_t>(roll(0, static_cast<int>(withVerses.size()) - 1))];
+        if (!lineMenuOn(from)) return {};
+        s.doc.copyLineOfMenu();
+        const std::string pasted = pasteLine(lineOnPage());
+        if (pasted.empty()) return {};
+        return pasted + ", then " + reopen(true);
+    }
     std::string pick();
     void prepare();
 };
 
 // Dosya/Aç of the same piece, then Kaydet at once: the file must come out as it was read.
 // Its question saves the open piece first, or leaves what was done since the last save.
-std::string Steps::reopen() {
+std::string Steps::reopen(bool notSavedFirst) {
     const std::string from = s.view == View::Edit ? where() : std::string("page: ");
     s.dialogs.files.push_back(s.piecePath.string());
-    const bool savedFirst = chance(50);
+    bool differ = false;
+    for (int r = 1; r <= Session::kLinesInPlay; ++r)
+        differ |= asFileKeepsIt(s.known).rows[static_cast<std::size_t>(r)].texts.verses !=
+                  asFileKeepsIt(s.knownAtSave).rows[static_cast<std::size_t>(r)].texts.verses;
+    // Mostly not saved first when the verses differ from the file's: they come back.
+    const bool savedFirst = !notSavedFirst && chance(differ ? 25 : 50);
     s.dialogs.forced = {savedFirst ? MsgAnswer::Yes : MsgAnswer::No};
     // Yes saves what the user has, the edits of the line shown too.
     if (savedFirst && s.view == View::Edit && s.editor.lineChanged()) storingShownLine();
     s.commands.Mn_aç_Click();
     s.dialogs.forced.clear();
-    s.view = View::Page;
-    s.loaded = 0;
+    if (s.view != View::Page) problem("Dosya/Aç did not show the page");
+    s.lineLeftInEditor = line();
     s.facts.reopened = true;
     s.facts.savedBeforeReopen = savedFirst;
+    if (!savedFirst && differ) ++s.rare["reopen with differing verses"];
     s.known = asFileKeepsIt(savedFirst ? s.known : s.knownAtSave);
     s.facts.bytesRead = readAll(s.piecePath);
     const std::size_t shownBeforeSave = s.dialogs.shown.size();
@@ -988,28 +1337,46 @@ std::string Steps::pick() {
         Step step;
     };
     static const Weighted kEdit[] = {
-        {14, &Steps::keypadNote}, {8, &Steps::mouseNote},
-        {3, &Steps::barLine},     {6, &Steps::cursorKey},
-        {7, &Steps::deleteKey},   {3, &Steps::groupKey},
-        {3, &Steps::slurKey},     {10, &Steps::toolbar},
-        {6, &Steps::pasteClick},  {8, &Steps::escape},
-        {10, &Steps::undoRedo},   {6, &Steps::store},
-        {5, &Steps::chooser},     {4, &Steps::leave},
-        {2, &Steps::penPalette},  {4, &Steps::handleDrag},
-        {5, &Steps::letterKey},   {3, &Steps::syllableEntry},
-        {3, &Steps::expression},  {3, &Steps::ornament},
-        {4, &Steps::slider},      {1, &Steps::endBar},
-        {1, &Steps::save},        {1, &Steps::reopen},
-        {1, &Steps::saveAs},      {3, &Steps::moveEndBeforeStart},
+        {14, &Steps::keypadNote},
+        {8, &Steps::mouseNote},
+        {3, &Steps::barLine},
+        {6, &Steps::cursorKey},
+        {7, &Steps::deleteKey},
+        {3, &Steps::groupKey},
+        {3, &Steps::slurKey},
+        {10, &Steps::toolbar},
+        {6, &Steps::pasteClick},
+        {8, &Steps::escape},
+        {10, &Steps::undoRedo},
+        {6, &Steps::store},
+        {5, &Steps::chooser},
+        {4, &Steps::leave},
+        {2, &Steps::penPalette},
+        {4, &Steps::handleDrag},
+        {5, &Steps::letterKey},
+        {3, &Steps::syllableEntry},
+        {4, &Steps::expression},
+        {4, &Steps::ornament},
+        {4, &Steps::slider},
+        {1, &Steps::endBar},
+        {1, &Steps::save},
+        {1, &Steps::saveAs},
+        {3, &Steps::moveEndBeforeStart},
+        {1, &Steps::titles},
+        {1, &Steps::lyricBlock},
+        {2, &Steps::headerFont},
+        {1, &Steps::fullDisk},
     };
-    static const Step kShowLine = nullptr;
     static const Weighted kPage[] = {
-        {10, kShowLine},
+        {10, &Steps::showLine},
+        {2, &Steps::outputPage},
+        {1, &Steps::headerFont},
         {4, &Steps::copyOrMoveLine},
         {4, &Steps::pasteLine},
         {3, &Steps::markPassage},
         {3, &Steps::save},
-        {2, &Steps::reopen},
+        {3, &Steps::reopen},
+        {2, &Steps::pasteThenReopen},
         {3, &Steps::planListButton},
         {1, &Steps::titles},
         {1, &Steps::lyricBlock},
@@ -1025,7 +1392,7 @@ std::string Steps::pick() {
         int r = roll(1, total);
         const Weighted* w = table;
         while (r > w->weight) r -= (w++)->weight;
-        const std::string did = w->step ? (this->*(w->step))() : showLine(roll(1, Session::kLinesInPlay));
+        const std::string did = (this->*(w->step))();
         if (!did.empty()) return did;
     }
     return "nothing";
@@ -1045,7 +1412,13 @@ void Steps::prepare() {
         s.known.lyrics[b] = {s.score.Header.LyricBlocks[b].Text.trimmed(),
                              s.score.Header.LyricBlocks[b].Page};
     for (int n = 1; n <= 8; ++n) {
-        showLine(n);
+        // The first from the page's line menu, the others by the chooser.
+        if (n == 1) {
+            if (!lineMenuOn(1)) throw std::runtime_error("the first page shows no line 1");
+            showLine(1);
+        } else {
+            chooseLine(n);
+        }
         const int notes = roll(10, 20);
         for (int i = 1; i <= notes; ++i) {
             key(vk::Numpad0 + roll(3, 5));
@@ -1059,8 +1432,8 @@ void Steps::prepare() {
                 s.shown.verses = {"la le li lo lu la le li", "", "", ""};
             });
         storeLine();
-        leave();
     }
+    leave();
     for (int tries = 0; tries < 40 && s.score.Header.PassageCount < 3; ++tries) markPassage();
     saveAndRemember();
 }
@@ -1068,6 +1441,7 @@ void Steps::prepare() {
 std::vector<std::string> Session::prepare() {
     facts = {};
     Steps{*this}.prepare();
+    facts.saved = true;
     std::vector<std::string> problems = check();
     knownAtSave = known;
     return problems;
@@ -1080,8 +1454,13 @@ std::string Session::step() {
     editHost.warnings.clear();
     editHost.tones.clear();
     editHost.handleRedraws.clear();
-    pieceHost.calls.clear();
-    return Steps{*this}.pick();
+    window.warnings.clear();
+    // Every write of the piece replaces its file: a step that wrote it is known by the file
+    // it leaves.
+    const FileStamp before = stampOf(piecePath);
+    std::string did = Steps{*this}.pick();
+    if (stampOf(piecePath) != before) facts.saved = true;
+    return did;
 }
 
 }  // namespace zelmor::sequences
