@@ -93,6 +93,7 @@ class MidiPlayer {
     static int programOf(int instrumentRow);
     // False when the device refused a message: the playback ends there.
     bool playPassage(const PassageRecord& passage);
+    // The play is over, stopped or played to its end: "all notes off" says so to the device.
     void playEnded();
 
     MidiPlayerContext c_;

@@ -131,7 +131,7 @@ TEST(MidiWindow, OpensBesideThePlanFrameWithItsListsAndDisablesTheMainWindow) {
 
     a.device->calls.clear();
     a.find<QPushButton>("yürüt")->click();
-    EXPECT_EQ(a.device->calls, (std::vector<std::string>{"90 45 7F", "sleep 500", "90 45 00"}));
+    EXPECT_EQ(a.device->calls, (std::vector<std::string>{"90 45 7F", "sleep 500", "90 45 00", "B0 7B 00"}));
     EXPECT_TRUE(a.p.shownTexts().empty());
     a.find<QPushButton>("durdur")->click();
     EXPECT_EQ(w->player().MidiStopRequested, 1);
@@ -256,7 +256,7 @@ TEST(MidiWindow, TheLostDeviceBoxWaitsForNoOneAndShowsAgainAfterItWent) {
     a.find<QPushButton>("yürüt")->click();
     QCoreApplication::processEvents();
     EXPECT_FALSE(boxes.answered()) << "the playback waited for the box's answer";
-    EXPECT_EQ(a.device->calls.back(), "90 45 00");
+    EXPECT_EQ(a.device->calls.back(), "B0 7B 00") << "the play went on to its end";
     const auto notice = &RealSoundDeviceBoxes::notice;
     QMessageBox* box = notice();
     ASSERT_TRUE(box);
