@@ -92,28 +92,36 @@ bool eventually(const std::function<bool()>& done) {
     return true;
 }
 
+// The built-in synthesizer writing into a counting sink.
+struct CountedSynth {
+    std::shared_ptr<SynthSinkLog> log = std::make_shared<SynthSinkLog>();
+    std::unique_ptr<MidiOutputSystem> midi =
+        createSystemMidiOutput([log = log](const PcmFormat&) { return std::make_unique<CountingSink>(log); });
+    std::uint32_t handle = 0;
+    int send(std::uint32_t message) { return midi->shortMessage(handle, message); }
+    // A4 sounds until it is heard, then its key goes up.
+    void playNote() {
+        const int loud = log->loud;
+        ASSERT_EQ(send(0x7F4590), kMidiOk);
+        ASSERT_TRUE(eventually([&] { return log->loud > loud; })) << "the note never sounded";
+        ASSERT_EQ(send(0x004590), kMidiOk);
+    }
+};
+
 // Once its notes have died away the synthesizer lets its stream rest and does no work:
 // nothing is rendered or written until the next note, which sounds again.
 TEST(SystemMidiOutput, TheSynthesizerDoesNoWorkWhileNothingSounds) {
     if (generalMidiSoundFont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
-    auto log = std::make_shared<SynthSinkLog>();
-    auto midi =
-        createSystemMidiOutput([log](const PcmFormat&) { return std::make_unique<CountingSink>(log); });
-    std::uint32_t handle = 0;
-    ASSERT_EQ(midi->open(handle, 0), kMidiOk);
-    ASSERT_EQ(midi->shortMessage(handle, 0x7F4590), kMidiOk);
-    EXPECT_TRUE(eventually([&] { return log->loud > 0; })) << "the note never sounded";
-    ASSERT_EQ(midi->shortMessage(handle, 0x004590), kMidiOk);
-    ASSERT_TRUE(eventually([&] { return log->rests > 0; })) << "the stream never rested";
-    const int writes = log->writes;
+    CountedSynth synth;
+    ASSERT_EQ(synth.midi->open(synth.handle, 0), kMidiOk);
+    synth.playNote();
+    ASSERT_TRUE(eventually([&] { return synth.log->rests > 0; })) << "the stream never rested";
+    const int writes = synth.log->writes;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(log->writes, writes) << "written to at rest";
-    EXPECT_EQ(log->rests, 1);
-    const int loud = log->loud;
-    ASSERT_EQ(midi->shortMessage(handle, 0x7F4590), kMidiOk);
-    EXPECT_TRUE(eventually([&] { return log->loud > loud; })) << "the next note never sounded";
-    ASSERT_EQ(midi->shortMessage(handle, 0x004590), kMidiOk);
-    EXPECT_EQ(midi->close(handle), kMidiOk);
+    EXPECT_EQ(synth.log->writes, writes) << "written to at rest";
+    EXPECT_EQ(synth.log->rests, 1);
+    synth.playNote();
+    EXPECT_EQ(synth.midi->close(synth.handle), kMidiOk);
 }
 
 // After "all notes off", which a player sends at the end of its play, the stream rests once
@@ -127,23 +135,18 @@ TEST(SystemMidiOutput, AfterAllNotesOffTheStreamRestsOnceTheTailHasDiedAway) {
     } cases[] = {{true, 0.0, 1.5}, {false, 3.0, 60.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.allNotesOff ? "all notes off" : "a key up alone");
-        auto log = std::make_shared<SynthSinkLog>();
-        auto midi =
-            createSystemMidiOutput([log](const PcmFormat&) { return std::make_unique<CountingSink>(log); });
-        std::uint32_t handle = 0;
-        ASSERT_EQ(midi->open(handle, 0), kMidiOk);
-        ASSERT_EQ(midi->shortMessage(handle, 0x7F4590), kMidiOk);
-        ASSERT_TRUE(eventually([&] { return log->loud > 0; })) << "the note never sounded";
-        ASSERT_EQ(midi->shortMessage(handle, 0x004590), kMidiOk);
-        const std::int64_t atKeyUp = log->frames;
+        CountedSynth synth;
+        ASSERT_EQ(synth.midi->open(synth.handle, 0), kMidiOk);
+        synth.playNote();
+        const std::int64_t atKeyUp = synth.log->frames;
         if (c.allNotesOff) {
-            ASSERT_EQ(midi->shortMessage(handle, 0x007BB0), kMidiOk);
+            ASSERT_EQ(synth.send(0x007BB0), kMidiOk);
         }
-        ASSERT_TRUE(eventually([&] { return log->rests > 0; })) << "the stream never rested";
-        const double seconds = static_cast<double>(log->frames - atKeyUp) / 44100;
+        ASSERT_TRUE(eventually([&] { return synth.log->rests > 0; })) << "the stream never rested";
+        const double seconds = static_cast<double>(synth.log->frames - atKeyUp) / 44100;
         EXPECT_GE(seconds, c.leastS);
         EXPECT_LE(seconds, c.mostS);
-        EXPECT_EQ(midi->close(handle), kMidiOk);
+        EXPECT_EQ(synth.midi->close(synth.handle), kMidiOk);
     }
 }
 
