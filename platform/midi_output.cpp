@@ -109,12 +109,6 @@ class SynthDevice {
         {
             std::lock_guard lock(wakeM_);
             schedule_.post(message, SynthSchedule::Clock::now());
-            const std::uint32_t kind = message & 0xF0, data1 = (message >> 8) & 0x7F,
-                                data2 = (message >> 16) & 0x7F;
-            if (kind == 0xB0 && data1 == 123)
-                allNotesOff_ = true;
-            else if (kind == 0x90 && data2 > 0)
-                allNotesOff_ = false;
         }
         wake_.notify_one();
     }
@@ -142,7 +136,7 @@ class SynthDevice {
         const auto frames = [](int ms) { return std::int64_t{BuiltinSynth::kSampleRate} * ms / 1000; };
         while (running_) {
             const std::int64_t idleAfter =
-                frames(allNotesOff_ ? kQuietAfterAllNotesOffMs : kQuietBeforeIdleMs);
+                frames(schedule_.playOver() ? kQuietAfterAllNotesOffMs : kQuietBeforeIdleMs);
             if (quiet >= idleAfter && schedule_.resting()) {
                 // Nothing sounds: the stream rests, and nothing is rendered or written until
                 // the next message.
@@ -178,8 +172,6 @@ class SynthDevice {
     SynthSchedule schedule_{BuiltinSynth::kSampleRate, kSynthLatency};
     std::shared_ptr<StreamRoom> room_ = std::make_shared<StreamRoom>();
     std::atomic<bool> running_{false};
-    // "All notes off" came after the last note-on.
-    std::atomic<bool> allNotesOff_{false};
     std::mutex wakeM_;
     std::condition_variable wake_;
     std::thread thread_;

@@ -32,6 +32,7 @@ void SynthSchedule::restart(Clock::time_point now) {
     waiting_.clear();
     keysDown_.reset();
     restFrom_.reset();
+    allNotesOff_ = false;
 }
 
 void SynthSchedule::post(std::uint32_t message, Clock::time_point at) {
@@ -90,6 +91,11 @@ bool SynthSchedule::resting() const {
     return waiting_.empty() && keysDown_.none();
 }
 
+bool SynthSchedule::playOver() const {
+    std::lock_guard lock(m_);
+    return allNotesOff_;
+}
+
 void SynthSchedule::noteKeys(std::uint32_t message, std::int64_t frame) {
     const bool wasDown = keysDown_.any();
     const int status = message & 0xF0, channel = message & 0x0F;
@@ -104,6 +110,13 @@ void SynthSchedule::noteKeys(std::uint32_t message, std::int64_t frame) {
         for (int k = 0; k < 128; ++k) keysDown_.reset(static_cast<std::size_t>(channel * 128 + k));
     }
     if (wasDown && keysDown_.none()) restFrom_ = frame;
+    if (status == 0xB0 && key == 123) {
+        // The play is over: no rest after it is kept, and the next note is heard at the latency.
+        allNotesOff_ = true;
+        restFrom_.reset();
+    } else if (startsNote(message)) {
+        allNotesOff_ = false;
+    }
 }
 
 }  // namespace zelmor

@@ -40,6 +40,9 @@ class SynthSchedule {
 
     // No key is down and no message waits: what is rendered now is at most a sound's tail.
     bool resting() const;
+    // "All notes off" (controller 123), which a player sends when its play is over, was the
+    // last word: no note has started since.
+    bool playOver() const;
 
   private:
     // The frame a message arriving at `at` is placed at; with the lock held, since the
@@ -62,6 +65,7 @@ class SynthSchedule {
     std::bitset<16 * 128> keysDown_;
     // The frame where the rest since the last key went up begins; none since the restart.
     std::optional<std::int64_t> restFrom_;
+    bool allNotesOff_ = false;
 };
 
 }  // namespace zelmor

@@ -194,6 +194,33 @@ TEST(SynthSchedule, APauseAfterTheDeviceHeldBackTakesUpTheDelay) {
     }
 }
 
+// A stream that rested after its play (the synthesizer writes nothing while nothing
+// sounds) starts again with the next note. After "all notes off", which ends a play, that
+// note is heard at the latency from where the rendering stands; after a key up alone, the
+// rest that follows it is kept up to a second, as inside a phrase.
+TEST(SynthSchedule, AfterAllNotesOffTheNextPlayIsHeardAtTheLatency) {
+    for (const bool allNotesOff : {true, false}) {
+        SCOPED_TRACE(allNotesOff ? "all notes off" : "a key up alone");
+        Rendering r;
+        r.schedule.post(kOn, r.at(100));
+        r.schedule.post(kOff, r.at(400));
+        if (allNotesOff) r.schedule.post(0x007BB0, r.at(400));
+        for (int t = 0; t <= 800; t += 5) r.renderAt(t, t);
+        EXPECT_EQ(r.schedule.playOver(), allNotesOff);
+        // The stream rests until a note comes ten seconds later; then it plays from empty.
+        const std::int64_t resumed = r.rendered;
+        r.schedule.post(kOn2, r.at(10000));
+        for (int t = 10000; t <= 11000; t += 5) r.renderAt(t, resumed + (t - 10000));
+        ASSERT_GE(r.frameOf(kOn2), 0);
+        if (allNotesOff) {
+            EXPECT_LE(r.frameOf(kOn2) - resumed, 200 + kBlock);
+        } else {
+            EXPECT_NEAR(r.frameOf(kOn2) - r.frameOf(kOff), 1000, kBlock);
+        }
+        EXPECT_FALSE(r.schedule.playOver()) << "a note started since";
+    }
+}
+
 // After an outage the device's sink skips what would be heard late, so the frames rendered
 // to catch up are heard by no one: meanwhile the schedule keeps every message at the frame
 // the clock gives it, and does not move up to the clock over a rest as it does after a slow
