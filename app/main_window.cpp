@@ -309,10 +309,6 @@ void ARAYUZ::pieceShown() {
     }
 }
 
-void ARAYUZ::prepareLyricBlock(int block) { session_->pages().güfte_hazırla(block); }
-
-void ARAYUZ::refreshLineStrip(int line) { session_->pages().satır_hazırla(line); }
-
 void ARAYUZ::message(const std::string& text) { program_.dialogs.message(text, MsgButtons::Ok); }
 
 void ARAYUZ::editDrawingStarts() {

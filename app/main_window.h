@@ -56,8 +56,6 @@ int editCanvasLeft(int windowWidth, int listWidth, int canvasWidth);
 class ARAYUZ : public QMainWindow, public SessionWindow {
     Q_OBJECT
   public:
-    // The preview strips: the distance between their tops, and their height.
-    static constexpr int kPreviewStripSpacing = 120, kPreviewStripHeight = 128;
     static constexpr int kHatırlatmaWidth = 262;
 
     explicit ARAYUZ(Program& program);
@@ -101,7 +99,6 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     void SatırOku(int i) { session_->lineEditor().show(i); }
     // The close mark of the edit canvas: back to the page view.
     void Image2_Click() { session_->leaveEditView(); }
-    bool editViewShown() const { return session_->view() == DocumentView::Edit; }
 
     // --- Warnings -------------------------------------------------------------------------
     void ikazYaz(const std::string& metin);
@@ -209,8 +206,6 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     void drawPage(bool rebuildTitles, bool rebuildStrips) {
         session_->drawPage(rebuildTitles, rebuildStrips);
     }
-    void prepareLyricBlock(int block);
-    void refreshLineStrip(int line);
     void leaveHandleMode() { session_->leaveHandleMode(); }
     // Passages were renumbered (the plan view's list buttons): the marks kept outside the
     // lines, in the undo history and of moved notes waiting to be pasted, follow.

@@ -1,6 +1,7 @@
 #include "edit/line_commands.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace zelmor {
 
@@ -57,24 +58,31 @@ void chooseEndBar(LineRecord& line, double x, double y) {
     if (auto bar = endBarAt(x, y)) line.EndBar = static_cast<std::uint8_t>(*bar);
 }
 
-void setLineSlider(LineRecord& line, LineSlider slider, int value) {
+namespace {
+
+// The field of `line` that `slider` sets, given to `use`.
+template <class Line, class Use>
+void withSliderField(Line& line, LineSlider slider, Use&& use) {
     switch (slider) {
         case LineSlider::StartX:
-            line.StartX = static_cast<std::int16_t>(value);
-            break;
+            return use(line.StartX);
         case LineSlider::EndX:
-            line.EndX = static_cast<std::int16_t>(value);
-            break;
+            return use(line.EndX);
         case LineSlider::MaxSpacing:
-            line.MaxSpacing = static_cast<std::int16_t>(value);
-            break;
+            return use(line.MaxSpacing);
         case LineSlider::GroupUnit:
-            line.GroupUnit = static_cast<std::uint8_t>(value);
-            break;
+            return use(line.GroupUnit);
         case LineSlider::SyllableOffset:
-            line.SyllableOffset = static_cast<std::int16_t>(value);
-            break;
+            return use(line.SyllableOffset);
     }
+}
+
+}  // namespace
+
+void setLineSlider(LineRecord& line, LineSlider slider, int value) {
+    withSliderField(line, slider, [&](auto& field) {
+        field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+    });
 }
 
 SliderRange lineSliderRange(LineSlider slider) {
@@ -95,23 +103,7 @@ SliderRange lineSliderRange(LineSlider slider) {
 
 int lineSliderValue(const LineRecord& line, LineSlider slider) {
     int v = 0;
-    switch (slider) {
-        case LineSlider::StartX:
-            v = line.StartX;
-            break;
-        case LineSlider::EndX:
-            v = line.EndX;
-            break;
-        case LineSlider::MaxSpacing:
-            v = line.MaxSpacing;
-            break;
-        case LineSlider::GroupUnit:
-            v = line.GroupUnit;
-            break;
-        case LineSlider::SyllableOffset:
-            v = line.SyllableOffset;
-            break;
-    }
+    withSliderField(line, slider, [&](const auto& field) { v = field; });
     const SliderRange r = lineSliderRange(slider);
     return std::clamp(v, r.minimum, r.maximum);
 }

@@ -78,7 +78,7 @@ void DocumentSession::makeViewCanvases(QColor paper) {
     canvases.sayfa = Canvas(W, H, paper);
     canvases.baskı_penceresi = Canvas(3 * W, 3 * H);
     // The last strip is a strip high, the others a strip's spacing.
-    const int previewH = (kLineCapacity - 1) * kPreviewStripSpacing + 128;
+    const int previewH = (kLineCapacity - 1) * kStripSpacing + kStripHeight;
     canvases.önizleme = Canvas(previewW, previewH);
     // The left margin of a preview strip on the page.
     pages_.solmarj = static_cast<std::int16_t>(roundHalfEven((W - previewW) / 2.0));

@@ -985,10 +985,10 @@ struct Steps {
     // apart; other notes differ over far more columns than a word is wide.
     bool sameStrips(int a, int b) {
         const QImage& preview = s.doc.canvases.önizleme.image();
-        constexpr int kTagColumns = 8, kStripRows = 128, kOverlap = kStripRows - kPreviewStripSpacing;
+        constexpr int kTagColumns = 8, kOverlap = kStripHeight - kStripSpacing;
         constexpr int kStaffRows = 64, kWordColumns = 40;
-        const int ya = (a - 1) * kPreviewStripSpacing, yb = (b - 1) * kPreviewStripSpacing;
-        if (std::max(ya, yb) + kStripRows > preview.height()) return true;
+        const int ya = (a - 1) * kStripSpacing, yb = (b - 1) * kStripSpacing;
+        if (std::max(ya, yb) + kStripHeight > preview.height()) return true;
         std::vector<bool> differs(static_cast<std::size_t>(preview.width()), false);
         for (int y = kOverlap; y < kStaffRows; ++y) {
             const QRgb* ra = reinterpret_cast<const QRgb*>(preview.constScanLine(ya + y));
@@ -998,8 +998,8 @@ struct Steps {
         }
         if (std::count(differs.begin(), differs.end(), true) <= kWordColumns) return true;
         if (const char* dump = std::getenv("ZELMOR_SEQUENCE_DUMP")) {
-            preview.copy(0, ya, preview.width(), kStripRows).save(QString(dump) + "a.png");
-            preview.copy(0, yb, preview.width(), kStripRows).save(QString(dump) + "b.png");
+            preview.copy(0, ya, preview.width(), kStripHeight).save(QString(dump) + "a.png");
+            preview.copy(0, yb, preview.width(), kStripHeight).save(QString(dump) + "b.png");
         }
         return false;
     }
