@@ -22,11 +22,20 @@ PieceCommands::PieceCommands(Score& score, PieceHost& host, Dialogs& dialogs, st
       dialogs_(dialogs),
       programFolder_(std::move(programFolder)) {}
 
+namespace {
+
+// What a save writes of `score`; the quit question compares the same with the file.
+void bytesOfSave(Score& score, std::vector<std::uint8_t>& bytes) {
+    copyControlsToHeader(score.Controls, score.TieWidth1x, score.TieWidth3x, score.Header);
+    buildPieceBytes(score, bytes);
+}
+
+}  // namespace
+
 bool PieceCommands::Mn_kaydet_Click() {
     if (!score_.pieceOpen() || score_.PieceFilePath.empty()) return false;
     host_.passagesBeforeWrite(score_);
-    copyControlsToHeader(score_.Controls, score_.TieWidth1x, score_.TieWidth3x, score_.Header);
-    buildPieceBytes(score_, saveBuffer_);
+    bytesOfSave(score_, saveBuffer_);
     if (auto written = writeFileReplacing(score_.PieceFilePath, saveBuffer_); !written.ok()) {
         // A failed write leaves the name as it found it: an earlier save stands only where
         // one was there.
@@ -53,8 +62,7 @@ bool PieceCommands::pieceDiffersFromFile() const {
     // who goes on working. Every save brings the passage table up to the marks, so a
     // piece as its file holds it needs no such step here.
     auto copy = std::make_unique<Score>(score_);
-    copyControlsToHeader(copy->Controls, copy->TieWidth1x, copy->TieWidth3x, copy->Header);
-    buildPieceBytes(*copy, wouldWrite);
+    bytesOfSave(*copy, wouldWrite);
     return wouldWrite != onDisk;
 }
 

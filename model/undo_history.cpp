@@ -13,6 +13,7 @@
 #include "model/file_io.h"
 #include "model/packed_io.h"
 #include "model/passage_levels.h"
+#include "platform/bounded_read.h"
 
 namespace zelmor {
 namespace {
@@ -137,14 +138,9 @@ void UndoHistory::keepAsShown(const LineRecord& line) {
 bool UndoHistory::readSlot(int slot, LineRecord& line) {
     if (!written_[static_cast<std::size_t>(slot)]) return false;
     std::vector<std::uint8_t> bytes(kLineBytes);
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got,
-                                  static_cast<off_t>(kSlotBytes * slot + static_cast<long>(got)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
-    }
+    if (!readExactly(fd_, static_cast<std::uint64_t>(kSlotBytes) * static_cast<std::uint64_t>(slot),
+                     bytes.data(), bytes.size()))
+        return false;
     LineRecord read;
     if (!unpack(bytes, read)) return false;
     line = read;

@@ -155,11 +155,6 @@ bool ClockSink::write(const std::uint8_t*, std::int64_t count) {
 
 std::int64_t ClockSink::queuedFrames() { return written_ - heardFrames(); }
 
-void ClockSink::rest() {
-    written_ = 0;
-    started_ = false;
-}
-
 void ClockSink::discard() { written_ = heardFrames(); }
 
 namespace {

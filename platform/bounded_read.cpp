@@ -102,4 +102,15 @@ Result<void> readFileStart(const std::string& path, std::size_t count, std::vect
     return readPieces(file.fd(), path, count, into);
 }
 
+bool readExactly(int fd, std::uint64_t at, void* into, std::size_t count) {
+    auto* p = static_cast<char*>(into);
+    while (count > 0) {
+        const ssize_t n = ::pread(fd, p, count, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n, at += static_cast<std::uint64_t>(n), count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace zelmor

@@ -38,6 +38,9 @@ class OutsideFile {
 // name. Reads from the file then block as from any file.
 Result<OutsideFile> openOutsideFile(const std::string& path);
 
+// `count` bytes of `fd` at `at`, all of them or false.
+bool readExactly(int fd, std::uint64_t at, void* into, std::size_t count);
+
 // Reads a whole file of at most `limit` bytes into `into` (its memory reused), in pieces
 // of at most kReadPieceBytes, so memory grows only with what the file really holds. A
 // file its size shows to be larger than `limit` is refused before anything is read, as

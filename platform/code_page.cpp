@@ -90,8 +90,6 @@ std::string utf8ToCp1254(std::string_view utf8) {
     return out;
 }
 
-bool inCp1254(char32_t c) { return cp1254Byte(c).has_value(); }
-
 std::size_t cp1254Length(std::string_view utf8) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < utf8.size(); ++n) i += characterAt(utf8, i).length;
@@ -101,7 +99,7 @@ std::size_t cp1254Length(std::string_view utf8) {
 std::string firstCharacterOutsideCp1254(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         const Utf8Character c = characterAt(utf8, i);
-        if (c.broken || !inCp1254(c.code)) return std::string(utf8.substr(i, c.length));
+        if (c.broken || !cp1254Byte(c.code)) return std::string(utf8.substr(i, c.length));
         i += c.length;
     }
     return {};

@@ -18,8 +18,6 @@ char32_t cp1254CodePoint(unsigned char byte);
 // A character the code page lacks becomes "?".
 std::string utf8ToCp1254(std::string_view utf8);
 
-// True when the code page has a byte for `c`.
-bool inCp1254(char32_t c);
 // The bytes the UTF-8 text takes in the code page: one a character.
 std::size_t cp1254Length(std::string_view utf8);
 // The first character of the UTF-8 text the code page lacks, as UTF-8 (a broken sequence

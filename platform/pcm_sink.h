@@ -72,7 +72,6 @@ class ClockSink : public PcmSink {
     void flush() override {}
     void discard() override;
     bool silent() override { return true; }
-    void rest() override;
 
   private:
     std::int64_t heardFrames() const;

@@ -25,18 +25,6 @@ struct ChunkHeader {
     std::uint32_t size = 0;
 };
 
-// `count` bytes at `at`, all of them or false.
-bool readExactly(int fd, std::uint64_t at, void* into, std::size_t count) {
-    auto* p = static_cast<char*>(into);
-    while (count > 0) {
-        const ssize_t n = ::pread(fd, p, count, static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n, at += static_cast<std::uint64_t>(n), count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool readHeader(int fd, std::uint64_t at, ChunkHeader& h) {
     std::uint8_t b[8];
     if (!readExactly(fd, at, b, 8)) return false;

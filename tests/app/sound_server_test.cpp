@@ -715,12 +715,11 @@ class CpuHog {
 
 // What one play under load came to: the notes due and heard, the longest hole (silence
 // inside a note, or beyond the rest written between two), the last note against its whole
-// length, the underruns while it played and in the 5 s after it, and those the stream had
-// met before it ended.
+// length, and the underruns while it played and in the 5 s after it.
 struct UnderLoad {
     int due = 0, heard = 0;
     double longestHoleMs = 0, lastMs = 0, wholeMs = 0;
-    int underrunsDuring = 0, underrunsAfter = 0, underrunsBefore = 0;
+    int underrunsDuring = 0, underrunsAfter = 0;
     std::string notesHeard;
     std::string line() const {
         char b[200];
@@ -767,36 +766,49 @@ void checkUnderLoad(const std::vector<UnderLoad>& plays) {
 
 constexpr int kPlaysUnderLoad = 3;
 
+// Three plays beside twice as many busy processes as the machine has processors, each
+// recorded: `play` plays once and returns when what the stream held has been heard;
+// `measure` reads the play from the notes heard. Then the underruns while it played and in
+// the 5 s after.
+void checkPlaysUnderLoad(const char* what, std::unique_ptr<MonitorRecording> (*record)(),
+                         const std::function<void()>& play,
+                         const std::function<UnderLoad(const std::vector<HeardNote>&)>& measure) {
+    CpuHog hog;
+    std::vector<UnderLoad> plays;
+    for (int p = 0; p < kPlaysUnderLoad; ++p) {
+        auto recording = record();
+        const int before = underrunsSoFar();
+        play();
+        const std::vector<std::int16_t> samples = recording->stop();
+        const int atEnd = underrunsSoFar();
+        waitMs(5000);
+        UnderLoad r = measure(heardNotes(*recording, samples));
+        r.underrunsDuring = atEnd - before;
+        r.underrunsAfter = underrunsSoFar() - atEnd;
+        std::printf("%s under a load of %zu busy processes, play %d: %s\n%s", what, hog.size(), p,
+                    r.line().c_str(), r.heard != r.due ? r.notesHeard.c_str() : "");
+        plays.push_back(r);
+    }
+    checkUnderLoad(plays);
+}
+
 // A passage of 32 eighths (8 s) played three times by the player frame while the machine is
-// busy with twice as many processes as it has processors.
+// busy.
 TEST_F(SoundServer, UnderLoadAWavPassageIsHeardWithoutHolesAndStaysRecovered) {
     constexpr int kNotes = 32;
     const std::vector<std::uint8_t> wav = evenNotesWav(kNotes);
     const std::vector<Note> written = notes(samplesOf(wav));
     ASSERT_EQ(written.size(), static_cast<std::size_t>(kNotes));
     WavApp app(wav);
-    CpuHog hog;
-    const int first = underrunsSoFar();
-    std::vector<UnderLoad> plays;
-    for (int play = 0; play < kPlaysUnderLoad; ++play) {
-        auto recording = record();
-        const int before = underrunsSoFar();
-        const bool ended = app.playToTheEnd(30000);
-        waitMs(300);
-        const std::vector<std::int16_t> samples = recording->stop();
-        const int atEnd = underrunsSoFar();
-        waitMs(5000);
-        EXPECT_TRUE(ended) << "the window never ended the playback";
-        UnderLoad r = measureUnderLoad(heardNotes(*recording, samples), kNotes, kWavSlotMs - kWavSoundMs,
-                                       written.back().lengthS * 1000);
-        r.underrunsDuring = atEnd - before;
-        r.underrunsAfter = underrunsSoFar() - atEnd;
-        r.underrunsBefore = atEnd - first;
-        std::printf("WAV under a load of %zu busy processes, play %d: %s\n%s", hog.size(), play,
-                    r.line().c_str(), r.heard != r.due ? r.notesHeard.c_str() : "");
-        plays.push_back(r);
-    }
-    checkUnderLoad(plays);
+    checkPlaysUnderLoad(
+        "WAV", record,
+        [&] {
+            EXPECT_TRUE(app.playToTheEnd(30000)) << "the window never ended the playback";
+            waitMs(300);
+        },
+        [&](const std::vector<HeardNote>& heard) {
+            return measureUnderLoad(heard, kNotes, kWavSlotMs - kWavSoundMs, written.back().lengthS * 1000);
+        });
 }
 
 // The same for the MIDI window's "yürüt": twelve eighths with eighth rests (6 s) on the
@@ -808,27 +820,16 @@ TEST_F(SoundServerMidi, UnderLoadAMidiPassageIsHeardWithoutHolesAndStaysRecovere
     MidiApp app;
     app.setPassage(kPairs, 120);
     ASSERT_TRUE(app.open());
-    CpuHog hog;
-    const int first = underrunsSoFar();
-    std::vector<UnderLoad> plays;
-    for (int play = 0; play < kPlaysUnderLoad; ++play) {
-        auto recording = record();
-        const int before = underrunsSoFar();
-        app.play();
-        // What the stream holds is heard after the passage was sent.
-        waitMs(StreamRoom::kMostMs + 800);
-        const std::vector<std::int16_t> samples = recording->stop();
-        const int atEnd = underrunsSoFar();
-        waitMs(5000);
-        UnderLoad r = measureUnderLoad(heardNotes(*recording, samples), kPairs, 500 - expected, expected);
-        r.underrunsDuring = atEnd - before;
-        r.underrunsAfter = underrunsSoFar() - atEnd;
-        r.underrunsBefore = atEnd - first;
-        std::printf("MIDI under a load of %zu busy processes, play %d: %s\n%s", hog.size(), play,
-                    r.line().c_str(), r.heard != r.due ? r.notesHeard.c_str() : "");
-        plays.push_back(r);
-    }
-    checkUnderLoad(plays);
+    checkPlaysUnderLoad(
+        "MIDI", record,
+        [&] {
+            app.play();
+            // What the stream holds is heard after the passage was sent.
+            waitMs(StreamRoom::kMostMs + 800);
+        },
+        [&](const std::vector<HeardNote>& heard) {
+            return measureUnderLoad(heard, kPairs, 500 - expected, expected);
+        });
     app.window->close();
 }
 
