@@ -107,14 +107,9 @@ void AnalysisWindow::Form_Load() {
     command2_->setGeometry(command1_[10]->x(), command1_[10]->y() + 50, command1_[10]->width(), 25);
 
     // 3, 4. The drawing order of the key is a constant; the census of the stored lines.
-    census_ = takePitchCensus(program_.score);
-    const QString notice = zelmor::missingPitchNotice(census_);
-    notice_->setText(notice);
-    notice_->setVisible(!notice.isEmpty());
-
     // 5. Bolahenk.
     AhenkShift_ = 0;
-    Graf_Ciz(AhenkShift_);
+    recount();
     label2_->setText(QString::fromUtf8("Bolahenk"));
 
     // 6. The key signature.
@@ -127,6 +122,14 @@ void AnalysisWindow::Form_Load() {
         PerdeBaseKoma_ = perdeBaseKoma();
     }
     showPictures();
+}
+
+void AnalysisWindow::recount() {
+    census_ = takePitchCensus(program_.score);
+    const QString notice = zelmor::missingPitchNotice(census_);
+    notice_->setText(notice);
+    notice_->setVisible(!notice.isEmpty());
+    Graf_Ciz(AhenkShift_);
 }
 
 void AnalysisWindow::showPictures() {

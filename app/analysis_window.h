@@ -3,7 +3,8 @@
 // The analysis window Analiz: the two histograms of the stored lines over the perde
 // ruler, the piece's key signature on a small staff, and the ahenk buttons that move
 // the count histogram and spell the key for another ahenk level. It only reads the
-// piece; the census is taken when the window is loaded.
+// piece; the census is taken when the window is loaded and again whenever a line is
+// stored.
 
 #include <QWidget>
 #include <cstdint>
@@ -29,6 +30,10 @@ class AnalysisWindow : public QWidget {
     // about the key are shown here, before the window is shown.
     void Form_Load();
 
+    // The piece's stored lines changed: the census is taken again and both histograms
+    // redrawn at the ahenk level shown.
+    void recount();
+
     // Both histograms redrawn, the count bars moved by DrcTrans komas (the ahenk level's shift).
     void Graf_Ciz(std::int16_t DrcTrans);
     void Graf_HazırlaAdet();
@@ -38,7 +43,6 @@ class AnalysisWindow : public QWidget {
     void YeniDonanım();
     void Donat();
     void ArzYaz(std::int16_t ArzNo);
-    void KararPerdesi() {}
     // Staff position Prd's note class moved to koma drc, in every octave.
     void YeniMZR(std::uint8_t Prd, std::uint8_t drc);
 

@@ -11,13 +11,12 @@
 #include "app/main_window.h"
 #include "app/picture_box.h"
 #include "app/program.h"
+#include "session/document_session.h"
 
 namespace zelmor {
 
 EditTools::EditTools(ARAYUZ& window, Program& program)
     : QObject(&window),
-      İfadeSıraNo(window.editor.İfadeSıraNo),
-      takıiçinseçilen(window.editor.takıiçinseçilen),
       handles(window.editor.handles),
       window_(window),
       controls_(window.controls()),
@@ -33,11 +32,7 @@ EditTools::EditTools(ARAYUZ& window, Program& program)
 
 EditTools::~EditTools() = default;
 
-void EditTools::redraw() { window_.redrawCurrentLine(); }
-
-void EditTools::edit(const std::function<void()>& action) { window_.lineEditor().change(action); }
-
-EditHost& EditTools::editHost() { return window_.editView(); }
+DocumentSession& EditTools::session() { return window_.session(); }
 
 void EditTools::warn(const std::string& text) { window_.ikazYaz(text); }
 
@@ -59,11 +54,15 @@ void EditTools::setPlacingPointer() {
 
 void EditTools::setCrossPointer() { controls_.Picture1->setCursor(Qt::CrossCursor); }
 
-bool EditTools::handleKey(int key) {
-    HandleEnvironment env = handleEnvironment();
-    const bool handled = nudgeHandle(handles, env, key);
-    syncHandleLabels();
-    return handled;
+void EditTools::windowsClosed() {
+    for (QWidget* w : {heceGir_.data(), ifade_.data(), takılar_.data()})
+        if (w) w->hide();
+    // The key signature window is made anew on the degrees of its next opening.
+    if (donanım_) donanım_->close();
+    if (takıMenu_) takıMenu_->hide();
+    // The verse window took the line panel's place while it was open.
+    controls_.Frame3->show();
+    controls_.Image2->show();
 }
 
 namespace {
@@ -112,6 +111,7 @@ bool EditTools::eventFilter(QObject* watched, QEvent* e) {
     if (takılar_ && watched == takılar_) {
         if (t == QEvent::WindowActivate) ornamentWasActive_ = true;
         if (t == QEvent::WindowDeactivate && ornamentWasActive_ && takılar_->isVisible()) {
+            session().cancelOrnamentWindow();
             takılar_->hide();
             takılar_->deleteLater();
             takıMenu_->deleteLater();
@@ -120,6 +120,7 @@ bool EditTools::eventFilter(QObject* watched, QEvent* e) {
     }
     // The syllable window's close box gives the panel back without storing.
     if (heceGir_ && watched == heceGir_ && t == QEvent::Close) {
+        session().closeVerseWindow(SyllableButton::Cancel);
         controls_.Frame3->show();
         controls_.Image2->show();
     }

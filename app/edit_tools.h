@@ -1,8 +1,9 @@
 #pragma once
 
 // The editing windows and tools of the edit view that work on free texts, ornaments,
-// the user key signature, syllables and layout handles. Each wires its widgets to the
-// operations of edit/; the main window owns one EditTools.
+// the user key signature, syllables and layout handles. Each turns its widgets' events
+// into calls of the document session, which holds what the windows hold and settles and
+// closes them when the edit view or its line is left; the main window owns one EditTools.
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,7 @@
 
 #include "edit/handles.h"
 #include "edit/ornament_dialogs.h"
+#include "edit/syllables.h"
 #include "edit/text_dialogs.h"
 
 class QAction;
@@ -28,6 +30,7 @@ class QWidget;
 namespace zelmor {
 
 class ARAYUZ;
+class DocumentSession;
 class PictureBox;
 struct MainControls;
 struct Program;
@@ -61,51 +64,37 @@ class EditTools : public QObject {
     QWidget* ifade();
     int FocusedTitle = 1;
     int AçılanGüfte = 1;
-    int& İfadeSıraNo;  // the editor's: the placing click reads it
 
     // --- Ornaments and the user key signature (app/ornament_dialogs.cpp) -------------------
-    // Shows the ornament dialog for element `element` (takıiçinseçilen).
-    void showOrnamentDialog(int element);
-    // The ornament pop-up menu for element `secim`, opened at a point of the screen.
-    void showOrnamentMenu(int secim, QPoint globalPos);
+    // Shows the ornament window the session has opened.
+    void showOrnamentDialog();
+    // The ornament pop-up menu for element `element`, opened at a point of the screen.
+    void showOrnamentMenu(int element, QPoint globalPos);
     QWidget* takılar() const { return takılar_; }
     QMenu* ornamentMenu() const { return takıMenu_; }
-    OrnamentDialogModel ornamentModel;
-    std::int16_t& takıiçinseçilen;  // the editor's: the placing click reads it
-    std::int16_t secim = 0;
-    void Mn_TakıYerleşim_Click();
-    void takı_tamam_butonu_Click();
+    // Shows the key signature window the session has opened.
     void openKeySignatureDialog();
     QWidget* donanım() const { return donanım_; }
-    UserKeyDialogModel keyModel;
 
     // --- Syllable entry (app/syllable_entry.cpp) --------------------------------------------
     void Mn_Hece_Click();
     QWidget* heceGir() const { return heceGir_; }
-    std::int16_t SECILEN = 0;
+
+    // --- The edit view's windows all at once ------------------------------------------------
+    // The session settled and closed them: their widgets go.
+    void windowsClosed();
 
     // --- Layout handles (app/layout_handles.cpp) --------------------------------------------
-    void Mn_Edit_Click();
-    void placeHandleMode(HandleMode mode);
-    // The handles shown follow the line as it came back from the history.
-    void placeHandlesAgain();
-    HandleState& handles;  // the editor's, which the keys and the pointer read
+    const HandleState& handles;  // the editor's, which the keys and the pointer read
     // The labels shown for the handles, made to match `handles`.
     void syncHandleLabels();
     QLabel* handleLabel(HandleArray a, int index) const;
-    // A key that the keyboard editor hands over while a handle is chosen (the platform's
-    // key code): true when the handles took it.
-    bool handleKey(int keyCode);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    void redraw();
-    // Runs a user action of these tools as one change of the line (LineEditor::change).
-    void edit(const std::function<void()>& action);
-    // The edit view, which the editing operations redraw and take undo steps through.
-    EditHost& editHost();
+    DocumentSession& session();
     void setPlacingPointer();
     void setCrossPointer();
     void warn(const std::string& text);
@@ -123,18 +112,21 @@ class EditTools : public QObject {
     void lyricCounters();
     void expressionOk();
     void expressionFont();
+    // The expression window's boxes as the session's.
+    void expressionBoxChanged();
 
     void createOrnamentDialog();
     void showOrnamentGroups();
+    void ornamentPlaced(OrnamentOutcome outcome);
     void createKeySignatureDialog();
     void keyBarChanged(int d);
+    void drawKeyPreview();
 
     void createSyllableEntry();
-    void closeSyllableEntry(int how);  // 0 cancel, 1 manual, 2 automatic
+    void closeSyllableEntry(SyllableButton button);
 
     void connectHandles();
     bool handleEvent(QLabel* label, QEvent* e);
-    HandleEnvironment handleEnvironment();
 
     ARAYUZ& window_;
     const MainControls& controls_;  // the window's
@@ -181,6 +173,8 @@ class EditTools : public QObject {
     PictureBox* keyPreview_ = nullptr;
     Canvas keyCanvas_{kKeyPreviewWidth, kKeyPreviewHeight};
     bool ornamentWasActive_ = false;
+    // The element the ornament menu was opened on.
+    int ornamentMenuElement_ = 0;
 };
 
 }  // namespace zelmor

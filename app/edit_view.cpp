@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "app/edit_tools.h"
@@ -18,13 +19,10 @@
 #include "app/picture_box.h"
 #include "app/program.h"
 #include "edit/key_codes.h"
-#include "edit/keyboard_entry.h"
 #include "edit/line_commands.h"
-#include "edit/overlays.h"
 #include "edit/pen_palette.h"
 #include "edit/pointer_icons.h"
-#include "model/pitch.h"
-#include "render/line_renderer.h"
+#include "session/document_session.h"
 
 namespace zelmor {
 
@@ -57,23 +55,8 @@ EditView::EditView(ARAYUZ& window, Program& program)
     canvas_->setMouseTracking(true);
     for (QWidget* watched : {canvas_.data(), strips_[0].data(), strips_[1].data(), endBars_.data()})
         watched->installEventFilter(this);
-
-    for (int index : {3, 4, 5, 7}) {
-        connect(c.Option1[static_cast<std::size_t>(index)], &QRadioButton::toggled, this,
-                [this, index](bool on) {
-                    if (!on) return;
-                    edit([&] {
-                        Option1_Click(program_.score, window_.editor, *this, static_cast<EditMode>(index));
-                    });
-                    // The repeat-bracket mode may have been refused on an empty line.
-                    if (window_.editor.mode != static_cast<EditMode>(index))
-                        controls_.Option1[7]->setChecked(true);
-                });
-    }
-    // The mark stays while the edits are not stored: hidden, it would say they are.
-    connect(c.Command12, &QPushButton::clicked, this, [this] {
-        program_.dialogs.message("Kaydetmezseniz satırda yapılan değişiklikler geçersiz olacaktır.");
-    });
+    wireModeButtons();
+    connect(c.Command12, &QPushButton::clicked, this, [this] { session().reminderPressed(); });
     fillPickLists();
     wireLinePanel();
     wireLineMenu();
@@ -85,6 +68,25 @@ EditView::EditView(ARAYUZ& window, Program& program)
 }
 
 EditView::~EditView() = default;
+
+DocumentSession& EditView::session() { return window_.session(); }
+
+void EditView::wireModeButtons() {
+    for (int index : {3, 4, 5, 7}) {
+        connect(controls_.Option1[static_cast<std::size_t>(index)], &QRadioButton::toggled, this,
+                [this, index](bool on) {
+                    if (on) session().chooseMode(static_cast<EditMode>(index));
+                });
+    }
+}
+
+void EditView::showMode(EditMode mode) {
+    // The buttons show the editor's mode; showing it is no new choice.
+    QRadioButton* button = controls_.Option1[static_cast<std::size_t>(mode)];
+    if (button->isChecked()) return;
+    const QSignalBlocker quiet(button);
+    button->setChecked(true);
+}
 
 MousePreferences EditView::mousePreferences() const {
     MousePreferences p;
@@ -110,64 +112,11 @@ void EditView::repaintPenPalette() {
     }
 }
 
-// --- EditHost ---------------------------------------------------------------------------------
-
-void EditView::redraw() {
-    controls_.Picture4->hide();
-    window_.redrawCurrentLine();
-}
-void EditView::redrawLeavingOut(CurveSelection seçilen) { window_.session().drawEditedLine(seçilen); }
-void EditView::workOutPitchAndDuration(const Score& score, LineRecord& line) {
-    zelmor::derivePitchAndDuration(line, score.Header.UserKey, program_.pitch, program_.dialogs);
-}
-void EditView::hideSelectionToolbar() { controls_.Frame9->hide(); }
-void EditView::warn(const std::string& text) { window_.ikazYaz(text); }
-void EditView::message(const std::string& text) { program_.dialogs.message(text); }
-void EditView::focusCanvas() { window_.focusEditCanvas(); }
-void EditView::leaveHandleMode() { window_.leaveHandleMode(); }
-bool EditView::nudgeHandle(int keyCode, int) { return window_.editTools().handleKey(keyCode); }
-void EditView::emptyCanvasPicture() { window_.picture1Canvas().removePicture(); }
-void EditView::setCaption(const std::string& text) { window_.setWindowTitle(QString::fromStdString(text)); }
-void EditView::playNoteTone(int position) {
-    const double f = program_.pitch.StaffFrequencyTable[static_cast<std::size_t>(position)][kStaffSteps];
-    window_.playTwoToneBeep(f, f, 3000);
-}
-
 // --- Events -----------------------------------------------------------------------------------
 
-void EditView::edit(const std::function<void()>& action) { window_.lineEditor().change(action); }
-
-void EditView::onClick(QPushButton* button, std::function<void()> action) {
-    connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] { edit(action); });
-}
-
 bool EditView::eventFilter(QObject* watched, QEvent* e) {
-    if (!watched->isWidgetType()) return false;
-    // A key, a press or a release on any of the edit view's surfaces is one user action on
-    // the line.
-    switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            // A press on the canvas is the one that puts down a choice waiting for it.
-            if (watched == canvasObject_) {
-                bool taken = false;
-                window_.lineEditor().press([&] { taken = filterEvent(watched, e); });
-                return taken;
-            }
-            [[fallthrough]];
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: {
-            bool taken = false;
-            edit([&] { taken = filterEvent(watched, e); });
-            return taken;
-        }
-        default:
-            return filterEvent(watched, e);
-    }
-}
-
-bool EditView::filterEvent(QObject* watched, QEvent* e) {
     // A control being destroyed is no longer of its own type: its last events are not ours.
+    if (!watched->isWidgetType()) return false;
     const bool whole = qobject_cast<PictureBox*>(watched) || qobject_cast<QLabel*>(watched);
     if (!whole) return false;
     if (watched == canvasObject_ && !canvas_.isNull()) return canvasEvent(e);
@@ -180,8 +129,7 @@ bool EditView::filterEvent(QObject* watched, QEvent* e) {
     if (watched == endBarsObject_ && !endBars_.isNull() && e->type() == QEvent::MouseButtonPress) {
         const QPointF p =
             static_cast<QMouseEvent*>(e)->position() - QPointF(endBars_->border(), endBars_->border());
-        controls_.Option1[7]->setChecked(true);
-        window_.session().pressOnEndBarChooser(p.x(), p.y());
+        session().pressOnEndBarChooser(p.x(), p.y());
         return true;
     }
     return QObject::eventFilter(watched, e);
@@ -189,23 +137,19 @@ bool EditView::filterEvent(QObject* watched, QEvent* e) {
 
 bool EditView::canvasEvent(QEvent* e) {
     const QPointF origin(canvas_->border(), canvas_->border());
+    if (!program_.score.pieceOpen()) return false;
     switch (e->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
             const VirtualKey v = toVirtualKey(k->key(), k->modifiers(), k->nativeScanCode());
-            if (!program_.score.pieceOpen()) return false;
-            Picture1_KeyDown(program_.score, window_.editor, *this,
-                             KeyboardContext{*locks_, program_.ProgramVersion, program_.dialogs}, v.code,
-                             v.shift);
+            session().keyDown(v.code, v.shift, *locks_);
             return true;
         }
         case QEvent::MouseButtonPress: {
-            if (!program_.score.pieceOpen()) return false;
             auto* m = static_cast<QMouseEvent*>(e);
             const QPointF p = m->position() - origin;
-            const PressOutcome out = window_.session().pressOnCanvas(
+            const PressOutcome out = session().pressOnCanvas(
                 buttonBits(m->button()), shiftBits(m->modifiers()), p.x(), p.y(), mousePreferences());
-            controls_.Picture4->hide();
             if (out == PressOutcome::ExpressionPlaced || out == PressOutcome::OrnamentPlaced) {
                 canvas_->setCursor(Qt::CrossCursor);
                 pointerName_ = "cross";
@@ -213,17 +157,21 @@ bool EditView::canvasEvent(QEvent* e) {
             return true;
         }
         case QEvent::MouseButtonRelease: {
-            if (!program_.score.pieceOpen()) return false;
             auto* m = static_cast<QMouseEvent*>(e);
-            return canvasRelease(m, m->position() - origin);
+            if (m->button() != Qt::LeftButton && m->button() != Qt::RightButton) return false;
+            const QPointF p = m->position() - origin;
+            const CanvasRelease r =
+                session().releaseOnCanvas(buttonBits(m->button()), shiftBits(m->modifiers()), p.x(), p.y());
+            showRelease(r, m->globalPosition().toPoint());
+            canvas_->update();
+            return m->button() == Qt::RightButton || r.kind != CanvasRelease::Nothing ||
+                   window_.editor.mode != EditMode::Normal;
         }
         case QEvent::MouseMove: {
-            if (!program_.score.pieceOpen()) return false;
             auto* m = static_cast<QMouseEvent*>(e);
             const QPointF p = m->position() - origin;
-            showPointer(Picture1_MouseMove(window_.editor, mousePreferences(), buttonBits(m->buttons()),
-                                           p.x(), p.y()));
-            showGesturePreview(m->buttons(), p);
+            showPointer(session().moveOnCanvas(buttonBits(m->buttons()), p.x(), p.y(), mousePreferences()));
+            canvas_->update();
             return false;
         }
         default:
@@ -233,18 +181,6 @@ bool EditView::canvasEvent(QEvent* e) {
 
 void EditView::showPointer(const PointerFeedback& f) {
     QWidget* canvas = controls_.Picture1;
-    if (f.ghost != PointerFeedback::Ghost::None) {
-        drawPlacementGhost(window_.drawingContext(), f.ghost, window_.editor.iconx, window_.editor.icony);
-        canvas->update();
-        return;
-    }
-    if (f.restoreCanvas) {
-        Canvas& c = window_.picture1Canvas();
-        const QImage& clean = window_.renderer().canvasImage();
-        if (clean.size() == c.image().size()) c.image() = clean;
-        for (int y : f.ledgerLines) c.line(f.x - 10, y, f.x + 10, y, c.foreColor());
-        canvas->update();
-    }
     switch (f.pointer) {
         case PointerFeedback::Pointer::Unchanged:
             break;
@@ -272,14 +208,12 @@ void EditView::showPointer(const PointerFeedback& f) {
 bool EditView::paletteEvent(int strip, QEvent* e) {
     if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease) return false;
     auto* m = static_cast<QMouseEvent*>(e);
-    if (e->type() == QEvent::MouseButtonPress) {
-        controls_.Picture4->hide();
-        if (program_.score.pieceOpen())
-            Picture2_MouseDown(program_.score, window_.editor, *this, strip, buttonBits(m->button()),
-                               shiftBits(m->modifiers()), m->position().x(), m->position().y());
-    }
     // Every press and release on a strip returns to the normal mode.
-    controls_.Option1[7]->setChecked(true);
+    if (e->type() == QEvent::MouseButtonPress)
+        session().pressOnPenPalette(strip, buttonBits(m->button()), shiftBits(m->modifiers()),
+                                    m->position().x(), m->position().y());
+    else
+        session().chooseMode(EditMode::Normal);
     controls_.Picture4->hide();
     return true;
 }
@@ -313,24 +247,13 @@ void EditView::fillPickLists() {
 }
 
 void EditView::keySignatureChosen(QListWidgetItem* it) {
-    const int code = it->data(Qt::UserRole).toInt();
-    window_.editor.KeySignatureCode = code;
-    if (code == kUserKeySignatureCode) {
-        const bool defined = program_.score.Header.UserKey.Defined.raw() == "*";
-        const MsgAnswer answer = program_.dialogs.message(
-            defined ? "Kullanıcı tanımlı bir donanım bulundu. Bu donanımı değiştirmek, \r"
-                      "        daha önce eserde kullanılmış olan donanımları etkiler.       \r"
-                      "                              Değiştirmek istermisiniz ?                             "
-                    : "Kullanıcı tanımlı bir donanım bulunamadı. \r       Şimdi tanımlamak istermisiniz ?    "
-                      "     ",
-            MsgButtons::YesNo, MsgIcon::None, "ZELMOR-Donanım");
-        if (answer == MsgAnswer::Yes) window_.editTools().openKeySignatureDialog();
-    }
+    session().chooseKeySignature(it->data(Qt::UserRole).toInt());
+    if (session().windows().keySignature) window_.editTools().openKeySignatureDialog();
     if (QAction* a = window_.menuItem(QString::fromUtf8("Mn_donanım"))) a->setText(it->text());
 }
 
 void EditView::usulChosen(int row, const QString& text) {
-    window_.editor.UsulCode = row;
+    session().chooseUsul(row);
     if (QAction* a = window_.menuItem("Mn_Usul")) a->setText(text);
 }
 
@@ -351,11 +274,11 @@ void EditView::wireLinePanel() {
             // nothing to store, and a value the slider had to clip must not be written
             // back into the line.
             if (!window_.ScrollRedrawEnabled) return;
-            window_.session().moveLineSlider(slider, v);
+            session().moveLineSlider(slider, v);
         });
         // A drag of the thumb is one change, however many values it passes.
-        connect(bar, &QScrollBar::sliderPressed, this, [this] { window_.lineEditor().beginDrag(); });
-        connect(bar, &QScrollBar::sliderReleased, this, [this] { window_.lineEditor().endDrag(); });
+        connect(bar, &QScrollBar::sliderPressed, this, [this] { session().beginSliderDrag(); });
+        connect(bar, &QScrollBar::sliderReleased, this, [this] { session().endSliderDrag(); });
     }
 }
 
@@ -382,25 +305,17 @@ void EditView::wireLineMenu() {
 namespace zelmor {
 
 void EditView::wireOverlays() {
-    // Opening the menu draws the line afresh, so an overlay never lands on another.
     if (QMenu* menu = window_.menu(QString::fromUtf8("Mn_göster")))
-        connect(menu, &QMenu::aboutToShow, this, [this] {
-            if (program_.score.pieceOpen()) window_.redrawCurrentLine();
-        });
-    auto overlay = [this](const char* name, void (*draw)(Canvas&, const LineRecord&, int)) {
-        if (QAction* a = window_.menuItem(QString::fromUtf8(name)))
-            connect(a, &QAction::triggered, this, [this, draw] {
-                if (!program_.score.pieceOpen()) return;
-                draw(window_.picture1Canvas(), program_.score.CurrentLine,
-                     window_.drawingState().StaffOriginY);
-                if (canvas_) canvas_->update();
-            });
+        connect(menu, &QMenu::aboutToShow, this, [this] { session().overlayMenuOpening(); });
+    const std::pair<const char*, DocumentSession::Overlay> items[] = {
+        {"Mn_takıalan", DocumentSession::Overlay::Ornaments},
+        {"Mn_Microton", DocumentSession::Overlay::Microtones},
+        {"Mn_Kanallar", DocumentSession::Overlay::Channels},
+        {"Mn_seyir", DocumentSession::Overlay::MelodicDirection},
     };
-    overlay("Mn_takıalan",
-            [](Canvas& c, const LineRecord& l, int origin) { drawOrnamentDots(c, l, origin); });
-    overlay("Mn_Microton", [](Canvas& c, const LineRecord& l, int) { drawMicrotoneMarks(c, l); });
-    overlay("Mn_Kanallar", [](Canvas& c, const LineRecord& l, int) { drawChannels(c, l); });
-    overlay("Mn_seyir", [](Canvas& c, const LineRecord& l, int) { drawMelodicDirection(c, l); });
+    for (const auto& [name, overlay] : items)
+        if (QAction* a = window_.menuItem(QString::fromUtf8(name)))
+            connect(a, &QAction::triggered, this, [this, o = overlay] { session().showOverlay(o); });
 }
 
 }  // namespace zelmor

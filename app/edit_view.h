@@ -2,8 +2,9 @@
 
 // The edit view's wiring: key and mouse events of the edit canvas, the pen palette,
 // the mode buttons, the end-bar chooser, the reminder button, the line panel's
-// sliders, the pick lists and the line menu are mapped here onto the editing
-// operations of edit/, which work on the score and the window's EditorState.
+// sliders, the pick lists, the selection tools and the line menu are turned here into
+// calls of the document session, which takes each as one action on the line; this only
+// shows what the session decided (pointers, panels, palettes).
 
 #include <QCursor>
 #include <QObject>
@@ -14,10 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "edit/edit_host.h"
+#include "edit/editor_state.h"
 #include "edit/key_codes.h"
 #include "edit/mouse_entry.h"
 #include "platform/lock_keys.h"
+#include "session/edit_windows.h"
 
 class QLabel;
 class QListWidgetItem;
@@ -28,12 +30,13 @@ class QWidget;
 namespace zelmor {
 
 class ARAYUZ;
+class DocumentSession;
 class PickLists;
 class PictureBox;
 struct MainControls;
 struct Program;
 
-class EditView : public QObject, public EditHost {
+class EditView : public QObject {
     Q_OBJECT
   public:
     EditView(ARAYUZ& window, Program& program);
@@ -53,24 +56,11 @@ class EditView : public QObject, public EditHost {
     // The pointer the canvas shows now ("do".."si", "target", "cross" or "").
     const std::string& pointerName() const { return pointerName_; }
 
-    // EditHost
-    void redraw() override;
-    void redrawLeavingOut(CurveSelection seçilen) override;
-    void warn(const std::string& text) override;
-    void message(const std::string& text) override;
-    void focusCanvas() override;
-    void setCaption(const std::string& text) override;
-    void playNoteTone(int staffPosition) override;
-    void paletteChanged() override { repaintPenPalette(); }
-    // The quick corrections still share their frame with the line's sliders, which must
-    // stay usable; the frame is left enabled.
-    void setQuickCorrectionsEnabled(bool) override {}
-    void workOutPitchAndDuration(const Score& score, LineRecord& line) override;
-    void hideSelectionToolbar() override;
-    void emptyCanvasPicture() override;
-    void leaveHandleMode() override;
-    bool nudgeHandle(int keyCode, int shift) override;
-    void openBeamWindow() override;
+    // What the session tells the edit view to show.
+    void openBeamWindow();
+    void showMode(EditMode mode);
+    // The toolbar, panels and palette over the canvas after a release.
+    void showRelease(const CanvasRelease& r, QPoint globalPos);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -83,6 +73,7 @@ class EditView : public QObject, public EditHost {
     // An item chosen in the "Donanım" or the "Usul" list.
     void keySignatureChosen(QListWidgetItem* item);
     void usulChosen(int row, const QString& text);
+    void wireModeButtons();
     void wireLinePanel();
     void wireLineMenu();
     void wireOverlays();
@@ -93,21 +84,13 @@ class EditView : public QObject, public EditHost {
     void createSelectionToolbar();
     void createBeamWindow();
     void createSpanPanels();
-    bool canvasRelease(QMouseEvent* m, QPointF p);
-    bool rangeRelease();
-    void rightButtonRelease(QMouseEvent* m);
     bool palettePress(QMouseEvent* m);
     bool beamWindowPress(QMouseEvent* m);
-    void paintBeamWindow();
-    // Puts back the last complete drawing of the line, erasing a gesture's preview.
-    void restoreCanvas();
-    // Runs a user action on the edit view as one change of the line (LineEditor::change).
-    void edit(const std::function<void()>& action);
-    // A button whose click is a user action on the line.
-    void onClick(QPushButton* button, std::function<void()> action);
-    bool filterEvent(QObject* watched, QEvent* e);
-    // The red previews of a right drag and of the range modes while the button is held.
-    void showGesturePreview(Qt::MouseButtons buttons, QPointF p);
+    void paintBeamWindow(int cells);
+    // Places a panel over the canvas with its left edge at canvas x, `top` below the
+    // canvas's top.
+    void placeOverCanvas(QWidget* w, double x, double top);
+    DocumentSession& session();
 
     ARAYUZ& window_;
     const MainControls& controls_;  // the window's

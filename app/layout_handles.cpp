@@ -11,7 +11,7 @@
 #include "app/main_window.h"
 #include "app/picture_box.h"
 #include "app/program.h"
-#include "render/line_renderer.h"
+#include "session/document_session.h"
 
 namespace zelmor {
 namespace {
@@ -32,7 +32,7 @@ const char* arrayName(HandleArray a) {
 
 void EditTools::connectHandles() {
     if (QMenu* edit = window_.menu("Mn_Edit"))
-        connect(edit, &QMenu::aboutToShow, this, [this] { Mn_Edit_Click(); });
+        connect(edit, &QMenu::aboutToShow, this, [this] { session().leaveHandleMode(); });
     const std::pair<const char*, HandleMode> items[] = {
         {"Mn_Elemanlar", HandleMode::Elemanlar}, {"Mn_AyakBoyu", HandleMode::AyakBoyu},
         {"Mn_Arıza", HandleMode::Arıza},         {"Mn_Uzatma", HandleMode::Uzatma},
@@ -40,28 +40,7 @@ void EditTools::connectHandles() {
         {"Mn_YayBombe", HandleMode::YayBombe},   {"Mn_BosEleman", HandleMode::BosEleman}};
     for (const auto& [name, mode] : items)
         if (QAction* a = window_.menuItem(QString::fromUtf8(name)))
-            connect(a, &QAction::triggered, this, [this, m = mode] { placeHandleMode(m); });
-    PictureBox* canvas = controls_.Picture1;
-    // A press on the canvas ends the handle mode.
-    connect(canvas, &PictureBox::pressed, this, [this](QPoint, Qt::MouseButton) { Mn_Edit_Click(); });
-    canvas->installEventFilter(this);
-}
-
-void EditTools::Mn_Edit_Click() {
-    if (!handles.HandleModeActive) return;
-    zelmor::Mn_Edit_Click(handles);
-    syncHandleLabels();
-}
-
-void EditTools::placeHandleMode(HandleMode mode) {
-    placeHandles(handles, mode, program_.score.CurrentLine, window_.drawingState().StaffOriginY);
-    syncHandleLabels();
-}
-
-void EditTools::placeHandlesAgain() {
-    if (!handles.HandleModeActive) return;
-    zelmor::placeHandlesAgain(handles, program_.score.CurrentLine, window_.drawingState().StaffOriginY);
-    syncHandleLabels();
+            connect(a, &QAction::triggered, this, [this, m = mode] { session().placeHandleMode(m); });
 }
 
 // The handle labels come and go with the handles, so they are found by their names.
@@ -104,35 +83,25 @@ void EditTools::syncHandleLabels() {
     }
 }
 
-HandleEnvironment EditTools::handleEnvironment() {
-    return HandleEnvironment{window_.drawingContext(), window_.editView(), program_.score.CurrentLine};
-}
-
 bool EditTools::handleEvent(QLabel* label, QEvent* e) {
     const auto a = static_cast<HandleArray>(label->property("handleArray").toInt());
     const int index = label->property("handleIndex").toInt();
     auto* m = static_cast<QMouseEvent*>(e);
     const QPointF p = m->position();
-    HandleEnvironment env = handleEnvironment();
-    LineEditor& editor = window_.lineEditor();
-    // The drag is one change of the line, settled at the release.
     switch (e->type()) {
         case QEvent::MouseButtonPress:
-            editor.beginDrag();
-            handleMouseDown(handles, env, a, index, static_cast<float>(p.x()), static_cast<float>(p.y()));
+            session().pressOnHandle(a, index, p.x(), p.y());
             break;
         case QEvent::MouseMove:
             if (!(m->buttons() & Qt::LeftButton) && !(m->buttons() & Qt::RightButton)) return true;
-            handleMouseMove(handles, env, a, index, static_cast<float>(p.x()), static_cast<float>(p.y()));
+            session().moveHandle(a, index, p.x(), p.y());
             break;
         case QEvent::MouseButtonRelease:
-            handleMouseUp(handles, env, a);
-            editor.endDrag();
+            session().releaseHandle(a);
             break;
         default:
             return false;
     }
-    syncHandleLabels();
     // A curve drag draws its curve over the kept image without a full redraw.
     controls_.Picture1->update();
     return true;

@@ -23,7 +23,7 @@ void ARAYUZ::VScroll1_Change() {
     // Before a piece is open there is no line to load; the box only follows the bar.
     if (!program_.score.pieceOpen()) return;
     const int chosen = lineChooserValue();
-    if (lineEditor().lineChanged()) {
+    if (session_->hasUnstoredEdits()) {
         QScrollBar* chooser = controls_.VScroll1;
         // The button held on an arrow or the thumb comes up over the question, never on
         // the chooser, whose repeat would go on choosing lines behind the answer: the
@@ -75,9 +75,8 @@ void ARAYUZ::editViewLeft() {
 void ARAYUZ::lineRestored() {
     // A placement that no longer waits leaves the pointer that offered it.
     if (!lineEditor().placementWaiting()) controls_.Picture1->setCursor(Qt::CrossCursor);
-    editTools_->placeHandlesAgain();
 }
 
-void ARAYUZ::handlesRemoved() { editTools_->syncHandleLabels(); }
+void ARAYUZ::handlesChanged() { editTools_->syncHandleLabels(); }
 
 }  // namespace zelmor

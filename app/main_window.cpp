@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/analysis_window.h"
 #include "app/colours.h"
 #include "app/edit_tools.h"
 #include "app/edit_view.h"
@@ -54,7 +55,6 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     connectMidiButton(*this);
     pageView_ = new PageView(*this, program_);
     editView_ = new EditView(*this, program_);
-    session_->attachEditView(*editView_);
     editTools_ = new EditTools(*this, program_);
     sound_ = new SoundView(*this, program_);
 
@@ -65,13 +65,13 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
 
     const MainControls& c = controls_;
     connect(c.VScroll1, &QScrollBar::valueChanged, this, [this](int) { VScroll1_Change(); });
-    connect(c.Command2, &QPushButton::clicked, this, [this] { lineEditor().store(); });
+    connect(c.Command2, &QPushButton::clicked, this, [this] { session_->storeLine(); });
     for (int i = 0; i < 2; ++i)
         connect(c.Command26[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] {
             if (i == 0)
-                lineEditor().undo();
+                session_->undo();
             else
-                lineEditor().redo();
+                session_->redo();
         });
     for (int i = 0; i < 4; ++i) {
         connect(c.Option5[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -163,7 +163,6 @@ bool ARAYUZ::Form_Load() {
     program_.undo.UndoSlot = program_.undo.UndoCount = program_.undo.RedoCount = 0;
     setUndoButtons(false, false);
     setLineChooserMaximum(0);
-    EditRendererColour = qRgb(255, 224, 192);
     setMenuEnabled("Mn_düzen", false);
     controls_.Label7->hide();
     setColours(controls_.Label7, kRed, kWhite);
@@ -205,17 +204,14 @@ bool ARAYUZ::loadSymbolIndex() {
 
 void ARAYUZ::setStartValues() {
     Score& sc = program_.score;
-    PrintScale = 1.0f;
     ScrollRedrawEnabled = true;
-    SatırKapasitesi = kLineCapacity;
     sc.LineDirectory = {};
-    PreviewStripHeight = 120;
     controls_.Option5[0]->setChecked(true);
     sc.Header.LinePassage.Channels = 0;
     program_.sound.build();
     editor.PastePending = editor.ifadegezdir = editor.takıgezdir = false;
     editor.SıfırdaKopyaVar = 0;
-    AreaHandleDragging = LineHandleDragging = PerformanceViewActive = false;
+    PerformanceViewActive = false;
     // The preferences dialog starts with warning sounds off until a piece sets them.
     sc.Controls.Check5 = false;
 }
@@ -307,14 +303,37 @@ void ARAYUZ::pieceShown() {
         analiz_ = nullptr;
         analysis->close();
     }
+    // The title and lyric dialogs hold the previous piece's texts: their "TAMAM" would put
+    // them into this one.
+    for (QWidget* dialog : {editTools_->baslik(), editTools_->güfte()})
+        if (dialog) dialog->hide();
 }
 
 void ARAYUZ::message(const std::string& text) { program_.dialogs.message(text, MsgButtons::Ok); }
+
+void ARAYUZ::modeShown(EditMode mode) { editView_->showMode(mode); }
+
+void ARAYUZ::penPaletteChanged() { editView_->repaintPenPalette(); }
+
+void ARAYUZ::selectionToolbarHidden() { controls_.Frame9->hide(); }
+
+void ARAYUZ::elementPaletteHidden() { controls_.Picture4->hide(); }
+
+void ARAYUZ::beamWindowOpened() { editView_->openBeamWindow(); }
+
+void ARAYUZ::editWindowsClosed() { editTools_->windowsClosed(); }
+
+void ARAYUZ::rowsChanged() {
+    // The analysis window counts the piece's stored lines: it follows every change of them.
+    if (auto* analysis = qobject_cast<AnalysisWindow*>(analiz_.data())) analysis->recount();
+}
 
 void ARAYUZ::editDrawingStarts() {
     controls_.Frame9->hide();
     controls_.Picture4->hide();
 }
+
+int ARAYUZ::editCanvasFrame() const { return controls_.Picture1->border(); }
 
 void ARAYUZ::editCanvasDrawn() {
     // The expression handles sit where the drawing put them; whether they show is the

@@ -72,7 +72,6 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     // --- Layout and views ---------------------------------------------------------------
     void EkranYerleşimi();
     void ekransayfaiçin();
-    void ekraneditiçin();
     void ekranicraiçin();
     void MenuKilitle();
     void MenükilitAç();
@@ -95,8 +94,6 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     // --- Line view ------------------------------------------------------------------------
     // The line chooser moved: the chosen line goes into the editor with a fresh history.
     void VScroll1_Change();
-    // Shows line i in the editor with its neighbours above and below the edit canvas.
-    void SatırOku(int i) { session_->lineEditor().show(i); }
     // The close mark of the edit canvas: back to the page view.
     void Image2_Click() { session_->leaveEditView(); }
 
@@ -142,19 +139,13 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     DrawingContext& drawingContext() { return session_->drawing(); }
     // The edit view's key, mouse and control wiring.
     EditView& editView() { return *editView_; }
-    // The one way the edited line changes, is undone, stored and left.
-    LineEditor& lineEditor() { return session_->lineEditor(); }
+    // The line editor, as the window reads it (whether the line has edits, its number).
+    const LineEditor& lineEditor() const { return session_->lineEditor(); }
     // The edited line laid out, drawn on the edit canvas and shown.
     void redrawCurrentLine() { session_->drawEditedLine(); }
 
     // Shared variables of the window.
-    std::int16_t solmarj = 0;
-    QRgb EditRendererColour = 0;
-    float PrintScale = 0;
     bool ScrollRedrawEnabled = false;
-    std::uint8_t SatırKapasitesi = 0;
-    std::uint8_t PreviewStripHeight = 0;
-    bool AreaHandleDragging = false, LineHandleDragging = false;
     bool PerformanceViewActive = false;
 
     // --- SessionWindow: what the document session shows through the widgets ----------------
@@ -188,10 +179,18 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     // The mark "!" of edits not yet stored.
     void showChangedMark(bool shown) override;
     void editCanvasDrawn() override;
+    int editCanvasFrame() const override;
     // The line came back from the history or lost a choice waiting for its press: the
-    // pointer and the layout handles follow it.
+    // pointer follows it.
     void lineRestored() override;
-    void handlesRemoved() override;
+    void handlesChanged() override;
+    void modeShown(EditMode mode) override;
+    void penPaletteChanged() override;
+    void selectionToolbarHidden() override;
+    void elementPaletteHidden() override;
+    void beamWindowOpened() override;
+    void editWindowsClosed() override;
+    void rowsChanged() override;
     void setPageSliders(int top, int spacing) override;
     void previewResized() override;
     void overviewResized() override;

@@ -47,8 +47,8 @@ MidiWindow::MidiWindow(ARAYUZ& mainWindow, Program& program)
     setObjectName("main_midi");
     output_ = midiServices().makeOutput();
     sleeper_ = midiServices().makeSleeper();
-    player_ = std::make_unique<MidiPlayer>(MidiPlayerContext{program.score, program.perform, program.dialogs,
-                                                             *output_, *sleeper_, *this,
+    player_ = std::make_unique<MidiPlayer>(MidiPlayerContext{program.score, program.genera, program.perform,
+                                                             program.dialogs, *output_, *sleeper_, *this,
                                                              [] { QCoreApplication::processEvents(); }});
     createControls();
 }

@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "app/edit_tools.h"
 #include "app/main_window.h"
 #include "app/picture_box.h"
 #include "app/program.h"
 #include "draw/glyph_blits.h"
+#include "session/document_session.h"
 
 namespace zelmor {
 namespace {
@@ -53,10 +55,9 @@ QIcon glyphIcon(const QImage& atlas, const GlyphTable& glyphs, int code) {
 
 // --- Takılar ---------------------------------------------------------------------------------
 
-void EditTools::showOrnamentDialog(int element) {
-    takıiçinseçilen = static_cast<std::int16_t>(element);
+void EditTools::showOrnamentDialog() {
+    if (!session().windows().ornament) return;
     if (!takılar_) createOrnamentDialog();
-    ornamentModel.reset();
     const OrnamentControls& c = takılarControls_;
     for (QRadioButton* r : {c.Option3[0], c.Option1[1], c.Option2[0], c.Option5[12], c.Option4[0]}) {
         const QSignalBlocker block(r);
@@ -73,7 +74,6 @@ void EditTools::createOrnamentDialog() {
     auto* d = new QWidget(&window_, Qt::Window | Qt::WindowTitleHint);
     d->setObjectName(QString::fromUtf8("Takılar"));
     d->setWindowTitle(QString::fromUtf8("Takı penceresi"));
-    d->setAttribute(Qt::WA_DeleteOnClose);
     d->installEventFilter(this);
     const QImage& atlas = window_.drawingContext().atlas;
     const GlyphTable& glyphs = program_.glyphs;
@@ -87,8 +87,9 @@ void EditTools::createOrnamentDialog() {
             option(kinds, "Option3", i, QString::fromUtf8(kindCaptions[i]), QRect(6, 18 + 24 * i, 110, 22));
         c.Option3[static_cast<std::size_t>(i)] = r;
         connect(r, &QRadioButton::clicked, this, [this, i] {
-            ornamentModel.chooseKind(i);
-            if (!ornamentModel.longDurationsOffered) takılarControls_.Option1[3]->setChecked(true);
+            session().ornamentChoices().chooseKind(i);
+            if (!session().ornamentChoices().longDurationsOffered)
+                takılarControls_.Option1[3]->setChecked(true);
             showOrnamentGroups();
         });
     }
@@ -99,7 +100,8 @@ void EditTools::createOrnamentDialog() {
         auto* r = option(durations, "Option1", i, QString::fromUtf8(durationCaptions[i]),
                          QRect(6, 18 + 24 * (i - 1), 104, 22));
         c.Option1[static_cast<std::size_t>(i)] = r;
-        connect(r, &QRadioButton::clicked, this, [this, i] { ornamentModel.chooseDuration(i); });
+        connect(r, &QRadioButton::clicked, this,
+                [this, i] { session().ornamentChoices().chooseDuration(i); });
     }
     auto* sizes = c.Frame2 = group(d, "Frame2", "Takının boyutu", QRect(126, 178, 116, 88));
     const char* sizeCaptions[] = {"1/1", "1/2", "(1/2) çarpma"};
@@ -108,7 +110,7 @@ void EditTools::createOrnamentDialog() {
             option(sizes, "Option2", i, QString::fromUtf8(sizeCaptions[i]), QRect(6, 18 + 22 * i, 104, 20));
         c.Option2[static_cast<std::size_t>(i)] = r;
         connect(r, &QRadioButton::clicked, this, [this, i] {
-            ornamentModel.chooseSize(i);
+            session().ornamentChoices().chooseSize(i);
             showOrnamentGroups();
         });
     }
@@ -122,7 +124,7 @@ void EditTools::createOrnamentDialog() {
         c.Option5[static_cast<std::size_t>(i)] = r;
         r->setIcon(glyphIcon(atlas, glyphs, nuanceGlyph[i]));
         r->setIconSize(QSize(40, 34));
-        connect(r, &QRadioButton::clicked, this, [this, i] { ornamentModel.chooseNuance(i); });
+        connect(r, &QRadioButton::clicked, this, [this, i] { session().ornamentChoices().chooseNuance(i); });
     }
     auto* graces = c.Frame4 = group(d, "Frame4", "Çarpma türü", QRect(126, 4, 154, 262));
     // Stems up, then the same figures with stems down.
@@ -132,14 +134,13 @@ void EditTools::createOrnamentDialog() {
         c.Option4[static_cast<std::size_t>(i)] = r;
         r->setIcon(glyphIcon(atlas, glyphs, graceGlyph[i]));
         r->setIconSize(QSize(40, 34));
-        connect(r, &QRadioButton::clicked, this, [this, i] { ornamentModel.chooseGrace(i); });
+        connect(r, &QRadioButton::clicked, this, [this, i] { session().ornamentChoices().chooseGrace(i); });
     }
     connect(button(d, "takı_tamam_butonu", "Tamam", QRect(4, 272, 118, 28)), &QPushButton::clicked, this,
-            [this] { edit([this] { takı_tamam_butonu_Click(); }); });
+            [this] { ornamentPlaced(session().confirmOrnamentWindow()); });
     connect(button(d, "takı_vazgeç_butonu", "Vazgeç", QRect(126, 272, 116, 28)), &QPushButton::clicked, this,
             [this] {
-                redraw();
-                ornamentModel.width = OrnamentDialogModel::kNarrowWidth;
+                session().cancelOrnamentWindow();
                 takılar_->hide();
             });
     takılar_ = d;
@@ -147,28 +148,28 @@ void EditTools::createOrnamentDialog() {
     // The pop-up menu of an element's ornament.
     takıMenu_ = new QMenu(&window_);
     takıMenu_->setObjectName(QString::fromUtf8("Takı_genel"));
-    auto item = [&](const char* name, const char* caption) {
+    using Item = DocumentSession::OrnamentMenuItem;
+    auto item = [&](const char* name, const char* caption, Item what) {
         QAction* a = takıMenu_->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromUtf8(name));
+        connect(a, &QAction::triggered, this, [this, what] {
+            session().ornamentMenu(what, ornamentMenuElement_);
+            if (what == Item::Another) showOrnamentDialog();
+            if (what == Item::Move)
+                ornamentPlaced(session().editor().takıgezdir ? OrnamentOutcome::Armed
+                                                             : OrnamentOutcome::Nothing);
+        });
         return a;
     };
-    LineRecord& line = program_.score.CurrentLine;
-    connect(item("Mn_TakıSil", "Takıyı Sil"), &QAction::triggered, this,
-            [this, &line] { edit([&] { Mn_TakıSil(line, secim, editHost()); }); });
-    Mn_TakıYerleşim_ = item("Mn_TakıYerleşim", "Takının yerini değiştir");
-    connect(Mn_TakıYerleşim_, &QAction::triggered, this,
-            [this] { edit([this] { Mn_TakıYerleşim_Click(); }); });
-    connect(item("Mn_BaşkaTakı", "Başka Takı seç"), &QAction::triggered, this, [this, &line] {
-        edit([&] { Mn_BaşkaTakı(line, secim, takıiçinseçilen, editHost()); });
-        showOrnamentDialog(takıiçinseçilen);
-    });
-    connect(item("Mn_Takıİptal", "İptal"), &QAction::triggered, this,
-            [this] { edit([this] { Mn_Takıİptal(secim, editHost()); }); });
+    item("Mn_TakıSil", "Takıyı Sil", Item::Delete);
+    Mn_TakıYerleşim_ = item("Mn_TakıYerleşim", "Takının yerini değiştir", Item::Move);
+    item("Mn_BaşkaTakı", "Başka Takı seç", Item::Another);
+    item("Mn_Takıİptal", "İptal", Item::Cancel);
 }
 
 void EditTools::showOrnamentGroups() {
     if (!takılar_) return;
-    const OrnamentDialogModel& m = ornamentModel;
+    const OrnamentDialogModel& m = session().ornamentChoices();
     const OrnamentControls& c = takılarControls_;
     c.Frame1->setVisible(m.durationShown);
     c.Frame2->setVisible(m.sizeShown);
@@ -179,8 +180,7 @@ void EditTools::showOrnamentGroups() {
 }
 
 void EditTools::showOrnamentMenu(int element, QPoint globalPos) {
-    secim = static_cast<std::int16_t>(element);
-    takıiçinseçilen = secim;
+    ornamentMenuElement_ = element;
     if (!takılar_) createOrnamentDialog();
     const int code = element >= 1 && element < kElementSlots
                          ? program_.score.CurrentLine.Elements[static_cast<std::size_t>(element)].OrnamentCode
@@ -189,23 +189,11 @@ void EditTools::showOrnamentMenu(int element, QPoint globalPos) {
     takıMenu_->popup(globalPos);
 }
 
-void EditTools::Mn_TakıYerleşim_Click() {
-    if (!takılar_) createOrnamentDialog();
-    takı_tamam_butonu_Click();
-}
-
-void EditTools::takı_tamam_butonu_Click() {
-    DrawingState& st = window_.drawingState();
-    setPlacingPointer();
-    const OrnamentOutcome o =
-        confirmOrnament(ornamentModel, program_.score.CurrentLine, window_.editor, st, editHost());
-    if (o == OrnamentOutcome::Armed) {
-        Canvas& canvas = window_.picture1Canvas();
-        canvas.keepDrawingAsPicture();
-        window_.canvases().form3x.yedekpencere.setPicture(canvas.image());
-    } else {
+void EditTools::ornamentPlaced(OrnamentOutcome outcome) {
+    if (outcome == OrnamentOutcome::Armed)
+        setPlacingPointer();
+    else
         setCrossPointer();
-    }
     if (takılar_) {
         takılar_->hide();
         showOrnamentGroups();
@@ -215,6 +203,7 @@ void EditTools::takı_tamam_butonu_Click() {
 // --- donanım ---------------------------------------------------------------------------------
 
 void EditTools::openKeySignatureDialog() {
+    if (!session().windows().keySignature) return;
     if (donanım_) {
         donanım_->raise();
         return;
@@ -231,14 +220,13 @@ void EditTools::createKeySignatureDialog() {
     d->setWindowTitle(QString::fromUtf8("Donanım"));
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setFixedSize(560, 330);
-    keyModel = UserKeyDialogModel{};
-    keyModel.load(program_.score.Header.UserKey);
     keyCanvas_.removePicture();
     keyCanvas_.clear();
     keyPreview_ = new PictureBox(d, "Picture1");
     keyPreview_->setDrawingSize(kKeyPreviewWidth, kKeyPreviewHeight);
     keyPreview_->move(172, 20);
     keyPreview_->setImage(&keyCanvas_.image());
+    const UserKeyDialogModel& model = session().windows().keySignature->model;
     for (int deg = 1; deg <= 7; ++deg) {
         // Odd degrees left of the preview, even degrees right of it.
         const int x = deg % 2 ? 10 : 400;
@@ -255,37 +243,47 @@ void EditTools::createKeySignatureDialog() {
         box->setFont(f);
         auto* bar = new QScrollBar(Qt::Vertical, d);
         bar->setObjectName(QString("VScroll1(%1)").arg(deg));
-        // The bar's first value reaches keyBarChanged, which reads both.
         donanımControls_.VScroll1[static_cast<std::size_t>(deg)] = bar;
         donanımControls_.Text1[static_cast<std::size_t>(deg)] = box;
         bar->setGeometry(x + 116, y - 3, 16, 30);
         bar->setRange(-8, 8);
+        {
+            // The bar opens on the degree's value; only the user's moves are changes.
+            const QSignalBlocker quiet(bar);
+            bar->setValue(-model.AccidentalKomas[static_cast<std::size_t>(deg)]);
+        }
+        box->setText(QString::number(model.AccidentalKomas[static_cast<std::size_t>(deg)]));
         connect(bar, &QScrollBar::valueChanged, this, [this, deg] { keyBarChanged(deg); });
-        bar->setValue(-keyModel.AccidentalKomas[static_cast<std::size_t>(deg)]);
-        box->setText(QString::number(keyModel.AccidentalKomas[static_cast<std::size_t>(deg)]));
     }
     connect(button(d, "Command1", "KAYDET", QRect(172, 290, 70, 30)), &QPushButton::clicked, this, [this] {
-        edit([this] { keyModel.save(program_.score.Header.UserKey); });
+        session().saveKeySignature();
         donanım_->close();
     });
-    connect(button(d, "Command2", "VAZGEÇ", QRect(247, 290, 70, 30)), &QPushButton::clicked, this,
-            [this] { donanım_->close(); });
+    connect(button(d, "Command2", "VAZGEÇ", QRect(247, 290, 70, 30)), &QPushButton::clicked, this, [this] {
+        session().closeKeySignatureWindow();
+        donanım_->close();
+    });
     connect(button(d, "Command3", "TEMİZLE", QRect(322, 290, 70, 30)), &QPushButton::clicked, this, [this] {
         for (std::size_t deg = 1; deg <= 7; ++deg) donanımControls_.VScroll1[deg]->setValue(0);
-        keyModel.Donat(keyCanvas_, window_.drawingContext().atlas, program_.glyphs);
-        keyPreview_->update();
+        session().clearKeyDegrees();
+        drawKeyPreview();
     });
     donanım_ = d;
+    drawKeyPreview();
 }
 
 void EditTools::keyBarChanged(int deg) {
-    // Also while the dialog is being made, before donanım_ is set.
-    if (!donanım_ && !keyPreview_) return;
     const auto i = static_cast<std::size_t>(deg);
     QScrollBar* bar = donanımControls_.VScroll1[i];
-    keyModel.VScroll1_Change(deg, bar->value());
+    session().moveKeyDegree(deg, bar->value());
     donanımControls_.Text1[i]->setText(QString::number(-bar->value()));
-    keyModel.Donat(keyCanvas_, window_.drawingContext().atlas, program_.glyphs);
+    drawKeyPreview();
+}
+
+void EditTools::drawKeyPreview() {
+    if (!session().windows().keySignature || !keyPreview_) return;
+    session().windows().keySignature->model.Donat(keyCanvas_, window_.drawingContext().atlas,
+                                                  program_.glyphs);
     keyPreview_->update();
 }
 

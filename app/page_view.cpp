@@ -83,7 +83,6 @@ PageView::PageView(ARAYUZ& window, Program& program)
         connect(o, &QRadioButton::toggled, this, [this, scale = scale](bool on) {
             if (!on) return;
             pages_.PrintScale = scale;
-            window_.PrintScale = scale;
         });
 
     connect(ctl.sayfa, &PictureBox::pressed, this,
@@ -303,14 +302,11 @@ bool PageView::eventFilter(QObject* watched, QEvent* e) {
         drag_ = static_cast<Drag>(kind.toInt());
         dragIndex_ = n;
         grab_ = pos;
-        window_.LineHandleDragging = drag_ == Drag::Line;
-        window_.AreaHandleDragging = drag_ == Drag::Area;
         return drag_ != Drag::None;
     }
     if (type == QEvent::MouseButtonRelease) {
         const bool was = drag_ != Drag::None;
         drag_ = Drag::None;
-        window_.LineHandleDragging = window_.AreaHandleDragging = false;
         return was;
     }
     if (drag_ == Drag::None || n != dragIndex_ || !program_.score.pieceOpen()) return false;

@@ -128,6 +128,7 @@ void PerformancePlanView::connectListControls() {
         auto& items = context_->plan.PasajListesi.items;
         if (row >= 0 && row < static_cast<int>(items.size()))
             items[static_cast<std::size_t>(row)].ticked = item->checkState() == Qt::Checked;
+        followTicks();
     });
     auto button = [&](QPushButton* b, void (*command)(PlanContext&)) {
         connect(b, &QPushButton::clicked, this, [&c, command] { command(c); });
@@ -248,12 +249,17 @@ void PerformancePlanView::passageListChanged() {
     }
     widget->setCurrentRow(model.current);
     syncing_ = false;
-    // "Hepsi / hiçbiri" follows the list it stands over: ticked only when every passage is,
-    // so that after a list built afresh its first click ticks them all. Its own click
-    // keeps what the user made of it.
+    followTicks();
+}
+
+void PerformancePlanView::followTicks() {
+    // "Hepsi / hiçbiri" follows the list it stands over, whatever ticked or unticked a row:
+    // ticked only when every passage is, so that its next click ticks them all unless all
+    // are ticked already. Its own click keeps what the user made of it.
     if (tickingAll_) return;
-    const bool all = !model.items.empty() && std::all_of(model.items.begin(), model.items.end(),
-                                                         [](const PassageListItem& i) { return i.ticked; });
+    const auto& items = context_->plan.PasajListesi.items;
+    const bool all = !items.empty() && std::all_of(items.begin(), items.end(),
+                                                   [](const PassageListItem& i) { return i.ticked; });
     const QSignalBlocker quiet(main_.Check2);
     main_.Check2->setChecked(all);
 }

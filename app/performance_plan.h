@@ -97,6 +97,8 @@ class PerformancePlanView : public QObject, public PlanHost {
     void createPassageMenu();
     void connectListControls();
     void onPassageItemClicked(int row);
+    // "Hepsi / hiçbiri" shows whether every passage of the list is ticked.
+    void followTicks();
     // passage_settings.cpp: the settings list and its editors.
     void createSettingsControls();
     void createSettingsMenus();

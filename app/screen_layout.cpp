@@ -393,10 +393,6 @@ void ARAYUZ::makeViewCanvases() {
     // The preview's 40 MB of pixels wait until a strip is drawn; till then it shows white.
     onizleme->setImage(cv.önizleme.shownImage());
     onizleme->setDrawingSize(cv.önizleme.width(), cv.önizleme.height());
-    // 4. Left margin of a preview strip on the page.
-    solmarj =
-        static_cast<std::int16_t>(roundHalfEven((sayfa->drawingWidth() - onizleme->drawingWidth()) / 2.0));
-    pageView().pages().solmarj = solmarj;
 
     // 5. Zoom and edit canvases. The hidden drawing form is made on first use.
     if (!form3x_) {
@@ -415,9 +411,6 @@ void ARAYUZ::makeViewCanvases() {
     picture7->setImage(&cv.Picture7.image());
     for (PictureBox* p : {picture1, picture3, picture7})
         p->setDrawingSize(cv.Picture1.width(), cv.Picture1.height());
-    cv.state.CanvasWidth = static_cast<std::int16_t>(picture1->drawingWidth());
-    pageView().pages().editCanvasWidth = picture1->drawingWidth();
-    pageView().pages().editCanvasHeight = picture1->drawingHeight();
 }
 
 // 6. Placements: each view centred in the window's width, its panels beside it.

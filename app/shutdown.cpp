@@ -85,7 +85,7 @@ bool ARAYUZ::Form_QueryUnload(CloseReason reason) {
     if (lineChooserMaximum() >= 1) {
         // Yes would write what the file already holds: there is nothing to lose. Edits of the
         // line shown that were never stored go into the file with a save.
-        if (!lineEditor().lineChanged() && !pieceCommands().pieceDiffersFromFile()) return true;
+        if (!session_->hasUnstoredEdits() && !pieceCommands().pieceDiffersFromFile()) return true;
         const MsgAnswer a = program_.dialogs.message(
             "Yazmakta olduğunuz eserde yaptığınız son değişiklikleri kaydetmek istermisiniz ?",
             MsgButtons::YesNoCancel, MsgIcon::Question, kAppTitle);
@@ -94,7 +94,7 @@ bool ARAYUZ::Form_QueryUnload(CloseReason reason) {
             // The edits of the current line that were never stored go into the piece too.
             // A save that failed keeps the window open: the message has said why, and
             // closing now would lose the work.
-            if (!lineEditor().savePiece()) return false;
+            if (!session_->saveFile()) return false;
         }
         return true;
     }

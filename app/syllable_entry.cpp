@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "edit/syllables.h"
 #include "platform/field_binding.h"
+#include "session/document_session.h"
 
 namespace zelmor {
 
@@ -23,13 +24,13 @@ void EditTools::createSyllableEntry() {
     d->installEventFilter(this);
     const char* names[] = {"But_hece_manuel", "But_hece_otomatik", "But_hece_vazgeç"};
     const char* captions[] = {"Manuel", "Otomatik", "VAZGEÇ"};
+    const SyllableButton buttons[] = {SyllableButton::Manual, SyllableButton::Automatic,
+                                      SyllableButton::Cancel};
     for (int i = 0; i < 3; ++i) {
         auto* b = new QPushButton(QString::fromUtf8(captions[i]), d);
         b->setObjectName(QString::fromUtf8(names[i]));
         b->setGeometry(8, 8 + 42 * i, 90, 36);
-        const int how = i == 0 ? 1 : i == 1 ? 2 : 0;
-        connect(b, &QPushButton::clicked, this,
-                [this, how] { edit([this, how] { closeSyllableEntry(how); }); });
+        connect(b, &QPushButton::clicked, this, [this, button = buttons[i]] { closeSyllableEntry(button); });
     }
     QFont f("Arial");
     f.setPointSizeF(15.75);
@@ -41,17 +42,25 @@ void EditTools::createSyllableEntry() {
         box->setGeometry(106, 6 + 42 * (k - 1), 786, 38);
         box->setFont(f);
         FieldBinding::bind(*box, kVerseBoxLength);
-        connect(box, &QLineEdit::textChanged, box, [box](const QString& t) {
+        connect(box, &QLineEdit::textChanged, this, [this, box, k](const QString& t) {
+            // A box of blanks is emptied as soon as it changes.
             const std::string emptied = blankVerseBox(t.toStdString());
-            if (emptied.empty() && !t.isEmpty()) box->clear();
+            if (emptied.empty() && !t.isEmpty()) {
+                box->clear();
+                return;
+            }
+            session().typeVerse(k - 1, t.toStdString());
         });
     }
     heceGir_ = d;
 }
 
 void EditTools::Mn_Hece_Click() {
+    session().openVerseWindow();
+    if (!session().windows().verses) return;
     if (!heceGir_) createSyllableEntry();
-    const auto verses = loadVerses(program_.score.CurrentLine);
+    const auto verses = session().windows().verses->boxes;
+    // The boxes tell the session what they load: the verses it opened on.
     for (std::size_t k = 1; k <= 4; ++k)
         FieldBinding::bind(*HeceKutusu_[k], kVerseBoxLength).load(verses[k - 1]);
     controls_.Frame3->hide();
@@ -63,24 +72,17 @@ void EditTools::Mn_Hece_Click() {
     heceGir_->activateWindow();
     HeceKutusu_[1]->setFocus();
     controls_.Image2->hide();
-    SECILEN = window_.editor.SelectedElement;
 }
 
-void EditTools::closeSyllableEntry(int how) {
+void EditTools::closeSyllableEntry(SyllableButton button) {
     if (!heceGir_) return;
-    std::array<std::string, 4> boxes;
-    for (std::size_t k = 1; k <= 4; ++k) boxes[k - 1] = HeceKutusu_[k]->text().toStdString();
-    const SyllableButton button = how == 0   ? SyllableButton::Cancel
-                                  : how == 1 ? SyllableButton::Manual
-                                             : SyllableButton::Automatic;
-    if (auto refusal = zelmor::closeSyllableEntry(program_.score.CurrentLine, button, boxes, SECILEN)) {
+    if (auto refusal = session().closeVerseWindow(button)) {
         program_.dialogs.message(*refusal, MsgButtons::Ok);
         return;
     }
     heceGir_->hide();
     controls_.Frame3->show();
     controls_.Image2->show();
-    if (how != 0) redraw();
 }
 
 }  // namespace zelmor

@@ -27,6 +27,7 @@
 #include "app/program.h"
 #include "model/fixed_text.h"
 #include "platform/field_binding.h"
+#include "session/document_session.h"
 
 namespace zelmor {
 namespace {
@@ -122,7 +123,7 @@ void QtFontPicker::ShowFont(FontChoice& choice) {
 }
 
 void EditTools::headerFont(int fontNo) {
-    if (auto refusal = window_.session().headerFont(fontNo, *fontPicker)) warn(*refusal);
+    if (auto refusal = session().headerFont(fontNo, *fontPicker)) warn(*refusal);
 }
 
 void EditTools::createTextDialogs() {
@@ -259,9 +260,17 @@ void EditTools::createExpressionDialog() {
     connect(button(f, "ifade_sil_butonu", "TEMİZLE", QRect(170, 90, 150, 26)), &QPushButton::clicked, box,
             &QLineEdit::clear);
     connect(button(f, "ifade_tamam_butonu", "TAMAM", QRect(170, 120, 150, 26)), &QPushButton::clicked, this,
-            [this] { edit([this] { expressionOk(); }); });
-    connect(button(f, "ifade_vazgeç_butonu", "VAZGEÇ", QRect(170, 150, 150, 26)), &QPushButton::clicked, f,
-            &QWidget::hide);
+            [this] { expressionOk(); });
+    connect(button(f, "ifade_vazgeç_butonu", "VAZGEÇ", QRect(170, 150, 150, 26)), &QPushButton::clicked, this,
+            [this] {
+                session().cancelExpressionWindow();
+                ifade_->hide();
+            });
+    // What the boxes hold is the session's, so leaving the view asks about what is typed.
+    connect(box, &QLineEdit::textChanged, this, [this] { expressionBoxChanged(); });
+    for (QRadioButton* r : ifadeControls_.Option1)
+        connect(r, &QRadioButton::toggled, this, [this] { expressionBoxChanged(); });
+    connect(dolap, &QCheckBox::toggled, this, [this] { expressionBoxChanged(); });
     ifade_ = f;
 }
 
@@ -342,7 +351,7 @@ void EditTools::titleOk() {
     // The dialog goes before the page is drawn, which may leave the edit view with its
     // question; a refusal brings it back.
     baslik_->hide();
-    if (auto refusal = window_.session().confirmTitles(boxes)) {
+    if (auto refusal = session().confirmTitles(boxes)) {
         baslik_->show();
         program_.dialogs.message(*refusal, MsgButtons::Ok);
     }
@@ -375,7 +384,7 @@ void EditTools::lyricOk() {
     const std::string text = FieldBinding::bind(*güfteControls_.GüfteKutusu, kLyricBoxLength).text();
     const std::string page = güfteControls_.Text1->text().toStdString();
     güfte_->hide();
-    if (auto refusal = window_.session().confirmLyricBlock(AçılanGüfte, text, page)) {
+    if (auto refusal = session().confirmLyricBlock(AçılanGüfte, text, page)) {
         güfte_->show();
         program_.dialogs.message(*refusal, MsgButtons::Ok);
     }
@@ -384,38 +393,45 @@ void EditTools::lyricOk() {
 // --- Expressions ------------------------------------------------------------------------------
 
 void EditTools::İfadeEtiketi_Click(int n) {
+    if (!session().openExpressionWindow(n)) return;
+    const ExpressionBox model = session().windows().expression->box;
     QLineEdit* box = ifadeControls_.İfadeKutusu;
-    ExpressionBox model{box->text().toStdString(), choiceOf(box->font())};
-    model.dolap = ifadeControls_.Check1->isChecked();
-    if (!openExpression(program_.score.CurrentLine, window_.editor, n, model, program_.dialogs)) return;
+    // The boxes tell the session what they load; once all are loaded they hold what the
+    // window opened on.
     box->setFont(qFontOf(model.font));
     FieldBinding::bind(*box, kExpressionBoxLength).load(model.text);
-    ifadeControls_.Option1.at(static_cast<std::size_t>(model.metronome))->setChecked(true);
     ifadeControls_.Check1->setChecked(model.dolap);
+    ifadeControls_.Option1.at(static_cast<std::size_t>(model.metronome))->setChecked(true);
     ifade_->show();
     ifade_->raise();
     ifade_->activateWindow();
     box->setFocus();
 }
 
-void EditTools::expressionFont() {
-    QLineEdit* box = ifadeControls_.İfadeKutusu;
-    FontChoice c = choiceOf(box->font());
-    fontPicker->ShowFont(c);
-    box->setFont(qFontOf(c));
-}
-
-void EditTools::expressionOk() {
+void EditTools::expressionBoxChanged() {
+    if (!session().windows().expression) return;
     const ExpressionControls& c = ifadeControls_;
-    QLineEdit* box = c.İfadeKutusu;
-    ExpressionBox model{box->text().toStdString(), choiceOf(box->font())};
+    ExpressionBox model = session().windows().expression->box;
+    model.text = c.İfadeKutusu->text().toStdString();
     for (int i = 0; i < 4; ++i)
         if (c.Option1[static_cast<std::size_t>(i)]->isChecked()) model.metronome = i;
     model.dolap = c.Check1->isChecked();
-    switch (confirmExpression(window_.drawingContext(), program_.score.CurrentLine, window_.editor, model,
-                              editHost())) {
+    session().editExpressionBox(model);
+}
+
+void EditTools::expressionFont() {
+    session().chooseExpressionFont(*fontPicker);
+    if (session().windows().expression)
+        ifadeControls_.İfadeKutusu->setFont(qFontOf(session().windows().expression->box.font));
+}
+
+void EditTools::expressionOk() {
+    expressionBoxChanged();
+    switch (session().confirmExpressionWindow()) {
         case ExpressionResult::Refused:
-            return;
+            // A window the session no longer holds (its line was left) goes.
+            if (session().windows().expression) return;
+            break;
         case ExpressionResult::Cleared:
             setCrossPointer();
             break;

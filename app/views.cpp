@@ -46,17 +46,14 @@ void ARAYUZ::createMenus() {
     };
 
     QMenu* dosya = topMenu("Mn_dosya", "Dosya");
-    connect(dosya, &QMenu::aboutToShow, this, [this] { pieceCommands().Mn_dosya_Click(); });
+    connect(dosya, &QMenu::aboutToShow, this, [this] { session_->fileMenuOpening(); });
     connect(item(dosya, "Mn_aç", "Aç"), &QAction::triggered, this, [this] {
-        pieceCommands().Mn_aç_Click();
+        session_->openFile();
         program_.WorkingFolder = pieceCommands().WorkingFolder;
     });
-    connect(item(dosya, "Mn_kaydet", "Kaydet"), &QAction::triggered, this, [this] {
-        // What the editor holds for the current line goes into the piece too.
-        lineEditor().savePiece();
-    });
+    connect(item(dosya, "Mn_kaydet", "Kaydet"), &QAction::triggered, this, [this] { session_->saveFile(); });
     connect(item(dosya, "Mn_farklı", "Farklı kaydet"), &QAction::triggered, this,
-            [this] { pieceCommands().Mn_farklı_Click(); });
+            [this] { session_->saveFileAs(); });
     connect(item(dosya, "Mn_çıkış", "Çıkış"), &QAction::triggered, this, &ARAYUZ::Mn_çıkış_Click);
 
     QMenu* gorunum = topMenu("Mn_görünüm", "Görünüm");
@@ -159,8 +156,6 @@ void ARAYUZ::applyView(DocumentView v) {
 // Every switch of views goes through the session, which asks about the edits of the line
 // shown before the edit view is left, then shows the view here.
 void ARAYUZ::ekransayfaiçin() { session_->switchView(DocumentView::Page); }
-
-void ARAYUZ::ekraneditiçin() { session_->switchView(DocumentView::Edit); }
 
 void ARAYUZ::ekranicraiçin() { session_->switchView(DocumentView::Performance); }
 

@@ -42,17 +42,6 @@ std::array<std::uint8_t, kWavHeaderBytes> BuildWavHeader(std::int64_t samples, i
     return h;
 }
 
-float samplesPerTick(int metronome, int unitNote) {
-    if (metronome <= 0) return 0.0f;
-    return static_cast<float>(60.0 / metronome * unitNote / 128.0 * kSampleRate);
-}
-
-std::int64_t TimeGrid::position(std::int64_t tick) const {
-    const double t = static_cast<double>(tick);
-    return roundEven(static_cast<double>(SamplesPerTick) * t) +
-           roundEven(t * (t - 1) / 2.0 * static_cast<double>(SamplesPerTickStep)) + 1;
-}
-
 InstrumentMixing mixingOf(std::string_view code) {
     struct Row {
         std::string_view code;

@@ -1,9 +1,9 @@
 #pragma once
 
 // The rules by which notes and strokes are mixed into a passage's buffer: the WAV header,
-// the tempo-slide time model, plain and tremolo notes, the weighted mix of the voices and
-// the crossfade with the rhythm. Every 16-bit result is rounded half to even and
-// saturated.
+// plain and tremolo notes on the passage's time grid (perform/time_grid.h), the
+// weighted mix of the voices and the crossfade with the rhythm. Every 16-bit result is
+// rounded half to even and saturated.
 
 #include <array>
 #include <cstdint>
@@ -12,28 +12,16 @@
 #include <vector>
 
 #include "base/debug_assert.h"
+#include "perform/time_grid.h"
 
 namespace zelmor {
 
-inline constexpr int kSampleRate = 44100;
 inline constexpr int kWavHeaderBytes = 44;
 
 // The 44-byte RIFF/WAVE PCM header of a file of `samples` samples (per channel).
 std::array<std::uint8_t, kWavHeaderBytes> BuildWavHeader(std::int64_t samples, int channels = 1,
                                                          int sampleRate = kSampleRate,
                                                          int bitsPerSample = 16);
-
-// Samples per tick (1/128 of a whole note) at a metronome value for a unit note, in
-// single precision; 0 for a tempo of 0.
-float samplesPerTick(int metronome, int unitNote);
-
-// A passage's time grid: tick T (from 0) starts at sample
-//   R(SamplesPerTick × T) + R(T × (T − 1) / 2 × SamplesPerTickStep) + 1.
-struct TimeGrid {
-    float SamplesPerTick = 0;
-    float SamplesPerTickStep = 0;
-    std::int64_t position(std::int64_t tick) const;
-};
 
 // How an instrument's notes are mixed: how much longer than written they sound, the
 // first sample of the note used (bowed voices skip their attack) and whether its notes

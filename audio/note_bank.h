@@ -16,6 +16,7 @@
 #include "model/genus.h"
 #include "model/pitch.h"
 #include "model/score.h"
+#include "perform/passage_pitch.h"
 #include "perform/plan_state.h"
 #include "platform/dialogs.h"
 
@@ -59,21 +60,9 @@ bool ResampleSampleBuffer(SampleBlock& buffer, float recordingHz, float targetHz
 // by one octave (53 komas) each way once. 0 when it is still outside 10..185.
 int transposedPitch(int pitch, int komas);
 
-// The çeşni bend of one playback note: the pitch and variant of the genus degree its
-// staff position takes relative to the tonic, or nothing when the passage has no tonic
-// or the note is not on one of the six positions from the leading note up to the 4th
-// degree.
-struct BentPitch {
-    int pitch = 0;
-    int variant = 0;
-};
-std::optional<BentPitch> bendToCesni(int kind, int direction, const GenusChoice& choice,
-                                     const GenusTable& genera, const PitchTables& pitch);
-
-// What one voice of a passage plays for a playback note: the note bent to the passage's
-// çeşni, then moved by the voice's transposition. Worked out from the passage's own
-// settings every time, never kept in the playback list, because passages that share
-// notes each sound with their own. pitch 0: a rest, or a pitch no recording serves.
+// What one voice of a passage plays for a playback note: the note in the passage's çeşni
+// (passageNotePitch), then moved by the voice's transposition. pitch 0: a rest, or a
+// pitch no recording serves.
 struct VoiceNote {
     int pitch = 0;
     int variant = 0;

@@ -14,6 +14,7 @@
 
 #include "audio/rhythm_voice.h"
 #include "model/pitch.h"
+#include "perform/passage_time.h"
 #include "platform/huge_pages.h"
 
 namespace zelmor {
@@ -194,7 +195,7 @@ class PassageVoiceMixer {
     PassageVoiceMixer(const SoundContext& c, const TimeGrid& grid, const std::string& code, int p, int v)
         : c_(c), grid_(grid), instrument_(InstrumentIndex(code)), how_(mixingOf(code)) {
         const PassageRecord& rec = c.score.Header.Passages[static_cast<std::size_t>(p - 1)];
-        channel_ = (rec.Channels >> (2 * (v - 1))) & 3;
+        channel_ = voiceChannel(rec, v);
         choice_ = c.score.Header.PassageGenus[static_cast<std::size_t>(p - 1)];
         transpose_ = rec.Transpose[static_cast<std::size_t>(v - 1)];
         next_ = std::max<int>(1, rec.FirstNote);
@@ -215,7 +216,7 @@ class PassageVoiceMixer {
         // A note missing from the bank ends the voice: what began before it sounds on.
         for (; !ended_ && next_ <= last_ && pos_ <= w.last; ++next_) {
             const PlaybackNoteEntry& e = c_.plan.PlaybackNoteList[static_cast<std::size_t>(next_)];
-            if (e.Channel != 0 && e.Channel != channel_) continue;
+            if (!voicePlays(e, channel_)) continue;
             const VoiceNote n = passageVoiceNote(e, choice_, transpose_, c_.genera, c_.pitch);
             // A note no recording serves keeps its time, silent.
             if (n.pitch != 0 && !begin(e, n, w)) {
@@ -284,13 +285,7 @@ class PassageVoiceMixer {
 };
 
 std::int64_t SoundRenderer::measurePassage(const PassageRecord& rec) const {
-    std::int64_t ticks = 0;
-    const int last = std::min<int>(rec.LastNote, c_.plan.upper());
-    for (int k = std::max<int>(1, rec.FirstNote); k <= last; ++k) {
-        const PlaybackNoteEntry& e = c_.plan.PlaybackNoteList[static_cast<std::size_t>(k)];
-        if (e.Channel == 0 || e.Channel == 1) ticks += e.DurationTicks;
-    }
-    return ticks;
+    return zelmor::measurePassage(c_.plan, rec);
 }
 
 void SoundRenderer::But_SazKaydet_Click(const std::string& pieceName) {
@@ -336,19 +331,11 @@ bool SoundRenderer::RenderSelectedPassagesToWav(const std::string& pieceName) {
     for (int p : tickedPassages()) {
         ++row;
         const PassageRecord& rec = c_.score.Header.Passages[static_cast<std::size_t>(p - 1)];
-        PassageTicks = measurePassage(rec);
-        grid.SamplesPerTick = samplesPerTick(rec.TempoIn, rec.UnitNote);
-        const float sOut = samplesPerTick(rec.TempoOut, rec.UnitNote);
-        // One tick has no slope to take, and a tempo of 0 has no length at all.
-        grid.SamplesPerTickStep = PassageTicks > 1
-                                      ? static_cast<float>((static_cast<double>(sOut) - grid.SamplesPerTick) /
-                                                           static_cast<double>(PassageTicks - 1))
-                                      : 0.0f;
-        const std::int64_t n =
-            (grid.SamplesPerTick > 0 && sOut > 0)
-                ? static_cast<std::int64_t>(std::nearbyint((static_cast<double>(sOut) + grid.SamplesPerTick) /
-                                                           2.0 * static_cast<double>(PassageTicks)))
-                : 0;
+        // The MIDI player times the passage by the same grid.
+        const PassageTime time = passageTime(c_.plan, rec);
+        PassageTicks = time.ticks;
+        grid = time.grid;
+        const std::int64_t n = time.samples;
         if (n <= 0) continue;
         std::vector<PassageVoiceMixer> voices;
         std::vector<int> volumes;
@@ -422,12 +409,6 @@ int SoundRenderer::notesLackingDurationInTicked() const {
     for (int p : tickedPassages())
         n += notesWithoutDuration(c_.plan, c_.score.Header.Passages[static_cast<std::size_t>(p - 1)]);
     return n;
-}
-
-void SoundRenderer::MixPassageVoice(int p, int v) {
-    const PassageRecord& rec = c_.score.Header.Passages[static_cast<std::size_t>(p - 1)];
-    PassageVoiceMixer voice(c_, grid, playedCode(codeOf(rec.Voice[static_cast<std::size_t>(v - 1)])), p, v);
-    voice.mix(wholeWindow(MixBuffer));
 }
 
 LineRecord SoundRenderer::lineOnScreen() const {

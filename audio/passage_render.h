@@ -97,8 +97,6 @@ class SoundRenderer {
     void But_SazKaydet_Click(const std::string& pieceName);
     // The ticked passages into the rendered file; false when nothing could be written.
     bool RenderSelectedPassagesToWav(const std::string& pieceName);
-    // One voice of passage p into MixBuffer (sized by the caller).
-    void MixPassageVoice(int p, int v);
 
     // The line on screen as it sounds: CurrentLine with its pitch and duration worked out
     // as storing it works them out, on a copy, so the edited line and the stored one stay

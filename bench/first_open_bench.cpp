@@ -39,19 +39,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The window's part in an open: the page with its strips and lyric blocks is composed.
+// The document's part in an open: the page with its strips and lyric blocks is composed.
 class PageHost final : public RecordingPieceHost {
   public:
     Pages* pages = nullptr;
-    void setMenuEnabled(const std::string&, bool) override {}
-    void unlockMenus() override {}
-    void showPageView() override {}
-    void drawPage(bool titles, bool strips) override {
-        if (strips) pages->resetHandles();
-        pages->SayfaYaz(titles, strips);
+    void pieceOpened() override {
+        for (int block = 1; block <= 6; ++block) pages->güfte_hazırla(block);
+        pages->resetHandles();
+        pages->SayfaYaz(true, true);
     }
-    void prepareLyricBlock(int block) override { pages->güfte_hazırla(block); }
-    void refreshLineStrip(int line) override { pages->satır_hazırla(line); }
 };
 
 // The program's drawing state over the canvases of its sizes.
@@ -63,7 +59,6 @@ struct Program : SampleRendering, SamplePages {
     explicit Program(const std::string& folder)
         : SamplePages(static_cast<SampleRendering&>(*this)), commands(score, host, dialogs, folder) {
         host.pages = &pages;
-        host.maximum = kLineCapacity;
     }
 
     // Opens the file (a new one is created), answering No to saving the previous piece.
@@ -88,7 +83,7 @@ void writePiece(const std::string& path, int song) {
     }
     p.score.Header.Titles[0].Text.assign("Hicaz Şarkı");
     p.score.Header.Titles[3].Text.assign("Usulü: Düyek");
-    if (!p.commands.Mn_kaydet_Click()) std::abort();
+    if (!p.commands.writePieceFile()) std::abort();
 }
 
 double seconds(const timeval& t) {

@@ -68,13 +68,14 @@ void NoteOnJitter(benchmark::State& state) {
     std::vector<double> jitter;
     for (auto _ : state) {
         Score score;
+        GenusTable genera{};
         PerformState plan;
         ScriptedDialogs dialogs;
         TimestampingOutput out;
         out.devices = {{"timing"}};
         LoggingSleeper<ClockSleeper> sleeper;
         UnseenDeviceList host;
-        MidiPlayer player(MidiPlayerContext{score, plan, dialogs, out, sleeper, host, eventWork});
+        MidiPlayer player(MidiPlayerContext{score, genera, plan, dialogs, out, sleeper, host, eventWork});
         plan.PlaybackNoteList.resize(1);
         for (int i = 0; i < kNotes; ++i) {
             PlaybackNoteEntry e;

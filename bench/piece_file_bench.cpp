@@ -60,13 +60,7 @@ Score pieceOf(int lines) {
 
 // A window that keeps nothing, and dialogs that open the file they are given and answer
 // No to the question about saving the previous piece.
-class QuietHost final : public RecordingPieceHost {
-  public:
-    void setMenuEnabled(const std::string&, bool) override {}
-    void unlockMenus() override {}
-    void showPageView() override {}
-    void drawPage(bool, bool) override {}
-};
+class QuietHost final : public RecordingPieceHost {};
 class OpeningDialogs final : public Dialogs {
   public:
     std::string file;
@@ -101,7 +95,7 @@ void saveReopen(benchmark::State& state, bool flush) {
     std::optional<FlushCallOverride> off;
     if (!flush) off.emplace(noFlush);
     for (auto _ : state) {
-        if (!piece->commands.Mn_kaydet_Click()) state.SkipWithError("save failed");
+        if (!piece->commands.writePieceFile()) state.SkipWithError("save failed");
         piece->commands.Mn_aç_Click();
         if (piece->score.line(kLineCapacity).Count != 60) state.SkipWithError("reopen failed");
     }
@@ -153,7 +147,7 @@ void OpenFresh(benchmark::State& state) {
     {
         OpenPiece writer(pieceOf(static_cast<int>(state.range(0))), path);
         FlushCallOverride off(noFlush);
-        if (!writer.commands.Mn_kaydet_Click()) state.SkipWithError("writing the piece failed");
+        if (!writer.commands.writePieceFile()) state.SkipWithError("writing the piece failed");
     }
     for (auto _ : state) {
         const auto out = zelmor::bench::outputOfSelf({"--open-once=" + path});

@@ -1,4 +1,5 @@
-// Storing the edited line of a piece of 100 lines with the line view's store command:
+// Storing the edited line of a piece of 100 lines with the line view's store command
+// ("Kaydet", the document session's store):
 // a new line 101 (StoreNewLine) against line 50 stored again (StoreNewLine_Baseline), the
 // warning tones off in both. A store derives the line's pitches, saves the piece and
 // redraws the line's preview strip; a new last line also makes the preview one strip
@@ -12,13 +13,11 @@
 #include <memory>
 
 #include "bench/bench_support.h"
-#include "bench/sample_pages.h"
 #include "model/new_piece.h"
-#include "model/piece_commands.h"
 #include "model/pitch.h"
-#include "page/pages.h"
 #include "render/line_renderer.h"
-#include "tests/support/recording_piece_host.h"
+#include "session/document_session.h"
+#include "tests/support/quiet_session_window.h"
 #include "tests/support/sample_line.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -28,59 +27,60 @@ namespace {
 
 constexpr int kLines = 100;
 
-// The window's part in a store: the strip of the stored line is redrawn.
-class StripHost final : public RecordingPieceHost {
-  public:
-    Pages* pages = nullptr;
-    void setMenuEnabled(const std::string&, bool) override {}
-    void unlockMenus() override {}
-    void showPageView() override {}
-    void drawPage(bool, bool) override {}
-    void refreshLineStrip(int line) override { pages->satır_hazırla(line); }
-};
-
-struct StorePiece : SampleRendering, SamplePages {
+// The program's document over a new piece of 100 lines, stored with "Kaydet" as the
+// window stores them.
+struct StorePiece {
     QTemporaryDir dir;
-    StripHost host;
+    Score score;
+    EditorState editor;
     ScriptedDialogs dialogs;
-    PieceCommands commands{score, host, dialogs, dir.path().toStdString()};
+    UndoHistory undo{dialogs};
+    SampleGlyphs glyphs = loadSampleGlyphs();
     PitchTables tables = PitchTables::built();
+    PerformState perform;
+    QuietSessionWindow window;
+    DocumentSession doc{
+        {score, editor, undo, dialogs, glyphs.glyphs, tables, perform, dir.path().toStdString()}, window};
     LineRecord newLine;
 
-    StorePiece() : SamplePages(static_cast<SampleRendering&>(*this)) {
-        host.pages = &pages;
-        host.maximum = kLineCapacity;
-        host.derivation = [this](Score& s, int n) { ses(s, n, tables, dialogs); };
+    StorePiece() {
+        doc.makeViewCanvases(kPageBackground);
+        doc.makeStartPictures(kPageBackground);
+        if (!undo.open(dir.path().toStdString() + "/temp.001").ok()) std::abort();
         dialogs.files.push_back(dir.path().toStdString() + "/Uzun.EVD");
         dialogs.answers.push_back(MsgAnswer::Ok);  // a new piece of that name
-        commands.Mn_aç_Click();
+        doc.openFile();
         score.Controls.Check5 = false;  // no tones
+        doc.switchView(DocumentView::Edit);
         for (int n = 1; n <= kLines + 1; ++n) {
-            layOutSongLine(*this, n);
+            satıratamaları(score.CurrentLine);
+            buildSampleLine(score.CurrentLine, 40 + n % 21, n);
+            doc.drawEditedLine();
             if (n <= kLines)
                 score.line(n) = score.CurrentLine;
             else
                 newLine = score.CurrentLine;
         }
-        if (!commands.Mn_kaydet_Click()) std::abort();
+        if (!doc.saveFile()) std::abort();
     }
 
     // The piece as opening it leaves it: 100 lines, their preview and overview.
     void reopened() {
         score.line(kLines + 1) = LineRecord{};
-        pages.sayfa_hazırla();
+        doc.pages().sayfa_hazırla();
     }
 
     void store(benchmark::State& st, int n, const LineRecord& line) {
         for (auto _ : st) {
             st.PauseTiming();
             reopened();
-            score.CurrentLine = line;
-            host.value = n;
+            doc.chooseLine(n);
+            doc.lineEditor().change([&] { score.CurrentLine = line; });
             st.ResumeTiming();
-            commands.Command2_Click(n);
+            doc.storeLine();
         }
-        if (score.line(n).Count != line.Count || önizleme.height() < n * pages.PreviewStripHeight)
+        if (score.line(n).Count != line.Count ||
+            doc.canvases.önizleme.height() < n * doc.pages().PreviewStripHeight)
             st.SkipWithError("the line was not stored");
     }
 };

@@ -6,13 +6,10 @@
 // follows the mouse. Plain canvases, no widgets.
 
 #include "draw/canvas.h"
+#include "draw/picture_sizes.h"
 
 namespace zelmor {
 
-constexpr int kZoomCanvasWidth = 2006;  // drawing area of ZumPenceresi
-constexpr int kZoomCanvasHeight = 384;
-constexpr int kEditCanvasWidth = 1003;  // drawing area of the main window's Picture1
-constexpr int kEditCanvasHeight = 192;
 constexpr int kToolPaletteWidth = 484;
 constexpr int kToolPaletteHeight = 319;
 

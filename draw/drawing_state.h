@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "draw/line_scale.h"
+#include "draw/picture_sizes.h"
 #include "model/rounding.h"
 
 namespace zelmor {
@@ -17,9 +18,9 @@ struct DrawingState {
     // Drawing unit: 10 while the edit canvas is drawn, 20 for the zoom canvas; it
     // chooses the target canvas of every primitive that serves both scales.
     std::uint8_t hatve = 10;
-    std::int32_t StaffOriginY = 60;   // y of the top staff line, 6 × hatve
-    std::int16_t KeySigStep = 10;     // x step between key-signature accidentals
-    std::int16_t CanvasWidth = 1003;  // width over which the staff is drawn
+    std::int32_t StaffOriginY = 60;               // y of the top staff line, 6 × hatve
+    std::int16_t KeySigStep = 10;                 // x step between key-signature accidentals
+    std::int16_t CanvasWidth = kEditCanvasWidth;  // width over which the staff is drawn
     std::int16_t ZoomSymbolSize = 60;
     // The element a primitive draws (a glyph, a key or usul signature, an ornament), set
     // before the primitive is called and read by it alone.

@@ -44,6 +44,9 @@ struct HandleState {
                : a == HandleArray::YayEtiketi ? YayEtiketi
                                               : BoslukEtiketi;
     }
+    const std::map<int, HandleBox>& array(HandleArray a) const {
+        return const_cast<HandleState*>(this)->array(a);
+    }
     HandleBox* box(HandleArray a, int index) {
         auto& m = array(a);
         auto it = m.find(index);

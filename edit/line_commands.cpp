@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "model/new_piece.h"
+
 namespace zelmor {
 
 std::optional<int> endBarAt(double x, double y) {
@@ -132,12 +134,14 @@ std::vector<int> Mn_SatıraYapıştır_Click(Score& score, EditorState& st, Dial
     score.line(target) = score.line(source);
     changed.push_back(target);
     if (move) {
-        // What moved is gone from the source: the notes with their passage marks, and the
-        // verses sung to them. The line keeps its frame (layout values, end bar, texts).
+        // What moved is gone from the source: the notes with their passage marks, the
+        // verses sung to them and the expressions written over them. The line keeps its
+        // frame (layout values, end bar).
         LineRecord& s = score.line(source);
         s.Elements.fill(ElementRecord{});
         s.PassageMarks.fill(PassageMarkLevels{});
         for (auto& verse : s.Verses) verse.assign("");
+        for (auto& x : s.Expressions) emptyExpression(x);
         s.Count = 0;
         changed.push_back(source);
     } else {

@@ -1,34 +1,31 @@
 #pragma once
 
-// The line editor: the one way the edited line changes, is undone, stored and left.
+// The line editor: the one way the edited line changes and is undone.
 //
 // Every user action on the edit view (a key, a press or release on the canvas, a button
 // of the toolbars and palettes, a paste, a dialog closing with a change, a slider of the
 // line panel) runs inside `change`, which compares the line before and after. When what
-// the line stores differs, it takes exactly one undo step, lights the changed mark "!"
-// and makes sure the line shown is drawn; an action that changes nothing takes none.
-// The operations of edit/ never take undo steps or light the mark themselves, so none can
-// forget to. A drag settles once, at its release; undo and redo take no step.
+// the line stores differs, it takes exactly one undo step and makes sure the line shown
+// is drawn; an action that changes nothing takes none. The operations of edit/ never
+// take undo steps themselves, so none can forget to. A drag settles once, at its
+// release; undo and redo take no step.
 //
 // A choice that waits for its press (an expression or an ornament carried to its place)
 // is one change with that press: no step is taken for the choice, and storing, leaving,
 // undoing or any other change before the press takes the choice back, so the line is
 // stored or left as it was before it.
 //
-// It also owns the line's number, whether it has edits not yet stored (`lineChanged`,
-// shown as the mark "!"; nothing else sets or clears either) and the rules of leaving it:
-// the chooser, the cross, "Kaydet", and the stores that File ▸ Save and closing the
-// program make first.
-
+// It also owns the line's number and whether the line has edits not yet stored: the line
+// differs from the state it was shown or last stored in (`lineChanged`, shown as the mark
+// "!"). An undo back to that state has none. Storing and the question about the edits
+// belong to the document session, which tells the editor when the line went into its row.
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "edit/editor_state.h"
-#include "model/piece_commands.h"
-#include "model/piece_host.h"
 #include "model/score.h"
 #include "model/undo_history.h"
-#include "platform/dialogs.h"
 
 namespace zelmor {
 
@@ -48,12 +45,20 @@ class LineViewHost {
     // press: what is laid over the canvas (the pointer of a placement, the layout handles)
     // follows the line as it is now.
     virtual void lineRestored() = 0;
+    // CurrentLine laid out and drawn on the edit canvas.
+    virtual void redrawLine() = 0;
+    // The line panel's sliders show the layout values of `line` (the layout reads the
+    // spacing from its slider).
+    virtual void lineSlidersFollow(const LineRecord& line) = 0;
+    // "GERİ AL" and "YİNELE" are enabled where a step can come back.
+    virtual void undoButtonsFollow(bool canUndo, bool canRedo) = 0;
+    // The layout handles over the canvas go.
+    virtual void leaveHandleMode() = 0;
 };
 
 class LineEditor {
   public:
-    LineEditor(Score& score, EditorState& editor, UndoHistory& undo, PieceCommands& commands,
-               PieceHost& pieceHost, LineViewHost& viewHost, Dialogs& dialogs);
+    LineEditor(Score& score, EditorState& editor, UndoHistory& undo, LineViewHost& viewHost);
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;
 
@@ -76,8 +81,9 @@ class LineEditor {
         return std::forward<Action>(action)();
     }
 
-    // The line has edits not yet stored; the mark "!" is shown exactly then.
-    bool lineChanged() const { return changed_; }
+    // The line differs from the state it was shown or last stored in; the mark "!" is
+    // shown exactly then.
+    bool lineChanged() const;
     // An expression or an ornament waits for the press that puts it down.
     bool placementWaiting() const;
 
@@ -89,40 +95,32 @@ class LineEditor {
     bool dragging() const { return dragging_; }
 
     // "GERİ AL" and "YİNELE": the line before or after the last change comes back. No step
-    // is taken; a line that differs from the one shown lights the mark. "GERİ AL" while a
-    // choice waits for its press takes back that choice alone.
+    // is taken. "GERİ AL" while a choice waits for its press takes back that choice alone.
     void undo();
     void redo();
 
     // Shows line `line` in the editor with a history of its own, starting from it.
     void show(int line);
-    // The line chooser or the page's line menu chose `line`: unstored edits of the line
-    // shown are asked about first (Yes stores them into their own line), the line shown
-    // chosen again too, then `line` is shown.
-    void choose(int line);
-    // "Kaydet": the line is stored into its row of the piece and the piece is saved.
-    void store();
-    // Leaving the edit view (the cross): unstored edits are asked about. True when the
-    // question was asked.
-    bool leave();
-    // The question about unstored edits of the line shown; Yes stores them. Either answer
-    // settles them: after No the line shown is the stored one again. False, with nothing
-    // asked, when there are none.
-    bool askToStore();
-    // Before a save of the whole piece (File ▸ Save, closing the program): unstored edits of
-    // the line shown go into their row, so that the file holds what the window shows.
-    void storeUnstoredEdits();
-    // File ▸ Save, and the save that closing the program asks for: the unstored edits go
-    // into their row first, then the piece is written. False when it could not be.
-    bool savePiece();
     // A piece was opened or created: line `line` of it is in the editor, not yet shown.
     void pieceOpened(int line);
 
-    // The line shown changed without a step of its own: a store worked out its pitches and
-    // durations, a write of the piece mended its passage marks. It is the state the history
-    // holds for the line shown, so an undo of the next change brings it back as shown.
-    // Every write of the piece calls it.
+    // Before the line is stored, asked about or left: a drag ends, a choice waiting for its
+    // press is taken back.
+    void settlePending();
+    // The line went into its row and the piece was written: what is shown now is the
+    // stored state (its worked-out pitches and durations too), the state an undo of the
+    // next change comes back to, and no edit.
+    void stored();
+    // The edits are dropped (the question answered "Hayır"): the row comes back.
+    void dropEdits();
+
+    // The line shown changed without a step of its own: a write of the piece mended its
+    // passage marks. It is the state the history holds for the line shown, so an undo of
+    // the next change brings it back as shown; a line without edits stays without.
     void keepAsShown();
+    // A change of the piece redrew the line in another layout (a font): what the line
+    // was shown or stored as is laid out the same way, so the new layout is no edit.
+    void relaidOut(const std::function<void(LineRecord&)>& layOut);
 
     // The host drew CurrentLine: its layout is current. Without this a settle draws the
     // changed line once more before its step, so that the step holds the line laid out.
@@ -142,7 +140,8 @@ class LineEditor {
     // A choice waiting for its press is taken back: the line is as it was before the
     // choice. False when none waited.
     bool takeBackChoice();
-    void setChanged(bool changed);
+    // The mark "!" and the history's buttons follow the line.
+    void showMark();
     // The cursor drawn on the element it stands at, the line drawn.
     void drawWithCursor();
     // Undo (0) or redo (1).
@@ -154,17 +153,14 @@ class LineEditor {
     Score& score_;
     EditorState& editor_;
     UndoHistory& undo_;
-    PieceCommands& commands_;
-    PieceHost& pieceHost_;
     LineViewHost& viewHost_;
-    Dialogs& dialogs_;
 
     int line_ = 0;
     int depth_ = 0;
     bool dragging_ = false;
-    bool changed_ = false;
-    // The line at the last settle and at the last drawing, without the one-drawing marks.
-    LineRecord settled_{}, drawn_{};
+    // The line at the last settle and at the last drawing, and the state it was shown or
+    // last stored in, each without the one-drawing marks.
+    LineRecord settled_{}, drawn_{}, clean_{};
 };
 
 // Two lines that store the same bytes: the one-drawing highlight of changed elements aside.

@@ -221,7 +221,7 @@ void repeatBracketLabel(LineRecord& line, EditorState& st, int index, int canvas
     auto& ge = el(line, e).Volta.Geometry;
     gs[1] = static_cast<float>(st.PressX >= 14 ? st.PressY : st.ReleaseY);
     gs[3] = static_cast<float>(st.ReleaseY);
-    ge[1] = static_cast<float>(st.ReleaseX <= 1004 ? st.PressY : st.ReleaseY);
+    ge[1] = static_cast<float>(bracketRunsOnToNextLine(st.ReleaseX) ? st.ReleaseY : st.PressY);
     ge[3] = static_cast<float>(st.ReleaseY);
     // The ends are kept as fractions of their neighbouring gaps; a gap the layout has
     // crowded to nothing stores 0 rather than an infinite fraction.

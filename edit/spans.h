@@ -4,6 +4,7 @@
 // bracket, saz cue, syllable line, triplet or beam group from any one of its
 // elements. No cancel redraws; its caller does.
 
+#include "draw/picture_sizes.h"
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
 #include "model/records.h"
@@ -56,5 +57,9 @@ void crescendoDrop(EditorState& st, EditHost& host);
 // is the edit canvas's scale width.
 void repeatBracketLabel(LineRecord& line, EditorState& st, int index, int canvasWidth, bool returnToNormal,
                         EditHost& host);
+
+// Whether a repeat bracket released at `releaseX` runs on to the next line (and so has no
+// hook at its end): released past the edit canvas and the two pixels of its right border.
+inline bool bracketRunsOnToNextLine(double releaseX) { return releaseX > kEditCanvasWidth + 1; }
 
 }  // namespace zelmor

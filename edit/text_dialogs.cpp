@@ -38,18 +38,11 @@ bool storeFontChoice(const FontChoice& choice, FontRecord& record) {
     return true;
 }
 
-std::optional<std::string> editHeaderFont(Score& score, int fontNo, FontPicker& picker, PieceHost& host,
-                                          bool lineShown) {
+std::optional<std::string> chooseHeaderFont(Score& score, int fontNo, FontPicker& picker) {
     FontRecord& record = score.Header.Fonts.at(static_cast<std::size_t>(fontNo - 1));
     FontChoice choice = fontChoiceOf(record);
     picker.ShowFont(choice);
     if (!storeFontChoice(choice, record)) return std::string(kTextNotStorable);
-    if (fontNo == 2) {
-        for (int i = 1; i <= 6; ++i) host.prepareLyricBlock(i);
-        host.drawPage(false, false);
-    } else if (lineShown) {
-        host.redrawCurrentLine();
-    }
     return std::nullopt;
 }
 

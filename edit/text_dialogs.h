@@ -16,7 +16,6 @@
 #include "draw/drawing_context.h"
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
-#include "model/piece_host.h"
 #include "model/score.h"
 #include "platform/dialogs.h"
 
@@ -57,10 +56,8 @@ FontChoice fontChoiceOf(const FontRecord& record);
 bool storeFontChoice(const FontChoice& choice, FontRecord& record);
 
 // One of the five header-font menu items: font #fontNo (2..6) through the font dialog,
-// then the redraw that font needs: the page for the lyric font, the edited line for the
-// others while it is shown. The refusal text, or nothing.
-std::optional<std::string> editHeaderFont(Score& score, int fontNo, FontPicker& picker, PieceHost& host,
-                                          bool lineShown);
+// into the piece's header. The refusal text, or nothing.
+std::optional<std::string> chooseHeaderFont(Score& score, int fontNo, FontPicker& picker);
 
 // --- Titles -------------------------------------------------------------------------------
 struct TitleBox {

@@ -20,15 +20,12 @@ namespace zelmor::fuzz {
 
 class QuietHost final : public RecordingPieceHost {
   public:
-    QuietHost() { maximum = 126; }
-    void setMenuEnabled(const std::string&, bool) override {}
-    void unlockMenus() override {}
-    void showPageView() override {}
-    void closeMainWindow() override {}
-    void drawPage(bool, bool) override {}
-    void refreshLineStrip(int) override {}
-    void redrawCurrentLine() override {}
-    void playTwoToneBeep(double, double, int) override {}
+    bool savePiece(const std::string&) override { return false; }
+    void pieceGivingWay() override {}
+    void openGivenUp() override {}
+    void pieceOpened() override {}
+    void newerVersionRefused(int) override {}
+    void closeProgram() override {}
 };
 
 // Answers "Ignore" where it is offered so every measure is checked, OK elsewhere, and

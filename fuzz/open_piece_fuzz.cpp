@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (score.PieceFilePath != path) return 0;            // refused
     if (score.PieceName.trimmed().empty()) std::abort();  // every file name gives a name
 
-    if (!commands.Mn_kaydet_Click()) std::abort();
+    if (!commands.writePieceFile()) std::abort();
     score.PieceFilePath.clear();
     commands.Mn_aç_Click();
     if (score.PieceFilePath != path) std::abort();  // we wrote a file we refuse

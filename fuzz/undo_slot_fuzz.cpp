@@ -13,7 +13,6 @@ using namespace zelmor;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const PitchTables tables = PitchTables::built();
     static fuzz::IgnoringDialogs dialogs;
-    static fuzz::QuietHost host;
     static const std::string path = fuzz::scratchFolder() + "/temp.001";
     static UndoHistory history{dialogs};
     // Slot 1 is a step of this run, which an undo may bring back: the bytes below stand in
@@ -21,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool opened = [] {
         if (!history.open(path).ok()) return false;
         history.lineChosen();
-        history.YEDEKLE(LineRecord{}, host);
+        history.YEDEKLE(LineRecord{});
         return true;
     }();
     if (!opened) std::abort();
@@ -38,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     LineRecord line;
-    if (!history.SATIROKUGERİ(1, line, host)) return 0;
+    if (!history.SATIROKUGERİ(1, line)) return 0;
     // One piece for the whole run: only line 1 is stored and checked, and each run
     // replaces it.
     static Score score = [] {

@@ -1,6 +1,10 @@
 #include "midi/midi_player.h"
 
 #include <cmath>
+#include <limits>
+
+#include "perform/passage_pitch.h"
+#include "perform/passage_time.h"
 
 namespace zelmor {
 
@@ -28,7 +32,8 @@ double tickMilliseconds(int tempo, int unitNote) {
     return 60000.0 / tempo / 128 * unitNote;
 }
 
-MidiPlayer::MidiPlayer(MidiPlayerContext context) : c_(std::move(context)), out_(c_.system, c_.dialogs) {}
+MidiPlayer::MidiPlayer(MidiPlayerContext context)
+    : c_(std::move(context)), out_(c_.system, c_.dialogs), pitch_(PitchTables::built()) {}
 
 void MidiPlayer::FillInstrumentList() {
     instruments_.clear();
@@ -54,7 +59,7 @@ void MidiPlayer::start() {
     lst_sound_list_Click(0);
     stopwatch.emplace();
     tables.DrcToMidi();
-    tables.DrcToBender(PitchTables::built());
+    tables.DrcToBender(pitch_);
 }
 
 void MidiPlayer::List1_Click(int row) {
@@ -129,7 +134,7 @@ void MidiPlayer::yürüt11() {
         if (!item.ticked) continue;
         const int p = item.data;
         if (p < 1 || p > kPassageSlots) continue;
-        if (!playPassage(header.Passages[static_cast<std::size_t>(p - 1)])) return;
+        if (!playPassage(p)) return;
     }
     playEnded();
 }
@@ -141,61 +146,63 @@ void MidiPlayer::playEnded() {
     if (out_.MidiOutHandle() != 0) MidiControlChange(out_, 0, 123, 0);
 }
 
-bool MidiPlayer::playPassage(const PassageRecord& passage) {
-    // The tick length. Equal tempos give one length for the whole passage (tempo 0 has
-    // none, and the last one stays); differing tempos slide from the entry tempo to the
-    // exit tempo over the passage's ticks, as the rendered sound does.
-    double slideFrom = 0, slideTo = 0;
-    bool slides = false;
+bool MidiPlayer::playPassage(int p) {
+    const PassageRecord& passage = c_.score.Header.Passages[static_cast<std::size_t>(p - 1)];
+    // The tick length of the entry tempo; a passage without a tempo is timed by it alone.
     if (passage.TempoIn == passage.TempoOut) {
         if (passage.TempoIn != 0) MidiTickMs = tickMilliseconds(passage.TempoIn, passage.UnitNote);
     } else {
-        const int in = passage.TempoIn != 0 ? passage.TempoIn : passage.TempoOut;
-        const int out = passage.TempoOut != 0 ? passage.TempoOut : passage.TempoIn;
-        MidiTickMs = tickMilliseconds(in, passage.UnitNote);
-        slideFrom = 60000.0 / in / 128 * passage.UnitNote;
-        slideTo = 60000.0 / out / 128 * passage.UnitNote;
-        slides = in != out && MidiTickMs != 0;
+        MidiTickMs =
+            tickMilliseconds(passage.TempoIn != 0 ? passage.TempoIn : passage.TempoOut, passage.UnitNote);
     }
     if (MidiTickMs == 0) MidiTickMs = kDefaultTickMs;
 
+    // A passage with both tempos is timed as its rendered sound is: on the passage's own
+    // grid, its ticks sliding from the entry tempo to the exit tempo within a note as
+    // between notes, over the length measured on channels 0 and 1, where the sound ends.
+    const PassageTime time = passageTime(c_.plan, passage);
+    const std::int64_t end = time.sounds() ? time.ticks : std::numeric_limits<std::int64_t>::max();
+    const auto at = [&](std::int64_t tick) {
+        return time.sounds() ? time.grid.milliseconds(tick) : static_cast<double>(tick) * MidiTickMs;
+    };
+    std::int64_t tick = 0;
+    double waited = 0;
+    const auto waitUntil = [&](std::int64_t t) {
+        const double due = at(t);
+        c_.sleeper.Sleep(due - waited);
+        waited = due;
+    };
+
+    // The melody is the rendered sound's first voice: the notes of channel 0 and of the
+    // voice's own channel, in the passage's çeşni, moved by its transposition.
+    const int channel = voiceChannel(passage, 1);
+    const GenusChoice& cesni = c_.score.Header.PassageGenus[static_cast<std::size_t>(p - 1)];
+    const int transpose = passage.Transpose[0];
     const auto& list = c_.plan.PlaybackNoteList;
     const int first = std::max<int>(passage.FirstNote, 1);
     const int last = std::min<int>(passage.LastNote, static_cast<int>(list.size()) - 1);
-    long totalTicks = 0;
-    if (slides)
-        for (int j = first; j <= last; ++j)
-            if (list[static_cast<std::size_t>(j)].PitchIndex <= kMaxKomaPitch)
-                totalTicks += list[static_cast<std::size_t>(j)].DurationTicks;
-    long elapsed = 0;
-    const auto sleepFor = [&](int ticks) {
-        double ms = ticks * MidiTickMs;
-        if (slides && totalTicks > 0) {
-            const double tick = slideFrom + (slideTo - slideFrom) * static_cast<double>(elapsed) / totalTicks;
-            ms = ticks * tick;
-        }
-        elapsed += ticks;
-        c_.sleeper.Sleep(ms);
-    };
-
-    const int transpose = passage.Transpose[0];
     for (int j = first; j <= last; ++j) {
         const PlaybackNoteEntry& e = list[static_cast<std::size_t>(j)];
         if (e.DurationTicks == 0 && e.PitchIndex == 0) continue;
-        if (e.PitchIndex == 0) {
-            sleepFor(e.DurationTicks);
-        } else if (e.PitchIndex <= kMaxKomaPitch) {
-            const int d = e.PitchIndex + transpose;
-            if (d >= kFirstDegree && d <= kLastDegree) {
-                const int variant = std::clamp<int>(e.KomaVariant, -1, 1);
-                const int b = tables.bend(d, variant), n = tables.DrcMidi[d];
-                if (b != kBendCentre && !MidiPitchBend(out_, 0, b)) return false;
-                if (!MidiNoteOn(out_, 0, n, 127)) return false;
-                sleepFor(e.DurationTicks);
-                if (!MidiNoteOff(out_, 0, n)) return false;
-                if (b != kBendCentre && !MidiPitchBend(out_, 0, kBendCentre)) return false;
-            }
+        if (!voicePlays(e, channel)) continue;
+        // What starts where the sound has ended is not heard.
+        if (tick >= end && e.DurationTicks != 0) break;
+        const std::int64_t next = std::min(tick + e.DurationTicks, end);
+        const NotePitch n =
+            e.PitchIndex <= kMaxKomaPitch ? passageNotePitch(e, cesni, c_.genera, pitch_) : NotePitch{};
+        const int d = n.pitch + transpose;
+        // A rest, and a note no degree serves, keep their time in silence.
+        if (n.pitch == 0 || d < kFirstDegree || d > kLastDegree) {
+            waitUntil(next);
+        } else {
+            const int b = tables.bend(d, n.variant), key = tables.DrcMidi[d];
+            if (b != kBendCentre && !MidiPitchBend(out_, 0, b)) return false;
+            if (!MidiNoteOn(out_, 0, key, 127)) return false;
+            waitUntil(next);
+            if (!MidiNoteOff(out_, 0, key)) return false;
+            if (b != kBendCentre && !MidiPitchBend(out_, 0, kBendCentre)) return false;
         }
+        tick = next;
         if (c_.processEvents) c_.processEvents();
         if (MidiStopRequested != 0) {
             MidiStopRequested = 0;
@@ -203,6 +210,8 @@ bool MidiPlayer::playPassage(const PassageRecord& passage) {
             return false;
         }
     }
+    // The next passage begins where this one's sound ends.
+    if (time.sounds() && tick < end) waitUntil(end);
     return true;
 }
 

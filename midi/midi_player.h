@@ -2,8 +2,9 @@
 
 // The MIDI player's state and behaviour without its window: the device and instrument
 // choices, the degree tables and the playback of the ticked passages, one melody note at
-// a time on channel 0 with a pitch bend for each koma. The window only wires its controls
-// to these procedures.
+// a time on channel 0 with a pitch bend for each koma: the first voice of the rendered
+// sound, in the passage's çeşni and on the passage's time. The window only wires its
+// controls to these procedures.
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,7 @@
 #include "midi/midi_out.h"
 #include "midi/midi_player_host.h"
 #include "midi/xtimer.h"
+#include "model/genus.h"
 #include "model/score.h"
 #include "perform/plan_state.h"
 #include "platform/dialogs.h"
@@ -32,6 +34,8 @@ extern const std::array<MidiInstrument, 5> kMidiInstruments;
 
 struct MidiPlayerContext {
     Score& score;
+    // The genera the passages' çeşni choices name.
+    const GenusTable& genera;
     PerformState& plan;
     Dialogs& dialogs;
     MidiOutputSystem& system;
@@ -91,13 +95,15 @@ class MidiPlayer {
     bool fallBackToFirstDevice();
     // The General MIDI program of the instrument row chosen.
     static int programOf(int instrumentRow);
-    // False when the device refused a message: the playback ends there.
-    bool playPassage(const PassageRecord& passage);
+    // Passage p; false when the device refused a message or a stop was asked for: the
+    // playback ends there.
+    bool playPassage(int p);
     // The play is over, stopped or played to its end: "all notes off" says so to the device.
     void playEnded();
 
     MidiPlayerContext c_;
     MidiOut out_;
+    PitchTables pitch_;
     std::vector<MidiDeviceItem> devices_;
     std::vector<std::string> instruments_;
     int deviceRow_ = -1, instrumentRow_ = -1;

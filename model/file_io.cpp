@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 
 namespace zelmor {
@@ -205,9 +208,10 @@ bool isLeftoverName(const std::string& entry, const std::string& stem) {
     return stem.empty() || entry.compare(0, n - kSuffixBytes, stem) == 0;
 }
 
-}  // namespace
-
-int removeLeftoverTemporaries(const std::string& folder, const std::string& name) {
+// Removes the entries of `folder` whose names `ours` takes that are regular files of this
+// user and, when `changedBefore` is given, were last changed before it.
+int removeOwnFiles(const std::string& folder, const std::function<bool(const std::string&)>& ours,
+                   std::optional<std::time_t> changedBefore = std::nullopt) {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return 0;
     DIR* entries = ::fdopendir(dir);
@@ -217,19 +221,43 @@ int removeLeftoverTemporaries(const std::string& folder, const std::string& name
     }
     const uid_t me = ::geteuid();
     int removed = 0;
-    const std::string stem = name.empty() ? name : temporaryStem(name, longestNameIn(folder));
     std::vector<std::string> leftovers;
     while (const dirent* e = ::readdir(entries))
-        if (isLeftoverName(e->d_name, stem)) leftovers.emplace_back(e->d_name);
+        if (ours(e->d_name)) leftovers.emplace_back(e->d_name);
     for (const std::string& entry : leftovers) {
         struct stat st {};
         // Judged by the entry itself, never by what a link names.
         if (::fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(st.st_mode) || st.st_uid != me) continue;
+        if (changedBefore && !(st.st_mtime < *changedBefore)) continue;
         if (::unlinkat(dir, entry.c_str(), 0) == 0) ++removed;
     }
     ::closedir(entries);
     return removed;
+}
+
+// "<name>.EVD", the extension in any case, as the open command takes a piece's name.
+bool isPieceName(const std::string& name) {
+    if (name.size() <= 4) return false;
+    std::string ext = name.substr(name.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    return ext == ".EVD";
+}
+
+}  // namespace
+
+int removeLeftoverTemporaries(const std::string& folder, const std::string& name) {
+    const std::string stem = name.empty() ? name : temporaryStem(name, longestNameIn(folder));
+    return removeOwnFiles(folder, [&](const std::string& entry) { return isLeftoverName(entry, stem); });
+}
+
+int removeStalePieceTemporaries(const std::string& folder) {
+    return removeOwnFiles(
+        folder,
+        [](const std::string& entry) {
+            return isLeftoverName(entry, {}) && isPieceName(entry.substr(0, entry.size() - kSuffixBytes));
+        },
+        std::time(nullptr) - kStaleTemporarySeconds);
 }
 
 int removeLeftoverTemporariesOf(const std::string& path) {
@@ -238,6 +266,12 @@ int removeLeftoverTemporariesOf(const std::string& path) {
     const fs::path& target = resolved.value();
     if (target.filename().empty()) return 0;
     return removeLeftoverTemporaries(target.parent_path().string(), target.filename().string());
+}
+
+int removeStalePieceTemporariesBeside(const std::string& path) {
+    const auto resolved = resolveLinks(path);
+    if (!resolved.ok()) return 0;
+    return removeStalePieceTemporaries(resolved.value().parent_path().string());
 }
 
 }  // namespace zelmor

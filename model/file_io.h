@@ -66,6 +66,17 @@ int removeLeftoverTemporaries(const std::string& folder, const std::string& name
 // Those of the file `path` names, links resolved as the replacement resolves them.
 int removeLeftoverTemporariesOf(const std::string& path);
 
+// A piece's save killed on its way leaves "<name>.EVD.<12 hex digits>~" (the extension in
+// any case), which no later save of another name would ever remove. These remove such
+// files from `folder`, or from the folder of the file `path` names, whatever piece they
+// were of: regular files of this user, never a link, and only those unchanged for
+// kStaleTemporarySeconds. A save under way, in this instance or in another one that uses
+// the same folder, writes its temporary file and renames it away within moments, so one
+// that old is no save's any more. Give how many were removed.
+constexpr long kStaleTemporarySeconds = 10 * 60;
+int removeStalePieceTemporaries(const std::string& folder);
+int removeStalePieceTemporariesBeside(const std::string& path);
+
 // Writes all `size` bytes at byte `offset` of the open file `fd`, again after an
 // interruption or a short write. False, with errno saying why, when they could not all be
 // written (ENOSPC on a full disk): what stands in the file there is then unknown.

@@ -119,17 +119,16 @@ void Mn_mezür_Click(Score& score, int lastLine, Dialogs& dialogs) {
                     return;
                 }
                 if (e.Channel != 0 && e.Channel != 1) continue;
-                int d;
-                if (e.BeamMarker != SpanNone) {
-                    // Codes without a value count as an eighth, as storing the line does.
-                    const int v = surebul1(line, i);
-                    d = quotient(128, v != 0 ? v : 8);
-                    if (e.Triplet.Marker == SpanFirst) {
-                        d *= 2;  // the whole triplet takes two of its notes
-                        i += 2;
-                    }
-                } else {
-                    d = e.NoteValue != 0 ? quotient(128, e.NoteValue) : 0;
+                // Codes without a value count as an eighth, as storing the line does.
+                const int beamValue = e.BeamMarker != SpanNone ? surebul1(line, i) : 0;
+                const int v = e.BeamMarker != SpanNone ? (beamValue != 0 ? beamValue : 8) : e.NoteValue;
+                int d = v != 0 ? quotient(128, v) : 0;
+                if (e.Triplet.Marker == SpanFirst) {
+                    // The whole triplet, beamed or not, takes two of its notes: the ticks
+                    // storing the line gives its members.
+                    const auto shares = tripletShares(v);
+                    d = shares ? (*shares)[0] + (*shares)[1] + (*shares)[2] : 2 * d;
+                    i += 2;
                 }
                 sum += d;
                 // A triplet's dot sits on its third member; a member past the line has none.
@@ -145,12 +144,5 @@ void Mn_mezür_Click(Score& score, int lastLine, Dialogs& dialogs) {
     dialogs.message(std::to_string(linesChecked) + " satır kotrol edildi, başka mezür hatası bulunmadı.",
                     MsgButtons::Ok, MsgIcon::Information, kAppTitle);
 }
-
-void MezDenetimSatır() {}
-void MezDenetimEser1(bool& /*UsulGirildi*/) {}
-void MezDenetimEser(bool /*UsulGirildi*/) {}
-void MezDenetimEmanet(std::int16_t /*GelenSatırNo*/) {}
-std::int16_t MezKapama(std::int16_t /*AdaySüre*/) { return 0; }
-void arpejler() {}
 
 }  // namespace zelmor

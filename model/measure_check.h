@@ -3,8 +3,6 @@
 // The measure check: every stored line, measure by measure, against the measure
 // length of the usul time signature in force, reported in words of note values.
 
-#include <cstdint>
-
 #include "model/records.h"
 #include "model/score.h"
 #include "platform/dialogs.h"
@@ -22,14 +20,5 @@ int surebul1(const LineRecord& line, int secim);
 // from line 1 up to `lastLine` (the line chooser's maximum), reading each through
 // ScratchLine; the summary counts the lines checked. Changes nothing else.
 void Mn_mezür_Click(Score& score, int lastLine, Dialogs& dialogs);
-
-// Hooks the editor calls after beam, paste and usul edits. Measures are checked only
-// on demand, so they do nothing.
-void MezDenetimSatır();
-void MezDenetimEser1(bool& UsulGirildi);
-void MezDenetimEser(bool UsulGirildi);
-void MezDenetimEmanet(std::int16_t GelenSatırNo);
-std::int16_t MezKapama(std::int16_t AdaySüre);
-void arpejler();
 
 }  // namespace zelmor

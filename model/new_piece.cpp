@@ -44,14 +44,16 @@ FontRecord newPieceFont(int font) {
     return f;
 }
 
+void emptyExpression(ExpressionRecord& x) {
+    setFont(x.Font, 18, true);
+    x.Placement = 0;
+    x.Text.assign("");
+    x.X = 0;
+}
+
 void satıratamaları(LineRecord& line) {
     for (auto& e : line.Elements) e = ElementRecord{};
-    for (auto& x : line.Expressions) {
-        setFont(x.Font, 18, true);
-        x.Placement = 0;
-        x.Text.assign("");
-        x.X = 0;
-    }
+    for (auto& x : line.Expressions) emptyExpression(x);
     line.Count = 0;
     line.GroupUnit = 0;
     line.SpacingStep = 3;
@@ -115,6 +117,10 @@ void copyControlsToHeader(const PreferenceControls& c, int tieWidth1x, int tieWi
 }
 
 void eseratamaları(Score& score, const std::string& programFolder) {
+    // A new piece starts from a blank header, as the first piece of a run does: nothing of a
+    // piece open before (its line gaps, its passages' settings and çeşnis, its user key
+    // signature) reaches it.
+    score.Header = PieceHeader{};
     PieceHeader& h = score.Header;
     score.FileVersion = kProgramVersion;
     h.Reserved0.assign("");

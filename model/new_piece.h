@@ -11,6 +11,8 @@ constexpr int kPageScaleHeight = 1006;
 
 // Blank current line: every element zero, expressions emptied but their Y and Opaque
 // kept, layout values to their defaults. PassageMarks and DotGap are kept.
+// An expression slot as a new line has it: no text, no place, the default font.
+void emptyExpression(ExpressionRecord& x);
 void satıratamaları(LineRecord& line);
 
 // The face of every font a new piece or a new line sets, and the one that takes the
@@ -21,7 +23,8 @@ inline constexpr const char* kNewPieceFontFace = "MS Sans Serif";
 FontRecord newPieceFont(int font);
 
 // New-piece defaults for the header and the preferences, reading "Tercih.dat" from the
-// program folder when it is there. Header fields it does not name keep their values.
+// program folder when it is there. Header fields it does not name are zero, whatever piece
+// was open before.
 void eseratamaları(Score& score, const std::string& programFolder);
 
 // Reads a preferences file; false (and `out` untouched) when absent, shorter than 256

@@ -32,23 +32,25 @@ void bytesOfSave(Score& score, std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-bool PieceCommands::Mn_kaydet_Click() {
-    if (!score_.pieceOpen() || score_.PieceFilePath.empty()) return false;
-    host_.passagesBeforeWrite(score_);
+bool PieceCommands::writePieceFile(const std::string& path) {
+    const std::string target = path.empty() ? score_.PieceFilePath : path;
+    if (!score_.pieceOpen() || target.empty()) return false;
     bytesOfSave(score_, saveBuffer_);
-    if (auto written = writeFileReplacing(score_.PieceFilePath, saveBuffer_); !written.ok()) {
+    if (auto written = writeFileReplacing(target, saveBuffer_); !written.ok()) {
         // A failed write leaves the name as it found it: an earlier save stands only where
         // one was there.
         std::error_code ec;
-        const bool earlier = fs::is_regular_file(score_.PieceFilePath, ec);
+        const bool earlier = fs::is_regular_file(target, ec);
         dialogs_.message(std::string(earlier ? "Eser kaydedilemedi; önceki kayıt olduğu gibi duruyor."
                                              : "Eser kaydedilemedi; dosya oluşturulamadı.") +
                              "\n\n" + written.error(),
                          MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
-    // Saves of this piece that were cut short left their temporary files beside it.
-    removeLeftoverTemporariesOf(score_.PieceFilePath);
+    // Saves of this piece that were cut short left their temporary files beside it, and
+    // those of other pieces of the folder stay until the folder is used.
+    removeLeftoverTemporariesOf(target);
+    removeStalePieceTemporariesBeside(target);
     return true;
 }
 
@@ -66,27 +68,18 @@ bool PieceCommands::pieceDiffersFromFile() const {
     return wouldWrite != onDisk;
 }
 
-void PieceCommands::Mn_dosya_Click() {
-    const bool loaded = host_.lineChooserMaximum() >= 1;
-    host_.setMenuEnabled("Mn_kaydet", loaded);
-    host_.setMenuEnabled("Mn_farklı", loaded);
-}
-
-bool PieceCommands::ShowVersionsInCaption() {
-    host_.setCaption("zelmor V" + std::to_string(kProgramVersion) + "   (eser = V" +
-                     std::to_string(score_.FileVersion) + ")");
-    return score_.FileVersion <= kProgramVersion;
+std::string versionCaption(int fileVersion) {
+    return "zelmor V" + std::to_string(kProgramVersion) + "   (eser = V" + std::to_string(fileVersion) + ")";
 }
 
 bool PieceCommands::askToSavePrevious() {
-    if (host_.pieceNameBox().empty()) return true;
+    if (!score_.pieceOpen()) return true;
     if (dialogs_.message("Yazmakta olduğunuz eserde yaptığınız son değişiklikleri kaydetmek istermisiniz ?",
                          MsgButtons::YesNo, MsgIcon::None, "değişiklik kaydı onayı") != MsgAnswer::Yes)
         return true;
     // A save that failed has said why; the open piece stays, since replacing it now
     // would lose the edits the user asked to keep.
-    host_.storeUnstoredEdits();
-    savedPrevious_ = Mn_kaydet_Click();
+    savedPrevious_ = host_.savePiece(score_.PieceFilePath);
     return savedPrevious_;
 }
 
@@ -119,32 +112,19 @@ bool PieceCommands::readPieceLayoutOf(const fs::path& path, const std::vector<st
     return true;
 }
 
-void PieceCommands::prepareNewTable() {
-    host_.setLineChooserMaximum(kLineCapacity);
-    host_.setMenuEnabled("Mn_düzen", false);
-    host_.setMenuEnabled("Mn_icra", true);
-    host_.setMenuEnabled("Mn_dosya", true);
-    host_.showPageView();
-}
-
 bool PieceCommands::replacePiece(const std::string& filePath) {
-    host_.setBusyCursor(true);
-    if (!askToSavePrevious()) {
-        host_.setBusyCursor(false);
-        return false;
-    }
-    prepareNewTable();
+    if (!askToSavePrevious()) return false;
+    host_.pieceGivingWay();
     score_.PieceFilePath = filePath;
     return true;
 }
 
-void PieceCommands::finishOpen() {
+void PieceCommands::opened() {
+    // What saves killed on their way left in the piece's folder.
+    removeStalePieceTemporariesBeside(score_.PieceFilePath);
     ++score_.Openings;
-    host_.setFrame3Enabled(true);
-    host_.unlockMenus();
     score_.CurrentPage = 1;
-    host_.setPreviousPageEnabled(false);
-    host_.setPageLabel("1");
+    host_.pieceOpened();
 }
 
 void PieceCommands::Mn_aç_Click() {
@@ -170,17 +150,15 @@ void PieceCommands::Mn_aç_Click() {
             return;
         if (!replacePiece(path.string())) return;
         eseratamaları(score_, programFolder_);
+        // The blank line every row starts from: a line reset keeps its passage marks and
+        // expression heights, which here would be the previous piece's.
+        score_.CurrentLine = LineRecord{};
         satıratamaları(score_.CurrentLine);
         if (score_.LineTable.size() != kLineCapacity + 1) LineRows(kLineCapacity + 1).swap(score_.LineTable);
         for (int n = 1; n <= kLineCapacity; ++n) score_.line(n) = score_.CurrentLine;
         score_.LineDirectory = {};
         score_.PieceName.assign(trimBlanks(name));
-        host_.setPieceNameBox(score_.PieceName.trimmed());
-        finishOpen();
-        // The block pictures still hold the previous piece's lyrics.
-        for (int b = 1; b <= 6; ++b) host_.prepareLyricBlock(b);
-        host_.drawPage(true, true);
-        host_.setBusyCursor(false);
+        opened();
         return;
     }
 
@@ -190,18 +168,15 @@ void PieceCommands::Mn_aç_Click() {
     if (!readPieceBytes(path, bytes)) return;
     const auto version = readFileVersion(bytes);
     if (version && *version > kProgramVersion) {
-        const auto keep = score_.FileVersion;
-        score_.FileVersion = *version;
-        ShowVersionsInCaption();
-        score_.FileVersion = keep;
+        host_.newerVersionRefused(*version);
         dialogs_.message(
             "açmak istediğiniz eser ZELMOR'in daha yeni bir sürümü ile yazılmış. Proğramınızı güncellemeniz "
             "gerekir.",
             MsgButtons::Ok);
         // The program ends. An open piece gets the closing question first, so its
         // unsaved edits are not lost; with nothing open it ends without a question.
-        if (host_.lineChooserMaximum() < 1) score_.NoPromptOnClose = true;
-        host_.closeMainWindow();
+        if (!score_.pieceOpen()) score_.NoPromptOnClose = true;
+        host_.closeProgram();
         return;
     }
     auto loaded = std::make_unique<PieceLayout>();
@@ -212,11 +187,10 @@ void PieceCommands::Mn_aç_Click() {
     if (!replacePiece(path.string())) return;
     if (!readAgainIfSavedOver(openPiece, path, bytes, *loaded)) {
         score_.PieceFilePath = openPiece;
-        host_.setBusyCursor(false);
+        host_.openGivenUp();
         return;
     }
     score_.FileVersion = loaded->FileVersion;
-    ShowVersionsInCaption();
     score_.Header = loaded->Header;
     PieceHeader& h = score_.Header;
     FixedText<16> linePassageName;
@@ -236,13 +210,8 @@ void PieceCommands::Mn_aç_Click() {
     score_.LineDirectory = loaded->Directory;
     readPieceLines(bytes, *loaded, score_.LineTable);
     score_.PieceName.assign(trimBlanks(name));
-    host_.setPieceNameBox(score_.PieceName.trimmed());
     FontDenetim();
-    finishOpen();
-    for (int b = 1; b <= 6; ++b) host_.prepareLyricBlock(b);
-    if (h.PassageCount > 0) host_.assignPassageLevels(score_);
-    host_.drawPage(true, true);
-    host_.setBusyCursor(false);
+    opened();
 }
 
 void PieceCommands::Mn_farklı_Click() {
@@ -255,12 +224,7 @@ void PieceCommands::Mn_farklı_Click() {
             break;
         dialogs_.message("Farklı bir eser adı belirleyin", MsgButtons::Ok);
     }
-    host_.storeUnstoredEdits();
-    lastSaveAsPath_ = fs::absolute(*chosen).string();
-    const std::string remembered = score_.PieceFilePath;
-    score_.PieceFilePath = lastSaveAsPath_;
-    Mn_kaydet_Click();
-    score_.PieceFilePath = remembered;
+    host_.savePiece(fs::absolute(*chosen).string());
 }
 
 void PieceCommands::FontDenetim() {
@@ -299,30 +263,6 @@ void PieceCommands::FontDenetim() {
                                        "  ifadesinde aşağıdaki özel font kullanılmış.");
         }
     }
-}
-
-bool PieceCommands::Command2_Click(int line) {
-    if (!score_.pieceOpen()) return false;
-    host_.leaveHandleMode();
-    const int n = std::clamp(line, 1, kLineCapacity);
-    // The derived fields are computed before the save, so the file holds this store's
-    // pitches and durations rather than the previous ones.
-    host_.derivePitchAndDuration(score_, n);
-    score_.line(n) = score_.CurrentLine;
-    const bool saved = Mn_kaydet_Click();
-    host_.refreshLineStrip(n);
-    host_.resetDrawingState();
-    if (!saved) {
-        // The line is not in the file: no "stored" tones play.
-        host_.focusEditCanvas();
-        return false;
-    }
-    if (score_.Controls.Check5) {
-        host_.playTwoToneBeep(440, 660, 3000);
-        host_.playTwoToneBeep(660, 990, 3000);
-    }
-    host_.focusEditCanvas();
-    return true;
 }
 
 }  // namespace zelmor

@@ -1,7 +1,9 @@
 #pragma once
 
-// The File menu's commands over the open piece: save, open (or create), save as, the
-// menu's enabling, the version caption and the font check; and storing the edited line.
+// The File menu's commands over the piece file: writing it, opening (or creating) a
+// piece, choosing the name of a copy, the version caption and the font check. What the
+// document does around them (storing the edited line first, mending the passages,
+// showing the piece) is the host's.
 
 #include <filesystem>
 #include <string>
@@ -13,29 +15,29 @@
 
 namespace zelmor {
 
-class UndoHistory;
 struct PieceLayout;
+
+// The caption that names the program's version and the piece file's.
+std::string versionCaption(int fileVersion);
 
 class PieceCommands {
   public:
     PieceCommands(Score& score, PieceHost& host, Dialogs& dialogs, std::string programFolder);
 
-    // Writes the open piece to PieceFilePath. False (with a message shown) when the file
-    // could not be written; the previous file is then left as it was.
-    bool Mn_kaydet_Click();
+    // Writes the open piece as it stands to `path` (the piece's own file without one).
+    // False (with a message shown) when the file could not be written; the previous file
+    // is then left as it was. Nothing is stored or mended first: that is the document's
+    // sequence of a save.
+    bool writePieceFile(const std::string& path = {});
     // True when a save now would write bytes other than the file's (no such file counts
     // too). Unstored edits of the line shown are the line editor's to tell.
     bool pieceDiffersFromFile() const;
+    // "Aç": a piece file chosen and opened, or a new piece made under a new name.
     void Mn_aç_Click();
+    // "Farklı kaydet": a name other than the piece's chosen, the piece written there
+    // through the host; the piece stays on its own file.
     void Mn_farklı_Click();
-    void Mn_dosya_Click();
-    bool ShowVersionsInCaption();
     void FontDenetim();
-
-    // Storing the edited line as line `line` (Command2_Click): derives pitch and duration
-    // (through the host), copies the line into LineTable, saves, refreshes its strip. False
-    // when the piece could not be written: the line's edits are then not stored in the file.
-    bool Command2_Click(int line);
 
     // Where the file dialogs start and the folder of the last dialog.
     std::string WorkingFolder;
@@ -52,17 +54,17 @@ class PieceCommands {
     // false (with the message) when it cannot be.
     bool readAgainIfSavedOver(const std::string& openPiece, const std::filesystem::path& path,
                               std::vector<std::uint8_t>& bytes, PieceLayout& loaded);
-    void prepareNewTable();
-    // The busy cursor, the question above, then the cleared table for `filePath`. False,
-    // with the cursor back, when the open must not go on.
+    // The question above, then the open piece gives way to `filePath`. False when the
+    // open must not go on.
     bool replacePiece(const std::string& filePath);
-    void finishOpen();
+    // The piece in the score is the one opened or made: its folder is tidied and it is
+    // shown.
+    void opened();
 
     Score& score_;
     PieceHost& host_;
     Dialogs& dialogs_;
     std::string programFolder_;
-    std::string lastSaveAsPath_;
     // The open command's question saved the piece it replaces.
     bool savedPrevious_ = false;
     // The file's bytes both ways, kept so each save and open reuses their memory.

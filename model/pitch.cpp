@@ -118,6 +118,32 @@ int beamNoteValue(const LineRecord& line, int secim) {
     }
 }
 
+std::optional<std::array<int, 3>> tripletShares(int noteValue) {
+    switch (noteValue) {
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 32:
+        case 64:
+            break;
+        default:
+            return std::nullopt;
+    }
+    const int whole = 2 * ticksOfValue(noteValue);
+    const int share = whole / 3;
+    // A tick left over goes to the middle member, two to the outer ones.
+    switch (whole % 3) {
+        case 1:
+            return std::array<int, 3>{share, share + 1, share};
+        case 2:
+            return std::array<int, 3>{share + 1, share, share + 1};
+        default:
+            return std::array<int, 3>{share, share, share};
+    }
+}
+
 int surebul(const LineRecord& line, int secim, Dialogs& dialogs) {
     const int v = beamNoteValue(line, secim);
     if (v != 0) return v;
@@ -170,28 +196,19 @@ void derivePitchAndDuration(LineRecord& line, const UserKeySignature& userKey, c
         ElementRecord& e = line.Elements[i];
         const int kind = e.Kind;
         if (isNote(kind) || kind == kRestKind) {
-            int ticks;
-            if (e.BeamMarker != SpanNone) {
-                const int triplet = e.Triplet.Marker;
-                if (triplet == SpanInside || triplet == SpanLast) continue;  // set by the first member
-                if (triplet == SpanFirst) {
-                    // Shares of two notes of the value, over the members the line really has.
-                    const int v = surebul(line, i, dialogs);
-                    const int* shares = nullptr;
-                    static const int eighth[] = {11, 10, 11}, sixteenth[] = {5, 6, 5},
-                                     thirtySecond[] = {3, 2, 3};
-                    if (v == 8) shares = eighth;
-                    if (v == 16) shares = sixteenth;
-                    if (v == 32) shares = thirtySecond;
-                    if (shares)
-                        for (int m = 0; m < 3 && i + m <= count; ++m)
-                            line.Elements[i + m].DurationTicks = static_cast<std::uint8_t>(shares[m]);
-                    continue;  // triplet members never take the dot
-                }
-                ticks = ticksOfValue(surebul(line, i, dialogs));
-            } else {
-                ticks = ticksOfValue(e.NoteValue);
+            const bool beamed = e.BeamMarker != SpanNone;
+            if (e.Triplet.Marker == SpanFirst) {
+                // A triplet, beamed or not, takes two of its notes' time, shared over the
+                // members the line really has; the members never take the dot.
+                const int v = beamed ? surebul(line, i, dialogs) : e.NoteValue;
+                if (const auto shares = tripletShares(v))
+                    for (int m = 0; m < 3 && i + m <= count; ++m)
+                        line.Elements[i + m].DurationTicks = static_cast<std::uint8_t>((*shares)[m]);
+                i += 2;
+                continue;
             }
+            // A member whose triplet lost its first note counts as a note of its own.
+            int ticks = ticksOfValue(beamed ? surebul(line, i, dialogs) : e.NoteValue);
             if (e.Dot == 1) ticks = static_cast<int>(std::nearbyint(ticks * 1.5));
             e.DurationTicks = static_cast<std::uint8_t>(ticks);  // at most 192
         } else if (kind != kEmptyKind) {

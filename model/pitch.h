@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "model/records.h"
 #include "model/score.h"
@@ -48,6 +49,11 @@ double variantFactor(int variant);
 // The note value (8, 16, 32 or 64) of beam-group member `secim`, read from the
 // beam-join codes; 0 when the codes give no value. Shows nothing.
 int beamNoteValue(const LineRecord& line, int secim);
+
+// The ticks of the three members of a triplet of notes of `noteValue` (1 a whole note ..
+// 64): together two notes of the value, beamed or not, shared as evenly as whole ticks
+// allow (eighths 11, 10, 11; quarters 21, 22, 21). Nothing for a value no note has.
+std::optional<std::array<int, 3>> tripletShares(int noteValue);
 
 // The same, for the store path: codes that give no value show "süre hatası" and
 // count as an eighth.

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "base/debug_assert.h"
@@ -14,6 +13,7 @@
 #include "model/packed_io.h"
 #include "model/passage_levels.h"
 #include "platform/bounded_read.h"
+#include "platform/system_reason.h"
 
 namespace zelmor {
 namespace {
@@ -50,9 +50,10 @@ int openOwnFile(const std::string& path) {
 // The texts the user reads: a write that failed, and a step that cannot come back.
 constexpr const char* kStepNotWritten =
     "Geri alma dosyasına yazılamadı; yazılamayan adımlara geri dönülemez.";
-constexpr const char* kStepNeverWritten =
-    "Bu adım geri alma dosyasına yazılamamıştı; satır olduğu gibi kaldı.";
 constexpr const char* kStepUnreadable = "Bu adım geri alma dosyasından okunamadı; satır olduğu gibi kaldı.";
+
+int slotBefore(int slot) { return slot == 1 ? UndoHistory::kSlots : slot - 1; }
+int slotAfter(int slot) { return slot == UndoHistory::kSlots ? 1 : slot + 1; }
 
 }  // namespace
 
@@ -64,17 +65,17 @@ Result<void> UndoHistory::open(const std::string& path) {
     if (fd_ >= 0) ::close(fd_);
     // An existing file is reused with its bytes and length; a missing one is created.
     fd_ = openOwnFile(path);
-    if (fd_ < 0) return Failure{"\"" + path + "\" oluşturulamadı: " + std::strerror(errno)};
+    if (fd_ < 0) return Failure{withSystemReason("\"" + path + "\" oluşturulamadı", errno)};
     path_ = path;
     // An "a" at the 100,000th byte makes the file at least that long, which covers slots 1
     // to 8 only: slots 9 and 10 grow a fresh file on their first write.
     const char a = 'a';
     if (!writeAllAt(fd_, &a, 1, 99999)) {
-        std::string why = std::strerror(errno);
+        const int why = errno;
         ::close(fd_);
         fd_ = -1;
         std::remove(path.c_str());
-        return Failure{"\"" + path + "\" oluşturulamadı: " + why};
+        return Failure{withSystemReason("\"" + path + "\" oluşturulamadı", why)};
     }
     UndoSlot = 0;
     UndoCount = 0;
@@ -82,6 +83,7 @@ Result<void> UndoHistory::open(const std::string& path) {
     // Whatever the file held before this run is nobody's step.
     written_.fill(false);
     failing_ = false;
+    kept_.reset();
     return {};
 }
 
@@ -90,6 +92,7 @@ void UndoHistory::closeAndRemove() {
     ::close(fd_);
     fd_ = -1;
     written_.fill(false);
+    kept_.reset();
     std::remove(path_.c_str());
 }
 
@@ -97,26 +100,52 @@ void UndoHistory::lineChosen() {
     UndoSlot = 0;
     UndoCount = -1;
     RedoCount = 0;
+    // A state of the line shown before belongs to no step of the new history.
+    kept_.reset();
 }
 
-void UndoHistory::writeSlot(int slot, const LineRecord& line) {
+bool UndoHistory::putSlot(int slot, const LineRecord& line) {
     const auto bytes = pack(line);
     const bool whole =
         writeAllAt(fd_, bytes.data(), bytes.size(), static_cast<std::uint64_t>(kSlotBytes * slot));
     written_[static_cast<std::size_t>(slot)] = whole;
-    if (whole) {
-        failing_ = false;
-        return;
-    }
+    if (whole) failing_ = false;
+    return whole;
+}
+
+void UndoHistory::writeSlot(int slot, const LineRecord& line) {
+    // What the slot receives now is newer than a state kept for it.
+    if (kept_ && kept_->slot == slot) kept_.reset();
+    if (putSlot(slot, line)) return;
+    const int why = errno;
+    // Only the state shown is kept: once it is written, the next edit can be undone back
+    // to it. The states between the last one written and it are lost.
+    if (slot == UndoSlot) kept_ = KeptState{slot, line};
     // Told once for a run of failures: a full disk fails every key until space is made.
     if (failing_) return;
     failing_ = true;
     dialogs_.message(
-        std::string(kStepNotWritten) + "\n\n\"" + path_ + "\" yazılamadı: " + std::strerror(errno),
+        std::string(kStepNotWritten) + "\n\n" + withSystemReason("\"" + path_ + "\" yazılamadı", why),
         MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
-void UndoHistory::YEDEKLE(const LineRecord& line, PieceHost& host) {
+void UndoHistory::writeKeptState() {
+    // Its failure was told: trying again is silent, whatever else the disk takes.
+    if (kept_ && fd_ >= 0 && putSlot(kept_->slot, kept_->line)) kept_.reset();
+}
+
+bool UndoHistory::canUndo() const {
+    return UndoCount >= 1 && UndoSlot >= 1 && written_[static_cast<std::size_t>(slotBefore(UndoSlot))];
+}
+
+bool UndoHistory::canRedo() const {
+    return RedoCount >= 1 && UndoSlot >= 1 && written_[static_cast<std::size_t>(slotAfter(UndoSlot))];
+}
+
+void UndoHistory::YEDEKLE(const LineRecord& line) {
+    // The state before this one goes in first, if its write failed and the disk has room
+    // now: undoing this edit comes back to it.
+    writeKeptState();
     UndoSlot = UndoSlot + 1 > kSlots ? 1 : UndoSlot + 1;
     ZELMOR_ASSERT(UndoSlot >= 1 && UndoSlot <= kSlots);
     if (fd_ >= 0)
@@ -127,7 +156,6 @@ void UndoHistory::YEDEKLE(const LineRecord& line, PieceHost& host) {
     // A new edit after undos starts a new future: the undone states cannot come back
     // without the edit, so redo is cleared rather than stepped down.
     RedoCount = 0;
-    host.setUndoButtons(UndoCount >= 1, RedoCount >= 1);
 }
 
 void UndoHistory::keepAsShown(const LineRecord& line) {
@@ -147,16 +175,14 @@ bool UndoHistory::readSlot(int slot, LineRecord& line) {
     return true;
 }
 
-bool UndoHistory::SATIROKUGERİ(int slot, LineRecord& line, PieceHost& host) {
+bool UndoHistory::SATIROKUGERİ(int slot, LineRecord& line) {
     if (fd_ < 0 || slot < 1 || slot > kSlots) return false;
-    if (!readSlot(slot, line)) return false;
-    host.setLineSliders(line);
-    host.redrawCurrentLine();
-    return true;
+    return readSlot(slot, line);
 }
 
 void UndoHistory::renumberPassageMarks(const PassageRenumbering& renumbering) {
     if (fd_ < 0 || !renumbering.changes()) return;
+    if (kept_) renumbering.apply(kept_->line);
     for (int slot = 1; slot <= kSlots; ++slot) {
         LineRecord line;
         // A slot this run has not written has nothing to follow.
@@ -166,18 +192,18 @@ void UndoHistory::renumberPassageMarks(const PassageRenumbering& renumbering) {
     }
 }
 
-void UndoHistory::Command26_Click(int index, int lineNumber, Score& score, PieceHost& host) {
+bool UndoHistory::Command26_Click(int index, int lineNumber, Score& score) {
     LineRecord& line = score.CurrentLine;
-    if (index == 0 ? UndoCount < 1 : RedoCount < 1) return;
-    const int slot =
-        index == 0 ? (UndoSlot == 1 ? kSlots : UndoSlot - 1) : (UndoSlot + 1 > kSlots ? 1 : UndoSlot + 1);
-    // Only a snapshot counts an undo step, and every snapshot leaves a slot of the ring.
-    ZELMOR_ASSERT(slot >= 1 && slot <= kSlots);
-    if (!SATIROKUGERİ(slot, line, host)) {
-        dialogs_.message(written_[static_cast<std::size_t>(slot)] ? kStepUnreadable : kStepNeverWritten,
-                         MsgButtons::Ok, MsgIcon::Exclamation);
-        host.focusEditCanvas();
-        return;
+    // The disk may have room again: a redo can then come back to the state kept.
+    writeKeptState();
+    // The buttons are disabled where no step can be brought back.
+    if (!(index == 0 ? canUndo() : canRedo())) return false;
+    const int slot = index == 0 ? slotBefore(UndoSlot) : slotAfter(UndoSlot);
+    if (!SATIROKUGERİ(slot, line)) {
+        // Written whole but not read back: told this once, and no step comes back to it.
+        written_[static_cast<std::size_t>(slot)] = false;
+        dialogs_.message(kStepUnreadable, MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
     }
     UndoSlot = slot;
     UndoCount += index == 0 ? -1 : 1;
@@ -187,8 +213,7 @@ void UndoHistory::Command26_Click(int index, int lineNumber, Score& score, Piece
     PassageMarkSet taken = marksOnLines(score, lineNumber);
     for (int e = 1; e <= line.Count && e < kElementSlots; ++e)
         dropTakenMarks(line.PassageMarks[static_cast<std::size_t>(e)], taken);
-    host.setUndoButtons(UndoCount >= 1, RedoCount >= 1);
-    host.focusEditCanvas();
+    return true;
 }
 
 }  // namespace zelmor

@@ -65,9 +65,9 @@ std::string exportFileName(const std::string& pieceName, int page, const std::st
     return name + "_" + std::to_string(page) + extension;
 }
 
-int Pages::outputLineWidth() const { return static_cast<int>(roundHalfEven(editCanvasWidth * 7.0 / 3.0)); }
+int Pages::outputLineWidth() const { return static_cast<int>(roundHalfEven(kEditCanvasWidth * 7.0 / 3.0)); }
 
-int Pages::outputLineHeight() const { return static_cast<int>(roundHalfEven(editCanvasHeight * 7.0 / 3.0)); }
+int Pages::outputLineHeight() const { return static_cast<int>(roundHalfEven(kEditCanvasHeight * 7.0 / 3.0)); }
 
 int Pages::scaledHeight(int height) const {
     return static_cast<int>(roundHalfEven(static_cast<float>(height) * PrintScale));

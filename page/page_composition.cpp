@@ -98,7 +98,7 @@ void Pages::placeTitleLabels() {
 
 void Pages::notayaz() {
     const int h = PreviewStripHeight;
-    const int w = static_cast<int>(roundHalfEven(editCanvasWidth * 2.0 / 3.0));
+    const int w = static_cast<int>(roundHalfEven(kEditCanvasWidth * 2.0 / 3.0));
     Canvas& sheet = c_.sayfa;
     sheet.setBackColor(kPageBackground);
     sheet.clear();

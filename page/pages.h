@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "draw/canvas.h"
+#include "draw/picture_sizes.h"
 #include "draw/text_preparation.h"
+#include "model/rounding.h"
 #include "model/score.h"
 #include "page/page_host.h"
 
@@ -28,11 +30,11 @@ inline const QColor kPageBackground(223, 223, 187);
 constexpr QRgb kPreviewTagColour = 0xffff0000u;
 constexpr QRgb kPageTagColour = 0xffdf0000u;
 
-// Sizes of the working pictures (inner drawing areas).
+// Sizes of the working pictures (inner drawing areas): the page is the printable area of
+// an A4 sheet, 10566.4 × 15087.6 twips at 15 twips a pixel, rounded; the preview is 0.95
+// of its width, rounded. The line canvases' sizes are in draw/picture_sizes.h.
 constexpr int kPageWidth = 704, kPageHeight = 1006;
 constexpr int kPreviewWidth = 669;
-constexpr int kStripSpacing = 120;  // PreviewStripHeight: from one strip's top to the next
-constexpr int kStripHeight = 128;   // rows drawn per strip
 // The title band at its least: nine rows of 60 pixels, 1500 wide; a larger title makes its
 // row (and the band) as large as it is.
 constexpr int kTitleBandWidth = 1500, kTitleBandHeight = 540;
@@ -94,11 +96,10 @@ class Pages {
     Pages(Score& score, PageCanvases canvases, PageHost& host);
 
     // --- What the window sets and reads -----------------------------------------------------
-    std::int16_t solmarj = 18;
+    // The left margin of a preview strip on the page: half of what the page is wider than
+    // the preview, to the even pixel (35 / 2 gives 18).
+    const std::int16_t solmarj = static_cast<std::int16_t>(roundHalfEven((kPageWidth - kPreviewWidth) / 2.0));
     int PreviewStripHeight = kStripSpacing;
-    // The edit canvas's inner size; the strip width on the page and the output page's
-    // copy rectangle are computed from it.
-    int editCanvasWidth = 1003, editCanvasHeight = 192;
     // The line chooser's maximum (126 while a piece is open).
     int lineChooserMaximum = kLineCapacity;
     float PrintScale = 1.0f;
@@ -111,6 +112,8 @@ class Pages {
     void satır_hazırla(int SatırNo);
     void sayfa_hazırla();
     void KuşBakışı(std::uint8_t SatırNo, bool dolu);
+    // Line n's box of the overview strip follows its row: filled while it holds notes.
+    void overviewFollows(int n);
     void markala();
     void markala_önizleme();
     // Whether the preview holds the strip of line L, the strip the page view shows for

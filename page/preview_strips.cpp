@@ -110,6 +110,7 @@ void Pages::reservePreviewRows() {
 
 void Pages::satır_hazırla(int SatırNo) {
     if (!score_.pieceOpen() || SatırNo < 1 || SatırNo > kLineCapacity) return;
+    overviewFollows(SatırNo);
     reservePreviewRows();
     c_.ZumPenceresi.clear();
     const int y0 = (SatırNo - 1) * PreviewStripHeight;
@@ -155,6 +156,26 @@ void Pages::sayfa_hazırla() {
         KuşBakışı(static_cast<std::uint8_t>(n), score_.line(n).Count != 0);
         drawStrip(n);
     }
+}
+
+void Pages::overviewFollows(int n) {
+    Canvas& p6 = c_.Picture6;
+    const int reached = (p6.height() - 35) / 5;
+    if (reached < n) {
+        // Lines the overview has not reached yet are written in as the preview grows.
+        for (int m = std::max(1, reached + 1); m <= n; ++m)
+            KuşBakışı(static_cast<std::uint8_t>(m), score_.line(m).Count != 0);
+        return;
+    }
+    // Only the box changes: filled for a line with notes, an outline for an empty one.
+    const int y = 5 * n + 34;
+    const int left = n % 2 == 1 ? 24 : 34;
+    p6.filledBox(left, y - 11, left + 8, y - 3, p6.backColor());
+    if (score_.line(n).Count != 0)
+        p6.filledBox(left, y - 11, left + 8, y - 3, kNumberBlue);
+    else
+        p6.box(left, y - 11, left + 8, y - 3, kNumberBlue);
+    host_.overviewResized();
 }
 
 void Pages::KuşBakışı(std::uint8_t SatırNo, bool dolu) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "model/fixed_text.h"
+#include "perform/passage_slots.h"
 #include "perform/settings_display.h"
 #include "perform/usul_table.h"
 
@@ -35,7 +36,7 @@ ElementHit findClickedElement(const Score& score, const PerformState& plan, doub
     ElementHit hit;
     const long y = std::lround(std::nearbyint(Y));
     if (y < 0 || !score.pieceOpen()) return hit;
-    const long line = y / kPreviewStripSpacing + 1;
+    const long line = y / kStripSpacing + 1;
     // Below the last strip there is no line.
     if (line > kLineCapacity) return hit;
     hit.line = static_cast<int>(line);
@@ -70,7 +71,7 @@ int rowStart(const PerformState& plan, int line) {
 bool highlightRange(QImage& image, const PerformState& plan, int startLine, int xs, int endLine, int xe) {
     const int rows = endLine - startLine;
     if (rows > kMaxHighlightRows - 1 || rows < 0) return false;
-    const int y0 = kPreviewStripSpacing * (startLine - 1) + kHighlightTop;
+    const int y0 = kStripSpacing * (startLine - 1) + kHighlightTop;
     QPainter p(&image);
     p.setCompositionMode(QPainter::RasterOp_NotDestination);
     auto invert = [&](int x, int y, int w) {
@@ -83,10 +84,10 @@ bool highlightRange(QImage& image, const PerformState& plan, int startLine, int 
     invert(xs, y0, 712 - xs);
     for (int r = 1; r <= rows - 1; ++r) {
         const int x = rowStart(plan, startLine + r);
-        invert(x, y0 + r * kPreviewStripSpacing, 711 - x);
+        invert(x, y0 + r * kStripSpacing, 711 - x);
     }
     const int x = rowStart(plan, endLine);
-    invert(x, y0 + rows * kPreviewStripSpacing, xe - x);
+    invert(x, y0 + rows * kStripSpacing, xe - x);
     return true;
 }
 
@@ -212,6 +213,8 @@ void Mn_Yeni_isim_Click(PlanContext& c, int index) {
     c.plan.PasajListesi.add(caption, c.plan.PasajListesi.count() + 1);
     const int k = c.plan.PasajListesi.count();
     c.score.Header.PassageCount = static_cast<std::uint8_t>(k);
+    // A new passage takes nothing of one that held its slot before.
+    setPassageSlot(c.score.Header, k, blankPassageSlot());
     PassageRecord& r = c.score.Header.Passages[static_cast<std::size_t>(k - 1)];
     r.Name.assign(caption);
     const MarkedRange& m = c.plan.marked;
@@ -240,7 +243,7 @@ void PasajListesi_Click(PlanContext& c) {
     const int xe = xAt(c.plan, r.EndLine, r.EndElement) + 12;
     restoreCleanPreview(c);
     if (c.host.previewHeight() > 680) {
-        const int t = (r.StartLine - 1) * kPreviewStripSpacing - 40;
+        const int t = (r.StartLine - 1) * kStripSpacing - 40;
         const int maximum = c.host.previewScrollMaximum();
         c.host.setPreviewScroll(t < maximum ? t : maximum);
     }

@@ -6,11 +6,11 @@
 
 #include <array>
 
+#include "draw/picture_sizes.h"
 #include "perform/plan_context.h"
 
 namespace zelmor {
 
-constexpr int kPreviewStripSpacing = 120;  // PreviewStripHeight
 constexpr int kHighlightTop = 40, kHighlightHeight = 27;
 constexpr int kMaxHighlightRows = 8;
 

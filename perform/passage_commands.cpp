@@ -1,6 +1,7 @@
 #include "perform/passage_commands.h"
 
 #include "perform/marking.h"
+#include "perform/passage_slots.h"
 #include "perform/playback_notes.h"
 
 namespace zelmor {
@@ -24,7 +25,7 @@ int passages(const PlanContext& c) { return std::min<int>(c.score.Header.Passage
 
 // Passages k and j change places in the table.
 void swapPassages(PlanContext& c, int k, int j) {
-    std::swap(slot(c.score, k), slot(c.score, j));
+    swapPassageSlots(c.score.Header, k, j);
     PassageRenumbering renumbering;
     renumbering.passagesSwapped(k, j);
     followRenumbering(c, renumbering);
@@ -102,12 +103,12 @@ void But_icraKopyala_Click(PlanContext& c) {
     if (k > passages(c)) return;
     const int count = passages(c) + 1;
     c.score.Header.PassageCount = static_cast<std::uint8_t>(count);
-    slot(c.score, count) = slot(c.score, k);
+    setPassageSlot(c.score.Header, count, passageSlot(c.score.Header, k));
     rebuildAndSelect(c, k - 1);
 }
 
 void But_icraTemizle_Click(PlanContext& c) {
-    for (int p = 1; p <= passages(c); ++p) slot(c.score, p) = blankPassage();
+    for (int p = 1; p <= passages(c); ++p) setPassageSlot(c.score.Header, p, blankPassageSlot());
     c.plan.PasajListesi.clear();
     c.score.Header.PassageCount = 0;
     PassageRenumbering renumbering;

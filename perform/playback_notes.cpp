@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/passage_levels.h"
+#include "perform/passage_slots.h"
 
 namespace zelmor {
 
@@ -217,13 +218,12 @@ void PasajSil(Score& score, PerformState& plan, int ind) {
     const int count = std::min<int>(h.PassageCount, kPassageSlots);
     if (ind < 1 || ind > count) return;
     if (plan.PasajListesi.count() == 1) {
-        h.Passages[ind - 1] = blankPassage();
+        setPassageSlot(h, ind, blankPassageSlot());
         h.PassageCount = 0;
         plan.PasajListesi.clear();
         return;
     }
-    for (int k = ind; k < count; ++k) h.Passages[k - 1] = h.Passages[k];
-    h.Passages[count - 1] = blankPassage();
+    removePassageSlot(h, ind, count);
     h.PassageCount = static_cast<std::uint8_t>(count - 1);
     rebuildPassageList(score, plan.PasajListesi);
 }

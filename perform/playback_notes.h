@@ -47,7 +47,8 @@ PassageRenumbering passagesFromMarks(Score& score, Dialogs& dialogs);
 // its marks follow the renumbering, which is returned for the marks kept elsewhere.
 PassageRenumbering passagesBeforeWrite(Score& score, int editedLine, Dialogs& dialogs);
 
-// Deletes passage ind: the later passages move one slot down.
+// Deletes passage ind with its settings: the later passages move one slot down with
+// theirs.
 void PasajSil(Score& score, PerformState& plan, int ind);
 
 }  // namespace zelmor

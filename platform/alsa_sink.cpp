@@ -1,5 +1,7 @@
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "platform/pcm_sink.h"
@@ -35,6 +37,9 @@ constexpr int kWaitMs = 250;
 // openings in a row is given up.
 constexpr int kStalledWaitsBeforeReopen = 16;
 constexpr int kReopensWithoutSound = 1;
+// A wait for room this much longer than the buffer lasts is more than the device's own
+// unevenness.
+constexpr auto kWaitedPastBuffer = std::chrono::milliseconds(20);
 
 class AlsaPcm : public PcmDevice {
   public:
@@ -115,25 +120,38 @@ class AlsaPcm : public PcmDevice {
 class DeviceSink : public PcmSink {
   public:
     DeviceSink(std::unique_ptr<PcmDevice> device, std::string name, const PcmFormat& format,
-               std::shared_ptr<StreamRoom> room)
-        : device_(std::move(device)), name_(std::move(name)), format_(format), room_(std::move(room)) {}
+               std::shared_ptr<StreamRoom> room, int bufferMs)
+        : device_(std::move(device)),
+          name_(std::move(name)),
+          format_(format),
+          room_(std::move(room)),
+          bufferMs_(bufferMs) {}
 
     bool write(const std::uint8_t* frames, std::int64_t count) override {
         if (failed_) return false;
+        // A stream beginning again (after a rest) takes the room as it is now: it may have
+        // gone back toward where it began while the stream rested.
+        if (sincePrepared_ == 0 && room_->ms() != bufferMs_ &&
+            device_->state() == PcmDevice::State::Prepared && !resize(room_->ms()) && !reopen())
+            return fail();
         const int frameBytes = format_.bytesPerFrame();
         while (count > 0) {
             long r = device_->write(frames, static_cast<long>(count));
             if (r > 0) {
                 frames += r * frameBytes;
                 count -= r;
+                sincePrepared_ += r;
                 continue;
             }
             if (r == 0 || r == -EAGAIN) {
+                const SinkClock::time_point waitFrom = room_->clock()->now();
                 const int w = device_->wait(kWaitMs);
                 if (w > 0) {
                     // Room again: the device plays what it was given.
                     stalledWaits_ = 0;
                     reopens_ = 0;
+                    if (ranDryWaiting(room_->clock()->now() - waitFrom) && !moreRoom() && !reopen())
+                        return fail();
                     continue;
                 }
                 if (w == 0) {
@@ -144,7 +162,7 @@ class DeviceSink : public PcmSink {
                 r = w;
             }
             if (r == -EPIPE && moreRoom()) continue;
-            if (device_->recover(static_cast<int>(r)) < 0 && !reopen()) return fail();
+            if (!recover(static_cast<int>(r)) && !reopen()) return fail();
         }
         return true;
     }
@@ -156,8 +174,12 @@ class DeviceSink : public PcmSink {
             state != PcmDevice::State::Draining) {
             return 0;  // an underrun at the end: everything has been heard
         }
+        // A device not yet started again may not know what it holds (a sound server's stream
+        // after a rest or an underrun says nothing, or fails to say): it holds all it was given
+        // since.
         const long delay = device_->delay();
-        return delay < 0 ? 0 : delay;
+        if (state == PcmDevice::State::Prepared && delay <= 0) return sincePrepared_;
+        return std::max(0L, delay);
     }
 
     void flush() override {
@@ -168,9 +190,47 @@ class DeviceSink : public PcmSink {
         if (failed_) return;
         device_->drop();
         device_->prepare();
+        sincePrepared_ = 0;
     }
 
+    // Nothing is held while the stream rests: it takes the room as it is now, grown or gone
+    // back toward where it began, and again when it begins again.
+    void rest() override {
+        if (failed_) return;
+        if (room_->ms() != bufferMs_ && resize(room_->ms())) return;
+        discard();
+    }
+
+    bool ranDry() override {
+        if (failed_) return false;
+        const PcmDevice::State state = device_->state();
+        if (state != PcmDevice::State::Running && state != PcmDevice::State::Xrun) return false;
+        moreRoom();
+        return true;
+    }
+    int interruptions() override { return interruptions_; }
+
   private:
+    // A wait for room in a full buffer that took longer than the buffer lasts was kept from
+    // the processor: a device that holds next to nothing now ran dry meanwhile, whether or not
+    // it says so.
+    bool ranDryWaiting(SinkClock::time_point::duration waited) {
+        if (waited <= std::chrono::milliseconds(bufferMs_) + kWaitedPastBuffer) return false;
+        if (device_->state() != PcmDevice::State::Running) return false;
+        const long delay = device_->delay();
+        return delay >= 0 && delay < std::int64_t{format_.sampleRate} * bufferMs_ / 4000;
+    }
+    bool resize(int bufferMs) {
+        sincePrepared_ = 0;
+        if (device_->resize(bufferMs) < 0) return false;
+        bufferMs_ = bufferMs;
+        return true;
+    }
+    bool recover(int error) {
+        sincePrepared_ = 0;
+        return device_->recover(error) >= 0;
+    }
+
     // False when the device cannot be brought back.
     bool unstall() {
         switch (device_->state()) {
@@ -180,17 +240,21 @@ class DeviceSink : public PcmSink {
                 if (device_->start() >= 0) return true;
                 return reopen();
             case PcmDevice::State::Xrun:
-                return moreRoom() || device_->recover(-EPIPE) >= 0 || reopen();
+                return moreRoom() || recover(-EPIPE) || reopen();
             case PcmDevice::State::Suspended:
-                return device_->recover(-ESTRPIPE) >= 0 || reopen();
+                ++interruptions_;
+                return recover(-ESTRPIPE) || reopen();
             case PcmDevice::State::Disconnected:
                 return reopen();
             case PcmDevice::State::Other:
+                sincePrepared_ = 0;
                 return device_->prepare() >= 0 || reopen();
             case PcmDevice::State::Running:
             case PcmDevice::State::Draining:
                 break;
         }
+        // Holding sound and playing none of it: the sound is held back.
+        if (stalledWaits_ == 0) ++interruptions_;
         if (++stalledWaits_ < kStalledWaitsBeforeReopen) return true;
         return reopen();
     }
@@ -199,15 +263,20 @@ class DeviceSink : public PcmSink {
     // room, which it fills before it plays; false when it cannot be given it.
     bool moreRoom() {
         room_->underrun();
-        return device_->resize(room_->ms()) >= 0;
+        return resize(room_->ms());
     }
 
     bool reopen() {
         stalledWaits_ = 0;
+        sincePrepared_ = 0;
         if (++reopens_ > kReopensWithoutSound) return false;
+        ++interruptions_;
         device_->drop();
         device_->close();
-        return device_->open(name_, format_, room_->ms()) >= 0;
+        const int bufferMs = room_->ms();
+        if (device_->open(name_, format_, bufferMs) < 0) return false;
+        bufferMs_ = bufferMs;
+        return true;
     }
 
     bool fail() {
@@ -221,8 +290,11 @@ class DeviceSink : public PcmSink {
     std::string name_;
     PcmFormat format_;
     std::shared_ptr<StreamRoom> room_;
+    int bufferMs_;                    // the room the device was last given
+    std::int64_t sincePrepared_ = 0;  // frames given since it was last prepared
     int stalledWaits_ = 0;
     int reopens_ = 0;
+    int interruptions_ = 0;
     bool failed_ = false;
 };
 
@@ -238,11 +310,12 @@ std::unique_ptr<PcmSink> openPcmSink(std::unique_ptr<PcmDevice> device, const st
         return nullptr;
     }
     if (!room) room = std::make_shared<StreamRoom>();
-    if (const int rc = device->open(name, format, room->ms()); rc < 0) {
+    const int bufferMs = room->ms();
+    if (const int rc = device->open(name, format, bufferMs); rc < 0) {
         if (error) *error = device->errorText(rc);
         return nullptr;
     }
-    return std::make_unique<DeviceSink>(std::move(device), name, format, std::move(room));
+    return std::make_unique<DeviceSink>(std::move(device), name, format, std::move(room), bufferMs);
 }
 
 std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat& format, std::string* error,

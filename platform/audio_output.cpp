@@ -97,12 +97,33 @@ namespace {
 std::atomic<int> underrunsMet{0};
 }  // namespace
 
+StreamRoom::StreamRoom(std::shared_ptr<SinkClock> clock)
+    : clock_(clock ? std::move(clock) : steadySinkClock()), grownAt_(clock_->now()) {}
+
+int StreamRoom::msAt(SinkClock::time_point now) const {
+    int ms = grownMs_;
+    for (auto quiet = now - grownAt_; quiet >= kKeptFor && ms > kFirstMs; quiet -= kKeptFor)
+        ms = std::max(kFirstMs, ms / 2);
+    return ms;
+}
+
+int StreamRoom::ms() const {
+    std::lock_guard lock(m_);
+    return msAt(clock_->now());
+}
+
+int StreamRoom::underruns() const {
+    std::lock_guard lock(m_);
+    return underruns_;
+}
+
 void StreamRoom::underrun() {
+    std::lock_guard lock(m_);
     ++underruns_;
     ++underrunsMet;
-    int was = ms_.load();
-    while (!ms_.compare_exchange_weak(was, std::min(2 * was, kMostMs))) {
-    }
+    const SinkClock::time_point now = clock_->now();
+    grownMs_ = std::min(2 * msAt(now), kMostMs);
+    grownAt_ = now;
 }
 
 int underrunsSoFar() { return underrunsMet; }
@@ -163,20 +184,26 @@ namespace {
 // once it is back before its return is told (a server that accepts a stream may still take nothing).
 constexpr auto kRetryEvery = std::chrono::milliseconds(500);
 constexpr int kPlayedBeforeBackMs = 500;
-// How far off its time the sound may come, and for how long, before it is put back on it:
-// more than a device's own unevenness (its reports of what it holds jitter by a millisecond
-// or two), less than what an outage does to it (a device lost with what it held, a new
-// stream slow to start).
+// How far off its time the sound may come after an outage, and for how long, before it is put
+// back on it: more than a device's own unevenness (its reports of what it holds jitter by a
+// millisecond or two), less than what an outage does to it (a device lost with what it held,
+// a new stream slow to start). Once the sound has kept its time for kInTimeAgainFor, the outage
+// is over.
 constexpr int kOffTimeBeforeMendMs = 20;
 constexpr auto kOffTimeFor = std::chrono::milliseconds(50);
+constexpr auto kInTimeAgainFor = std::chrono::seconds(1);
 // What a device reports before it has played this much of a sound is not yet its pace: a
 // stream that has not started may report what it holds as heard.
 constexpr int kPlayedBeforeTimingMs = 200;
-// A device that ran dry plays again once it has filled its room (at most StreamRoom's
-// bound) and its stream has started: until then it falls later still.
-constexpr auto kRefillFor = std::chrono::milliseconds(StreamRoom::kMostMs + 200);
-// A device's clock may run apart from ours by a little: the time kept follows it by up to
-// this much a second.
+// A writer away this much longer than the sound the device held ran it dry.
+constexpr auto kDryAfter = std::chrono::milliseconds(20);
+// Heard this much later than the reports put it a moment before (more than they move by
+// themselves, a sound server reckoning its latency anew), the sound was held back.
+constexpr auto kHeldBack = std::chrono::milliseconds(50);
+// Outside an outage the time kept is where the device's reports put it, each report moving
+// it this part of the way (so one uneven report does not). In an outage it stays, following
+// only a device's clock that runs apart from ours, by up to kFollowDeviceMsPerSecond.
+constexpr int kFollowShare = 8;
 constexpr double kFollowDeviceMsPerSecond = 1.0;
 
 class ReturningSink : public PcmSink {
@@ -207,6 +234,7 @@ class ReturningSink : public PcmSink {
                 silent_.reset();
                 played_ = 0;
                 newInner();
+                outageSeen();
                 padOwed_ = held;
             }
         }
@@ -233,6 +261,7 @@ class ReturningSink : public PcmSink {
             written_ += count;
         }
         keepTime();
+        noteHeld();
         return true;
     }
     std::int64_t queuedFrames() override {
@@ -252,6 +281,7 @@ class ReturningSink : public PcmSink {
         inner().discard();
         mends_.clear();
         owed_ = padOwed_ = 0;
+        heldAt_.reset();
     }
     bool silent() override { return !sink_; }
     std::int64_t framesLate() override { return owed_; }
@@ -306,6 +336,7 @@ class ReturningSink : public PcmSink {
         nextTry_ = clock_->now() + kRetryEvery;
         const std::int64_t lost = lastInnerQueued_;
         newInner();
+        outageSeen();
         // What the device held when it went would have been heard by now: the silent clock
         // begins with as much.
         padOwed_ = lost;
@@ -313,44 +344,65 @@ class ReturningSink : public PcmSink {
     // What the sink before held is gone, heard or not.
     void newInner() {
         innerSince_.reset();
+        heardBefore_ = 0;
+        heldAt_.reset();
+        interruptionsSeen_ = 0;
         lastInnerQueued_ = 0;
         innerWritten_ = 0;
         mends_.clear();
         offSince_.reset();
         owed_ = padOwed_ = 0;
     }
-    // The sink in use has played long enough for its reports to give its pace: as long by its
-    // own report and by the clock since its first frame (a stream just opened may report all
-    // it was given as heard at once).
+    // An outage: the device went or came back, or its sink says it stopped playing what it
+    // held or lost it. The sound is to be put back on its time, which stays where it was.
+    void outageSeen() {
+        outage_ = true;
+        offSince_.reset();
+        inTimeSince_.reset();
+    }
+    void seeInterruptions() {
+        if (const int i = inner().interruptions(); i != interruptionsSeen_) {
+            interruptionsSeen_ = i;
+            outageSeen();
+        }
+    }
+    // The sink in use has played long enough since its time was last taken up (its first
+    // frame, or its first after it ran dry) for its reports to give its pace: as long by its own
+    // report and by the clock (a stream just opened may report all it was given as heard at
+    // once), and it says it holds sound (one just started may not yet know what it holds).
     bool playing() {
         const std::int64_t enough = std::int64_t{format_.sampleRate} * kPlayedBeforeTimingMs / 1000;
-        return innerSince_ && framesIn(clock_->now() - *innerSince_) >= enough &&
-               innerWritten_ - innerQueued() >= enough;
+        if (!innerSince_ || framesIn(clock_->now() - *innerSince_) < enough) return false;
+        const std::int64_t queued = innerQueued();
+        return queued > 0 && innerWritten_ - queued - heardBefore_ >= enough;
     }
     // How much later than its time the next frame written would be heard; early is below 0.
     std::int64_t framesOffTime() { return framesIn(clock_->now() - *start_) + innerQueued() - written_; }
-    // A sound off its time for good is put back on it: what it is late by is owed as
-    // frames to skip, what it is early by as silence to put in.
+    // The device ran dry when its writer was away (kept from the processor) for longer than
+    // the sound it held: it may say so (an underrun its sink tells the room of) or not, and
+    // then its sink is told. After an outage, until the sound has kept its time again, a
+    // sound off its time is put back on it: what it is late by is owed as frames to skip,
+    // what it is early by as silence to put in. Otherwise it goes on as the device plays it.
     void checkTime() {
-        if (owed_ > 0 || !start_ || !playing()) return;
+        const SinkClock::time_point now = clock_->now();
+        if (underrunTold()) return;
+        if (heldAt_ && now - *heldAt_ > durationOf(held_) + kDryAfter && inner().ranDry()) {
+            underrunsSeen_ = room_->underruns();
+            takeTimeAnew();
+            return;
+        }
+        seeInterruptions();
+        if (!outage_ || owed_ > 0 || !start_ || !playing()) return;
         const std::int64_t off = framesOffTime();
         if (std::abs(off) <= std::int64_t{format_.sampleRate} * kOffTimeBeforeMendMs / 1000) {
             offSince_.reset();
-            underrunsSeen_ = room_->underruns();
+            if (!inTimeSince_)
+                inTimeSince_ = now;
+            else if (now - *inTimeSince_ >= kInTimeAgainFor)
+                outage_ = false;
             return;
         }
-        const SinkClock::time_point now = clock_->now();
-        if (off > 0 && (now < refilling_ || ranDry())) {
-            // Late because the device ran dry: its writer was kept from the processor. The
-            // sound is heard that much later from now on, whatever its writer: one paced by
-            // the clock cannot write further ahead than its lead, and skipping would leave
-            // the device as short of sound as before, to run dry again and again. Until the
-            // device plays again, filling its room, it falls later still.
-            *start_ += durationOf(off);
-            refilling_ = now + kRefillFor;
-            offSince_.reset();
-            return;
-        }
+        inTimeSince_.reset();
         if (!offSince_) offSince_ = now;
         if (now - *offSince_ < kOffTimeFor) return;
         offSince_.reset();
@@ -359,32 +411,67 @@ class ReturningSink : public PcmSink {
         else
             padOwed_ = -off;
     }
-    // The device ran dry, or nearly, since the sound was last in time: it told an underrun,
-    // or holds less than a quarter of its room. (One that held the sound back holds all it
-    // was given.)
-    bool ranDry() {
+    // An underrun the device's sink told the room of since the time was last taken up.
+    bool underrunTold() {
         const int underruns = room_->underruns();
-        const bool told = underruns != underrunsSeen_;
+        if (underruns == underrunsSeen_) return false;
         underrunsSeen_ = underruns;
-        return told || innerQueued() < std::int64_t{format_.sampleRate} * room_->ms() / 4000;
+        takeTimeAnew();
+        return true;
     }
-    // When the first frame was heard: taken once the device plays at its pace, then
-    // following its clock where it runs apart from ours, never by the jump of an outage.
+    // The device ran dry: its writer held the sound back, not the device, and the sound is
+    // heard that much later from then on, whatever its writer (one paced by the clock cannot
+    // write further ahead than its lead: skipping would leave the device as short of sound as
+    // before, to run dry again and again). The device plays again once it has filled its
+    // room, and its reports give its pace again only once it has played a while: the time is
+    // taken up again from them then. In an outage the time stays where it was: what fell into
+    // the outage is not heard, and what the device's running dry held back with it.
+    void takeTimeAnew() {
+        if (!outage_) start_.reset();
+        offSince_.reset();
+        inTimeSince_.reset();
+        heldAt_.reset();
+        owed_ = padOwed_ = 0;
+        innerSince_ = clock_->now();
+        heardBefore_ = innerWritten_ - innerQueued();
+    }
+    // What the device holds as its writer leaves it, once its reports give its pace.
+    void noteHeld() {
+        if (!playing()) {
+            heldAt_.reset();
+            return;
+        }
+        held_ = innerQueued();
+        heldAt_ = clock_->now();
+    }
+    // When the first frame was heard: taken once the device plays at its pace, then following
+    // its reports; in an outage it stays, following only a clock that runs apart from ours,
+    // never the jump of the outage.
     void keepTime() {
-        if (!playing()) return;
+        if (underrunTold() || !playing()) return;
+        seeInterruptions();
         const std::int64_t heard = written_ - queuedFrames();
         const SinkClock::time_point now = clock_->now();
         const SinkClock::time_point start = now - durationOf(heard);
-        if (!start_) {
-            start_ = start;
-            followed_ = now;
-            return;
-        }
         const auto follow =
             std::chrono::duration_cast<Duration>((now - followed_) * (kFollowDeviceMsPerSecond / 1000));
         followed_ = now;
+        if (!start_) {
+            start_ = start;
+            return;
+        }
         const Duration apart = start - *start_;
-        if (std::chrono::abs(apart) <= std::chrono::milliseconds(kOffTimeBeforeMendMs))
+        if (!outage_ && apart > kHeldBack) {
+            // Heard later than the device's reports put it a moment ago, though the writer was
+            // not away: the device ran dry where its reports do not show (a sound server's
+            // stream did not get in time what was given to it, the thread that sends it kept
+            // from the processor). The room grows for the stream's next beginning.
+            room_->underrun();
+            underrunsSeen_ = room_->underruns();
+            *start_ = start;
+        } else if (!outage_)
+            *start_ += apart / kFollowShare;
+        else if (std::chrono::abs(apart) <= std::chrono::milliseconds(kOffTimeBeforeMendMs))
             *start_ += std::clamp(apart, -follow, follow);
     }
 
@@ -399,16 +486,23 @@ class ReturningSink : public PcmSink {
     std::int64_t written_ = 0;       // every frame of the sound given, those skipped too
     std::int64_t innerWritten_ = 0;  // the frames given to the sink in use now, silence put in too
     std::deque<Mend> mends_;
-    std::optional<SinkClock::time_point> start_;       // when the first frame was heard
-    SinkClock::time_point followed_{};                 // when the start last followed the device
-    std::optional<SinkClock::time_point> innerSince_;  // when the sink in use got its first frame
-    std::optional<SinkClock::time_point> offSince_;    // since when the sound has been off its time
-    std::int64_t owed_ = 0;                            // frames still to skip
-    std::int64_t padOwed_ = 0;                         // silence still to put in
+    std::optional<SinkClock::time_point> start_;  // when the first frame was heard
+    SinkClock::time_point followed_{};            // when the start last followed the device
+    // When the sink in use got its first frame, or its first after it ran dry, and what it had
+    // played then by its report.
+    std::optional<SinkClock::time_point> innerSince_;
+    std::int64_t heardBefore_ = 0;
+    std::optional<SinkClock::time_point> offSince_;     // since when the sound has been off its time
+    std::optional<SinkClock::time_point> inTimeSince_;  // since when it has kept its time again
+    bool outage_ = false;                               // put back on its time until it keeps it
+    int interruptionsSeen_ = 0;
+    std::int64_t owed_ = 0;     // frames still to skip
+    std::int64_t padOwed_ = 0;  // silence still to put in
     std::int64_t lastInnerQueued_ = 0;
+    std::int64_t held_ = 0;                        // what the device held as its writer left it
+    std::optional<SinkClock::time_point> heldAt_;  // and when
     std::shared_ptr<StreamRoom> room_;
-    int underrunsSeen_ = 0;              // the room's underruns when the sound was last in time
-    SinkClock::time_point refilling_{};  // until when a device that ran dry may still be filling
+    int underrunsSeen_ = 0;  // the room's underruns when the time was last taken up
 };
 
 }  // namespace

@@ -4,11 +4,11 @@
 // at the rate the clock gives. Both queue a little ahead and report what is still
 // queued, so a player's position is what has been written less what is not yet heard.
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/audio_output.h"
@@ -37,27 +37,46 @@ class PcmSink {
     // device waits, neither playing nor underrunning, until the next write; from that one on
     // the sound keeps its time anew.
     virtual void rest() { discard(); }
+    // Its writer found that it ran dry (it was away for longer than the sound the sink held),
+    // whether or not the device said so: a device begins again with more room, as after an
+    // underrun it tells. False when the sink finds otherwise (its device is gone).
+    virtual bool ranDry() { return true; }
+    // How often the device stopped playing what it was given (it took nothing for a while
+    // though it held sound) or lost it (it had to be opened again): an outage, after which the
+    // sound is put back on its time.
+    virtual int interruptions() { return 0; }
 };
 
 // How much sound a stream holds ahead of what is heard. It begins small, so a sound starts
 // soon after it is asked for; each underrun (a device that played all it held before more
-// came: its writer was kept from the processor) doubles it, up to kMostMs, and it never
-// shrinks while its owner lives, since a machine busy enough to starve a stream once will
-// do so again. Shared by the sinks of one owner (a player's output, the synthesizer) and
-// read by their threads.
+// came: its writer was kept from the processor) doubles it, up to kMostMs. A room not
+// needed for a while (kKeptFor without an underrun) halves, and halves again after as long
+// once more, back to where it began: a machine busy for a moment does not keep every later
+// sound that much late. A stream takes the room as it is when it opens and when it rests.
+// Shared by the sinks of one owner (a player's output, the synthesizer) and read by their
+// threads.
 class StreamRoom {
   public:
     static constexpr int kFirstMs = 100;
     static constexpr int kMostMs = 400;
+    static constexpr std::chrono::seconds kKeptFor{60};
 
-    int ms() const { return ms_; }
-    int underruns() const { return underruns_; }
+    explicit StreamRoom(std::shared_ptr<SinkClock> clock = steadySinkClock());
+    // What the room and the streams that share it keep time by.
+    const std::shared_ptr<SinkClock>& clock() const { return clock_; }
+    int ms() const;
+    int underruns() const;
     // An underrun met: the room doubles, up to the bound.
     void underrun();
 
   private:
-    std::atomic<int> ms_{kFirstMs};
-    std::atomic<int> underruns_{0};
+    int msAt(SinkClock::time_point now) const;
+
+    std::shared_ptr<SinkClock> clock_;
+    mutable std::mutex m_;
+    int grownMs_ = kFirstMs;
+    SinkClock::time_point grownAt_;
+    int underruns_ = 0;
 };
 // Every underrun a stream of this process has met, for a check that a stream stays recovered.
 int underrunsSoFar();
@@ -117,7 +136,10 @@ std::unique_ptr<PcmDevice> alsaPcmDevice();
 // when none is given); null when it does not open. A device that stops taking samples is
 // started, recovered or opened again; only when it cannot be opened again does the sink
 // fail, and then it says so once through the sound-device-lost handler. An underrun grows
-// the room, and the device's buffer with it.
+// the room, and the device's buffer with it: one the device tells, one its writer finds
+// (`ranDry`), or a wait for room that lasted longer than the room while the device now holds
+// next to nothing. A room grown or gone back otherwise is taken when the stream rests and
+// when it begins again.
 std::unique_ptr<PcmSink> openPcmSink(std::unique_ptr<PcmDevice> device, const std::string& name,
                                      const PcmFormat& format, std::string* error,
                                      std::shared_ptr<StreamRoom> room = nullptr);
@@ -127,20 +149,23 @@ std::unique_ptr<PcmSink> openAlsaSink(const std::string& device, const PcmFormat
 // A device that may go away and come back (a sound server restarted), or come late (one
 // started after the program): writes go to the sink `open` gives while it takes them. When
 // it fails (its sink tells the loss) or does not open (told as a loss), they go on on the
-// silent clock, queuing `silentQueueMs` ahead, while `open` is
-// tried again about twice a second; once a sink opened again has played half a second, the
-// return is told. Never fails.
-// It keeps the sound in time with the clock from when its first frame was heard: whatever
-// held the sound back (a device that stopped taking frames, a server restarted, a new
-// stream slow to start after that) is made up by skipping what would be heard late, and a
-// device that lost what it held gets silence until the sound is due; so what fell into the
-// outage is not heard and the rest comes when it is due. Only the beginning may wait for the
-// device: nothing is skipped before the first frame was heard. Nor is anything skipped
-// after the device ran dry (an underrun, told by the sinks of `open` to `room`, or a device
-// found holding less than a quarter of its room): its writer held the sound back, not the
-// device, and the sound is heard that much later from then on. A writer paced by the
+// silent clock, queuing `silentQueueMs` ahead, while `open` is tried again about twice a
+// second; once a sink opened again has played half a second, the return is told. Never
+// fails.
+// Only an outage puts silence in or skips sound: the device lost or back, or its sink telling
+// that it stopped playing what it held or lost it (`interruptions`). Then the sound is put
+// back on its time, kept from when its first frame was heard: whatever held it back (a device
+// that stopped taking frames, a server restarted, a new stream slow to start after that) is
+// made up by skipping what would be heard late, and a device that lost what it held gets
+// silence until the sound is due; so what fell into the outage is not heard and the rest
+// comes when it is due. Only the beginning may wait for the device: nothing is skipped before
+// the first frame was heard. Otherwise the sound goes on as the device plays it, its time
+// following the device's reports. A device that ran dry (its writer kept from the processor
+// for longer than the sound it held: an underrun its sink tells `room` of, a writer away for
+// that long, or the sound heard later than the reports put it though the writer was there)
+// grows the room, and the sound is heard that much later from then on: a writer paced by the
 // clock (the synthesizer) cannot write further ahead than its lead, so skipping would leave
-// the device as short of sound as before, and it would run dry again and again.
+// the device as short of sound as before, to run dry again and again.
 std::unique_ptr<PcmSink> returningSink(std::function<std::unique_ptr<PcmSink>()> open,
                                        const std::string& device, const PcmFormat& format,
                                        int silentQueueMs = 50,

@@ -33,9 +33,11 @@ DocumentSession::DocumentSession(Parts parts, SessionWindow& window)
       editor_(parts.editor),
       undo_(parts.undo),
       dialogs_(parts.dialogs),
+      glyphs_(parts.glyphs),
       pitch_(parts.pitch),
       perform_(parts.perform),
       window_(window),
+      programVersion_(parts.programVersion),
       atlas_(programAtlas()),
       drawing_{canvases.state,
                parts.score,
@@ -52,12 +54,7 @@ DocumentSession::DocumentSession(Parts parts, SessionWindow& window)
                           canvases.form3x.ZumPenceresi, canvases.imzapenceresi},
              *this),
       commands_(parts.score, *this, parts.dialogs, parts.programFolder),
-      lineEditor_(parts.score, parts.editor, parts.undo, commands_, *this, *this, parts.dialogs) {}
-
-EditHost& DocumentSession::editHost() {
-    ZELMOR_ASSERT(editHost_ != nullptr);
-    return *editHost_;
-}
+      lineEditor_(parts.score, parts.editor, parts.undo, *this) {}
 
 // --- Canvases -------------------------------------------------------------------------------------
 
@@ -66,29 +63,16 @@ void DocumentSession::makeViewCanvases(QColor paper) {
     // drawing sets its own.
     canvases.state.setScale(kEditLineScale);
     canvases.state.KeySigStep = canvases.state.hatve;
-    // The page area from the printable A4 area at 15 twips per pixel.
-    const float pageTwipsW = 10566.4f, pageTwipsH = 15087.6f;
-    const int W = static_cast<int>(roundHalfEven(pageTwipsW / 15.0f));
-    const int H = static_cast<int>(roundHalfEven(pageTwipsH / 15.0f));
-    const float previewFactor = 0.95f;
-    const int previewW = static_cast<int>(roundHalfEven(previewFactor * W));       // 669
-    const int zoomW = static_cast<int>(roundHalfEven(previewFactor * W * 3));      // 2006
-    const int editW = static_cast<int>(roundHalfEven(previewFactor * W * 3 / 2));  // 1003
-    const int editH = static_cast<int>(roundHalfEven(384 / 2.0));                  // 192
-    canvases.sayfa = Canvas(W, H, paper);
-    canvases.baskı_penceresi = Canvas(3 * W, 3 * H);
+    canvases.sayfa = Canvas(kPageWidth, kPageHeight, paper);
+    canvases.baskı_penceresi = Canvas(3 * kPageWidth, 3 * kPageHeight);
     // The last strip is a strip high, the others a strip's spacing.
     const int previewH = (kLineCapacity - 1) * kStripSpacing + kStripHeight;
-    canvases.önizleme = Canvas(previewW, previewH);
-    // The left margin of a preview strip on the page.
-    pages_.solmarj = static_cast<std::int16_t>(roundHalfEven((W - previewW) / 2.0));
-    canvases.form3x.ZumPenceresi = Canvas(zoomW, kZoomCanvasHeight);
-    canvases.Picture1 = Canvas(editW, editH);
-    canvases.Picture3 = Canvas(editW, editH);
-    canvases.Picture7 = Canvas(editW, editH);
-    canvases.state.CanvasWidth = static_cast<std::int16_t>(editW);
-    pages_.editCanvasWidth = editW;
-    pages_.editCanvasHeight = editH;
+    canvases.önizleme = Canvas(kPreviewWidth, previewH);
+    canvases.form3x.ZumPenceresi = Canvas(kZoomCanvasWidth, kZoomCanvasHeight);
+    canvases.Picture1 = Canvas(kEditCanvasWidth, kEditCanvasHeight);
+    canvases.Picture3 = Canvas(kEditCanvasWidth, kEditCanvasHeight);
+    canvases.Picture7 = Canvas(kEditCanvasWidth, kEditCanvasHeight);
+    canvases.state.CanvasWidth = static_cast<std::int16_t>(kEditCanvasWidth);
 }
 
 void DocumentSession::makeStartPictures(QColor paper) {
@@ -133,8 +117,10 @@ void DocumentSession::switchView(DocumentView to) {
 }
 
 void DocumentSession::leavingEditView() {
-    // Either answer settles the edits; without a question the handles go on their own.
-    if (!lineEditor_.leave()) leaveHandleMode();
+    // Either answer settles the edits, and the windows that edit the line go with the view.
+    askAboutEdits();
+    closeWindows();
+    leaveHandleMode();
     window_.editViewLeft();
 }
 
@@ -152,7 +138,11 @@ void DocumentSession::showLineOfMenu() {
 void DocumentSession::chooseLine(int line) {
     if (!score_.pieceOpen()) return;
     leaveHandleMode();
-    lineEditor_.choose(line);
+    // The line shown chosen again is read again from the piece: its edits are asked about
+    // as another line's would be, or they would be gone without a word.
+    askAboutEdits();
+    closeWindows();
+    lineEditor_.show(line);
 }
 
 void DocumentSession::drawPage(bool rebuildTitles, bool rebuildStrips) {
@@ -164,11 +154,26 @@ void DocumentSession::drawPage(bool rebuildTitles, bool rebuildStrips) {
     pages_.SayfaYaz(rebuildTitles, rebuildStrips);
     window_.pageDrawn();
     window_.setBusyCursor(false);
-    // Only an open or a new piece rebuilds the titles and strips: the editor then holds the
-    // chooser's line of this piece, not the line left from the previous piece.
-    if (!rebuildTitles || !rebuildStrips) return;
-    lineEditor_.pieceOpened(window_.lineChooserValue());
-    window_.pieceShown();
+}
+
+void DocumentSession::turnPage(int page) {
+    if (!score_.pieceOpen()) return;
+    pages_.turnPage(page);
+    window_.setPageLabel(pages_.pageCaption);
+    window_.pageDrawn();
+}
+
+void DocumentSession::forgetPreviousPiece() {
+    // What was kept of the piece shown before names its lines and passages, which this
+    // piece does not have: the line of the page's line menu, the line copied or moved with
+    // that menu (a paste would take this piece's line of that number, a move empty it), a
+    // marking begun in the plan, and the passage marks of notes moved and waiting to be
+    // pasted, which now paste as copied notes do.
+    pages_.kendi = pages_.üstü = pages_.altı = 0;
+    editor_.SıfırdaKopyaVar = 0;
+    editor_.Clipboard.marks.clear();
+    perform_.PassageMarkState = "BasBekler";
+    perform_.marked = {};
 }
 
 // --- The edited line ----------------------------------------------------------------------------
@@ -182,47 +187,6 @@ void DocumentSession::drawEditedLine(CurveSelection leftOut) {
     lineEditor_.lineDrawn();
     if (leftOut != CurveSelection{}) renderer_.elemyaz2(line, leftOut);
     window_.editCanvasDrawn();
-}
-
-PressOutcome DocumentSession::pressOnCanvas(int buttons, int shift, double x, double y,
-                                            const MousePreferences& prefs) {
-    PressOutcome out{};
-    lineEditor_.press([&] {
-        out = Picture1_MouseDown(score_, editor_, editHost(), prefs, buttons, shift, x, y);
-        if (out == PressOutcome::Paste) {
-            editor_.iconx = static_cast<int>(std::nearbyint(x));
-            yapıştır(score_, editor_, editHost(), lineEditor_.line());
-        }
-        if (out == PressOutcome::Gesture) {
-            editor_.PressX = x;
-            editor_.PressY = y;
-            // The gesture's marks are drawn over the line as it is now.
-            canvases.Picture1.keepDrawingAsPicture();
-        }
-    });
-    return out;
-}
-
-void DocumentSession::pressOnEndBarChooser(double x, double y) {
-    if (!score_.pieceOpen()) return;
-    lineEditor_.change([&] {
-        chooseEndBar(score_.CurrentLine, x, y);
-        drawEditedLine();
-    });
-}
-
-void DocumentSession::moveLineSlider(LineSlider slider, int value) {
-    if (!score_.pieceOpen()) return;
-    lineEditor_.change([&] {
-        setLineSlider(score_.CurrentLine, slider, value);
-        drawEditedLine();
-    });
-}
-
-void DocumentSession::leaveHandleMode() {
-    if (!editor_.handles.HandleModeActive) return;
-    Mn_Edit_Click(editor_.handles);
-    window_.handlesRemoved();
 }
 
 void DocumentSession::showingLine(int line) {
@@ -250,11 +214,13 @@ void DocumentSession::lineShown(int line) {
     window_.lineShown(line);
 }
 
-void DocumentSession::turnPage(int page) {
-    if (!score_.pieceOpen()) return;
-    pages_.turnPage(page);
-    window_.setPageLabel(pages_.pageCaption);
-    window_.pageDrawn();
+void DocumentSession::lineRestored() {
+    // The handles shown follow the line as it came back.
+    if (editor_.handles.HandleModeActive) {
+        placeHandlesAgain(editor_.handles, score_.CurrentLine, canvases.state.StaffOriginY);
+        window_.handlesChanged();
+    }
+    window_.lineRestored();
 }
 
 // --- The page's line menu --------------------------------------------------------------------------
@@ -266,24 +232,41 @@ void DocumentSession::moveLineOfMenu() { Mn_SatırTaşı_Click(editor_, pages_.k
 void DocumentSession::pasteOntoLineOfMenu() {
     const std::vector<int> changed = Mn_SatıraYapıştır_Click(score_, editor_, dialogs_, pages_.kendi);
     if (changed.empty()) return;
-    for (int line : changed) pages_.satır_hazırla(line);
+    for (int line : changed) rowsChanged({line});
     drawPage(false, false);
 }
 
 // --- Dialogs ----------------------------------------------------------------------------------------
 
 std::optional<std::string> DocumentSession::headerFont(int fontNo, FontPicker& picker) {
-    // In the edit view the line is drawn anew in the new font, which may lay it out anew:
-    // a change of the line like any other. Elsewhere the line is not shown, and the next
-    // showing reads and draws it afresh.
-    const bool lineShown = view_ == DocumentView::Edit;
-    std::optional<std::string> refusal;
-    auto font = [&] { refusal = editHeaderFont(score_, fontNo, picker, *this, lineShown); };
-    if (lineShown)
-        lineEditor_.change(font);
-    else
-        font();
-    return refusal;
+    // A choice waiting for its press or a drag is no part of a font: they settle first.
+    if (editing()) lineEditor_.settlePending();
+    const FontRecord before = score_.Header.Fonts.at(static_cast<std::size_t>(fontNo - 1));
+    if (auto refusal = chooseHeaderFont(score_, fontNo, picker)) return refusal;
+    const bool changed = score_.Header.Fonts.at(static_cast<std::size_t>(fontNo - 1)) != before;
+    if (changed) lineLookChanged();
+    // The lyric font is the page's lyric blocks': the page is shown with them, whatever
+    // was chosen.
+    if (fontNo == 2) {
+        for (int i = 1; i <= 6; ++i) pages_.güfte_hazırla(i);
+        drawPage(false, false);
+    } else if (changed && view_ == DocumentView::Page) {
+        drawPage(false, false);
+    }
+    return std::nullopt;
+}
+
+void DocumentSession::lineLookChanged() {
+    auto layOut = [this](LineRecord& l) { renderer_.layOut(l, lineSliderValue(l, LineSlider::MaxSpacing)); };
+    for (int n = 1; n <= kLineCapacity; ++n)
+        if (score_.line(n).Count > 0) layOut(score_.line(n));
+    pages_.sayfa_hazırla();
+    canvases.state.setScale(kEditLineScale);
+    if (editing()) {
+        drawEditedLine();
+        lineEditor_.relaidOut(layOut);
+    }
+    window_.rowsChanged();
 }
 
 std::optional<std::string> DocumentSession::confirmTitles(const std::array<TitleBox, 9>& boxes) {
@@ -307,15 +290,7 @@ const QImage& DocumentSession::composeOutputPage() {
     return canvases.baskı_penceresi.image();
 }
 
-// --- Writes -----------------------------------------------------------------------------------------
-
-void DocumentSession::passagesBeforeWrite(Score& score) {
-    // In the plan view the table is what the user works on, and the marks are old.
-    if (perform_.PlanViewActive) return;
-    followRenumbering(zelmor::passagesBeforeWrite(score, lineEditor_.line(), dialogs_));
-    // The mend of the line shown is no edit of the user's: an undo comes back to it.
-    lineEditor_.keepAsShown();
-}
+// --- Passages ---------------------------------------------------------------------------------------
 
 void DocumentSession::followRenumbering(const PassageRenumbering& renumbering) {
     undo_.renumberPassageMarks(renumbering);
@@ -323,24 +298,21 @@ void DocumentSession::followRenumbering(const PassageRenumbering& renumbering) {
     window_.passagesRenumbered(renumbering);
 }
 
-// --- The rest of the piece commands' window ---------------------------------------------------------
-
-void DocumentSession::setLineChooserMaximum(int maximum) {
-    pages_.lineChooserMaximum = maximum;
-    window_.setLineChooserMaximum(maximum);
-}
-
-// A store leaves the state at whatever scale its strip was drawn; the edit scale comes back.
-void DocumentSession::resetDrawingState() { canvases.state.setScale(kEditLineScale); }
-
-void DocumentSession::derivePitchAndDuration(Score& score, int line) { ses(score, line, pitch_, dialogs_); }
-
-void DocumentSession::assignPassageLevels(Score& score) { AssignPassageLevels(score, dialogs_); }
+// --- What the drawing needs -------------------------------------------------------------------------
 
 void DocumentSession::drawZoomLine(const LineRecord& line) { renderer_.elemyaz4(line); }
 
 std::unique_ptr<TextPreparation> DocumentSession::prepareZoomLines(int first, int last) {
     return renderer_.prepareZoomSyllables(first, last);
+}
+
+void DocumentSession::playNoteTone(int position) {
+    const double f = pitch_.StaffFrequencyTable[static_cast<std::size_t>(position)][kStaffSteps];
+    window_.playTwoToneBeep(f, f, 3000);
+}
+
+void DocumentSession::workOutPitchAndDuration(const Score& score, LineRecord& line) {
+    derivePitchAndDuration(line, score.Header.UserKey, pitch_, dialogs_);
 }
 
 }  // namespace zelmor

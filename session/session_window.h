@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "edit/editor_state.h"
 #include "model/passage_levels.h"
 #include "model/records.h"
 
@@ -63,14 +64,29 @@ class SessionWindow {
     virtual void lineShown(int line) = 0;
     // The mark "!" of edits not yet stored.
     virtual void showChangedMark(bool shown) = 0;
+    // The frame the edit canvas's widget draws around the canvas, in pixels: what lies over
+    // the canvas is placed against the widget's edges.
+    virtual int editCanvasFrame() const { return 0; }
     // The edit canvas was drawn: its widget shows it, the expression handles stand where the
     // drawing put them.
     virtual void editCanvasDrawn() = 0;
     // The line came back from the history or lost a choice waiting for its press: the
-    // pointer and the layout handles follow it.
+    // pointer follows it.
     virtual void lineRestored() = 0;
-    // The layout handles were removed.
-    virtual void handlesRemoved() = 0;
+    // The layout handles changed (placed, moved, removed): their labels follow.
+    virtual void handlesChanged() = 0;
+    // The mode buttons show `mode`.
+    virtual void modeShown(EditMode mode) = 0;
+    // The pen palette's strips changed their look.
+    virtual void penPaletteChanged() {}
+    // The selection toolbar goes, and the element palette.
+    virtual void selectionToolbarHidden() {}
+    virtual void elementPaletteHidden() {}
+    // A beam group made by hand: the beam window opens where the session's
+    // beamWindowPlace says.
+    virtual void beamWindowOpened() {}
+    // The windows of the edit view were settled and closed.
+    virtual void editWindowsClosed() {}
 
     // --- Pictures of the pages --------------------------------------------------------------
     virtual void setPageSliders(int top, int spacing) = 0;  // SeviyeSürgüsü, SıklıkSürgüsü
@@ -89,6 +105,8 @@ class SessionWindow {
     // The marks kept outside the lines (the undo history, moved notes waiting to be pasted)
     // followed a renumbering of the passages.
     virtual void passagesRenumbered(const PassageRenumbering&) {}
+    // Rows of the piece changed (a store, the line menu): what counts them follows.
+    virtual void rowsChanged() {}
 };
 
 }  // namespace zelmor

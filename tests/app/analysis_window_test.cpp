@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +16,10 @@
 #include <vector>
 
 #include "analysis/histograms.h"
+#include "app/main_window.h"
+#include "app/page_view.h"
+#include "page/pages.h"
+#include "session/document_session.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -320,11 +326,57 @@ TEST_F(AnalysisWindowTest, TheCensusIsTakenWhenTheWindowIsLoaded) {
     EXPECT_EQ(a->ahenkShift(), 0);
 }
 
+// The window open beside the editor follows every store of a line: the counts and the
+// bars are those of the piece's stored lines after "Kaydet" and after a line pasted from the
+// page's line menu, as a window opened afresh would show them.
+TEST_F(AnalysisWindowTest, TheCountsFollowEveryStoreOfALine) {
+    addNotes(1, 10, 93);
+    ASSERT_TRUE(p->window().session().saveFile());
+    AnalysisWindow* a = open();
+    ASSERT_NE(a, nullptr);
+    const QImage before = a->adetCanvas().image().copy();
+    ASSERT_EQ(a->census().PitchNoteCounts[93], 10);
+
+    // Line 2 in the editor gets five notes of pitch 84 and is stored.
+    ARAYUZ& w = p->window();
+    w.pageView().pages().kendi = 2;
+    w.Mn_SatırEdit_Click();
+    w.session().lineEditor().change([&] {
+        LineRecord& line = score().CurrentLine;
+        for (int i = 0; i < 5; ++i) {
+            ElementRecord& e = line.Elements[++line.Count];
+            e = ElementRecord{};
+            e.Kind = 10;
+            e.NoteValue = 4;
+            e.Width = 12;
+            e.NoteSize = 30;
+        }
+    });
+    QTest::mouseClick(p->find<QPushButton>("Command2"), Qt::LeftButton);
+    const int stored = score().line(2).Count;
+    ASSERT_EQ(stored, 5);
+    const int pitch = score().line(2).Elements[1].PitchIndex;
+    ASSERT_NE(pitch, 0);
+    EXPECT_EQ(a->census().PitchNoteCounts[static_cast<std::size_t>(pitch)], 5) << "Kaydet";
+    EXPECT_NE(a->adetCanvas().image(), before) << "the bars follow";
+
+    // The page's line menu copies line 2 onto line 4.
+    w.Image2_Click();
+    Pages& pages = w.pageView().pages();
+    pages.kendi = 2;
+    w.findChild<QAction*>(QString::fromUtf8("Mn_SatırKopyala"))->trigger();
+    pages.kendi = 4;
+    emit w.findChild<QMenu*>("Mn_Kendi")->aboutToShow();
+    w.findChild<QAction*>(QString::fromUtf8("Mn_SatıraYapıştır"))->trigger();
+    ASSERT_EQ(score().line(4).Count, stored);
+    EXPECT_EQ(a->census().PitchNoteCounts[static_cast<std::size_t>(pitch)], 10) << "the pasted line";
+}
+
 // Another piece opened or created while the window is open: the window, which counted the
 // piece before, closes, and the menu shows the counts of the piece now open.
 TEST_F(AnalysisWindowTest, AnotherPieceClosesTheWindowAndTheMenuCountsTheOpenPiece) {
     addNotes(1, 10, 93);
-    ASSERT_TRUE(p->window().pieceCommands().Mn_kaydet_Click());
+    ASSERT_TRUE(p->window().session().saveFile());
     AnalysisWindow* a = open();
     ASSERT_NE(a, nullptr);
     const QImage first = a->adetCanvas().image().copy();
@@ -333,7 +385,7 @@ TEST_F(AnalysisWindowTest, AnotherPieceClosesTheWindowAndTheMenuCountsTheOpenPie
 
     p->newPiece("ikinci.EVD");
     addNotes(1, 12, 84, 16);
-    ASSERT_TRUE(p->window().pieceCommands().Mn_kaydet_Click());
+    ASSERT_TRUE(p->window().session().saveFile());
     QPointer<AnalysisWindow> second = open();
     ASSERT_TRUE(second);
     ASSERT_EQ(second->census().PitchNoteCounts[84], 12);

@@ -127,7 +127,7 @@ void fillPiece(ARAYUZ& window, Score& score, int count) {
 
 void StartedProgram::fillPiece(int count) {
     zelmor::testing::fillPiece(window(), program->score, count);
-    window().pieceCommands().Mn_kaydet_Click();
+    window().session().saveFile();
 }
 
 std::ostream& operator<<(std::ostream& o, const StoredPassage& s) {

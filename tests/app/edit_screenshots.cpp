@@ -68,12 +68,13 @@ int main(int argc, char** argv) {
     zelmor::testing::fillPiece(w, program.score, 8);
     program.score.Header.Titles = {};
     program.score.Header.LyricBlocks = {};
-    w.pieceCommands().Mn_kaydet_Click();
+    w.session().saveFile();
     w.menuItem(QString::fromUtf8("Mn_aç"))->trigger();  // the page shows the lines as saved
 
     // --- The edit view: the user key signature, ornaments, expressions, syllables. -------
     w.Mn_SatırEdit_Click();
     // The user key signature's dialog, as "KULLANICI TANIMLI" in the key signature list opens it.
+    w.session().openKeySignatureWindow();
     tools.openKeySignatureDialog();
     QWidget* key = tools.donanım();
     child<QScrollBar>(key, "VScroll1(6)")->setValue(5);   // Puselik
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     bool shotOrnament = false;
     for (const Ornament& o : ornaments) {
         const int e = notes.at(static_cast<std::size_t>(o.note));
-        tools.showOrnamentDialog(e);
+        w.session().openOrnamentWindow(e);
+        tools.showOrnamentDialog();
         QWidget* d = tools.takılar();
         QTest::mouseClick(child<QRadioButton>(d, o.kind), Qt::LeftButton);
         if (o.more) QTest::mouseClick(child<QRadioButton>(d, o.more), Qt::LeftButton);

@@ -38,6 +38,7 @@
 #include "app/picture_box.h"
 #include "model/fixed_text.h"
 #include "model/piece_file.h"
+#include "platform/field_binding.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/scripted_font_picker.h"
 
@@ -72,6 +73,11 @@ struct EditToolsTest : ::testing::Test {
         QTest::mouseClick(in<QPushButton>(parent, QString::fromUtf8(name)), Qt::LeftButton);
     }
     void trigger(const char* item) { w().menuItem(QString::fromUtf8(item))->trigger(); }
+    // The ornament window on element `element`, as a Ctrl right click opens it.
+    void openOrnamentWindow(int element) {
+        w().session().openOrnamentWindow(element);
+        tools().showOrnamentDialog();
+    }
     // The editor on line 1 of a piece of notation.
     void editLine() {
         p.fillPiece(3);
@@ -96,7 +102,8 @@ TEST_F(EditToolsTest, TitleDialogOpensOnBoxOneAndItsTitlesReachThePage) {
     EXPECT_EQ(tools().FocusedTitle, 1);
     auto* box1 = in<QLineEdit>(d, "Text1(1)");
     EXPECT_EQ(box1->palette().color(QPalette::Base), QColor(255, 192, 192));
-    EXPECT_EQ(box1->maxLength(), 50);
+    ASSERT_TRUE(FieldBinding::of(*box1));
+    EXPECT_EQ(FieldBinding::of(*box1)->bytes(), 50u);
 
     fonts.answers.push_back(FontChoice{"DejaVu Sans", 20.5, true, false});
     click(d, "başlık_font_butonu");
@@ -586,9 +593,10 @@ TEST_F(EditToolsTest, AnExpressionWithAMetronomeMarkWaitsForItsPlace) {
                       Qt::LeftButton);
     QWidget* d = tools().ifade();
     ASSERT_TRUE(d->isVisible());
-    EXPECT_EQ(tools().İfadeSıraNo, 2);
+    EXPECT_EQ(w().session().windows().expression->slot, 2);
     auto* box = in<QLineEdit>(d, QString::fromUtf8("İfadeKutusu"));
-    EXPECT_EQ(box->maxLength(), 21);
+    ASSERT_TRUE(FieldBinding::of(*box));
+    EXPECT_EQ(FieldBinding::of(*box)->bytes(), 21u);
     box->setText("= 120");
     in<QRadioButton>(d, "Option1(2)")->setChecked(true);
     in<QCheckBox>(d, "Check1")->setChecked(false);
@@ -624,7 +632,7 @@ TEST_F(EditToolsTest, TheDolapTickIsTheOpenedExpressionsOwn) {
         QTest::mouseClick(canvas->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(%1)").arg(slot)),
                           Qt::LeftButton);
         ASSERT_TRUE(d->isVisible());
-        ASSERT_EQ(tools().İfadeSıraNo, slot);
+        ASSERT_EQ(w().session().windows().expression->slot, slot);
     };
     auto placeAt = [&](QPoint at) {
         click(d, "ifade_tamam_butonu");
@@ -661,7 +669,7 @@ TEST_F(EditToolsTest, TheDolapTickIsTheOpenedExpressionsOwn) {
 
 TEST_F(EditToolsTest, OrnamentDialogStoresACommonNoteAtOnceAndArmsOthers) {
     editLine();
-    tools().showOrnamentDialog(2);
+    openOrnamentWindow(2);
     QWidget* d = tools().takılar();
     ASSERT_TRUE(d && d->isVisible());
     EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Takı penceresi"));
@@ -676,20 +684,20 @@ TEST_F(EditToolsTest, OrnamentDialogStoresACommonNoteAtOnceAndArmsOthers) {
     EXPECT_EQ(p.program->undo.UndoCount, std::min(undoBefore + 1, 9));
     EXPECT_FALSE(w().editor.takıgezdir);
 
-    tools().showOrnamentDialog(3);
+    openOrnamentWindow(3);
     QTest::mouseClick(in<QRadioButton>(d, "Option3(9)"), Qt::LeftButton);
     EXPECT_EQ(d->width(), 284);
     QTest::mouseClick(in<QRadioButton>(d, "Option5(7)"), Qt::LeftButton);
     click(d, "takı_tamam_butonu");
     EXPECT_TRUE(w().editor.takıgezdir);
     EXPECT_EQ(w().drawingState().GezenTakı, 218);
-    EXPECT_EQ(tools().ornamentModel.takı, 907);
+    EXPECT_EQ(w().session().ornamentChoices().takı, 907);
     EXPECT_TRUE(w().canvases().form3x.yedekpencere.picture().has_value());
 }
 
 TEST_F(EditToolsTest, OrnamentDialogGoesWhenItLosesTheFocusAndKeepsItsCode) {
     editLine();
-    tools().showOrnamentDialog(2);
+    openOrnamentWindow(2);
     QPointer<QWidget> d = tools().takılar();
     QTest::mouseClick(d->findChild<QRadioButton*>("Option3(5)"), Qt::LeftButton);
     QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
@@ -697,12 +705,12 @@ TEST_F(EditToolsTest, OrnamentDialogGoesWhenItLosesTheFocusAndKeepsItsCode) {
     QApplication::sendEvent(d, &deactivate);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(d.isNull());
-    EXPECT_EQ(tools().ornamentModel.op3index, 500);
+    EXPECT_EQ(w().session().ornamentChoices().op3index, 500);
     // The next showing is a fresh dialog from the fixed defaults.
-    tools().showOrnamentDialog(2);
+    openOrnamentWindow(2);
     ASSERT_TRUE(tools().takılar());
     EXPECT_TRUE(tools().takılar()->findChild<QRadioButton*>("Option3(0)")->isChecked());
-    EXPECT_EQ(tools().ornamentModel.composedCode(), 10);
+    EXPECT_EQ(w().session().ornamentChoices().composedCode(), 10);
 }
 
 TEST_F(EditToolsTest, OrnamentMenuRemovesOrReplacesAnElementsOrnament) {
@@ -713,7 +721,7 @@ TEST_F(EditToolsTest, OrnamentMenuRemovesOrReplacesAnElementsOrnament) {
     EXPECT_FALSE(m->findChild<QAction*>(QString::fromUtf8("Mn_TakıYerleşim"))->isEnabled());
     m->findChild<QAction*>(QString::fromUtf8("Mn_TakıSil"))->trigger();
     EXPECT_EQ(line().Elements[2].OrnamentCode, 0);
-    EXPECT_EQ(tools().secim, 0);
+    EXPECT_EQ(w().editor.secim, 0);
     line().Elements[3].OrnamentCode = 40;
     tools().showOrnamentMenu(3, QPoint(100, 100));
     m->findChild<QAction*>(QString::fromUtf8("Mn_BaşkaTakı"))->trigger();
@@ -987,7 +995,7 @@ TEST_F(PlacementTest, AnOrnamentFollowsThePointerWithGuideLinesAndThePressAttach
     const int e = firstNote();
     ASSERT_GT(e, 0);
     ElementRecord& el = line().Elements[static_cast<std::size_t>(e)];
-    tools().showOrnamentDialog(e);
+    openOrnamentWindow(e);
     QWidget* d = tools().takılar();
     QTest::mouseClick(in<QRadioButton>(d, "Option3(9)"), Qt::LeftButton);
     QTest::mouseClick(in<QRadioButton>(d, "Option5(7)"), Qt::LeftButton);

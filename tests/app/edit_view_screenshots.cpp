@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
                     e.SubCode);
     }
     w.findChild<QPushButton*>("Command2")->click();
-    w.pieceCommands().Mn_kaydet_Click();
+    w.session().saveFile();
     QTimer::singleShot(300, [&] {
         run.shoot("edit_typed.png");
         w.canvases().Picture1.image().save(out + "/edit_canvas_typed.png");

@@ -9,13 +9,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
-#include <QToolTip>
 #include <functional>
 #include <optional>
 
@@ -42,14 +43,33 @@ void selectAll(QWidget* box) {
         qobject_cast<QPlainTextEdit*>(box)->selectAll();
 }
 
-// Key by key with its text, as a keyboard gives it (QTest::keyClicks passes Latin-1 only).
+// Key by key with its text, as a keyboard gives it (QTest::keyClicks passes Latin-1 only):
+// a character outside the Basic Multilingual Plane is one key whose text is its surrogate
+// pair.
 void type(QWidget* box, const QString& text) {
-    for (const QChar ch : text) {
-        if (ch == '\n')
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
             QTest::keyClick(box, Qt::Key_Return);
-        else
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            continue;
+        }
+        const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+        i += units - 1;
     }
+}
+
+// A text as a failure shows it: UTF-8, with a half of a surrogate pair as "\u" and its code.
+std::string readable(const QString& text) {
+    std::string out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (!pair && text[i].isSurrogate())
+            out += "\\u" + QString::number(text[i].unicode(), 16).toStdString();
+        else
+            out += text.mid(i, pair ? 2 : 1).toStdString();
+        i += pair ? 1 : 0;
+    }
+    return out;
 }
 
 void paste(QWidget* box, const QString& text) {
@@ -58,6 +78,12 @@ void paste(QWidget* box, const QString& text) {
 }
 
 const QString kZheNotKept = u("\"Ж\" harfi dosyada saklanamaz.");
+
+// What the tip beside a box tells while it shows over the box's window; empty when none.
+QString shownTip(QWidget* box) {
+    auto* tip = box->window()->findChild<QLabel*>(QString::fromUtf8(FieldBinding::kTipName));
+    return tip && tip->isVisibleTo(box->window()) ? tip->text() : QString();
+}
 
 // One bound box as the user meets it: `shown` is what it opens with, its field keeps `bytes`.
 void checkBoundBox(QWidget* box, std::size_t bytes, const QString& shown, bool manyLines) {
@@ -85,11 +111,13 @@ void checkBoundBox(QWidget* box, std::size_t bytes, const QString& shown, bool m
     type(box, u("Ж"));
     EXPECT_EQ(textOf(box), u("Nevâ"));
     EXPECT_EQ(binding->refusal(), kZheNotKept);
-    EXPECT_EQ(QToolTip::text(), kZheNotKept);
+    EXPECT_EQ(shownTip(box), kZheNotKept);
     paste(box, u(" Жə"));
     EXPECT_EQ(textOf(box), u("Nevâ"));
+    EXPECT_EQ(shownTip(box), kZheNotKept);
     paste(box, u(" di"));
     EXPECT_EQ(textOf(box), u("Nevâ di"));
+    EXPECT_EQ(shownTip(box), QString()) << "the tip goes with the next change the box takes";
 }
 
 struct FieldBoxes : ::testing::Test {
@@ -178,6 +206,71 @@ TEST_F(FieldBoxes, EveryBoxOpensUnpaddedTakesWhatItsFieldKeepsAndRefusesWhatTheF
     EXPECT_TRUE(p.dialogs.shown.empty()) << "nothing to tell: the boxes held only what fits";
 }
 
+// A character typed or pasted where the field has room for 0, 1 or 2 more bytes: a Turkish
+// letter is taken where there is room; a character the code page lacks is refused whole and
+// named, one outside the Basic Multilingual Plane (a surrogate pair) too, never cut to its
+// first half, which the file would keep as "?". And the verse the user then stores is the
+// one the box shows.
+TEST_F(FieldBoxes, ACharacterIsTakenOrRefusedWholeHoweverLittleRoomIsLeft) {
+    struct Box {
+        const char* name;
+        std::size_t bytes;
+        std::function<QWidget*(FieldBoxes&)> open;
+    };
+    const Box boxes[] = {
+        {"verse 2 (Hece girişi)", 100, [](FieldBoxes& t) -> QWidget* { return t.verseBox(2); }},
+        {"lyric block", 250,
+         [](FieldBoxes& t) -> QWidget* {
+             t.tools().GüfteEtiketi_DblClick(1);
+             return t.in<QPlainTextEdit>(t.tools().güfte(), "GüfteKutusu");
+         }},
+    };
+    const char* characters[] = {"Ж", "😀", "ş", "𝄞"};
+    enum Entry { Typed, Pasted };
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.name);
+        QWidget* box = b.open(*this);
+        ASSERT_TRUE(box && box->isVisible());
+        FieldBinding& binding = *FieldBinding::of(*box);
+        // The tip is checked where it must have changed: no two refused characters in a row
+        // are the same.
+        for (const Entry entry : {Typed, Pasted})
+            for (const int room : {0, 1, 2})
+                for (const char* character : characters) {
+                    const QString ch = u(character);
+                    const bool turkish = ch == u("ş");
+                    SCOPED_TRACE(std::string(entry == Typed ? "typed " : "pasted ") + character +
+                                 " with room for " + std::to_string(room));
+                    const QString before = QString(static_cast<qsizetype>(b.bytes) - room, 'a');
+                    binding.load(before.toStdString());
+                    if (auto* line = qobject_cast<QLineEdit*>(box))
+                        line->end(false);
+                    else
+                        qobject_cast<QPlainTextEdit*>(box)->moveCursor(QTextCursor::End);
+                    entry == Typed ? type(box, ch) : paste(box, ch);
+                    EXPECT_EQ(readable(textOf(box)), readable(room > 0 && turkish ? before + ch : before));
+                    if (room > 0 && !turkish) {
+                        const QString named = u("\"") + ch + u("\" harfi dosyada saklanamaz.");
+                        EXPECT_EQ(binding.refusal().toStdString(), named.toStdString());
+                        EXPECT_EQ(shownTip(box).toStdString(), named.toStdString());
+                    }
+                }
+        box->window()->hide();
+    }
+
+    // Verse 2 with room for one more byte, and a face typed at its end: stored without it.
+    QLineEdit* verse = verseBox(2);
+    FieldBinding::of(*verse)->load(std::string(99, 'a'));
+    verse->end(false);
+    type(verse, u("😀"));
+    QTest::mouseClick(in<QPushButton>(tools().heceGir(), "But_hece_manuel"), Qt::LeftButton);
+    p.find<QPushButton>("Command2")->click();
+    LoadedPiece piece;
+    ASSERT_TRUE(parsePieceBytes(readFile(score().PieceFilePath), piece).ok());
+    EXPECT_EQ(piece.Lines[1].Verses[1].trimmed(), std::string(99, 'a'));
+    EXPECT_TRUE(p.dialogs.shown.empty());
+}
+
 // The name of a new passage ("Yeni isim girin") is asked in an input box bound to the
 // passage's sixteen-character name.
 TEST(FieldInputBox, TakesWhatItsFieldKeepsAndRefusesWhatTheFileLacks) {
@@ -231,11 +324,11 @@ TEST_F(FieldBoxes, AGenusNameWithLettersTheFileLacksIsNeverStoredAsQuestionMarks
     box->selectAll();
     type(box, u("Nevâ Жə"));
     EXPECT_EQ(box->text(), u("Nevâ "));
-    EXPECT_EQ(QToolTip::text(), u("\"ə\" harfi dosyada saklanamaz."));
+    EXPECT_EQ(shownTip(box), u("\"ə\" harfi dosyada saklanamaz."));
     box->selectAll();
     paste(box, u("Nevâ Жə"));
     EXPECT_EQ(box->text(), u("Nevâ "));
-    EXPECT_EQ(QToolTip::text(), kZheNotKept);
+    EXPECT_EQ(shownTip(box), kZheNotKept);
     QTest::mouseClick(in<QPushButton>(editor, "But_CinsTamam"), Qt::LeftButton);
     const std::vector<std::uint8_t> file = readFile(p.path("Cinsler.dat"));
     ASSERT_EQ(file.size(), 1800u);

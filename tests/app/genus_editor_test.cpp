@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -250,6 +251,44 @@ TEST_F(GenusEditorTest, TheNameBoxShowsTheNameAndTakesWhatTheFileKeeps) {
         EXPECT_EQ(text->text(), QString::fromUtf8(c.kept).trimmed());
     }
     EXPECT_TRUE(p->dialogs.shown.empty()) << "no word: what the box shows is what is kept";
+}
+
+// A letter the genus file lacks is refused in the name box and named in a tip beside it,
+// over "Kaydet". The tip takes no click: one click where "Kaydet" shows, delivered to
+// whatever lies on top there, stores the name as the box shows it and writes the file, and
+// the tip goes.
+TEST_F(GenusEditorTest, TheRefusalTipLeavesKaydetItsFirstClick) {
+    GenusEditor* e = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+    p->dialogs.shown.clear();
+    choose(e, 1);
+    auto* text = control<QLineEdit>(e, "Text1");
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_End);
+    QTest::keyClicks(text, " Zirgule");
+    QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString::fromUtf8("Ж"), Qt::NoModifier);
+    ASSERT_EQ(text->text(), QStringLiteral("Hicaz Zirgule"));
+    // The tip as the screen shows it: a shown label with the refusal's words.
+    const QString refusal = QString::fromUtf8("\"Ж\" harfi dosyada saklanamaz.");
+    QPointer<QLabel> tip;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->isVisible() && l->text() == refusal) tip = l;
+    ASSERT_TRUE(tip) << "the refusal is shown";
+    auto* kaydet = control<QPushButton>(e, "But_CinsTamam");
+    const QRect kaydetArea(kaydet->mapToGlobal(QPoint(0, 0)), kaydet->size());
+    const QRect covered = kaydetArea & QRect(tip->mapToGlobal(QPoint(0, 0)), tip->size());
+    // Where the tip lies over the button, or the button's middle.
+    const QPoint at = covered.isEmpty() ? kaydetArea.center() : covered.center();
+    QWidget* hit = QApplication::widgetAt(at);
+    ASSERT_TRUE(hit);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFromGlobal(at));
+
+    auto expected = builtIn();
+    expected[1].first = "Hicaz Zirgule";
+    EXPECT_EQ(readFile(genusFile()), genusBytes(expected));
+    EXPECT_EQ(control<QListWidget>(e, "CinsListesi")->item(1)->text(), QStringLiteral("Hicaz Zirgule   "));
+    EXPECT_TRUE(!tip || !tip->isVisible()) << "the tip goes once the box is left";
+    EXPECT_TRUE(p->dialogs.shown.empty());
 }
 
 TEST_F(GenusEditorTest, AWriteErrorIsReportedAndTheTableKept) {

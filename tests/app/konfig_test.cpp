@@ -23,7 +23,7 @@ class KonfigTest : public ::testing::Test {
         ASSERT_TRUE(p->start());
         p->newPiece();
         // "Tercihler" is a command of the edit view.
-        p->window().ekraneditiçin();
+        p->window().session().switchView(DocumentView::Edit);
         p->window().menuItem("Mn_tercihler")->trigger();
         k = p->window().konfig();
     }
@@ -139,7 +139,7 @@ TEST_F(KonfigTest, TheTickedLyricPlacementIsStoredEverywhere) {
         EXPECT_EQ(readFile(p->path("Tercih.dat"))[5], placement);
         // The piece open now keeps it when saved.
         Score& sc = p->program->score;
-        ASSERT_TRUE(p->window().pieceCommands().Mn_kaydet_Click());
+        ASSERT_TRUE(p->window().session().saveFile());
         LoadedPiece saved;
         ASSERT_TRUE(parsePieceBytes(readFile(sc.PieceFilePath), saved).ok());
         EXPECT_EQ(saved.Header.LyricPlacement, placement);

@@ -4,6 +4,7 @@
 
 #include <QListWidget>
 
+#include "app/page_view.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -86,7 +87,7 @@ TEST(Layout, SurfacesHaveTheirDrawingSizesOnAnyScreen) {
     EXPECT_EQ(st.StaffOriginY, 60);
     EXPECT_EQ(st.KeySigStep, 10);
     EXPECT_EQ(st.CanvasWidth, 1003);
-    EXPECT_EQ(w.solmarj, 18);  // 17.5 rounds to the even 18
+    EXPECT_EQ(w.pageView().pages().solmarj, 18);  // 17.5 rounds to the even 18
     EXPECT_EQ(p.find<QListWidget>("Hatırlatma")->font().pointSize(), 9);
 }
 

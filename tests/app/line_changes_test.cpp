@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QtTest/QTest>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -294,7 +293,7 @@ TEST_F(LineChanges, ALineIsWrittenOnlyWhenItIsStored) {
     LineRecord& first = score().line(1);
     for (int i = 1; i <= first.Count; ++i) first.Elements[static_cast<std::size_t>(i)].X += 7;
     const LineRecord firstAsFiled = first;
-    ASSERT_TRUE(w().pieceCommands().Mn_kaydet_Click());
+    ASSERT_TRUE(w().session().saveFile());
     p.newPiece("baska.EVD");
     p.dialogs.files.push_back(p.path("degisim.EVD"));
     w().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
@@ -404,7 +403,7 @@ TEST_F(LineChanges, AnOrnamentMovedIsOneStepAndStoringBeforeItsPressKeepsIt) {
     for (const bool storeFirst : {false, true}) {
         SCOPED_TRACE(storeFirst ? "Kaydet before the press" : "the press, then GERİ AL");
         editLine();
-        w().lineEditor().change([&] {
+        w().session().lineEditor().change([&] {
             line().Elements[2].OrnamentCode = 20;
             line().Elements[2].OrnamentX = 2;
             line().Elements[2].OrnamentStep = 4;
@@ -455,26 +454,51 @@ TEST_F(LineChanges, TheCursorIsDrawnAfterAnUndoAndARedo) {
     EXPECT_TRUE(cursorIsRed()) << "after YİNELE";
 }
 
-// A header font chosen in the edit view draws the line anew in it, which may lay it out
-// anew: that is a change of its own, one step, not folded into the next key's step.
-TEST_F(LineChanges, AHeaderFontInTheEditViewIsAChangeOfItsOwn) {
+// A header font belongs to the piece, not to the line: chosen in the edit view it takes no
+// step of the line and lights no "!", "GERİ AL" does not take it back, and every view
+// draws every line in it at once: the edit canvas, the page's strip of the line and the
+// row the page draws from. The closing question covers it as a change of the piece.
+TEST_F(LineChanges, AHeaderFontIsAChangeOfThePieceDrawnEverywhereAtOnce) {
+    struct Case {
+        const char* item;
+        FontChoice font;
+        std::size_t record;
+    };
+    const Case cases[] = {
+        {"Mn_UsulFontu", FontChoice{"DejaVu Sans", 30, true, false}, 5},
+        {"Mn_hecefont", FontChoice{"DejaVu Serif", 16, true, true}, 2},
+    };
     ScriptedFontPicker fonts;
     tools().fontPicker = &fonts;
     editLine();
     typeVerse("Ney le ri Ney le ri Ney le ri Ney le ri");
     button("Command2");
-    const LineRecord before = line();
-    const int slot = p.program->undo.UndoSlot;
-    // The usul signature at the line's start is as wide as its text in the usul font.
-    fonts.answers = {FontChoice{"DejaVu Sans", 30, true, false}};
-    w().menuItem(QString::fromUtf8("Mn_UsulFontu"))->trigger();
-    const LineRecord afterFont = line();
-    ASSERT_FALSE(sameStoredContent(before, afterFont)) << "the wider font widens the signature";
-    EXPECT_EQ(p.program->undo.UndoSlot, slot + 1) << "one step of its own";
-    EXPECT_TRUE(reminderShown());
-    QTest::keyClick(canvas(), Qt::Key_Delete);
-    button("Command26(0)");
-    EXPECT_TRUE(sameStoredContent(line(), afterFont)) << "GERİ AL takes back the key alone";
+    ASSERT_FALSE(w().pieceCommands().pieceDiffersFromFile());
+    const QImage& preview = w().canvases().önizleme.image();
+    auto strip = [&] { return preview.copy(0, 0, preview.width(), kStripHeight); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QImage canvasBefore = w().picture1Canvas().image().copy();
+        const QImage stripBefore = strip();
+        const int slot = p.program->undo.UndoSlot;
+        fonts.answers = {c.font};
+        w().menuItem(QString::fromUtf8(c.item))->trigger();
+        EXPECT_EQ(p.program->undo.UndoSlot, slot) << "no step of the line";
+        EXPECT_FALSE(reminderShown());
+        EXPECT_NE(w().picture1Canvas().image(), canvasBefore) << "the edit canvas in the new font";
+        EXPECT_NE(strip(), stripBefore) << "the page's strip of the line in the new font";
+        EXPECT_TRUE(sameStoredContent(score().line(1), line())) << "the row laid out as the line shown";
+        EXPECT_TRUE(w().pieceCommands().pieceDiffersFromFile()) << "the closing question asks";
+        // GERİ AL takes back the verse typed before, not the font.
+        button("Command26(0)");
+        EXPECT_EQ(fontChoiceOf(score().Header.Fonts[c.record]), c.font);
+        button("Command26(1)");
+        EXPECT_FALSE(reminderShown());
+    }
+    // Leaving the line asks nothing: the line is as stored, in the new fonts.
+    p.dialogs.shown.clear();
+    w().Image2_Click();
+    EXPECT_TRUE(p.dialogs.shown.empty());
 }
 
 // "!" stays while the edits are not stored: its own click says what it means and leaves it.
@@ -573,16 +597,19 @@ ssize_t undoFileFull(int fd, const void* data, std::size_t size, off_t offset) {
     return ::pwrite(fd, data, size, offset);
 }
 
-// A bar line and three notes typed while the undo file cannot be written: the user is told once, with
-// the system's reason; "GERİ AL" then refuses with a message and the canvas keeps the line
-// as typed, and "Kaydet" stores that line, not an empty one read from the file.
-TEST_F(LineChanges, OnAFullDiskUndoKeepsTheLineAndSaysWhy) {
+// Three notes typed while the undo file cannot be written: the user is told once, in
+// Turkish. "GERİ AL" is disabled, since the steps before the last note were lost, and a
+// press on it does nothing. With room again the next note can be undone back to the line as
+// the three notes left it, and no further; "Kaydet" stores the line shown.
+TEST_F(LineChanges, OnAFullDiskUndoStopsAtTheLostStepsAndTheFirstNoteWithRoomAgainCanBeUndone) {
     editLine();
     const int before = line().Count;
     ASSERT_GT(before, 0);
     p.dialogs.shown.clear();
+    auto* undo = p.find<QPushButton>("Command26(0)");
     // A bar line at the end, so that the notes are written after it.
     QTest::keyClick(canvas(), Qt::Key_Space);
+    QImage typed;
     {
         WriteCallOverride full(undoFileFull);
         for (int i = 0; i < 3; ++i) keypad(5);
@@ -590,18 +617,26 @@ TEST_F(LineChanges, OnAFullDiskUndoKeepsTheLineAndSaysWhy) {
         ASSERT_EQ(p.dialogs.shown.size(), 1u);
         EXPECT_EQ(p.dialogs.shown[0].text,
                   "Geri alma dosyasına yazılamadı; yazılamayan adımlara geri dönülemez.\n\n\"" +
-                      p.path("temp.001") + "\" yazılamadı: " + std::strerror(ENOSPC));
+                      p.path("temp.001") + "\" yazılamadı: diskte yer kalmadı");
         EXPECT_TRUE(reminderShown());
-        const QImage typed = canvas()->grab().toImage();
-        button("Command26(0)");
+        EXPECT_FALSE(undo->isEnabled());
+        typed = canvas()->grab().toImage();
+        QTest::mouseClick(undo, Qt::LeftButton);
         EXPECT_EQ(line().Count, before + 4);
         EXPECT_EQ(canvas()->grab().toImage(), typed);
-        ASSERT_EQ(p.dialogs.shown.size(), 2u);
-        EXPECT_EQ(p.dialogs.shown[1].text,
-                  "Bu adım geri alma dosyasına yazılamamıştı; satır olduğu gibi kaldı.");
-        EXPECT_TRUE(reminderShown());
-        button("Command2");
     }
+    keypad(3);
+    ASSERT_EQ(line().Count, before + 5);
+    EXPECT_TRUE(undo->isEnabled());
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(line().Count, before + 4);
+    EXPECT_EQ(canvas()->grab().toImage(), typed);
+    EXPECT_FALSE(undo->isEnabled()) << "the note before it was lost with the full disk";
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(line().Count, before + 4);
+    EXPECT_EQ(p.dialogs.shown.size(), 1u) << "the failure is told once, and nothing else";
+    EXPECT_TRUE(reminderShown());
+    button("Command2");
     EXPECT_EQ(stored().Lines[1].Count, before + 4);
     EXPECT_FALSE(reminderShown());
 }

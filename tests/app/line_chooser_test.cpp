@@ -52,7 +52,7 @@ TEST(LineChooser, TheChosenLineIsShownAndIsWhatTheStoreWrites) {
     buildSampleLine(sc.line(1), 3);
     buildSampleLine(sc.line(2), 7);
     buildSampleLine(sc.line(3), 5);
-    ASSERT_TRUE(w.pieceCommands().Mn_kaydet_Click());
+    ASSERT_TRUE(w.session().saveFile());
     const LineRecord line2 = sc.line(2);
 
     w.Mn_SatırEdit_Click();
@@ -244,7 +244,7 @@ TEST(LineStore, OnlyASavedLineClearsTheReminderAndPlaysTheStoredTones) {
         Score& sc = p.program->score;
         w.Mn_SatırEdit_Click();
         // An edit: the line changed, the reminder shown.
-        w.lineEditor().change([&] { buildSampleLine(sc.CurrentLine, 4); });
+        w.session().lineEditor().change([&] { buildSampleLine(sc.CurrentLine, 4); });
         auto* reminder = p.find<QPushButton>("Command12");
         ASSERT_FALSE(reminder->isHidden());
         sc.Controls.Check5 = true;

@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "app/edit_view.h"
+#include "app/page_view.h"
 #include "tests/app/screenshot_run.h"
 #include "tests/support/fixed_lock_keys.h"
 
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
             QTimer::singleShot(600, [&] {
                 run.shoot("pasted_line_page.png");
                 const QImage& strips = w.canvases().önizleme.image();
-                strips.copy(0, 0, strips.width(), 2 * w.PreviewStripHeight)
+                strips.copy(0, 0, strips.width(), 2 * w.pageView().pages().PreviewStripHeight)
                     .save(out + "/pasted_line_strips.png");
                 run.closeProgram();
                 QApplication::quit();

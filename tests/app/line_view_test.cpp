@@ -77,7 +77,7 @@ struct Editor {
     // line's values, one change of the line. Few enough elements that the maximum
     // spacing decides the layout.
     void edit() {
-        w().lineEditor().change([&] {
+        w().session().lineEditor().change([&] {
             LineRecord& l = score().CurrentLine;
             buildSampleLine(l, kElements);
             w().setLineSliders(l);
@@ -110,7 +110,6 @@ struct Editor {
         DrawingContext ctx{state,   score(), picture1,          form, metronome,
                            scratch, atlas,   p.program->glyphs, host};
         LineRenderer r(ctx);
-        r.settings.placeholderLineColour = QColor(w().EditRendererColour);
         r.layOut(line, spacing);
         r.elemyaz2(line);
         return picture1.image();

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         "Hicranla yık olmayan dil ler de gönül\r\nEy gönül sen de sabret\r\nBir gün olur ağlarsan");
     program.score.Header.LyricBlockPositions[2] = {
         120, static_cast<std::int16_t>(80 + 90 * ((lines - 1) % 10 + 1) + 40)};
-    w.pieceCommands().Mn_kaydet_Click();
+    w.session().saveFile();
     QTimer::singleShot(300, [&, lastPage] {
         QElapsedTimer t;
         t.start();

@@ -163,7 +163,7 @@ TEST_F(PageViewTest, OnlyTheLyricBlocksAndTitlesOfThePageShownTakePresses) {
     h.LyricBlocks[2].Page = 4;
     h.LyricBlocks[2].Text.assign("Dördüncü sayfanın güftesi");
     h.LyricBlockPositions[2] = {440, 798};
-    w().pieceCommands().Mn_kaydet_Click();
+    w().session().saveFile();
     reopen();
     auto* page = static_cast<PictureBox*>(p.find<QWidget>("sayfa"));
     const QPoint overBoth(466 + page->border(), 803 + page->border());
@@ -225,6 +225,59 @@ TEST_F(PageViewTest, TheSlidersSetTheTopAndTheSpacingOfThePage) {
     EXPECT_EQ(scroll->maximum(), 350);
     scroll->setValue(50);
     EXPECT_EQ(p.find<QWidget>("sayfa")->y(), 39 - 50);
+}
+
+// A new piece starts from the defaults, never from the layout of the piece open before:
+// line 3's handle dragged 25 pixels down in one piece, that piece saved, and a new piece
+// made: its page is, pixel for pixel, the page of a new piece made first in a fresh
+// program, and its first save writes no line gap.
+TEST_F(PageViewTest, ANewPieceTakesNoLineGapsFromThePieceBefore) {
+    auto gapsIn = [](const std::vector<std::uint8_t>& file) {
+        // The gap table: 256 little-endian words at header offset 12953, after the version.
+        std::vector<int> gaps(256);
+        for (std::size_t n = 0; n < 256; ++n) {
+            const std::size_t at = 2 + 12953 + 2 * n;
+            gaps[n] = static_cast<std::int16_t>(file.at(at) | (file.at(at + 1) << 8));
+        }
+        return gaps;
+    };
+    QImage freshCanvas, freshShown;
+    int freshTop3 = 0;
+    std::vector<std::uint8_t> freshFile;
+    {
+        StartedProgram fresh;
+        ASSERT_TRUE(fresh.start());
+        fresh.newPiece("ilk.EVD");
+        freshCanvas = fresh.window().canvases().sayfa.image().copy();
+        freshShown = fresh.find<QWidget>("sayfa")->grab().toImage();
+        freshTop3 = fresh.window().pageView().pages().LineTopTable[3];
+        ASSERT_TRUE(fresh.window().session().saveFile());
+        freshFile = readFile(fresh.path("ilk.EVD"));
+    }
+    ASSERT_EQ(gapsIn(freshFile), std::vector<int>(256, 0));
+    ASSERT_EQ(pages().LineTopTable[3], freshTop3);
+
+    click("but_markaj");
+    drag(handle(QString::fromUtf8("SatırEtiketi(3)")), QPoint(0, 25));
+    click("but_markaj");
+    ASSERT_EQ(pages().LineTopTable[3], freshTop3 + 25);
+    ASSERT_TRUE(w().session().saveFile());
+    const std::vector<int> saved = gapsIn(readFile(p.path("deneme.EVD")));
+    ASSERT_EQ(saved[2], 25);
+    ASSERT_EQ(saved[3], -25);
+
+    p.dialogs.files.push_back(p.path("yeni.EVD"));
+    p.dialogs.answers.push_back(MsgAnswer::Ok);  // a new file of that name
+    p.dialogs.answers.push_back(MsgAnswer::No);  // nothing more to save
+    w().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+    ASSERT_EQ(score().PieceFilePath, p.path("yeni.EVD"));
+    EXPECT_EQ(pages().LineTopTable[3], freshTop3) << "line 3 at the default gap";
+    EXPECT_EQ(w().canvases().sayfa.image(), freshCanvas);
+    EXPECT_EQ(p.find<QWidget>("sayfa")->grab().toImage(), freshShown);
+    ASSERT_TRUE(w().session().saveFile());
+    const std::vector<std::uint8_t> file = readFile(p.path("yeni.EVD"));
+    EXPECT_EQ(gapsIn(file), std::vector<int>(256, 0));
+    EXPECT_EQ(file, freshFile) << "the whole file is a new piece's";
 }
 
 TEST_F(PageViewTest, AClickOnALineOpensItsMenu) {
@@ -439,7 +492,7 @@ TEST_F(PageViewTest, AnEmptiedLineInTheMiddleIsExportedAndCheckedAsThePageShowsI
         drawEdited(renderer, line);
         score().line(L) = line;
     }
-    ASSERT_TRUE(w().pieceCommands().Mn_kaydet_Click());
+    ASSERT_TRUE(w().session().saveFile());
     reopen();
     auto action = [&](const char* name) { return w().findChild<QAction*>(QString::fromUtf8(name)); };
     pages().kendi = 2;

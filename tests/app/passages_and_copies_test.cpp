@@ -54,7 +54,7 @@ struct Piece {
                 r.EndElement = static_cast<std::uint8_t>(at.endElement);
             }
             AssignPassageLevels(sc, maker.dialogs);
-            EXPECT_TRUE(maker.window().pieceCommands().Mn_kaydet_Click());
+            EXPECT_TRUE(maker.window().session().saveFile());
             saved = readFile(maker.path("zemin.EVD"));
         }
         EXPECT_TRUE(p.start());
@@ -223,6 +223,78 @@ TEST(PassagesAndCopies, ACopiedLineStartsNoPassage) {
     EXPECT_EQ(storedPassage(t.file(), 1), (StoredPassage{4, 3, 4, 9}));
     int startKind = 0;
     EXPECT_EQ(t.reopened(startKind), (StoredPassage{4, 3, 4, 9}));
+}
+
+// Notes or a line moved in one piece belong to it: another piece opened before they are
+// pasted gets neither one's passage marks nor its line numbers. "ikinci" holds the same
+// lines as the first piece, its Zemin on notes 9..14 of line 4.
+struct TwoPieces {
+    Piece t{{4, 9, 4, 14}};
+    TwoPieces() { writeFile(t.p.path("ikinci.EVD"), t.file()); }
+    std::vector<std::uint8_t> second() { return readFile(t.p.path("ikinci.EVD")); }
+    void openSecond() {
+        t.p.dialogs.files.push_back(t.p.path("ikinci.EVD"));
+        t.p.dialogs.answers.push_back(MsgAnswer::No);  // the first piece is not saved
+        t.w().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+        ASSERT_EQ(t.score().PieceFilePath, t.p.path("ikinci.EVD"));
+        t.p.dialogs.shown.clear();
+    }
+};
+
+// Notes 9..14 of line 4, Zemin's start and end with them, moved with "taşı" in the first
+// piece and pasted before line 2's first note of the second, whose Zemin has lost its
+// notes: they paste as copied notes do. The second piece's Zemin does not take the first
+// piece's notes for its own; storing the line says it lost its notes, as it says without
+// the paste.
+TEST(PassagesAndCopies, NotesMovedInOnePieceCarryNoPassageIntoTheNext) {
+    TwoPieces two;
+    Piece& t = two.t;
+    std::vector<std::uint8_t> second = two.second();
+    for (int i = 0; i < 4; ++i) second[20 + 20 + static_cast<std::size_t>(i)] = 0;  // Zemin has no place
+    writeFile(t.p.path("ikinci.EVD"), second);
+    std::vector<int> moved;
+    for (int e = 9; e <= 14; ++e) moved.push_back(t.kindAt(4, e));
+    t.editLine(4);
+    t.selectAndPress(9, 14, "Command22(2)");  // taşı
+    t.leaveLine(MsgAnswer::No);
+    two.openSecond();
+
+    t.editLine(2);
+    t.clickBeforeFirst();
+    ASSERT_EQ(t.score().CurrentLine.Count, 22);
+    t.w().Form_KeyPress(27);
+    t.p.find<QPushButton>("Command2")->click();
+
+    EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{"1 nolu pasajı belirleyen notalar değiştirilmiş. "
+                                                         "Tekrar tanımlamanız gerekir."});
+    const std::vector<std::uint8_t> file = two.second();
+    EXPECT_EQ(file[2 + 6354], 0) << "no passage";
+    EXPECT_EQ(storedPassage(file, 1), (StoredPassage{0, 0, 0, 0}));
+    LoadedPiece stored;
+    ASSERT_TRUE(parsePieceBytes(file, stored).ok());
+    for (std::size_t i = 0; i < moved.size(); ++i) EXPECT_EQ(stored.Lines[2].Elements[i + 1].Kind, moved[i]);
+}
+
+// "Bu satırdaki notaları taşı" on line 2 of the first piece, then the second opened: its
+// line menu offers no paste, and its lines 2 and 4 stay as its file holds them.
+TEST(PassagesAndCopies, ALineMovedInOnePieceIsNotPastedInTheNext) {
+    TwoPieces two;
+    Piece& t = two.t;
+    t.lineMenu(2, "Mn_SatırTaşı");
+    two.openSecond();
+    const std::vector<std::uint8_t> before = two.second();
+    const LineRecord line2 = t.score().line(2), line4 = t.score().line(4);
+
+    t.w().pageView().pages().kendi = 4;
+    emit t.w().findChild<QMenu*>("Mn_Kendi")->aboutToShow();
+    EXPECT_FALSE(t.w().findChild<QAction*>(QString::fromUtf8("Mn_SatıraYapıştır"))->isEnabled());
+    t.p.dialogs.answers.push_back(MsgAnswer::Ok);  // were it asked to paste over line 4
+    t.lineMenu(4, "Mn_SatıraYapıştır");
+    EXPECT_TRUE(t.p.dialogs.shown.empty()) << t.p.dialogs.shown.front().text;
+    EXPECT_EQ(t.score().line(2), line2);
+    EXPECT_EQ(t.score().line(4), line4);
+    t.w().menuItem(QString::fromUtf8("Mn_kaydet"))->trigger();
+    EXPECT_EQ(two.second(), before);
 }
 
 // Zemin on notes 2..4 and Meyan on notes 9..12 of line 1. The notes 2..4 deleted and

@@ -405,6 +405,142 @@ TEST(PlanView, TickAllFollowsTheListItStandsOver) {
     EXPECT_EQ(ticked(), 0);
 }
 
+// A passage ticked or unticked by hand moves "Hepsi / hiçbiri" with it: it shows a tick
+// exactly while every passage has one, so after a row unticked by hand its next click
+// ticks them all again. What "SAZ" then renders is the passages the list shows ticked:
+// three passages of 2, 4 and 7 quarters at 120, each set of them a length of its own.
+TEST(PlanView, TickAllFollowsTicksMadeByHandAndThePlayFollowsTheTicks) {
+    StartedProgram p;
+    ASSERT_TRUE(p.start());
+    p.newPiece();
+    Score& score = p.program->score;
+    for (int l = 1; l <= 2; ++l) {
+        LineRecord& line = score.line(l);
+        line.Count = 12;
+        for (int e = 1; e <= 12; ++e) {
+            ElementRecord& el = line.Elements[e];
+            el.Kind = 10;
+            el.X = static_cast<std::int16_t>(60 + 45 * (e - 1));
+            el.NoteValue = 4;
+            el.PitchIndex = static_cast<std::uint8_t>(80 + e);
+            el.DurationTicks = 32;
+        }
+    }
+    struct Span {
+        const char* name;
+        int line, first, last;
+    };
+    const Span spans[3] = {{"Iki", 1, 1, 2}, {"Dort", 1, 4, 7}, {"Yedi", 2, 1, 7}};
+    PieceHeader& h = score.Header;
+    h.PassageCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        PassageRecord& r = h.Passages[static_cast<std::size_t>(i)];
+        r.Name.assign(spans[i].name);
+        r.UnitNote = 4;
+        r.TempoIn = r.TempoOut = 120;
+        r.Voice[0].assign("SINUS");
+        for (int v = 1; v < 4; ++v) r.Voice[static_cast<std::size_t>(v)].assign("SZYOK");
+        r.Rhythm.assign("RTYOK");
+        LineRecord& line = score.line(spans[i].line);
+        line.PassageMarks[static_cast<std::size_t>(spans[i].first)][0] = static_cast<std::uint8_t>(i + 1);
+        line.PassageMarks[static_cast<std::size_t>(spans[i].last)][0] = static_cast<std::uint8_t>(129 + i);
+    }
+    ARAYUZ& w = p.window();
+    w.menuItem(QString::fromUtf8("Mn_icra"))->trigger();
+    auto* list = p.find<QListWidget>("PasajListesi");
+    auto* box = p.find<QCheckBox>("Check2");
+    ASSERT_EQ(list->count(), 3);
+    auto clickBox = [&] {
+        QStyleOptionButton o;
+        o.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+    };
+    auto clickRow = [&](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, checkBoxOf(list, row));
+    };
+    auto ticks = [&] {
+        std::string shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown += list->item(i)->checkState() == Qt::Checked ? 'x' : '-';
+        return shown;
+    };
+    // The quarters "SAZ" renders: the rendered file's samples after its header.
+    const std::string rendered = p.path("deneme.dat");
+    auto quartersPlayed = [&] {
+        p.dialogs.shown.clear();
+        p.find<QPushButton>("But_SazKaydet")->click();
+        EXPECT_TRUE(p.shownTexts().empty());
+        return (static_cast<long>(std::filesystem::file_size(rendered)) - 44) / (2 * 22050.0);
+    };
+
+    clickBox();
+    EXPECT_EQ(ticks(), "xxx");
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(quartersPlayed(), 2 + 4 + 7);
+
+    clickRow(1);
+    ASSERT_EQ(ticks(), "x-x") << "the click hit the row's box";
+    EXPECT_FALSE(box->isChecked()) << "not every passage is ticked";
+    EXPECT_EQ(quartersPlayed(), 2 + 7);
+
+    clickBox();
+    EXPECT_EQ(ticks(), "xxx") << "its next click ticks them all";
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(quartersPlayed(), 2 + 4 + 7);
+
+    clickBox();
+    EXPECT_EQ(ticks(), "---");
+    EXPECT_FALSE(box->isChecked());
+    // Ticked one by one by hand: the box shows its tick with the last of them, and its next
+    // click unticks them all.
+    clickRow(0);
+    clickRow(2);
+    EXPECT_EQ(ticks(), "x-x");
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(quartersPlayed(), 2 + 7);
+    clickRow(1);
+    EXPECT_EQ(ticks(), "xxx");
+    EXPECT_TRUE(box->isChecked()) << "every passage is ticked";
+    clickBox();
+    EXPECT_EQ(ticks(), "---");
+    EXPECT_FALSE(box->isChecked());
+    // The keyboard ticks a row as the mouse does.
+    list->setFocus();
+    list->setCurrentRow(2);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(ticks(), "--x");
+    EXPECT_EQ(quartersPlayed(), 7);
+}
+
+// A marking belongs to its piece: its first click made, another piece opened from the plan
+// view, the first click in that piece's plan begins a marking of its own, and its second
+// makes the range between the two.
+TEST(PlanView, AMarkingBegunInOnePieceDoesNotEndInTheNext) {
+    Plan t;
+    ASSERT_TRUE(t.w().session().saveFile());
+    writeFile(t.p.path("ikinci.EVD"), readFile(t.p.path("deneme.EVD")));
+    t.w().Mn_icra_Click();
+    t.clickNote(1, 3);
+    ASSERT_EQ(t.plan().PassageMarkState, "BitBekler");
+
+    t.p.dialogs.files.push_back(t.p.path("ikinci.EVD"));
+    t.p.dialogs.answers.push_back(MsgAnswer::No);  // the first piece is not saved
+    t.w().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+    ASSERT_EQ(t.score().PieceFilePath, t.p.path("ikinci.EVD"));
+    t.w().Mn_icra_Click();
+    auto* menu = t.p.find<QMenu>("Mn_Pasaj");
+    t.clickNote(2, 5);
+    EXPECT_FALSE(menu->isVisible()) << "no range from a note of the other piece";
+    EXPECT_EQ(t.w().performancePlan().previewPointer(), kPointerWaitsForEnd);
+    t.clickNote(2, 8);
+    ASSERT_TRUE(menu->isVisible());
+    menu->hide();
+    t.action("Mn_Yeni_isim(9)")->trigger();
+    ASSERT_EQ(t.score().Header.PassageCount, 1);
+    EXPECT_EQ(tablePassage(t.score(), 1), (StoredPassage{2, 5, 2, 8}));
+}
+
 TEST(PlanView, SettingsRowsOpenMenusAndPickers) {
     Plan t;
     t.w().Mn_icra_Click();
@@ -566,6 +702,53 @@ QRect partOf(QScrollBar* bar, QStyle::SubControl part) {
 
 // A voice's volume bar shows 100 at the top; its arrows and the clicks beside the thumb
 // move the thumb the way they point, and the value with it.
+// A passage's çeşni stays with the passage: "Dügah da Hicaz" set on passage 3 is shown for
+// it after passage 1 is deleted and after it moves up with ▲, never for another passage,
+// and the file saved then holds it with the passage.
+TEST(PlanView, APassageKeepsItsCesniWhenOthersAreDeletedOrItMoves) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    for (int i = 0; i < 3; ++i) t.markZemin();
+    auto* passages = t.list("PasajListesi");
+    auto* settings = t.list("List3");
+    ASSERT_EQ(passages->count(), 3);
+    t.clickItem(passages, 2);
+    t.clickItem(settings, 28);
+    t.clickItem(t.list("List5"), 15);
+    t.clickItem(t.list("List6"), 1);
+    ASSERT_EQ(settings->item(29)->text(), "Dügah da Hicaz");
+    auto cesniShownFor = [&](int row) {
+        t.clickItem(passages, row);
+        return settings->item(28)->text().startsWith("Çeşni  : Yok")
+                   ? std::string("Yok")
+                   : settings->item(29)->text().toStdString();
+    };
+    EXPECT_EQ(cesniShownFor(0), "Yok");
+
+    t.clickItem(passages, 0);
+    t.p.find<QPushButton>("But_icraDelete")->click();
+    ASSERT_EQ(passages->count(), 2);
+    EXPECT_EQ(cesniShownFor(0), "Yok");
+    EXPECT_EQ(cesniShownFor(1), "Dügah da Hicaz");
+    t.p.find<QPushButton>("Command1")->click();  // ▲
+    EXPECT_EQ(passages->currentRow(), 0);
+    EXPECT_EQ(settings->item(29)->text(), "Dügah da Hicaz");
+    EXPECT_EQ(cesniShownFor(1), "Yok");
+
+    // The file: each passage's GenusChoice (genus, tonic, two reserved bytes) after the line
+    // pseudo-passage, from byte 2 + 11993 of the file.
+    ASSERT_TRUE(t.w().session().saveFile());
+    const std::vector<std::uint8_t> file = readFile(t.p.path("deneme.EVD"));
+    ASSERT_GT(file.size(), 2u + 11993 + 12);
+    const std::size_t cesni = 2 + 11993;
+    EXPECT_EQ(file[cesni + 0], 1);   // passage 1: Hicaz
+    EXPECT_EQ(file[cesni + 1], 15);  // on Dügah
+    for (std::size_t p = 1; p < 3; ++p) {
+        EXPECT_EQ(file[cesni + 4 * p], 0) << "passage " << p + 1;
+        EXPECT_EQ(file[cesni + 4 * p + 1], 0) << "passage " << p + 1;
+    }
+}
+
 TEST(PlanView, TheVolumeBarsMoveTheWayTheirArrowsPoint) {
     Plan t;
     t.w().Mn_icra_Click();
@@ -682,7 +865,7 @@ TEST(PassagesAfterEdits, AStoredLineKeepsItsPassagesOnTheirNotesWhenThePieceIsOp
             h.Passages[1].EndElement = 4;
             // The marks, as leaving the plan view for the page view leaves them.
             AssignPassageLevels(sc, maker.dialogs);
-            ASSERT_TRUE(maker.window().pieceCommands().Mn_kaydet_Click());
+            ASSERT_TRUE(maker.window().session().saveFile());
             saved = readFile(maker.path("hane.EVD"));
         }
         StartedProgram p;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "app/edit_tools.h"
 #include "model/passage_levels.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/sample_line.h"
@@ -47,7 +48,7 @@ TEST(PieceOpen, ANewerFileEndsTheProgramOnlyAfterTheClosingQuestion) {
         p.newPiece("eski.EVD");
         // An edited line that was never stored.
         p.window().Mn_SatırEdit_Click();
-        p.window().lineEditor().change([&] { buildSampleLine(p.program->score.CurrentLine, 5); });
+        p.window().session().lineEditor().change([&] { buildSampleLine(p.program->score.CurrentLine, 5); });
         // A file of a later version: only its version word matters.
         std::vector<std::uint8_t> newer(21925, 0);
         newer[0] = 1532 & 0xFF;
@@ -71,7 +72,7 @@ TEST(PieceOpen, AFailedSaveOfThePreviousPieceStopsTheOpen) {
     StartedProgram p;
     ASSERT_TRUE(p.start());
     p.newPiece("baska.EVD");
-    ASSERT_TRUE(p.window().pieceCommands().Mn_kaydet_Click());
+    ASSERT_TRUE(p.window().session().saveFile());
     // The piece being edited lives where nothing can be written: its folder is a file.
     writeFile(p.path("dosya"), {'x'});
     p.newPiece("dosya/eser.EVD");
@@ -140,7 +141,7 @@ TEST(PieceOpen, AHugeFileIsRefusedByNameAndTheOpenPieceKeepsItsEdits) {
     buildSampleLine(sc.line(2), 6);
     // An edited line that was never stored.
     w.Mn_SatırEdit_Click();
-    w.lineEditor().change([&] { buildSampleLine(sc.CurrentLine, 5); });
+    w.session().lineEditor().change([&] { buildSampleLine(sc.CurrentLine, 5); });
     // 40 GB that take a few kilobytes on disk, with this version's word at the front.
     const std::string huge = p.path("dev.EVD");
     writeFile(huge, {kProgramVersion & 0xFF, kProgramVersion >> 8});
@@ -166,6 +167,38 @@ TEST(PieceOpen, AHugeFileIsRefusedByNameAndTheOpenPieceKeepsItsEdits) {
     EXPECT_EQ(w.grab().toImage(), before);
 }
 
+// The title and lyric dialogs show the texts of their piece: left open while another piece
+// is opened or made, they go, so that their "TAMAM" cannot put the texts of one piece into
+// the next.
+TEST(PieceOpen, TheTitleAndLyricDialogsGoWhenAnotherPieceComes) {
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "a new piece" : "a piece opened");
+        StartedProgram p;
+        ASSERT_TRUE(p.start());
+        p.newPiece("ilk.EVD");
+        ASSERT_TRUE(p.window().session().saveFile());
+        if (!made) writeFile(p.path("ikinci.EVD"), readFile(p.path("ilk.EVD")));
+        Score& sc = p.program->score;
+        sc.Header.Titles[0].Text.assign("Hicaz Peşrev");
+        sc.Header.LyricBlocks[0].Text.assign("Ey gül");
+        EditTools& tools = p.window().editTools();
+        tools.BaşlıkEtiketi1_DblClick();
+        tools.GüfteEtiketi_DblClick(1);
+        ASSERT_TRUE(tools.baslik()->isVisible());
+        ASSERT_TRUE(tools.güfte()->isVisible());
+
+        if (made)
+            chooseFile(p, "ikinci.EVD", {MsgAnswer::Ok, MsgAnswer::No});
+        else
+            chooseFile(p, "ikinci.EVD", {MsgAnswer::No});
+        ASSERT_EQ(sc.PieceFilePath, p.path("ikinci.EVD"));
+        EXPECT_FALSE(tools.baslik()->isVisible());
+        EXPECT_FALSE(tools.güfte()->isVisible());
+        EXPECT_EQ(sc.Header.Titles[0].Text.trimmed(), "");
+        EXPECT_EQ(sc.Header.LyricBlocks[0].Text.trimmed(), "");
+    }
+}
+
 TEST(PieceOpen, PassagesGetTheirBracketLevels) {
     StartedProgram p;
     ASSERT_TRUE(p.start());
@@ -185,7 +218,7 @@ TEST(PieceOpen, PassagesGetTheirBracketLevels) {
     sc.Header.Passages[1].EndElement = 2;
     // Their marks, as the page view gives them when it is entered from the plan view.
     AssignPassageLevels(sc, p.dialogs);
-    ASSERT_TRUE(p.window().pieceCommands().Mn_kaydet_Click());
+    ASSERT_TRUE(p.window().session().saveFile());
 
     // Another piece, then this one again: the levels are not in the file.
     p.newPiece("bos.EVD");

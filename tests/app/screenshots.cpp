@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
             run.shoot("main.png");
             // The other two views and the preferences, as the later commands show them.
             zelmor::ARAYUZ& w = *splash.mainWindow();
-            w.ekraneditiçin();
+            w.session().switchView(zelmor::DocumentView::Edit);
             w.ikazYaz("Bu işlem notalar yazıldıktan sonra geçerlidir.");
             QTimer::singleShot(500, [&] {
                 run.shoot("edit.png");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/edit_view.h"
+#include "app/page_view.h"
 #include "draw/line_scale.h"
 #include "edit/quick_corrections.h"
 #include "model/piece_file.h"
@@ -218,6 +219,26 @@ TEST_F(SelectionToolsTest, RightDragShowsTheToolbarAndItsSlurButtonSlurs) {
     EXPECT_EQ(E(1).Slur[0].Marker, 1);
     EXPECT_EQ(E(3).Slur[0].Marker, 3);
     EXPECT_FALSE(p.find<QWidget>("Frame9")->isVisible());
+}
+
+// The edit canvas's last column, x 1002, is where the line ends: a right drag released
+// there selects up to the last element. One pixel further, on the canvas's border, the
+// release finds no end element and is refused.
+TEST_F(SelectionToolsTest, RightDragToTheCanvasRightEdgeSelectsUpToTheLastElement) {
+    QWidget* toolbar = p.find<QWidget>("Frame9");
+    rightDrag(mid(1), 1003);
+    EXPECT_EQ(p.find<QLabel>("Label7")->text().trimmed(), QString::fromUtf8("tekrar deneyin..."));
+    EXPECT_FALSE(toolbar->isVisible());
+
+    rightDrag(mid(1), 1002);
+    ASSERT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(w().editor.SelectionFirst, 1);
+    EXPECT_EQ(w().editor.SelectionLast, 4);
+    // The red box closes just right of the last note's head.
+    const int x2 = E(4).X + E(4).XShift + 12 + 3;
+    const QImage img = shown();
+    EXPECT_TRUE(isRed(img.pixel(x2, 120)));
+    EXPECT_FALSE(isRed(img.pixel(x2 + 20, 120)));
 }
 
 TEST_F(SelectionToolsTest, RubberBandIsADashedUnfilledRedOutline) {
@@ -681,7 +702,7 @@ TEST(PasteAndStore, PastedNotesAreStoredAndShownWhereTheyWouldBeTyped) {
                     ++differing;
         EXPECT_EQ(differing, 0);
         const QImage& strips = w.canvases().önizleme.image();
-        const int h = w.PreviewStripHeight;
+        const int h = w.pageView().pages().PreviewStripHeight;
         // The page's strips of the two lines are alike, right of the red line tags.
         const int tags = 6;
         EXPECT_EQ(strips.copy(tags, 0, strips.width() - tags, h),

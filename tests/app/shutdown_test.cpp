@@ -103,7 +103,7 @@ TEST(ShutDown, YesKeepsTheEditsOfTheCurrentLineThatWereNeverStored) {
     p.newPiece();
     Score& sc = p.program->score;
     p.window().Mn_SatırEdit_Click();
-    p.window().lineEditor().change([&] { sc.CurrentLine.StartX = 123; });
+    p.window().session().lineEditor().change([&] { sc.CurrentLine.StartX = 123; });
     p.dialogs.answers.push_back(MsgAnswer::Yes);
     ASSERT_TRUE(p.window().closeWithReason(CloseReason::Program));
     const auto bytes = readFile(p.path("deneme.EVD"));

@@ -713,55 +713,74 @@ class CpuHog {
     std::vector<pid_t> pids_;
 };
 
-// What one play under load came to: the notes due and heard, the longest hole (silence
-// inside a note, or beyond the rest written between two), the last note against its whole
-// length, and the underruns while it played and in the 5 s after it.
+// A silence longer than this where the passage has none is a hole, whatever made it: a
+// device that ran dry, or silence or skipping of the sink's own.
+constexpr double kHoleMs = 50;
+
+// What one play under load came to: the notes due and heard, every hole (silence inside a
+// note, or beyond the rest written between two), the last note against its whole length and
+// how late it ended against its place from the first note, and the underruns while it
+// played and in the 5 s after it.
 struct UnderLoad {
     int due = 0, heard = 0;
-    double longestHoleMs = 0, lastMs = 0, wholeMs = 0;
+    std::vector<double> holesMs;  // those over kHoleMs
+    double longestHoleMs = 0, lastMs = 0, wholeMs = 0, lastLateMs = 0;
     int underrunsDuring = 0, underrunsAfter = 0;
     std::string notesHeard;
     std::string line() const {
-        char b[200];
+        char b[300];
         std::snprintf(b, sizeof b,
-                      "%d of %d notes heard, longest hole %.0f ms, last note %.1f ms of %.1f, underruns %d "
-                      "while playing and %d in the 5 s after",
-                      heard, due, longestHoleMs, lastMs, wholeMs, underrunsDuring, underrunsAfter);
+                      "%d of %d notes heard, %zu holes over %.0f ms, longest hole %.0f ms, last note %.1f ms "
+                      "of %.1f ending %.0f ms late, underruns %d while playing and %d in the 5 s after",
+                      heard, due, holesMs.size(), kHoleMs, longestHoleMs, lastMs, wholeMs, lastLateMs,
+                      underrunsDuring, underrunsAfter);
         return b;
     }
 };
-UnderLoad measureUnderLoad(const std::vector<HeardNote>& n, int due, double restMs, double wholeMs) {
+// `slotMs` from one note's start to the next's, `restMs` the silence written between two.
+UnderLoad measureUnderLoad(const std::vector<HeardNote>& n, int due, double slotMs, double restMs,
+                           double wholeMs) {
     UnderLoad r;
     r.due = due;
     r.heard = static_cast<int>(n.size());
     r.wholeMs = wholeMs;
     for (std::size_t k = 1; k < n.size(); ++k) {
         const double gap = ms(n[k].start - n[k - 1].end);
-        // Two pieces of one note: the silence between them is all hole.
-        const bool split = n[k - 1].lengthMs() + n[k].lengthMs() < wholeMs + 10;
-        r.longestHoleMs = std::max(r.longestHoleMs, split ? gap : gap - restMs);
+        // Two pieces of one note: the silence between them is all hole. Together they are
+        // about as long as one note, far from two.
+        const bool split = n[k - 1].lengthMs() + n[k].lengthMs() < 1.5 * wholeMs;
+        const double hole = split ? gap : gap - restMs;
+        r.longestHoleMs = std::max(r.longestHoleMs, hole);
+        if (hole > kHoleMs) r.holesMs.push_back(hole);
     }
-    if (!n.empty()) r.lastMs = n.back().lengthMs();
+    if (!n.empty()) {
+        r.lastMs = n.back().lengthMs();
+        r.lastLateMs = ms(n.back().end - n.front().start) - ((due - 1) * slotMs + wholeMs);
+    }
     for (const HeardNote& h : n)
         r.notesHeard += "  " + std::to_string(ms(h.start - n[0].start)) + " ms, " +
                         std::to_string(h.lengthMs()) + " ms\n";
     return r;
 }
-// Each play heard with no hole longer than the room's bound, no note lost (a hole may part
-// one in two) and its last note whole. The stream grows its room with its first two
-// underruns (to the bound); no underrun comes once a play is over (the stream rests), and in
-// all the plays it meets a few at most, not one after another.
+// Each play heard whole: no note lost (a dropout too short to count may part one in two),
+// its last note whole, no underrun once it is over (the stream rests). A hole over kHoleMs
+// is a fault, whatever made it; the only ones let pass are those of a stall that ran the
+// stream dry and grew its room (one underrun each, told or found), which the machine's load
+// makes and the program cannot: two in all the plays at most, what takes the room from where
+// it begins to its bound. Silence put in or sound skipped by the sink comes with no underrun.
 void checkUnderLoad(const std::vector<UnderLoad>& plays) {
-    int underruns = 0;
+    std::size_t holes = 0;
     for (std::size_t p = 0; p < plays.size(); ++p) {
         SCOPED_TRACE("play " + std::to_string(p) + ": " + plays[p].line() + "\n" + plays[p].notesHeard);
+        EXPECT_LE(plays[p].holesMs.size(), static_cast<std::size_t>(plays[p].underrunsDuring))
+            << "holes over " << kHoleMs << " ms that grew no room";
         EXPECT_LE(plays[p].longestHoleMs, StreamRoom::kMostMs);
         EXPECT_GE(plays[p].heard, plays[p].due);
         EXPECT_NEAR(plays[p].lastMs, plays[p].wholeMs, 10) << "the last note";
         EXPECT_EQ(plays[p].underrunsAfter, 0) << "an underrun after the play";
-        underruns += plays[p].underrunsDuring + plays[p].underrunsAfter;
+        holes += plays[p].holesMs.size();
     }
-    EXPECT_LE(underruns, 4);
+    EXPECT_LE(holes, 2u) << "holes over " << kHoleMs << " ms in all the plays";
 }
 
 constexpr int kPlaysUnderLoad = 3;
@@ -786,7 +805,7 @@ void checkPlaysUnderLoad(const char* what, std::unique_ptr<MonitorRecording> (*r
         r.underrunsDuring = atEnd - before;
         r.underrunsAfter = underrunsSoFar() - atEnd;
         std::printf("%s under a load of %zu busy processes, play %d: %s\n%s", what, hog.size(), p,
-                    r.line().c_str(), r.heard != r.due ? r.notesHeard.c_str() : "");
+                    r.line().c_str(), r.heard != r.due || !r.holesMs.empty() ? r.notesHeard.c_str() : "");
         plays.push_back(r);
     }
     checkUnderLoad(plays);
@@ -807,7 +826,8 @@ TEST_F(SoundServer, UnderLoadAWavPassageIsHeardWithoutHolesAndStaysRecovered) {
             waitMs(300);
         },
         [&](const std::vector<HeardNote>& heard) {
-            return measureUnderLoad(heard, kNotes, kWavSlotMs - kWavSoundMs, written.back().lengthS * 1000);
+            return measureUnderLoad(heard, kNotes, kWavSlotMs, kWavSlotMs - kWavSoundMs,
+                                    written.back().lengthS * 1000);
         });
 }
 
@@ -828,7 +848,7 @@ TEST_F(SoundServerMidi, UnderLoadAMidiPassageIsHeardWithoutHolesAndStaysRecovere
             waitMs(StreamRoom::kMostMs + 800);
         },
         [&](const std::vector<HeardNote>& heard) {
-            return measureUnderLoad(heard, kPairs, 500 - expected, expected);
+            return measureUnderLoad(heard, kPairs, 500, 500 - expected, expected);
         });
     app.window->close();
 }

@@ -521,6 +521,70 @@ TEST(SoundView, LinePlaybackPlaysALineNeverStoredHere) {
     EXPECT_TRUE(play() == heard);
 }
 
+// A triplet takes two of its notes' time whether it is beamed or not. A 4/4 line typed as
+// a user types it: three quarters made a triplet (not beamed, being quarters), a half and
+// a bar line, stored with "Kaydet". The quarters store 21, 22 and 21 ticks, together the
+// half's 64; the measure check finds the measure whole; "Dinle" plays three seconds at 80,
+// a whole note's time.
+TEST(SoundView, AnUnbeamedTripletTakesTwoOfItsNotesTime) {
+    Sound t;
+    PassageRecord& settings = t.score().Header.LinePassage;
+    settings.Voice[0].assign("SINUS");
+    settings.Transpose[0] = 0;
+    settings.TempoIn = 80;
+    settings.UnitNote = 4;
+    settings.Channels = 0;
+    // Line 1 holds the 4/4 usul signature alone; the line after it is empty.
+    LineRecord& first = t.score().line(1);
+    first = LineRecord{};
+    first.Count = 1;
+    first.Elements[1].Kind = kUsulKind;
+    first.Elements[1].SubCode = 5;
+    first.Elements[1].Width = 17;
+    t.score().line(2).Count = 0;
+    t.p.find<QScrollBar>("VScroll1")->setValue(1);
+    t.w().Mn_SatırEdit_Click();
+    t.w().editView().setLockKeys(std::make_unique<FixedLockKeys>());
+    QWidget* canvas = t.widget("Picture1");
+    auto keypad = [&](int digit) { QTest::keyClick(canvas, Qt::Key(Qt::Key_0 + digit), Qt::KeypadModifier); };
+    for (int i = 0; i < 3; ++i) keypad(5);
+    QTest::keyClick(canvas, Qt::Key_1);
+    keypad(6);
+    QTest::keyClick(canvas, Qt::Key_Space);
+    t.click("Command2");
+
+    const LineRecord& stored = t.score().line(1);
+    ASSERT_EQ(stored.Count, 6);
+    std::vector<int> triplet, ticks;
+    int sum = 0;
+    for (int e = 1; e <= 6; ++e) {
+        triplet.push_back(stored.Elements[e].Triplet.Marker);
+        ticks.push_back(stored.Elements[e].DurationTicks);
+        sum += stored.Elements[e].DurationTicks;
+    }
+    EXPECT_EQ(triplet, (std::vector<int>{0, 1, 2, 3, 0, 0}));
+    EXPECT_EQ(stored.Elements[2].BeamMarker, 0) << "quarters are not beamed";
+    EXPECT_EQ(ticks, (std::vector<int>{0, 21, 22, 21, 64, 0}));
+    EXPECT_EQ(sum, 128);
+
+    t.p.dialogs.shown.clear();
+    t.w().Mn_mezür_Click();
+    EXPECT_EQ(t.p.shownTexts(),
+              std::vector<std::string>{"1 satır kotrol edildi, başka mezür hatası bulunmadı."});
+
+    t.p.dialogs.shown.clear();
+    t.click("Command7");
+    t.click("But_Kanal_Tamam");
+    EXPECT_TRUE(t.p.shownTexts().empty());
+    const std::vector<std::int16_t> heard = renderedSamples(t.p.path("Deneme.dat"));
+    // 128 ticks of 1033.59375 samples: three seconds.
+    EXPECT_EQ(heard.size(), 132300u);
+    // The half sounds in the second half of it.
+    EXPECT_GT(toneIn(heard, 66150 + 8000, 132300 - 8000), 100);
+    std::cout << "[ measured ] \"Dinle\" of the line: " << static_cast<double>(heard.size()) / 44100.0
+              << " s\n";
+}
+
 TEST(SoundView, TuningWindowAuditionsAndCleansUp) {
     Sound t;
     const std::string kanun = QCoreApplication::applicationDirPath().toStdString() + "/KANUN.pcm";

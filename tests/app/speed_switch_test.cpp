@@ -110,7 +110,7 @@ Opened writeAndReopen(bool plain, int lines) {
         }
         Canvases& c = p.window().canvases();
         o.editCanvas = c.Picture1.image().copy();
-        p.window().pieceCommands().Mn_kaydet_Click();
+        p.window().session().saveFile();
         p.dialogs.files.push_back(p.path("şarkı.EVD"));
         p.window().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
         o.page = c.sayfa.image().copy();

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <functional>
 
+#include "app/page_view.h"
+#include "render/line_renderer.h"
 #include "tests/app/app_fixture.h"
 
 namespace zelmor::testing {
@@ -56,11 +58,10 @@ TEST(StartUp, LeavesTheWindowWaitingForAPiece) {
     EXPECT_TRUE(p.find<QRadioButton>("Option5(0)")->isChecked());
     EXPECT_TRUE(p.find<QWidget>("Label7")->isHidden());
     EXPECT_EQ(w.editor.PenNoteValue, 8);
-    EXPECT_EQ(w.EditRendererColour, qRgb(255, 224, 192));
-    EXPECT_FLOAT_EQ(w.PrintScale, 1.0f);
     EXPECT_TRUE(w.ScrollRedrawEnabled);
-    EXPECT_EQ(w.SatırKapasitesi, 126);
-    EXPECT_EQ(w.PreviewStripHeight, 120);
+    EXPECT_EQ(w.renderer().settings.placeholderLineColour, QColor(255, 224, 192));
+    EXPECT_FLOAT_EQ(w.pageView().pages().PrintScale, 1.0f);
+    EXPECT_EQ(w.pageView().pages().PreviewStripHeight, 120);
     EXPECT_EQ(p.program->perform.PassageMarkState, "BasBekler");
     EXPECT_FALSE(w.PerformanceViewActive);
     EXPECT_FALSE(p.program->score.pieceOpen());
@@ -316,7 +317,8 @@ TEST(StartUp, UndoFileRefusalNamesTheFileAndTheReason) {
     EXPECT_FALSE(p.start());
     ASSERT_EQ(p.dialogs.shown.size(), 1u);
     EXPECT_NE(p.dialogs.shown[0].text.find(p.path("temp.001")), std::string::npos);
-    EXPECT_NE(p.dialogs.shown[0].text.find("directory"), std::string::npos) << p.dialogs.shown[0].text;
+    EXPECT_NE(p.dialogs.shown[0].text.find("\" oluşturulamadı: bu adla bir klasör var"), std::string::npos)
+        << p.dialogs.shown[0].text;
 }
 
 TEST(StartUp, ASecondInstanceIsRefused) {

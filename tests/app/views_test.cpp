@@ -41,7 +41,7 @@ int cell(const Row& r, V v) { return v == V::Page ? r.page : v == V::Edit ? r.ed
 
 void switchTo(ARAYUZ& w, V v) {
     if (v == V::Page) w.ekransayfaiçin();
-    if (v == V::Edit) w.ekraneditiçin();
+    if (v == V::Edit) w.session().switchView(DocumentView::Edit);
     if (v == V::Perf) w.ekranicraiçin();
 }
 
@@ -109,7 +109,7 @@ TEST(Views, NoViewIsADeadEnd) {
         w.Mn_SatırEdit_Click();
         ASSERT_FALSE(p.find<QWidget>("Picture1")->isHidden());
         EXPECT_FALSE(w.menuItem(QString::fromUtf8("Mn_görünüm"))->isEnabled());
-        w.lineEditor().change([&] {
+        w.session().lineEditor().change([&] {
             sc.CurrentLine.Count = 1;
             sc.CurrentLine.Elements[1].Kind = 12;
             sc.CurrentLine.Elements[1].NoteValue = 4;
@@ -219,7 +219,7 @@ TEST(Views, KeysSendTheFocusToTheSurfaceOfTheView) {
     w.Form_KeyDown(Qt::Key_A, 0);
     EXPECT_EQ(w.focusWidget(), text2);
 
-    w.ekraneditiçin();
+    w.session().switchView(DocumentView::Edit);
     text2->setFocus();
     w.Form_KeyDown(Qt::Key_A, 1);  // with Shift: nothing
     EXPECT_EQ(w.focusWidget(), text2);

@@ -2,13 +2,14 @@
 
 #include "edit/overlays.h"
 
+#include "draw/picture_sizes.h"
 #include "tests/edit/edit_fixture.h"
 
 namespace zelmor::testing {
 namespace {
 
 struct Overlays : EditFixture {
-    Canvas canvas{1005, 194};
+    Canvas canvas{kEditCanvasWidth, kEditCanvasHeight};
     std::vector<PrintedText> printed;
     void SetUp() override { canvas.printLog = &printed; }
     std::vector<std::string> texts() const {

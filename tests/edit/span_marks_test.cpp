@@ -100,6 +100,22 @@ TEST_F(SpanMarks, RepeatBracketHooksAndFractions) {
     EXPECT_FLOAT_EQ(E(12).Volta.Geometry[2], (1010 - 590 - 12) / std::nearbyint(1014.0 - 590 - 12));
 }
 
+// The edit canvas is 1003 wide inside a 2-pixel border: a bracket released on that border
+// still ends on its line, with its end hook; only one released past it runs on to the next.
+TEST_F(SpanMarks, RepeatBracketRunsOnOnlyWhenReleasedPastTheCanvasBorder) {
+    line12();
+    const struct {
+        double releaseX;
+        bool goesOn;
+    } cases[] = {{1002, false}, {1004, false}, {1004.5, true}, {1010, true}};
+    for (const auto& c : cases) {
+        st.SelectionFirst = 10, st.SelectionLast = 12;
+        st.PressX = 500, st.PressY = 20, st.ReleaseX = c.releaseX, st.ReleaseY = 30;
+        repeatBracketLabel(line(), st, 1, 1003, false, host);
+        EXPECT_FLOAT_EQ(E(12).Volta.Geometry[1], c.goesOn ? 30 : 20) << "released at " << c.releaseX;
+    }
+}
+
 TEST_F(SpanMarks, RepeatBracketOverCrowdedGapsStoresZero) {
     add(note(10), 20);
     add(note(10), 20);

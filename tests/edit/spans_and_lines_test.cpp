@@ -4,6 +4,7 @@
 #include "edit/quick_corrections.h"
 #include "edit/spans.h"
 #include "model/measure_check.h"
+#include "model/new_piece.h"
 #include "tests/edit/edit_fixture.h"
 #include "tests/support/recording_edit_host.h"
 #include "tests/support/scripted_dialogs.h"
@@ -95,9 +96,12 @@ TEST_F(LineMenu, CopyPastesTheWholeLineOnceAfterAsking) {
     EXPECT_EQ(score.line(20), copy);
 }
 
-// The notes go with their passage marks and verses; the emptied line keeps only its
-// frame, so notes written there later start no passage and take no hidden verse.
+// The notes go with their passage marks, verses and expressions; the emptied line keeps
+// only its frame, so notes written there later start no passage and take no hidden verse
+// or expression.
 TEST_F(LineMenu, MoveEmptiesTheSourceButKeepsItsFrame) {
+    score.line(3).Expressions[0].X = 200;
+    score.line(3).Expressions[0].Text.assign("ARANAĞME");
     Mn_SatırTaşı_Click(st, 3);
     EXPECT_EQ(st.SıfırdaKopyaVar, 131);
     const LineRecord source = score.line(3);
@@ -112,7 +116,10 @@ TEST_F(LineMenu, MoveEmptiesTheSourceButKeepsItsFrame) {
     for (const auto& verse : moved.Verses) EXPECT_EQ(verse.str(), std::string(100, ' '));
     EXPECT_EQ(moved.StartX, source.StartX);
     EXPECT_EQ(moved.EndBar, source.EndBar);
-    EXPECT_EQ(moved.Expressions, source.Expressions);
+    LineRecord fresh;
+    satıratamaları(fresh);
+    EXPECT_EQ(moved.Expressions, fresh.Expressions) << "the expressions went with the notes";
+    EXPECT_EQ(score.line(7).Expressions[0].Text.trimmed(), "ARANAĞME");
 }
 
 TEST_F(LineMenu, MovingALineOntoItselfChangesNothing) {

@@ -4,7 +4,6 @@
 
 #include "../draw/draw_fixture.h"
 #include "tests/support/recording_edit_host.h"
-#include "tests/support/recording_piece_host.h"
 #include "tests/support/scripted_font_picker.h"
 
 namespace zelmor::test {
@@ -14,14 +13,13 @@ FontChoice arial(double size) { return FontChoice{"Arial", size, true, false}; }
 
 TEST(HeaderFonts, TheDialogChoiceIsStoredRoundedAndACancelKeepsTheRecord) {
     Score score;
-    RecordingPieceHost host;
     ScriptedFontPicker picker;
     score.Header.Fonts[2].FontName.assign("Times New Roman");
     score.Header.Fonts[2].FontSize = 14;
     score.Header.Fonts[2].FontItalic = kTrue;
     const FontRecord before = score.Header.Fonts[2];
     picker.answers.push_back(std::nullopt);  // cancel
-    EXPECT_FALSE(editHeaderFont(score, 3, picker, host, true));
+    EXPECT_FALSE(chooseHeaderFont(score, 3, picker));
     EXPECT_EQ(score.Header.Fonts[2], before);
     EXPECT_EQ(picker.offered.at(0), (FontChoice{"Times New Roman", 14, false, true}));
 
@@ -31,7 +29,7 @@ TEST(HeaderFonts, TheDialogChoiceIsStoredRoundedAndACancelKeepsTheRecord) {
     } cases[] = {{10.5, 10}, {11.5, 12}, {9.25, 9}, {12, 12}, {115, 96}, {1, 4}, {-3, 4}};
     for (const Case& c : cases) {
         picker.answers.push_back(arial(c.chosen));
-        EXPECT_FALSE(editHeaderFont(score, 3, picker, host, true));
+        EXPECT_FALSE(chooseHeaderFont(score, 3, picker));
         EXPECT_EQ(score.Header.Fonts[2].FontSize, c.stored) << c.chosen;
     }
     EXPECT_EQ(score.Header.Fonts[2].FontName.raw(), "Arial" + std::string(35, ' '));
@@ -39,30 +37,13 @@ TEST(HeaderFonts, TheDialogChoiceIsStoredRoundedAndACancelKeepsTheRecord) {
     EXPECT_EQ(score.Header.Fonts[2].FontItalic, kFalse);
 }
 
-TEST(HeaderFonts, TheLyricFontRebuildsTheBlocksAndThePageTheOthersTheLineShown) {
-    Score score;
-    RecordingPieceHost host;
-    ScriptedFontPicker picker;
-    editHeaderFont(score, 2, picker, host, true);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"drawPage"}));
-    host.calls.clear();
-    for (int f : {3, 4, 5, 6}) editHeaderFont(score, f, picker, host, true);
-    EXPECT_EQ(host.calls, std::vector<std::string>(4, "redrawCurrentLine"));
-    // With the line not shown there is nothing to draw it on: the next showing draws it.
-    host.calls.clear();
-    for (int f : {3, 4, 5, 6}) editHeaderFont(score, f, picker, host, false);
-    EXPECT_TRUE(host.calls.empty());
-}
-
 TEST(HeaderFonts, AFontNameTheFileCannotHoldIsRefused) {
     Score score;
-    RecordingPieceHost host;
     ScriptedFontPicker picker;
     score.Header.Fonts[3].FontSize = 9;
     picker.answers.push_back(FontChoice{"Noto Sans 日本", 20, false, false});
-    EXPECT_EQ(editHeaderFont(score, 4, picker, host, true), std::string(kTextNotStorable));
+    EXPECT_EQ(chooseHeaderFont(score, 4, picker), std::string(kTextNotStorable));
     EXPECT_EQ(score.Header.Fonts[3].FontSize, 9);
-    EXPECT_TRUE(host.calls.empty());
 }
 
 TEST(Titles, LoadedTrimmedAndStoredTrimmedAndPadded) {

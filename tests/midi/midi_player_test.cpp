@@ -47,6 +47,7 @@ struct Note {
 
 struct PlayerFixture {
     Score score;
+    GenusTable genera{};
     PerformState plan;
     ScriptedDialogs dialogs;
     RecordingMidiOutput system;
@@ -54,7 +55,7 @@ struct PlayerFixture {
     int eventRounds = 0;
     std::function<void()> onEvents;
     RecordingMidiPlayerHost host;
-    MidiPlayer player{MidiPlayerContext{score, plan, dialogs, system, sleeper, host, [this] {
+    MidiPlayer player{MidiPlayerContext{score, genera, plan, dialogs, system, sleeper, host, [this] {
                                             ++eventRounds;
                                             if (onEvents) onEvents();
                                         }}};
@@ -96,8 +97,9 @@ struct PlayerFixture {
 TEST(MidiPlayback, TranscriptOfASmallPassage) {
     PlayerFixture f;
     // A quarter at A (no bend), an eighth rest, an eighth a koma up (9119), a sixteenth a
-    // third of a koma up (8501), an empty entry, an entry past the pitches, a note of no
-    // length at degree 90 (four komas above A, 13.4 cents under note 70: 6878).
+    // third of a koma up (8501), an empty entry, an entry past the pitches (silent for its
+    // sixteenth, as in the rendered sound), a note of no length at degree 90 (four komas
+    // above A, 13.4 cents under note 70: 6878).
     f.addPassage({{93, 32}, {0, 16}, {92, 16}, {93, 8, 1}, {0, 0}, {240, 8}, {90, 0}});
     f.load();
     f.player.yürüt11();
@@ -107,6 +109,7 @@ TEST(MidiPlayback, TranscriptOfASmallPassage) {
                                   "sleep 250",                           // rest
                                   "E0 1F 47",  "90 45 7F",  "sleep 250", "90 45 00", "E0 00 40",  // 1 koma up
                                   "E0 35 42",  "90 45 7F",  "sleep 125", "90 45 00", "E0 00 40",  // 1/3 koma
+                                  "sleep 125",  // past the pitches
                                   "E0 5E 35",  "90 46 7F",  "sleep 0",   "90 46 00", "E0 00 40",
                                   "B0 7B 00",  // all notes off: the play is over
                               }));
@@ -202,6 +205,7 @@ TEST(MidiPlayback, NotesFallOnTheirExactTicksAtEveryTempo) {
     for (const int tempo : {80, 120, 200}) {
         SCOPED_TRACE(tempo);
         Score score;
+        GenusTable genera{};
         PerformState plan;
         ScriptedDialogs dialogs;
         RecordingMidiOutput device;
@@ -209,7 +213,7 @@ TEST(MidiPlayback, NotesFallOnTheirExactTicksAtEveryTempo) {
         MovingClockSleeper sleeper;
         device.clock = [&] { return sleeper.now; };
         RecordingMidiPlayerHost host;
-        MidiPlayer player{MidiPlayerContext{score, plan, dialogs, device, sleeper, host, {}}};
+        MidiPlayer player{MidiPlayerContext{score, genera, plan, dialogs, device, sleeper, host, {}}};
         plan.PlaybackNoteList.resize(1);
         constexpr int kNotes = 128;
         for (int i = 0; i < kNotes; ++i) {
@@ -282,10 +286,11 @@ TEST(MidiPlayback, TheSleeperKeepsAPassageOnItsSchedule) {
         ClockSleeper sleeper(std::chrono::milliseconds(250), clock);
         f.system.clock = [&] { return clock->now(); };
         int notes = 0;
-        MidiPlayer player{MidiPlayerContext{f.score, f.plan, f.dialogs, f.system, sleeper, f.host, [&] {
-                                                clock->advance(Ms(c.eventsMs));
-                                                if (++notes == 5) clock->advance(Ms(c.stallMs));
-                                            }}};
+        MidiPlayer player{
+            MidiPlayerContext{f.score, f.genera, f.plan, f.dialogs, f.system, sleeper, f.host, [&] {
+                                  clock->advance(Ms(c.eventsMs));
+                                  if (++notes == 5) clock->advance(Ms(c.stallMs));
+                              }}};
         f.addPassage(std::vector<Note>(12, Note{93, 4}), 200);
         player.load();
         f.system.messages.clear();
@@ -304,7 +309,8 @@ TEST(MidiPlayback, TheSleeperKeepsAPassageOnItsSchedule) {
 TEST(MidiPlayback, APassageTakesItsTimeOnTheClock) {
     PlayerFixture f;
     ClockSleeper clockSleeper;
-    MidiPlayer player{MidiPlayerContext{f.score, f.plan, f.dialogs, f.system, clockSleeper, f.host, {}}};
+    MidiPlayer player{
+        MidiPlayerContext{f.score, f.genera, f.plan, f.dialogs, f.system, clockSleeper, f.host, {}}};
     f.addPassage(std::vector<Note>(12, Note{93, 16}), 200);
     player.load();
     f.system.messages.clear();
@@ -326,15 +332,27 @@ TEST(MidiPlayback, FirstPassageWithoutATempoWaitsTwentyMsPerTick) {
     EXPECT_EQ(f.system.calls, (std::vector<std::string>{"sleep 60", "B0 7B 00"}));
 }
 
-// Differing tempos slide from the entry to the exit tempo over the passage's ticks.
-TEST(MidiPlayback, DifferingTemposSlide) {
+// Differing tempos slide from the entry to the exit tempo over the passage's ticks, tick
+// by tick, within an entry as between entries: from 15.625 ms a tick at 120 to 31.25 at 60
+// over 128 ticks, tick T lasting 15.625 + 15.625 × T / 127 ms.
+TEST(MidiPlayback, DifferingTemposSlideTickByTick) {
     PlayerFixture f;
-    f.addPassage({{0, 32}, {0, 32}, {0, 32}, {0, 32}}, 120, 60);
+    f.addPassage({{0, 32}, {93, 32}, {0, 32}, {93, 32}}, 120, 60);
     f.load();
     f.player.yürüt11();
-    // 15.625 ms per tick at the start, 31.25 at the end: 32 ticks at 0, 1/4, 1/2, 3/4 of the way.
-    EXPECT_EQ(f.system.calls,
-              (std::vector<std::string>{"sleep 500", "sleep 625", "sleep 750", "sleep 875", "B0 7B 00"}));
+    std::vector<double> waits;
+    for (const std::string& c : f.system.calls)
+        if (c.starts_with("sleep ")) waits.push_back(std::stod(c.substr(6)));
+    ASSERT_EQ(waits.size(), 4u);
+    double total = 0;
+    for (int k = 0; k < 4; ++k) {
+        double expected = 0;
+        for (int t = 32 * k; t < 32 * (k + 1); ++t) expected += 15.625 + 15.625 * t / 127;
+        EXPECT_NEAR(waits[static_cast<std::size_t>(k)], expected, 1e-3) << "entry " << k;
+        total += waits[static_cast<std::size_t>(k)];
+    }
+    // Three seconds, as the rendered sound lasts: the mean of the two tick lengths, 128 times.
+    EXPECT_NEAR(total, 3000, 1e-2);
 }
 
 TEST(MidiPlayback, OnlyTickedPassagesInListOrder) {

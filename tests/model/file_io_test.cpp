@@ -12,7 +12,9 @@
 
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,6 +91,7 @@ struct OpenPiece {
         score.line(1).Elements[1].Kind = 12;
         for (auto& v : score.line(1).Verses) v.assign("");
         score.PieceFilePath = path.string();
+        host.save = [this](const std::string& p) { return commands.writePieceFile(p); };
     }
 };
 
@@ -101,7 +104,7 @@ TEST(FileReplacing, TheNewFileReachesTheDiskBeforeTheRenameAndTheFolderAfterIt) 
         std::function<bool(const fs::path&)> save;
     };
     const Case cases[] = {
-        {"piece", "Eser.EVD", [](const fs::path& p) { return OpenPiece(p).commands.Mn_kaydet_Click(); }},
+        {"piece", "Eser.EVD", [](const fs::path& p) { return OpenPiece(p).commands.writePieceFile(); }},
         {"preferences", "Tercih.dat",
          [](const fs::path& p) { return writePreferencesFile(p.string(), PreferencesRecord{}).ok(); }},
         {"genera", "Cinsler.dat",
@@ -161,8 +164,8 @@ TEST(FileReplacing, ALinkPlantedWhereATemporaryFileCouldGoIsNeverWrittenThrough)
     watchedTarget = target;
     {
         FlushCallOverride recording(recordingFlush);
-        ASSERT_TRUE(piece.commands.Mn_kaydet_Click());
-        ASSERT_TRUE(piece.commands.Mn_kaydet_Click());
+        ASSERT_TRUE(piece.commands.writePieceFile());
+        ASSERT_TRUE(piece.commands.writePieceFile());
     }
     EXPECT_EQ(readRaw(victim), (Bytes{'k', 'a', 'l'}));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
@@ -226,7 +229,7 @@ TEST(FileReplacing, APieceOpenedThroughALinkIsSavedOverTheFileItNames) {
     Folder folder;
     fs::create_directory(folder / "arşiv");
     const fs::path real = folder / "arşiv" / "Eser.EVD";
-    ASSERT_TRUE(OpenPiece(real).commands.Mn_kaydet_Click());
+    ASSERT_TRUE(OpenPiece(real).commands.writePieceFile());
     const fs::path link = folder / "Kısayol.EVD";
     fs::create_symlink(real, link);
 
@@ -236,7 +239,7 @@ TEST(FileReplacing, APieceOpenedThroughALinkIsSavedOverTheFileItNames) {
     ASSERT_EQ(opened.score.PieceFilePath, link.string());
     opened.score.line(3).Count = 1;
     opened.score.line(3).Elements[1].Kind = 20;
-    ASSERT_TRUE(opened.commands.Mn_kaydet_Click());
+    ASSERT_TRUE(opened.commands.writePieceFile());
 
     EXPECT_TRUE(fs::is_symlink(link));
     LoadedPiece again;
@@ -257,7 +260,7 @@ TEST(FileReplacing, TheFileKeepsItsModeAndAReadOnlyOneIsRefusedByName) {
         writeRaw(target, Bytes(5, 'e'));
         ::chmod(target.c_str(), c.mode);
         OpenPiece piece(target);
-        EXPECT_EQ(piece.commands.Mn_kaydet_Click(), !c.refused) << std::oct << c.mode;
+        EXPECT_EQ(piece.commands.writePieceFile(), !c.refused) << std::oct << c.mode;
         EXPECT_EQ(modeOf(target), c.mode) << std::oct << c.mode;
         EXPECT_EQ(namesIn(folder.root), std::vector<std::string>{"Eser.EVD"}) << std::oct << c.mode;
         if (c.refused) {
@@ -289,7 +292,7 @@ TEST(FileReplacing, ASaveRemovesTheLeftoversOfItsPiecesInterruptedSavesAndNothin
     fs::create_symlink(folder / "hedef.txt", folder / "Eser.EVD.bbbbbbbbbbbb~");
 
     OpenPiece piece(target);
-    ASSERT_TRUE(piece.commands.Mn_kaydet_Click());
+    ASSERT_TRUE(piece.commands.writePieceFile());
 
     std::vector<std::string> expected = kept;
     for (const char* name : {"Eser.EVD", "Eser.EVD.aaaaaaaaaaaa~", "Eser.EVD.bbbbbbbbbbbb~", "hedef.txt"})
@@ -299,6 +302,165 @@ TEST(FileReplacing, ASaveRemovesTheLeftoversOfItsPiecesInterruptedSavesAndNothin
     for (const std::string& name : kept) EXPECT_EQ(readRaw(folder / name), planted) << name;
     EXPECT_TRUE(fs::is_symlink(folder / "Eser.EVD.bbbbbbbbbbbb~"));
     EXPECT_EQ(readRaw(folder / "hedef.txt"), planted);
+}
+
+// Sets the time the entry at `p` (a link itself, not what it names) was last changed to
+// `seconds` ago.
+void changedAgo(const fs::path& p, long seconds) {
+    const timespec then{std::time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
+}
+
+constexpr long kAnHour = 60 * 60;
+
+// Saves killed on their way leave "<name>.EVD.<12 hex>~" beside the piece. Opening or
+// saving a piece in that folder, or "Farklı kaydet" into it, removes those of every piece
+// once no save can be writing them any more, and nothing else: not a look-alike, not the
+// leftovers of files that are not pieces, not a folder or a link of such a name, and not
+// one a save in another instance may be writing now.
+TEST(FileReplacing, UsingAFolderRemovesTheStaleTemporariesOfItsPiecesAndNothingElse) {
+    struct Use {
+        const char* name;
+        // Uses `folder`, which holds the piece "Eski.EVD"; `elsewhere` is another folder.
+        std::function<void(const fs::path& folder, const fs::path& elsewhere)> use;
+        const char* pieceMade;  // the piece file the use adds to the folder, if any
+    };
+    const Use uses[] = {
+        {"opening a piece there",
+         [](const fs::path& folder, const fs::path& elsewhere) {
+             OpenPiece before(elsewhere / "Önceki.EVD");
+             before.dialogs.files.push_back((folder / "Eski.EVD").string());
+             before.commands.Mn_aç_Click();
+             EXPECT_EQ(before.score.PieceFilePath, (folder / "Eski.EVD").string());
+         },
+         nullptr},
+        {"a new piece there",
+         [](const fs::path& folder, const fs::path& elsewhere) {
+             OpenPiece before(elsewhere / "Önceki.EVD");
+             before.dialogs.files.push_back((folder / "Yeni.EVD").string());
+             before.commands.Mn_aç_Click();
+             EXPECT_EQ(before.score.PieceFilePath, (folder / "Yeni.EVD").string());
+         },
+         nullptr},
+        {"saving a piece there",
+         [](const fs::path& folder, const fs::path&) {
+             EXPECT_TRUE(OpenPiece(folder / "Eski.EVD").commands.writePieceFile());
+         },
+         nullptr},
+        {"\"Farklı kaydet\" into it",
+         [](const fs::path& folder, const fs::path& elsewhere) {
+             OpenPiece piece(elsewhere / "Eser.EVD");
+             piece.score.LastDialogPath = piece.score.PieceFilePath;
+             piece.dialogs.files.push_back((folder / "Kopya.EVD").string());
+             piece.commands.Mn_farklı_Click();
+         },
+         "Kopya.EVD"},
+    };
+    // Left by killed saves of two pieces, one of which never got its file, one with the
+    // extension in small letters, a while ago.
+    const std::vector<std::string> stale = {"Eski.EVD.0123456789ab~", "Eski.EVD.fedcba987654~",
+                                            "Başka eser.EVD.00ff00ff00ff~", "küçük.evd.0000000000aa~"};
+    // As old, but not a piece's temporary file of ours.
+    const std::vector<std::string> lookAlikes = {"Eski.EVD.0123456789ab",      "Eski.EVD.0123456789AB~",
+                                                 "Eski.EVD.0123456789a~",      "Eski.EVD.0123456789abc~",
+                                                 "Tercih.dat.0123456789ab~",   "Eski.EVDX.0123456789ab~",
+                                                 "Eski.EVD.0123456789ab~.bak", "EVD.0123456789ab~"};
+    for (const Use& u : uses) {
+        SCOPED_TRACE(u.name);
+        Folder folder, elsewhere;
+        ASSERT_TRUE(OpenPiece(folder / "Eski.EVD").commands.writePieceFile());
+        const Bytes planted(7, 'p');
+        for (const auto& names : {stale, lookAlikes})
+            for (const std::string& name : names) {
+                writeRaw(folder / name, planted);
+                changedAgo(folder / name, kAnHour);
+            }
+        // A save of another piece under way in another instance, its temporary file just written.
+        writeRaw(folder / "Taze.EVD.cccccccccccc~", planted);
+        fs::create_directory(folder / "Klasör.EVD.aaaaaaaaaaaa~");
+        changedAgo(folder / "Klasör.EVD.aaaaaaaaaaaa~", kAnHour);
+        writeRaw(folder / "hedef.txt", planted);
+        fs::create_symlink(folder / "hedef.txt", folder / "Bağ.EVD.bbbbbbbbbbbb~");
+        changedAgo(folder / "Bağ.EVD.bbbbbbbbbbbb~", kAnHour);
+
+        u.use(folder.root, elsewhere.root);
+
+        std::vector<std::string> expected = lookAlikes;
+        for (const char* name : {"Eski.EVD", "Taze.EVD.cccccccccccc~", "Klasör.EVD.aaaaaaaaaaaa~",
+                                 "hedef.txt", "Bağ.EVD.bbbbbbbbbbbb~"})
+            expected.push_back(name);
+        if (u.pieceMade) expected.push_back(u.pieceMade);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(namesIn(folder.root), expected);
+        for (const std::string& name : lookAlikes) EXPECT_EQ(readRaw(folder / name), planted) << name;
+        EXPECT_TRUE(fs::is_symlink(folder / "Bağ.EVD.bbbbbbbbbbbb~"));
+        EXPECT_EQ(readRaw(folder / "hedef.txt"), planted);
+    }
+}
+
+// A write that puts half of what it is given into the file, tells `killedSaveReady` and
+// waits to be killed.
+int killedSaveReady = -1;
+ssize_t writeHalfAndWait(int fd, const void* data, std::size_t size, off_t offset) {
+    if (::pwrite(fd, data, size / 2, offset) < 0) ::_exit(3);
+    const char ready = 'r';
+    if (::write(killedSaveReady, &ready, 1) != 1) ::_exit(3);
+    for (;;) ::pause();
+}
+
+// "Farklı kaydet" to a new name killed with SIGKILL half way through its write leaves its
+// temporary file and no piece of that name; a later opening of a piece in that folder,
+// once no save can be writing it, removes it.
+TEST(FileReplacing, TheTemporaryFileOfASaveAsKilledOnItsWayGoesWhenTheFolderIsNextUsed) {
+    Folder folder, elsewhere;
+    ASSERT_TRUE(OpenPiece(folder / "Eser.EVD").commands.writePieceFile());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        killedSaveReady = ready[1];
+        try {
+            OpenPiece piece(folder / "Eser.EVD");
+            piece.score.LastDialogPath = piece.score.PieceFilePath;
+            piece.dialogs.files.push_back((folder / "Kopya.EVD").string());
+            const WriteCallOverride halfway(writeHalfAndWait);
+            piece.commands.Mn_farklı_Click();
+        } catch (...) {
+        }
+        ::_exit(4);  // the write never came back
+    }
+    ::close(ready[1]);
+    char got = 0;
+    const bool writing = ::read(ready[0], &got, 1) == 1;
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(writing) << "the child's save never reached its write";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    std::vector<std::string> names = namesIn(folder.root);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "Eser.EVD");
+    const std::string left = names[1];
+    EXPECT_TRUE(left.starts_with("Kopya.EVD.") && left.ends_with("~") && left.size() == 9 + 14) << left;
+
+    // Opened again at once, the folder keeps it: it might be a save still under way.
+    OpenPiece other(elsewhere / "Başka.EVD");
+    other.dialogs.files.push_back((folder / "Eser.EVD").string());
+    other.commands.Mn_aç_Click();
+    ASSERT_EQ(other.score.PieceFilePath, (folder / "Eser.EVD").string());
+    EXPECT_EQ(namesIn(folder.root), names);
+
+    changedAgo(folder / left, kAnHour);
+    OpenPiece later(elsewhere / "Başka.EVD");
+    later.dialogs.files.push_back((folder / "Eser.EVD").string());
+    later.commands.Mn_aç_Click();
+    ASSERT_EQ(later.score.PieceFilePath, (folder / "Eser.EVD").string());
+    EXPECT_EQ(namesIn(folder.root), std::vector<std::string>{"Eser.EVD"});
 }
 
 // `lead` ASCII letters, then `letters` times "ş" (two bytes each).
@@ -330,9 +492,9 @@ TEST(FileReplacing, APieceWhoseNameTheFolderTakesIsSaved) {
         ASSERT_LE(leftover.size(), 255u);
         writeRaw(folder / leftover, Bytes(3, 'l'));
         OpenPiece piece(folder / c.name);
-        ASSERT_TRUE(piece.commands.Mn_kaydet_Click());
+        ASSERT_TRUE(piece.commands.writePieceFile());
         piece.score.line(2).Count = 1;
-        ASSERT_TRUE(piece.commands.Mn_kaydet_Click());
+        ASSERT_TRUE(piece.commands.writePieceFile());
         EXPECT_TRUE(piece.dialogs.shown.empty()) << piece.dialogs.shown[0].text;
         LoadedPiece saved;
         ASSERT_TRUE(parsePieceBytes(readRaw(folder / c.name), saved).ok());
@@ -384,7 +546,7 @@ TEST(FileReplacing, AFailedSaveNamesItsRealCause) {
         Folder folder;
         const fs::path target = c.target(folder);
         OpenPiece piece(target);
-        EXPECT_FALSE(piece.commands.Mn_kaydet_Click());
+        EXPECT_FALSE(piece.commands.writePieceFile());
         ASSERT_EQ(piece.dialogs.shown.size(), 1u);
         EXPECT_EQ(piece.dialogs.shown[0].text, c.told + ("\n\n" + c.reason(target)));
     }
@@ -454,7 +616,7 @@ std::optional<std::string> saveFromAChildThatMeets(Unwritable how, const fs::pat
         }
         OpenPiece piece(target);
         piece.score.line(2).Count = 1;
-        const bool saved = piece.commands.Mn_kaydet_Click();
+        const bool saved = piece.commands.writePieceFile();
         answer(saved                         ? std::string()
                : piece.dialogs.shown.empty() ? "(nothing shown)"
                                              : piece.dialogs.shown[0].text);

@@ -33,6 +33,12 @@ ElementRecord beamed(int marker, int joinCode, int triplet = 0) {
     e.Triplet.Marker = static_cast<std::uint8_t>(triplet);
     return e;
 }
+// A member of a triplet that is not beamed (quarters and longer are not).
+ElementRecord triplet(int value, int member) {
+    ElementRecord e = note(value);
+    e.Triplet.Marker = static_cast<std::uint8_t>(member);
+    return e;
+}
 ElementRecord bar(int kind = 43) {
     ElementRecord e;
     e.Kind = static_cast<std::uint8_t>(kind);
@@ -132,6 +138,20 @@ TEST(MeasureCheck, Messages) {
          {lineOf({usul(0), beamed(1, 12), beamed(3, 12)})},
          {"1 satır kotrol edildi, başka mezür hatası bulunmadı."}},
         {"note value 0 counts nothing", {lineOf({usul(0), note(0), note(4)})}, {ok1}},
+        // A triplet takes two of its notes' time whether it is beamed or not.
+        {"an unbeamed quarter triplet and a half fill 4/4",
+         {lineOf({usul(5), triplet(4, 1), triplet(4, 2), triplet(4, 3), note(2), bar()})},
+         {ok1}},
+        {"an unbeamed quarter triplet and a quarter leave a quarter missing in 4/4",
+         {lineOf({usul(5), triplet(4, 1), triplet(4, 2), triplet(4, 3), note(4), bar()})},
+         {"1. satırda bir adet 4 lük eksik var.", ok1}},
+        {"an unbeamed half triplet fills 4/4, an eighth triplet 2/8",
+         {lineOf({usul(5), triplet(2, 1), triplet(2, 2), triplet(2, 3), bar(), usul(0), triplet(8, 1),
+                  triplet(8, 2), triplet(8, 3), bar()})},
+         {ok1}},
+        {"members whose triplet lost its first note count as notes of their own",
+         {lineOf({usul(3), note(4), triplet(4, 2), triplet(4, 3), bar()})},
+         {ok1}},
         {"triplet marker on the last element counts the whole triplet",
          {lineOf({usul(1), note(4), beamed(1, 0, 1)})},
          {ok1}},

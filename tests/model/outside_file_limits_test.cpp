@@ -129,7 +129,6 @@ TEST(OutsideFileLimits, TheFullestPieceOpensAndALargerFileLeavesTheOpenPieceAsIt
 
     // An edit that was never saved.
     t.score.line(1).Elements[1].Kind = 14;
-    t.host.text4 = "Dolu";
 
     struct Case {
         const char* name;
@@ -156,9 +155,9 @@ TEST(OutsideFileLimits, TheFullestPieceOpensAndALargerFileLeavesTheOpenPieceAsIt
                                                "\n\nAçık olan esere dokunulmadı.");
         EXPECT_EQ(t.score.PieceFilePath, t.path("Dolu.EVD").string());
         EXPECT_EQ(t.score.line(1).Elements[1].Kind, 14);
-        EXPECT_EQ(t.host.text4, "Dolu");
+        EXPECT_EQ(t.score.PieceName.trimmed(), "Dolu");
         // Nor does a later version's word in a refused file end the program.
-        EXPECT_EQ(std::count(t.host.calls.begin(), t.host.calls.end(), "closeMainWindow"), 0);
+        EXPECT_EQ(std::count(t.host.calls.begin(), t.host.calls.end(), "closeProgram"), 0);
     }
 }
 

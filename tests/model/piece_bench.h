@@ -23,6 +23,11 @@ struct PieceBench {
     ScriptedDialogs dialogs;
     PieceCommands commands{score, host, dialogs, dir.path().toStdString()};
 
+    // The document's save writes the piece as it stands.
+    PieceBench() {
+        host.save = [this](const std::string& path) { return commands.writePieceFile(path); };
+    }
+
     std::filesystem::path path(const std::string& name) const {
         return std::filesystem::path(dir.path().toStdString()) / name;
     }

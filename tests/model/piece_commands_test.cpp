@@ -1,5 +1,5 @@
-// The open command and the line store when the piece cannot be saved: nothing the user
-// asked to keep is dropped.
+// The open command when the piece cannot be saved: nothing the user asked to keep is
+// dropped.
 
 #include "model/piece_commands.h"
 
@@ -54,10 +54,9 @@ TEST(PieceCommands, AFailedSaveBeforeAnOpenKeepsTheOpenPiece) {
             // Another piece, saved where it can be.
             Bench other;
             other.open(t.path("Baska.EVD"), {MsgAnswer::Ok});
-            ASSERT_TRUE(other.commands.Mn_kaydet_Click());
+            ASSERT_TRUE(other.commands.writePieceFile());
         }
         t.openUnwritablePiece();
-        t.host.text4 = "Eser";
         t.score.line(3).Count = 2;
         t.score.line(3).Elements[1].Kind = 12;
         const std::size_t callsBefore = t.host.calls.size();
@@ -71,28 +70,13 @@ TEST(PieceCommands, AFailedSaveBeforeAnOpenKeepsTheOpenPiece) {
         EXPECT_EQ(t.score.PieceFilePath, (t.path("dosya") / "Eser.EVD").string());
         EXPECT_EQ(t.score.line(3).Count, 2);
         EXPECT_EQ(t.score.line(3).Elements[1].Kind, 12);
-        EXPECT_EQ(t.host.text4, "Eser");
+        EXPECT_EQ(t.score.PieceName.trimmed(), "Eser");
         for (std::size_t i = callsBefore; i < t.host.calls.size(); ++i) {
-            EXPECT_NE(t.host.calls[i], "drawPage");
-            EXPECT_NE(t.host.calls[i], "showPageView");
+            EXPECT_NE(t.host.calls[i], "pieceGivingWay");
+            EXPECT_NE(t.host.calls[i], "pieceOpened");
         }
         EXPECT_FALSE(fs::exists(t.path("Yepyeni.EVD")));
     }
-}
-
-TEST(PieceCommands, AFailedLineStoreSaysSoAndPlaysNoStoredTones) {
-    Bench t;
-    t.openUnwritablePiece();
-    t.score.Controls.Check5 = true;
-    t.host.value = 2;
-    t.score.CurrentLine.Count = 1;
-    t.score.CurrentLine.Elements[1].Kind = 12;
-    t.host.calls.clear();
-    EXPECT_FALSE(t.commands.Command2_Click(t.host.value)) << "the line is not in the file";
-    EXPECT_TRUE(shownStartsWith(t.dialogs, "Eser kaydedilemedi"));
-    for (const auto& call : t.host.calls) EXPECT_EQ(call.rfind("beep", 0), std::string::npos) << call;
-    // The line is kept in the piece in memory, so a later save that works takes it.
-    EXPECT_EQ(t.score.line(2).Count, 1);
 }
 
 // Opening the open piece's own file again: the question about its last changes comes
@@ -103,14 +87,13 @@ TEST(PieceCommands, OpeningThePieceAgainOpensWhatItsQuestionSaved) {
         SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
         Bench t;
         t.createNew("Eser.EVD");
-        t.host.text4 = "Eser";
         auto write = [&](int count) {
             LineRecord& l = t.score.line(3);
             l.Count = static_cast<std::uint8_t>(count);
             for (int e = 1; e <= count; ++e) l.Elements[static_cast<std::size_t>(e)].Kind = 12;
         };
         write(2);
-        ASSERT_TRUE(t.commands.Mn_kaydet_Click());
+        ASSERT_TRUE(t.commands.writePieceFile());
         const auto before = readAll(t.path("Eser.EVD"));
         write(3);  // not saved yet
         t.open(t.path("Eser.EVD"), {answer});
@@ -120,7 +103,7 @@ TEST(PieceCommands, OpeningThePieceAgainOpensWhatItsQuestionSaved) {
         if (answer == MsgAnswer::No) {
             EXPECT_EQ(file, before);
         }
-        ASSERT_TRUE(t.commands.Mn_kaydet_Click());
+        ASSERT_TRUE(t.commands.writePieceFile());
         EXPECT_EQ(readAll(t.path("Eser.EVD")), file) << "the piece opened is the file";
     }
 }
@@ -139,7 +122,6 @@ TEST(PieceCommands, OnlyANameThatHoldsNothingStartsANewPiece) {
         SCOPED_TRACE(c.name);
         Bench t;
         t.createNew("Acik.EVD");
-        t.host.text4 = "Acik";
         t.score.line(3).Count = 2;
         t.score.line(3).Elements[1].Kind = 12;
         const fs::path odd = t.path("x.EVD");
@@ -151,8 +133,8 @@ TEST(PieceCommands, OnlyANameThatHoldsNothingStartsANewPiece) {
                   "\"" + odd.string() + "\" bir dosya değil.\n\nAçık olan esere dokunulmadı.");
         EXPECT_EQ(t.score.PieceFilePath, t.path("Acik.EVD").string());
         EXPECT_EQ(t.score.line(3).Elements[1].Kind, 12);
-        EXPECT_EQ(t.host.text4, "Acik");
-        EXPECT_TRUE(t.commands.Mn_kaydet_Click());
+        EXPECT_EQ(t.score.PieceName.trimmed(), "Acik");
+        EXPECT_TRUE(t.commands.writePieceFile());
     }
 }
 
@@ -182,7 +164,7 @@ TEST(PieceCommands, ThePieceDiffersFromItsFileOnlyWhereASaveWouldChangeIt) {
         EXPECT_TRUE(t.commands.pieceDiffersFromFile()) << "a new piece has no file yet";
         t.score.line(3).Count = 2;
         t.score.line(3).Elements[1].Kind = 12;
-        ASSERT_TRUE(t.commands.Mn_kaydet_Click());
+        ASSERT_TRUE(t.commands.writePieceFile());
         c.after(t);
         const auto file = readAll(t.path("Eser.EVD"));
         EXPECT_EQ(t.commands.pieceDiffersFromFile(), c.differs);

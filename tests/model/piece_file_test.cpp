@@ -125,7 +125,7 @@ TEST(PieceFile, NewEmptyPieceWritesOnlyTheFixedPart) {
     Bench t;
     t.createNew("Yeni.EVD");
     ASSERT_FALSE(fs::exists(t.path("Yeni.EVD"))) << "a new piece is written by its first save only";
-    ASSERT_TRUE(t.commands.Mn_kaydet_Click());
+    ASSERT_TRUE(t.commands.writePieceFile());
     const Bytes b = readBytes(t.path("Yeni.EVD"));
     ASSERT_EQ(b.size(), 21925u);
     EXPECT_EQ(b[0], 0xFB);
@@ -217,7 +217,7 @@ TEST(PieceFile, LinesWriteElementsVerseBlobAndExpressionMask) {
     t.score.line(4).Verses[0].assign("kayıp");
     t.score.line(4).Expressions[0].X = 3;
 
-    ASSERT_TRUE(t.commands.Mn_kaydet_Click());
+    ASSERT_TRUE(t.commands.writePieceFile());
     const Bytes b = readBytes(t.path("Dolu.evd"));
     ASSERT_EQ(b.size(), kBody + 3 * kElement + 5 + 3 * kExpression);
 
@@ -263,9 +263,9 @@ TEST(PieceFile, OpensAnIndependentFixtureAndSavesItByteForByte) {
     t.open(t.path("Fasıl.EVD"));
     ASSERT_TRUE(t.score.pieceOpen());
     EXPECT_EQ(t.score.FileVersion, 1500);
-    EXPECT_EQ(t.host.caption, "zelmor V1531   (eser = V1500)");
+    EXPECT_EQ(versionCaption(t.score.FileVersion), "zelmor V1531   (eser = V1500)");
     EXPECT_EQ(t.score.PieceName.trimmed(), "Fasıl");
-    EXPECT_EQ(t.host.text4, "Fasıl");
+    EXPECT_EQ(t.host.calls.back(), "pieceOpened");
     EXPECT_EQ(t.score.PieceFilePath, t.path("Fasıl.EVD").string());
 
     const LineRecord& two = t.score.line(2);
@@ -288,7 +288,7 @@ TEST(PieceFile, OpensAnIndependentFixtureAndSavesItByteForByte) {
     EXPECT_EQ(t.score.line(1).Verses[0].raw(), std::string(100, '\0'));
     EXPECT_EQ(t.score.line(1).StartX, 40);
 
-    ASSERT_TRUE(t.commands.Mn_kaydet_Click());
+    ASSERT_TRUE(t.commands.writePieceFile());
     EXPECT_EQ(readBytes(t.path("Fasıl.EVD")), file);
 }
 
@@ -363,14 +363,15 @@ TEST(PieceFile, DamagedFilesAreRefusedAndTheOpenPieceStays) {
         EXPECT_TRUE(t.score.LineTable == before.LineTable) << c.name;
         EXPECT_TRUE(t.score.Header == before.Header) << c.name;
         EXPECT_EQ(t.score.PieceFilePath, before.PieceFilePath) << c.name;
-        EXPECT_EQ(t.host.text4, "Açık") << c.name;
+        EXPECT_EQ(t.score.PieceName.trimmed(), "Açık") << c.name;
+        EXPECT_EQ(t.host.calls.back(), "pieceOpened") << c.name << ": the refused file is not shown";
     }
 }
 
 TEST(PieceFile, NewerVersionIsRefusedAndEndsTheProgram) {
     Bench t;
     t.createNew("Eski.EVD");
-    ASSERT_TRUE(t.commands.Mn_kaydet_Click());
+    ASSERT_TRUE(t.commands.writePieceFile());
     const Bytes before = readBytes(t.path("Eski.EVD"));
     Bytes file = fixtureFile();
     put16(file, 0, 1532);
@@ -386,7 +387,7 @@ TEST(PieceFile, NewerVersionIsRefusedAndEndsTheProgram) {
     // The open piece is untouched and the window closes with its question, so the
     // closing can still save it.
     EXPECT_FALSE(t.score.NoPromptOnClose);
-    EXPECT_EQ(t.host.calls.back(), "closeMainWindow");
+    EXPECT_EQ(t.host.calls.back(), "closeProgram");
     EXPECT_EQ(t.score.PieceFilePath, t.path("Eski.EVD").string());
     EXPECT_EQ(readBytes(t.path("Eski.EVD")), before);
 
@@ -395,7 +396,7 @@ TEST(PieceFile, NewerVersionIsRefusedAndEndsTheProgram) {
     writeBytes(empty.path("Yeni.EVD"), file);
     empty.open(empty.path("Yeni.EVD"));
     EXPECT_TRUE(empty.score.NoPromptOnClose);
-    EXPECT_EQ(empty.host.calls.back(), "closeMainWindow");
+    EXPECT_EQ(empty.host.calls.back(), "closeProgram");
 
     // The same version as the program opens.
     Bench same;
@@ -403,13 +404,13 @@ TEST(PieceFile, NewerVersionIsRefusedAndEndsTheProgram) {
     writeBytes(same.path("Ayni.EVD"), file);
     same.open(same.path("Ayni.EVD"));
     EXPECT_TRUE(same.dialogs.shown.empty());
-    EXPECT_EQ(same.host.caption, "zelmor V1531   (eser = V1531)");
+    EXPECT_EQ(versionCaption(same.score.FileVersion), "zelmor V1531   (eser = V1531)");
 }
 
 TEST(PieceFile, FailedSaveKeepsThePreviousFileAndSaysSo) {
     Bench t;
     t.createNew("Kalıcı.EVD");
-    ASSERT_TRUE(t.commands.Mn_kaydet_Click());
+    ASSERT_TRUE(t.commands.writePieceFile());
     const Bytes good = readBytes(t.path("Kalıcı.EVD"));
     t.score.line(1).Count = 1;
     // The disk refuses to take the new file.
@@ -418,7 +419,7 @@ TEST(PieceFile, FailedSaveKeepsThePreviousFileAndSaysSo) {
             errno = EIO;
             return -1;
         });
-        EXPECT_FALSE(t.commands.Mn_kaydet_Click());
+        EXPECT_FALSE(t.commands.writePieceFile());
     }
     EXPECT_EQ(readBytes(t.path("Kalıcı.EVD")), good);
     EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.path().toStdString()), fs::directory_iterator()), 1);
@@ -432,7 +433,7 @@ TEST(PieceFile, SaveGoesToTheAbsolutePathWhateverTheCurrentFolder) {
     QTemporaryDir elsewhere;
     const fs::path before = fs::current_path();
     fs::current_path(elsewhere.path().toStdString());
-    const bool saved = t.commands.Mn_kaydet_Click();
+    const bool saved = t.commands.writePieceFile();
     fs::current_path(before);
     EXPECT_TRUE(saved);
     EXPECT_TRUE(fs::exists(t.path("Yer.EVD")));
@@ -476,10 +477,22 @@ TEST(PieceFile, NewPieceQuestionsAndCancel) {
     EXPECT_EQ(t.score.line(1).Count, 0);
     EXPECT_EQ(t.score.PieceFilePath, t.path("İkinci.EVD").string());
     EXPECT_EQ(t.score.CurrentPage, 1);
-    EXPECT_EQ(t.host.maximum, 126);
+    // The piece shown gave way before the new one was made, and the new one is shown.
+    const std::vector<std::string> tail(t.host.calls.end() - 3, t.host.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"savePiece " + t.path("Birinci.EVD").string(), "pieceGivingWay",
+                                              "pieceOpened"}));
 }
 
-TEST(PieceFile, NewPieceKeepsWhatItsDefaultsDoNotName) {
+// A new piece starts from the defaults whatever piece was open before: its header, its
+// lines and the file its first save writes are those of a new piece made first in a run.
+// The piece before had a user key signature, a çeşni, a line gap, font 7 and a passage's
+// and the line pseudo-passage's settings, and its line shown held passage marks, an
+// expression's height and a dot gap.
+TEST(PieceFile, ANewPieceTakesNothingOfThePieceOpenBefore) {
+    Bench first;
+    first.createNew("ilk.EVD");
+    ASSERT_TRUE(first.commands.writePieceFile());
+
     Bench t;
     Bytes file = fixtureFile();
     put16(file, kHeader + 11573 + 1, 4);                   // user key: sol +4
@@ -487,21 +500,34 @@ TEST(PieceFile, NewPieceKeepsWhatItsDefaultsDoNotName) {
     put16(file, kHeader + 12953 + 2 * 3, 25);              // line gap before line 3
     putText(file, kHeader + 11607 + 6 * 46, "Font7", 40);  // font 7
     put16(file, kHeader + 11607 + 6 * 46 + 40, 11);
+    file[kHeader + 18 + 25] = 96;                  // passage 1: entry tempo
+    putText(file, kHeader + 18 + 48, "TEFOO", 5);  // and its rhythm
+    file[kHeader + 11929 + 26] = 140;              // the line's exit tempo
     writeBytes(t.path("önce.EVD"), file);
     t.open(t.path("önce.EVD"));
+    ASSERT_EQ(t.score.Header.LineGapTable[3], 25);
+    // The line shown, as the editor holds it.
+    LineRecord& shown = t.score.CurrentLine;
+    shown = t.score.line(2);
+    shown.PassageMarks[1][0] = 1;
+    shown.PassageMarks[2][0] = 129;
+    shown.Expressions[1].Y = 17;
+    shown.Expressions[1].Opaque = kTrue;
+    shown.DotGap = 6;
+
     t.open(t.path("sonra.EVD"), {MsgAnswer::Ok, MsgAnswer::No});
     const PieceHeader& h = t.score.Header;
-    EXPECT_EQ(h.UserKey.Komas[0], 4);
-    EXPECT_EQ(h.PassageGenus[0].Genus, 7);
-    EXPECT_EQ(h.LineGapTable[3], 25);
-    EXPECT_EQ(h.Fonts[6].FontName.trimmed(), "Font7");
-    EXPECT_EQ(h.Fonts[6].FontSize, 11);
+    EXPECT_EQ(h.UserKey.Komas[0], 0);
+    EXPECT_EQ(h.PassageGenus[0].Genus, 0);
+    EXPECT_EQ(h.LineGapTable[3], 0);
+    EXPECT_EQ(h.Fonts[6].FontSize, 0);
+    EXPECT_EQ(h.Passages[0].TempoIn, 0);
+    EXPECT_EQ(h.LinePassage.TempoOut, 0);
     EXPECT_EQ(t.score.FileVersion, 1531);
-
-    Bench first;
-    first.createNew("ilk.EVD");
-    EXPECT_EQ(first.score.Header.UserKey.Komas[0], 0);
-    EXPECT_EQ(first.score.Header.Fonts[6].FontSize, 0);
+    EXPECT_EQ(t.score.CurrentLine, first.score.CurrentLine);
+    for (int n = 1; n <= kLineCapacity; ++n) EXPECT_EQ(t.score.line(n), first.score.line(n)) << "line " << n;
+    ASSERT_TRUE(t.commands.writePieceFile());
+    EXPECT_EQ(readBytes(t.path("sonra.EVD")), readBytes(first.path("ilk.EVD")));
 }
 
 TEST(PieceFile, SaveAsWritesACopyAndKeepsThePieceOnItsFile) {
@@ -516,21 +542,11 @@ TEST(PieceFile, SaveAsWritesACopyAndKeepsThePieceOnItsFile) {
     EXPECT_EQ(t.dialogs.fileRequests.at(1).initialPath, t.path("Asıl.EVD").string());
     EXPECT_EQ(readBytes(t.path("Kopya.EVD")), fixtureFile());
     EXPECT_EQ(t.score.PieceFilePath, t.path("Asıl.EVD").string());
-    EXPECT_EQ(t.host.text4, "Asıl");
+    EXPECT_EQ(t.score.PieceName.trimmed(), "Asıl");
 
     // Cancelling writes nothing.
     t.commands.Mn_farklı_Click();
     EXPECT_FALSE(fs::exists(t.path("Asıl.EVD.kayit~")));
-}
-
-TEST(PieceFile, FileMenuEnablesSavingOnlyWithAPiece) {
-    Bench t;
-    t.host.maximum = 0;
-    t.commands.Mn_dosya_Click();
-    t.host.maximum = 126;
-    t.commands.Mn_dosya_Click();
-    EXPECT_EQ(t.host.calls, (std::vector<std::string>{"disable Mn_kaydet", "disable Mn_farklı",
-                                                      "enable Mn_kaydet", "enable Mn_farklı"}));
 }
 
 TEST(PieceFile, FontCheckReplacesMissingFontsInItsOrder) {
@@ -559,32 +575,6 @@ TEST(PieceFile, FontCheckReplacesMissingFontsInItsOrder) {
               "2. satırda bulunan  Ağır  ifadesinde aşağıdaki özel font kullanılmış.\n\nİfade\n\n" + tail);
     EXPECT_EQ(t.score.Header.Fonts[4].FontName.trimmed(), "MS Sans Serif");
     EXPECT_EQ(t.score.line(2).Expressions[0].Font.FontName.trimmed(), "MS Sans Serif");
-}
-
-TEST(PieceFile, StoringALineSavesItsFreshDerivation) {
-    Bench t;
-    t.createNew("Ses.EVD");
-    const PitchTables tables = PitchTables::built();
-    t.host.derivation = [&](Score& s, int n) { ses(s, n, tables, t.dialogs); };
-    t.host.value = 4;
-    t.score.CurrentLine.Count = 1;
-    t.score.CurrentLine.Elements[1].Kind = 12;
-    t.score.CurrentLine.Elements[1].NoteValue = 4;
-    t.score.Controls.Check5 = true;
-    t.commands.Command2_Click(t.host.value);
-    const Bytes b = readBytes(t.path("Ses.EVD"));
-    ASSERT_EQ(b.size(), kBody + kElement);
-    EXPECT_EQ(b[kBody + 134], 93);  // PitchIndex
-    EXPECT_EQ(b[kBody + 135], 32);  // DurationTicks
-    EXPECT_EQ(t.score.line(4).Elements[1].PitchIndex, 93);
-    const std::vector<std::string> tail(t.host.calls.end() - 3, t.host.calls.end());
-    EXPECT_EQ(tail,
-              (std::vector<std::string>{"refreshLineStrip 4", "beep 440 660 3000", "beep 660 990 3000"}));
-
-    t.score.Controls.Check5 = false;
-    t.host.calls.clear();
-    t.commands.Command2_Click(t.host.value);
-    EXPECT_EQ(t.host.calls, (std::vector<std::string>{"refreshLineStrip 4"}));
 }
 
 TEST(PieceFile, OpeningOverAFullPieceLeavesNothingOfItBehind) {

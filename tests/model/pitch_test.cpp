@@ -215,12 +215,6 @@ struct DurationCase {
 TEST(Ses, DurationTicks) {
     ElementRecord untouched = ofKind(0);
     untouched.DurationTicks = 77;
-    ElementRecord stale64 = beamed(12, 1, 9, 1);
-    stale64.DurationTicks = 40;
-    ElementRecord stale64b = beamed(12, 2, 9, 2);
-    stale64b.DurationTicks = 41;
-    ElementRecord stale64c = beamed(12, 3, 0, 3);
-    stale64c.DurationTicks = 42;
     ElementRecord barWithTicks = bar();
     barWithTicks.DurationTicks = 9;
     const std::vector<DurationCase> cases = {
@@ -241,10 +235,23 @@ TEST(Ses, DurationTicks) {
         {"beamed 32nd triplet, dot ignored",
          {beamed(12, 1, 6, 1, 1), beamed(12, 2, 6, 2), beamed(12, 3, 0, 3, 1)},
          {3, 2, 3}},
-        {"beamed 64th triplet keeps its ticks", {stale64, stale64b, stale64c}, {40, 41, 42}},
-        {"unbeamed quarter triplet counts full values",
+        {"beamed 64th triplet takes two 64ths",
+         {beamed(12, 1, 9, 1), beamed(12, 2, 9, 2), beamed(12, 3, 0, 3)},
+         {1, 2, 1}},
+        // A triplet takes two of its notes' time whether it is beamed or not.
+        {"unbeamed quarter triplet takes two quarters",
          {valued(5, 4, 0, 1), valued(5, 4, 0, 2), valued(5, 4, 0, 3)},
-         {32, 32, 32}},
+         {21, 22, 21}},
+        {"unbeamed triplets of halves, wholes and eighths",
+         {valued(5, 2, 0, 1), valued(5, 2, 0, 2), valued(5, 2, 0, 3), valued(5, 1, 0, 1), valued(5, 1, 0, 2),
+          valued(5, 1, 0, 3), valued(31, 8, 0, 1), valued(5, 8, 0, 2), valued(5, 8, 0, 3)},
+         {43, 42, 43, 85, 86, 85, 11, 10, 11}},
+        {"an unbeamed triplet's members never take the dot",
+         {valued(5, 4, 1, 1), valued(5, 4, 1, 2), valued(5, 4, 1, 3)},
+         {21, 22, 21}},
+        {"members whose triplet lost its first note count as notes of their own",
+         {valued(5, 4), valued(5, 4, 0, 2), valued(5, 4, 0, 3), beamed(12, 2, 0, 2), beamed(12, 3, 0, 3)},
+         {32, 32, 32, 16, 16}},
         {"dotted beamed sixteenth", {beamed(12, 1, 3, 0, 1), beamed(12, 3, 0)}, {12, 8}},
         {"middle member takes the shorter value",
          {beamed(12, 1, 5), beamed(12, 2, 1), beamed(12, 3, 0)},

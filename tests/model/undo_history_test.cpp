@@ -11,7 +11,6 @@
 
 #include "model/file_io.h"
 #include "model/piece_file.h"
-#include "tests/support/recording_piece_host.h"
 #include "tests/support/scripted_dialogs.h"
 
 using namespace zelmor;
@@ -30,9 +29,10 @@ struct Ring {
     std::string path = (fs::path(dir.path().toStdString()) / "temp.001").string();
     ScriptedDialogs dialogs;
     UndoHistory history{dialogs};
-    RecordingPieceHost host;
     Score score;
     LineRecord& line = score.CurrentLine;
+    // The line the edited line belongs to.
+    int lineNumber = 1;
 
     Ring() {
         EXPECT_TRUE(history.open(path).ok());
@@ -42,15 +42,15 @@ struct Ring {
     void edit(int n) {
         line.Count = 1;
         line.Elements[1].X = static_cast<std::int16_t>(n);
-        history.YEDEKLE(line, host);
+        history.YEDEKLE(line);
     }
     int shown() const { return line.Elements[1].X; }
-    void undo() { history.Command26_Click(0, host.value, score, host); }
-    void redo() { history.Command26_Click(1, host.value, score, host); }
+    void undo() { history.Command26_Click(0, lineNumber, score); }
+    void redo() { history.Command26_Click(1, lineNumber, score); }
 };
 
 // The disk under the undo file, failing its writes as `failure` says.
-enum class DiskFailure { None, Full, Broken, FullHalfway, TakesNothing };
+enum class DiskFailure { None, Full, Broken, FullHalfway, TakesNothing, TooLarge };
 DiskFailure diskFailure = DiskFailure::None;
 ssize_t diskWrite(int fd, const void* data, std::size_t size, off_t offset) {
     switch (diskFailure) {
@@ -67,6 +67,9 @@ ssize_t diskWrite(int fd, const void* data, std::size_t size, off_t offset) {
             return ::pwrite(fd, data, size / 2, offset);
         case DiskFailure::TakesNothing:
             return 0;
+        case DiskFailure::TooLarge:
+            errno = EFBIG;
+            return -1;
     }
     return ::pwrite(fd, data, size, offset);
 }
@@ -79,7 +82,6 @@ struct FailingDisk {
 };
 
 const std::string kNotWritten = "Geri alma dosyasına yazılamadı; yazılamayan adımlara geri dönülemez.";
-const std::string kNeverWritten = "Bu adım geri alma dosyasına yazılamamıştı; satır olduğu gibi kaldı.";
 
 }  // namespace
 
@@ -112,23 +114,22 @@ TEST(UndoHistory, CountersAndButtons) {
     r.edit(1);  // the freshly chosen line: no undo step yet
     EXPECT_EQ(r.history.UndoSlot, 1);
     EXPECT_EQ(r.history.UndoCount, 0);
-    EXPECT_FALSE(r.host.undoEnabled);
-    EXPECT_FALSE(r.host.redoEnabled);
+    EXPECT_FALSE(r.history.canUndo());
+    EXPECT_FALSE(r.history.canRedo());
 
     for (int n = 2; n <= 10; ++n) r.edit(n);
     EXPECT_EQ(r.history.UndoCount, 9);
-    EXPECT_TRUE(r.host.undoEnabled);
+    EXPECT_TRUE(r.history.canUndo());
     for (int i = 0; i < 9; ++i) r.undo();
     EXPECT_EQ(r.shown(), 1) << "the oldest state survives nine undos";
-    EXPECT_FALSE(r.host.undoEnabled);
-    EXPECT_TRUE(r.host.redoEnabled);
+    EXPECT_FALSE(r.history.canUndo());
+    EXPECT_TRUE(r.history.canRedo());
     r.undo();  // nothing more to undo
     EXPECT_EQ(r.shown(), 1);
     EXPECT_EQ(r.history.UndoCount, 0);
     for (int i = 0; i < 9; ++i) r.redo();
     EXPECT_EQ(r.shown(), 10);
-    EXPECT_FALSE(r.host.redoEnabled);
-    EXPECT_EQ(std::count(r.host.calls.begin(), r.host.calls.end(), "redrawCurrentLine"), 18);
+    EXPECT_FALSE(r.history.canRedo());
 }
 
 TEST(UndoHistory, RingWrapsBothWays) {
@@ -152,7 +153,7 @@ TEST(UndoHistory, AnEditAfterUndoClearsRedo) {
     EXPECT_EQ(r.history.RedoCount, 2);
     r.edit(5);
     EXPECT_EQ(r.history.RedoCount, 0);
-    EXPECT_FALSE(r.host.redoEnabled);
+    EXPECT_FALSE(r.history.canRedo());
     r.redo();  // no future to return to
     EXPECT_EQ(r.shown(), 5);
     r.undo();
@@ -165,15 +166,15 @@ TEST(UndoHistory, AnEditAfterUndoClearsRedo) {
 TEST(UndoHistory, AnUndoBringsBackOnlyPassageMarksNoOtherLineCarries) {
     Ring r;
     r.score.LineTable.assign(kLineCapacity + 1, LineRecord{});
-    r.host.value = 2;  // the line chooser: line 2 is edited
+    r.lineNumber = 2;  // line 2 is edited
     r.line.Count = 2;
     r.line.PassageMarks[1][0] = 1;    // passage 1 starts here
     r.line.PassageMarks[2][0] = 130;  // passage 2 ends here
-    r.history.YEDEKLE(r.line, r.host);
+    r.history.YEDEKLE(r.line);
     r.score.line(2) = r.line;  // stored, as the line chooser's row
     r.line.PassageMarks = {};
     r.line.Elements[1].Kind = 9;
-    r.history.YEDEKLE(r.line, r.host);
+    r.history.YEDEKLE(r.line);
     LineRecord& other = r.score.line(5);
     other.Count = 1;
     other.PassageMarks[1][0] = 130;  // passage 2 was repaired onto line 5
@@ -189,9 +190,9 @@ TEST(UndoHistory, SnapshotsFollowTheRenumberingOfThePassages) {
     r.line.Count = 4;
     const std::uint8_t marks[] = {1, 130, 3, 131};  // start 1, end 2, start 3, end 3
     for (int e = 1; e <= 4; ++e) r.line.PassageMarks[static_cast<std::size_t>(e)][0] = marks[e - 1];
-    r.history.YEDEKLE(r.line, r.host);
+    r.history.YEDEKLE(r.line);
     r.line.PassageMarks = {};
-    r.history.YEDEKLE(r.line, r.host);
+    r.history.YEDEKLE(r.line);
     PassageRenumbering renumbering;
     EXPECT_FALSE(renumbering.changes());
     renumbering.passageDeleted(2);
@@ -287,12 +288,11 @@ TEST(UndoHistory, ALinkAtTheFilesNameIsReplacedAndWhatItNamesStaysAsItWas) {
 
         ScriptedDialogs dialogs;
         UndoHistory history{dialogs};
-        RecordingPieceHost host;
         ASSERT_TRUE(history.open(work.string()).ok());
         LineRecord line;
         line.Count = 1;
         history.lineChosen();
-        history.YEDEKLE(line, host);
+        history.YEDEKLE(line);
 
         if (c.targetExists) {
             EXPECT_EQ(readAll(target.string()),
@@ -305,27 +305,30 @@ TEST(UndoHistory, ALinkAtTheFilesNameIsReplacedAndWhatItNamesStaysAsItWas) {
         EXPECT_EQ(fs::file_size(work), 100000u);
         // The snapshot went into the new file and reads back.
         LineRecord back;
-        EXPECT_TRUE(history.SATIROKUGERİ(1, back, host));
+        EXPECT_TRUE(history.SATIROKUGERİ(1, back));
         EXPECT_EQ(back.Count, 1);
     }
 }
 
 // A step whose slot cannot be written is told once for the whole run of failures, with
-// the system's reason, and again when a later run of failures starts.
+// the system's reason in Turkish where the user can act on it, and again when a later run
+// of failures starts.
 TEST(UndoHistory, AStepThatCannotBeWrittenIsToldOnceWithTheSystemsReason) {
     struct Case {
         const char* name;
         DiskFailure failure;
-        int error;
+        const char* reason;  // after the file's name; empty: left out
     };
     for (const Case& c :
-         {Case{"full disk", DiskFailure::Full, ENOSPC}, Case{"input/output error", DiskFailure::Broken, EIO},
-          Case{"written in part, then full", DiskFailure::FullHalfway, ENOSPC},
-          Case{"nothing written", DiskFailure::TakesNothing, ENOSPC}}) {
+         {Case{"full disk", DiskFailure::Full, ": diskte yer kalmadı"},
+          Case{"input/output error", DiskFailure::Broken, ": disk okunurken ya da yazılırken hata oldu"},
+          Case{"written in part, then full", DiskFailure::FullHalfway, ": diskte yer kalmadı"},
+          Case{"nothing written", DiskFailure::TakesNothing, ": diskte yer kalmadı"},
+          Case{"a reason the user cannot act on", DiskFailure::TooLarge, ""}}) {
         SCOPED_TRACE(c.name);
         Ring r;
         r.edit(1);
-        const std::string told = kNotWritten + "\n\n\"" + r.path + "\" yazılamadı: " + std::strerror(c.error);
+        const std::string told = kNotWritten + "\n\n\"" + r.path + "\" yazılamadı" + c.reason;
         {
             FailingDisk disk(c.failure);
             for (int n = 2; n <= 4; ++n) r.edit(n);
@@ -345,10 +348,13 @@ TEST(UndoHistory, AStepThatCannotBeWrittenIsToldOnceWithTheSystemsReason) {
     }
 }
 
-// An undo or a redo that would reach a slot this run did not write whole refuses with a
-// message and leaves the line, the reminder and the counters as they were: neither what
-// the file held from an earlier run nor the zeros of a slot never written come back.
-TEST(UndoHistory, NoStepBringsBackASlotThisRunDidNotWrite) {
+// A disk that fills up and has room again, step by step. "GERİ AL" and "YİNELE" are
+// enabled exactly where their step can come back; a press where it cannot does nothing
+// and tells nothing. The state shown when a write failed is written once the disk has
+// room, so the first edit after that can be undone back to it; the states before it that
+// the full disk lost stop the undo. What the file held from an earlier run never comes
+// back as a step.
+TEST(UndoHistory, UndoStopsAtTheFirstStepTheDiskLostAndTheFirstEditWithRoomAgainCanBeUndone) {
     Ring r;
     {
         // An earlier run left its lines in the slots.
@@ -359,53 +365,91 @@ TEST(UndoHistory, NoStepBringsBackASlotThisRunDidNotWrite) {
         LineRecord old;
         old.Count = 1;
         old.Elements[1].X = 99;
-        for (int n = 0; n < 10; ++n) earlier.YEDEKLE(old, r.host);
+        for (int n = 0; n < 10; ++n) earlier.YEDEKLE(old);
     }
     ASSERT_TRUE(r.history.open(r.path).ok());
     r.history.lineChosen();
-    r.edit(1);  // slot 1: the line as chosen
-    r.edit(2);  // slot 2
-    {
-        FailingDisk disk(DiskFailure::Full);
-        r.edit(3);  // slot 3
-    }
-    r.dialogs.shown.clear();
+
+    enum Action { Edit, Undo, Redo };
     struct Step {
         const char* what;
-        bool redo;
-        int shown;  // the line shown after the step
-        int slot;   // UndoSlot after it
-        bool refused;
+        Action action;
+        bool full;        // the disk under the undo file
+        int shown;        // the line shown after the step
+        bool undo, redo;  // the buttons enabled after it
     };
-    for (const Step& s :
-         {Step{"undo from the unwritten state", false, 2, 2, false},
-          Step{"redo into the unwritten slot", true, 2, 2, true},
-          Step{"undo to the line as chosen", false, 1, 1, false}, Step{"redo", true, 2, 2, false}}) {
+    const Step steps[] = {
+        {"the line as chosen", Edit, false, 1, false, false},
+        {"an edit", Edit, false, 2, true, false},
+        {"an edit on a full disk", Edit, true, 3, true, false},
+        {"undo, the disk full", Undo, true, 2, true, false},
+        {"redo onto the state the disk did not take", Redo, true, 2, true, false},
+        {"undo with room again: the state kept is written", Undo, false, 1, false, true},
+        {"redo", Redo, false, 2, true, true},
+        {"redo onto the state kept while the disk was full", Redo, false, 3, true, false},
+        {"an edit on a full disk again", Edit, true, 4, true, false},
+        {"another: the one before it is lost", Edit, true, 5, false, false},
+        {"undo onto the lost state", Undo, true, 5, false, false},
+        {"the first edit with room again", Edit, false, 6, true, false},
+        {"undo: back to the state shown when the disk had room again", Undo, false, 5, false, true},
+        {"undo onto the lost state", Undo, false, 5, false, true},
+        {"redo", Redo, false, 6, true, false},
+    };
+    int edits = 0;
+    for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        r.dialogs.shown.clear();
-        s.redo ? r.redo() : r.undo();
+        {
+            FailingDisk disk(s.full ? DiskFailure::Full : DiskFailure::None);
+            if (s.action == Edit)
+                r.edit(++edits);
+            else
+                s.action == Undo ? r.undo() : r.redo();
+        }
         EXPECT_EQ(r.shown(), s.shown);
         EXPECT_EQ(r.line.Count, 1);
-        EXPECT_EQ(r.history.UndoSlot, s.slot);
-        ASSERT_EQ(r.dialogs.shown.size(), s.refused ? 1u : 0u);
-        if (s.refused) {
-            EXPECT_EQ(r.dialogs.shown[0].text, kNeverWritten);
-            EXPECT_TRUE(r.host.redoEnabled) << "the step is still there, only refused";
-        }
+        EXPECT_EQ(r.history.canUndo(), s.undo) << "GERİ AL";
+        EXPECT_EQ(r.history.canRedo(), s.redo) << "YİNELE";
     }
+    // Two runs of failures, each told once; nothing else.
+    ASSERT_EQ(r.dialogs.shown.size(), 2u);
+    for (const auto& told : r.dialogs.shown)
+        EXPECT_EQ(told.text, kNotWritten + "\n\n\"" + r.path + "\" yazılamadı: diskte yer kalmadı");
+}
 
-    // Edits on a full disk, then one after space was made: the undo stops at the
-    // unwritten step before it, the line as the last edit left it.
+// A slot that was written but cannot be read back (the file was cut short behind the
+// program's back) is told once; the undo stops there.
+TEST(UndoHistory, ASlotThatCannotBeReadBackIsToldOnceAndTheUndoStopsThere) {
+    Ring r;
+    for (int n = 1; n <= 3; ++n) r.edit(n);
+    fs::resize_file(r.path, 2 * UndoHistory::kSlotBytes + 100);  // slot 2 cut short
+    for (int press = 0; press < 3; ++press) r.undo();
+    EXPECT_EQ(r.shown(), 3);
+    ASSERT_EQ(r.dialogs.shown.size(), 1u);
+    EXPECT_EQ(r.dialogs.shown[0].text, "Bu adım geri alma dosyasından okunamadı; satır olduğu gibi kaldı.");
+    EXPECT_FALSE(r.history.canUndo());
+}
+
+// The state kept while the disk was full follows a renumbering of the passages as the
+// slots do: written later, it brings back no old number.
+TEST(UndoHistory, TheStateKeptWhileTheDiskWasFullFollowsTheRenumberingOfThePassages) {
+    Ring r;
+    r.line.Count = 2;
+    r.line.PassageMarks[1][0] = 2;    // passage 2 starts here
+    r.line.PassageMarks[2][0] = 130;  // and ends here
+    r.history.YEDEKLE(r.line);
     {
         FailingDisk disk(DiskFailure::Full);
-        r.edit(4);
-        r.edit(5);
+        r.line.Elements[1].Kind = 9;
+        r.history.YEDEKLE(r.line);
+        PassageRenumbering renumbering;
+        renumbering.passageDeleted(1);
+        r.history.renumberPassageMarks(renumbering);
     }
-    r.edit(6);
-    r.dialogs.shown.clear();
+    r.line.PassageMarks = {};
+    r.line.Elements[1].Kind = 10;
+    r.history.YEDEKLE(r.line);
     r.undo();
-    EXPECT_EQ(r.shown(), 6);
-    EXPECT_EQ(r.history.UndoCount, 4);
-    ASSERT_EQ(r.dialogs.shown.size(), 1u);
-    EXPECT_EQ(r.dialogs.shown[0].text, kNeverWritten);
+    EXPECT_EQ(r.line.Elements[1].Kind, 9);
+    EXPECT_EQ(r.line.PassageMarks[1][0], 1);
+    EXPECT_EQ(r.line.PassageMarks[2][0], 129);
 }

@@ -191,7 +191,8 @@ TEST_F(Marking, ANameMakesAPassageWithTheDefaults) {
     EXPECT_EQ(r.Rhythm.raw(), "RTYOK");
     EXPECT_EQ(r.Volume, (std::array<std::uint8_t, 4>{50, 50, 50, 50}));
     EXPECT_EQ(r.RhythmVolume, 50);
-    EXPECT_EQ(score.Header.PassageGenus[0].Tonic, 3);  // the slot's choice stays
+    // Nothing of what the slot held before: a new passage has no çeşni.
+    EXPECT_EQ(score.Header.PassageGenus[0], GenusChoice{});
     ASSERT_EQ(plan.PasajListesi.count(), 1);
     EXPECT_EQ(plan.PasajListesi.items[0].data, 1);
     EXPECT_FALSE(plan.PasajListesi.items[0].ticked);

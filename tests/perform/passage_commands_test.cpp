@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "model/piece_file.h"
 #include "perform/marking.h"
+#include "perform/passage_slots.h"
 #include "perform/plan_view.h"
 #include "perform/playback_notes.h"
+#include "perform/settings_edit.h"
 #include "tests/perform/plan_fixture.h"
 
 namespace zelmor::testing {
@@ -61,7 +69,7 @@ TEST(PassageCommands, CopyAddsALastPassageAndKeepsTheSourceSelected) {
     EXPECT_EQ(f.listTexts().size(), 6u);
     EXPECT_EQ(f.plan.PasajListesi.current, 2);
     EXPECT_EQ(f.plan.List3[1], "  ADI : p3              ");
-    EXPECT_EQ(f.score.Header.PassageGenus[5].Genus, 0);  // slot 6's own choice
+    EXPECT_EQ(f.score.Header.PassageGenus[5].Genus, 13);  // the copy has the source's çeşni
 }
 
 TEST(PassageCommands, CopyRefusesBeyondTheTable) {
@@ -75,14 +83,14 @@ TEST(PassageCommands, CopyRefusesBeyondTheTable) {
     EXPECT_EQ(f.passage(99).Name.trimmed(), "x");
 }
 
-TEST(PassageCommands, MovesExchangeRecordsAndLeaveTheCesniChoices) {
+TEST(PassageCommands, MovesExchangeRecordsWithTheirCesniChoices) {
     Commands f(3);
     f.plan.PasajListesi.current = 1;
     Command10_Click(f.c);
     EXPECT_EQ(f.names(), (std::vector<std::string>{"p1", "p3", "p2"}));
     EXPECT_EQ(f.plan.PasajListesi.current, 2);
-    EXPECT_EQ(f.score.Header.PassageGenus[1].Genus, 12);
-    EXPECT_EQ(f.score.Header.PassageGenus[2].Genus, 13);
+    EXPECT_EQ(f.score.Header.PassageGenus[1].Genus, 13);
+    EXPECT_EQ(f.score.Header.PassageGenus[2].Genus, 12);
     Command1_Click(f.c);
     EXPECT_EQ(f.names(), (std::vector<std::string>{"p1", "p2", "p3"}));
     EXPECT_EQ(f.plan.PasajListesi.current, 1);
@@ -113,8 +121,10 @@ TEST(PassageCommands, DeleteClearAndTicks) {
     But_icraTemizle_Click(f.c);
     EXPECT_EQ(f.score.Header.PassageCount, 0);
     EXPECT_EQ(f.plan.PasajListesi.count(), 0);
-    for (int p = 1; p <= 4; ++p) EXPECT_EQ(f.passage(p), blankPassage());
-    EXPECT_EQ(f.score.Header.PassageGenus[0].Genus, 11);
+    for (int p = 1; p <= 4; ++p) {
+        EXPECT_EQ(f.passage(p), blankPassage());
+        EXPECT_EQ(f.score.Header.PassageGenus[static_cast<std::size_t>(p - 1)], GenusChoice{}) << p;
+    }
     EXPECT_TRUE(f.plan.List3.empty()) << "no passage's settings over an empty list";
     // The line passage's settings stay: it is still there.
     f.plan.LinePassageMode = true;
@@ -231,6 +241,186 @@ TEST(PassageCommands, ApplyToAllCopiesSettingsButNotNamesRangesOrChannels) {
     one.plan.PasajListesi.current = 0;
     Command3_Click(one.c);
     EXPECT_EQ(one.shown(), std::vector<std::string>{"Bu işlem için pasaj sayısı yetersiz."});
+}
+
+// Every setting of a passage goes where the passage goes, whichever command moves it, and
+// stays with it when another passage goes: after each command of the table every passage
+// has what a model of the table says it has, and a slot that no passage holds keeps no
+// çeşni for the next passage that comes into it. The piece saved and opened again holds
+// the same.
+TEST(PassageCommands, EverySettingMovesWithItsPassage) {
+    Commands f(5);
+    PieceHeader& h = f.score.Header;
+    // Settings of their own for every passage: tempos, voice, usul, transpositions,
+    // channels and çeşni.
+    for (int p = 1; p <= 5; ++p) {
+        PassageRecord& r = f.passage(p);
+        setNewPassageDefaults(r);
+        r.TempoIn = static_cast<std::uint8_t>(60 + p);
+        r.TempoOut = static_cast<std::uint8_t>(100 + p);
+        r.Voice[1].assign(p % 2 ? "KEMAN" : "KANUN");
+        r.UsulNumber = static_cast<std::uint8_t>(p);
+        r.Transpose = {static_cast<std::uint8_t>(p), 0, static_cast<std::uint8_t>(2 * p), 0};
+        r.Channels = static_cast<std::uint8_t>(p);
+        h.PassageGenus[static_cast<std::size_t>(p - 1)] = GenusChoice{0, 0, {}};
+    }
+    h.PassageGenus[4] = GenusChoice{0, 16, {}};  // passage 5: Rast da Uşşak
+    std::vector<PassageSlot> model;
+    for (int p = 1; p <= 5; ++p) model.push_back(passageSlot(h, p));
+
+    auto select = [&](int p) { f.plan.PasajListesi.current = p - 1; };
+    using Model = std::vector<PassageSlot>;
+    struct Step {
+        const char* name;
+        std::function<void()> command;
+        std::function<void(Model&)> expect;
+        const char* shown;  // the çeşni the settings panel shows afterwards, when it shows a passage
+    };
+    const Step steps[] = {
+        {"\"Dügah da Hicaz\" on passage 3",
+         [&] {
+             select(3);
+             ASSERT_TRUE(List5_Click(f.c, 15));
+             List6_Click(f.c, 1);
+         },
+         [](Model& m) {
+             m[2].cesni = GenusChoice{1, 15, {}};
+         },
+         "Dügah da Hicaz"},
+        {"delete passage 1",
+         [&] {
+             select(1);
+             But_icraDelete_Click(f.c);
+         },
+         [](Model& m) { m.erase(m.begin()); }, nullptr},
+        {"passage 2 up",
+         [&] {
+             select(2);
+             Command1_Click(f.c);
+         },
+         [](Model& m) { std::swap(m[0], m[1]); }, "Dügah da Hicaz"},
+        {"passage 1 down",
+         [&] {
+             select(1);
+             Command10_Click(f.c);
+         },
+         [](Model& m) { std::swap(m[0], m[1]); }, "Dügah da Hicaz"},
+        {"passage 4 up",
+         [&] {
+             select(4);
+             Command1_Click(f.c);
+         },
+         [](Model& m) { std::swap(m[2], m[3]); }, "Rast da Uşşak"},
+        {"copy passage 2",
+         [&] {
+             select(2);
+             But_icraKopyala_Click(f.c);
+         },
+         [](Model& m) { m.push_back(m[1]); }, "Dügah da Hicaz"},
+        {"delete passage 4, between the others",
+         [&] {
+             select(4);
+             But_icraDelete_Click(f.c);
+         },
+         [](Model& m) { m.erase(m.begin() + 3); }, nullptr},
+        {"copy passage 3",
+         [&] {
+             select(3);
+             But_icraKopyala_Click(f.c);
+         },
+         [](Model& m) { m.push_back(m[2]); }, "Rast da Uşşak"},
+        {"apply passage 3's settings to all",
+         [&] {
+             select(3);
+             Command3_Click(f.c);
+         },
+         [](Model& m) {
+             const PassageSlot from = m[2];
+             for (PassageSlot& to : m) {
+                 const PassageRecord kept = to.record;
+                 to.record = from.record;
+                 to.record.Name = kept.Name;
+                 to.record.FirstNote = kept.FirstNote;
+                 to.record.LastNote = kept.LastNote;
+                 to.record.StartLine = kept.StartLine;
+                 to.record.EndLine = kept.EndLine;
+                 to.record.StartElement = kept.StartElement;
+                 to.record.EndElement = kept.EndElement;
+                 to.record.Channels = kept.Channels;
+                 to.cesni.Genus = from.cesni.Genus;
+                 to.cesni.Tonic = from.cesni.Tonic;
+             }
+         },
+         nullptr},
+        {"\"Dügah da Hicaz\" on passage 1, then delete the last",
+         [&] {
+             select(1);
+             ASSERT_TRUE(List5_Click(f.c, 15));
+             List6_Click(f.c, 1);
+             select(5);
+             But_icraDelete_Click(f.c);
+         },
+         [](Model& m) {
+             m[0].cesni = GenusChoice{1, 15, {}};
+             m.pop_back();
+         },
+         nullptr},
+        {"a new passage, in a slot an older file left a çeşni in",
+         [&] {
+             h.PassageGenus[static_cast<std::size_t>(h.PassageCount)] = GenusChoice{1, 12, {}};
+             f.plan.marked = MarkedRange{1, 2, 2, 3, 2, 15};
+             Mn_Yeni_isim_Click(f.c, 1);
+         },
+         [&](Model& m) {
+             // Its name, range and the settings of a new passage, and no çeşni.
+             m.push_back({f.passage(static_cast<int>(m.size()) + 1), GenusChoice{}});
+         },
+         nullptr},
+    };
+    auto expectModel = [&](const PieceHeader& header, const Model& m) {
+        ASSERT_EQ(static_cast<std::size_t>(header.PassageCount), m.size());
+        for (std::size_t i = 0; i < m.size(); ++i) {
+            EXPECT_EQ(passageSlot(header, static_cast<int>(i) + 1), m[i])
+                << "passage " << i + 1 << " (" << m[i].record.Name.trimmed() << ")";
+        }
+        for (int p = header.PassageCount + 1; p <= kPassageSlots; ++p)
+            EXPECT_EQ(header.PassageGenus[static_cast<std::size_t>(p - 1)], GenusChoice{})
+                << "slot " << p << " holds no passage";
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.command();
+        step.expect(model);
+        expectModel(h, model);
+        if (step.shown) {
+            ASSERT_GE(f.plan.List3.size(), 30u);
+            EXPECT_EQ(f.plan.List3[28], "Çeşni  :  ");
+            EXPECT_EQ(f.plan.List3[29], step.shown);
+        }
+    }
+
+    // Saved and opened again.
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/eser.EVD";
+    {
+        const std::vector<std::uint8_t> bytes = buildPieceBytes(f.score);
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> read{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+    LoadedPiece opened;
+    ASSERT_TRUE(parsePieceBytes(read, opened).ok());
+    {
+        SCOPED_TRACE("saved and opened");
+        expectModel(opened.Header, model);
+    }
+
+    // "Temizle": no passage, and no passage's settings left for the next ones.
+    But_icraTemizle_Click(f.c);
+    model.clear();
+    expectModel(h, model);
 }
 
 TEST(PassageCommands, TheLinePassageAndTheHiddenRenaming) {

@@ -261,6 +261,7 @@ TEST(RepairPassages, APassageWithBothEndsGoneIsDeletedAndTheScanStartsAgain) {
     f.addPassage("three", 1, 7, 1, 9);
     for (int e : {1, 3}) f.score.line(1).PassageMarks[e].fill(0);
     f.score.Header.PassageGenus[0].Tonic = 5;
+    f.score.Header.PassageGenus[1].Tonic = 7;
     buildPlaybackNotes(f.score, f.plan, f.dialogs);
     const PassageRenumbering renumbering = RepairPassages(f.score, f.plan, f.dialogs);
     EXPECT_EQ(f.shown(), std::vector<std::string>{
@@ -272,7 +273,10 @@ TEST(RepairPassages, APassageWithBothEndsGoneIsDeletedAndTheScanStartsAgain) {
     // The marks kept outside the lines learn of it.
     EXPECT_EQ(renumbering.numberOf(1), 0);
     EXPECT_EQ(renumbering.numberOf(3), 2);
-    EXPECT_EQ(f.score.Header.PassageGenus[0].Tonic, 5);  // the choice stays with its slot
+    // Each çeşni goes with its passage: the deleted one's with it, the others' one slot down.
+    EXPECT_EQ(f.score.Header.PassageGenus[0].Tonic, 7);
+    EXPECT_EQ(f.score.Header.PassageGenus[1].Tonic, 0);
+    EXPECT_EQ(f.score.Header.PassageGenus[2], GenusChoice{});
     EXPECT_EQ(f.plan.PasajListesi.count(), 2);
 }
 

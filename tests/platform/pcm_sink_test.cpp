@@ -441,8 +441,8 @@ TEST_F(SinkOnScriptedDevice, AStopFadesOutInsteadOfSteppingFromTheSoundsLevel) {
 }
 
 // Underruns met by a sink: each doubles the room, the device's buffer with it, up to the
-// bound; the room outlives the sink (the next stream of its owner begins with it) and never
-// shrinks. A device gone or stalled is no underrun and gives no room.
+// bound; the room outlives the sink (the next stream of its owner begins with it). A device
+// gone or stalled is no underrun and gives no room.
 TEST_F(SinkOnScriptedDevice, AnUnderrunGrowsTheRoomUpToItsBound) {
     struct Case {
         const char* name;
@@ -483,7 +483,7 @@ TEST_F(SinkOnScriptedDevice, AnUnderrunGrowsTheRoomUpToItsBound) {
         SCOPED_TRACE(c.name);
         DeviceScript s;
         c.script(s);
-        auto room = std::make_shared<StreamRoom>();
+        auto room = std::make_shared<StreamRoom>(std::make_shared<SteppingClock>());
         const int before = underrunsSoFar();
         auto sink = openPcmSink(std::make_unique<ScriptedPcm>(s), "card", PcmFormat{}, nullptr, room);
         ASSERT_TRUE(sink);
@@ -502,30 +502,45 @@ TEST_F(SinkOnScriptedDevice, AnUnderrunGrowsTheRoomUpToItsBound) {
     }
 }
 
-// A playback device on the test's clock: it starts once its buffer is full, 40 ms later it
-// plays at the clock's pace, and when it has played all it held it underruns: it plays nothing until it
-// is prepared again and filled again. It keeps the stretches it was silent in after it first
-// played, and can be held (paused).
+// A playback device on the test's clock, a sound server's stream as it was seen to behave: it
+// starts once its buffer is full, 40 ms later it plays at the clock's pace, and when it has
+// played all it held it runs dry. Then it plays nothing until it is filled again: one that
+// says so underruns and waits to be prepared again; one that does not goes on, saying it holds
+// nothing, and begins again once its buffer is full. It does not know what it holds while it
+// waits for its first frames after starting (it says nothing is held), nor before it starts
+// again after it has played (it says nothing is held, or after an underrun fails to say). It
+// keeps the stretches it was silent in after it
+// first played, and the frames given to it that it dropped unheard.
 class ClockedPcm : public PcmDevice {
   public:
     struct Log {
         int underruns = 0;
         std::vector<std::pair<SinkClock::time_point, SinkClock::time_point>> holes;
-        std::int64_t heard = 0, taken = 0;
+        std::int64_t heard = 0, taken = 0, dropped = 0;
         int writes = 0;
+        std::vector<int> buffersMs;                 // at each open and resize
+        std::vector<SinkClock::time_point> starts;  // when it began to play, at each start
     };
-    ClockedPcm(std::shared_ptr<SteppingClock> clock, Log& log) : clock_(std::move(clock)), log_(log) {}
+    ClockedPcm(std::shared_ptr<SteppingClock> clock, Log& log, bool tellsUnderruns = true)
+        : clock_(std::move(clock)), log_(log), tellsUnderruns_(tellsUnderruns) {}
+    // From `at` on it says it holds `ms` more than it does (less, below 0), as a sound server
+    // does when it reckons its latency anew (another stream joined its sink).
+    void reportFrom(SinkClock::time_point at, int ms) { shifts_.push_back({at, ms}); }
+    // Its writer, waiting for room from `at` on, is kept from the processor `ms` longer.
+    void keepWaitingAt(SinkClock::time_point at, int ms) { waitStalls_.push_back({at, ms}); }
+    // From `at` on it plays nothing for `ms`, though it takes frames and says it holds them
+    // (a sound server's stream whose frames, given, were not sent: the thread that sends them
+    // was kept from the processor).
+    void holdAt(SinkClock::time_point at, int ms) { holds_.push_back({at, ms}); }
 
     int open(const std::string&, const PcmFormat& format, int bufferMs) override {
         rate_ = format.sampleRate;
         return resize(bufferMs);
     }
     int resize(int bufferMs) override {
-        catchUp();
+        log_.buffersMs.push_back(bufferMs);
         capacity_ = std::int64_t{rate_} * bufferMs / 1000;
-        queued_ = 0;
-        state_ = State::Prepared;
-        return 0;
+        return prepare();
     }
     void close() override {}
     long write(const std::uint8_t*, long count) override {
@@ -536,14 +551,18 @@ class ClockedPcm : public PcmDevice {
         if (n == 0) return -EAGAIN;
         queued_ += n;
         log_.taken += n;
-        if (state_ == State::Prepared && queued_ >= capacity_) start();
+        if ((state_ == State::Prepared || dry_) && queued_ >= capacity_) start();
         return n;
     }
     int wait(int) override {
         catchUp();
         if (state_ == State::Xrun) return -EPIPE;
         if (queued_ == capacity_ && state_ == State::Running) {
-            clock_->sleepUntil(playedAt_ + durationOf(1));
+            clock_->sleepUntil(std::max(clock_->now(), playedAt_) + durationOf(1));
+            if (!waitStalls_.empty() && clock_->now() >= waitStalls_.front().first) {
+                clock_->advance(std::chrono::milliseconds(waitStalls_.front().second));
+                waitStalls_.erase(waitStalls_.begin());
+            }
             catchUp();
         }
         return 1;
@@ -551,15 +570,19 @@ class ClockedPcm : public PcmDevice {
     int recover(int) override { return prepare(); }
     int prepare() override {
         catchUp();
+        log_.dropped += queued_;
         queued_ = 0;
+        dry_ = false;
         state_ = State::Prepared;
         return 0;
     }
     int start() override {
         // A sound server's stream begins to play a little after it is started.
         playedAt_ = clock_->now() + std::chrono::milliseconds(kStartMs);
+        log_.starts.push_back(playedAt_);
         if (silentSince_) log_.holes.push_back({*silentSince_, playedAt_});
         silentSince_.reset();
+        dry_ = false;
         state_ = State::Running;
         return 0;
     }
@@ -568,10 +591,14 @@ class ClockedPcm : public PcmDevice {
         catchUp();
         return state_;
     }
-    // Like a sound server's stream, it tells nothing held before it has begun to play again.
     long delay() override {
         catchUp();
-        return state_ == State::Prepared && log_.underruns > 0 ? 0 : static_cast<long>(queued_);
+        if (state_ == State::Prepared && log_.heard > 0) return log_.underruns > 0 ? -EIO : 0;
+        if (dry_ || (state_ == State::Running && clock_->now() < playedAt_)) return 0;
+        std::int64_t shift = 0;
+        for (const auto& [at, ms] : shifts_)
+            if (clock_->now() >= at) shift = std::int64_t{rate_} * ms / 1000;
+        return static_cast<long>(std::max<std::int64_t>(1, queued_ + shift));
     }
     std::string errorText(int e) override { return "error " + std::to_string(e); }
 
@@ -584,7 +611,17 @@ class ClockedPcm : public PcmDevice {
     // Plays what the time since it last looked allows.
     void catchUp() {
         const auto now = clock_->now();
-        if (state_ != State::Running || now <= playedAt_) return;
+        if (!holds_.empty() && now >= holds_.front().first) {
+            const auto [from, ms] = holds_.front();
+            holds_.erase(holds_.begin());
+            playUntil(from);
+            if (state_ == State::Running && !dry_)
+                playedAt_ = std::max(playedAt_, from) + std::chrono::milliseconds(ms);
+        }
+        playUntil(now);
+    }
+    void playUntil(SinkClock::time_point now) {
+        if (state_ != State::Running || dry_ || now <= playedAt_) return;
         const std::int64_t due =
             std::chrono::duration_cast<std::chrono::nanoseconds>(now - playedAt_).count() * rate_ /
             1000000000;
@@ -594,16 +631,22 @@ class ClockedPcm : public PcmDevice {
         playedAt_ += durationOf(played);
         if (queued_ == 0 && due > played) {
             ++log_.underruns;
-            state_ = State::Xrun;
             silentSince_ = playedAt_;
+            if (tellsUnderruns_)
+                state_ = State::Xrun;
+            else
+                dry_ = true;
         }
     }
 
     std::shared_ptr<SteppingClock> clock_;
     Log& log_;
+    bool tellsUnderruns_;
     int rate_ = 8000;
     std::int64_t capacity_ = 0, queued_ = 0;
     State state_ = State::Prepared;
+    std::vector<std::pair<SinkClock::time_point, int>> shifts_, waitStalls_, holds_;
+    bool dry_ = false;                  // ran dry without saying so, waiting to be filled again
     SinkClock::time_point playedAt_{};  // up to when it has played
     std::optional<SinkClock::time_point> silentSince_;
 };
@@ -629,7 +672,7 @@ TEST(StreamRoomOnAClockedDevice, AfterUnderrunsTheStreamStaysRecovered) {
         SCOPED_TRACE(c.name);
         const auto clock = std::make_shared<SteppingClock>();
         ClockedPcm::Log log;
-        auto room = std::make_shared<StreamRoom>();
+        auto room = std::make_shared<StreamRoom>(clock);
         auto sink = returningSink(
             [&] {
                 return openPcmSink(std::make_unique<ClockedPcm>(clock, log), "card", format, nullptr, room);
@@ -671,6 +714,244 @@ TEST(StreamRoomOnAClockedDevice, AfterUnderrunsTheStreamStaysRecovered) {
         // The device was heard all the while after the last stall but for its last silence.
         EXPECT_GT(log.heard, std::int64_t{kRate} * (kEndMs - kQuietFromMs - StreamRoom::kMostMs) / 1000);
     }
+}
+
+// Writes a sound to a sink as the synthesizer does: `leadMs` ahead of the clock, in blocks of
+// 6 ms whose rendering takes 200 µs, kept from the processor at times; or with `free`, as a
+// player does, as fast as the device takes it. Says whether the sink ever owed frames to
+// skip.
+struct PacedWriter {
+    PacedWriter(std::shared_ptr<SteppingClock> c, PcmSink& s, int r)
+        : clock(std::move(c)), sink(s), rate(r) {}
+
+    std::shared_ptr<SteppingClock> clock;
+    PcmSink& sink;
+    int rate, leadMs = 50;
+    bool free = false;
+    std::int64_t written = 0;
+    bool skipped = false;
+    std::optional<SinkClock::time_point> from;
+
+    // Writes until `untilMs` from the first write, kept away for each (at, for) in ms.
+    void writeUntil(int untilMs, std::vector<std::pair<int, int>> stalls = {}) {
+        const int block = rate * 6 / 1000;
+        const std::vector<std::uint8_t> frames(static_cast<std::size_t>(block) * 2, 1);
+        if (!from) from = clock->now();
+        const auto at = [&](int ms) { return *from + std::chrono::milliseconds(ms); };
+        // Each frame is due `leadMs` before its time from the first: what a stall kept back is
+        // written at once after it.
+        const std::int64_t first = written;
+        const SinkClock::time_point paceFrom = clock->now();
+        while (clock->now() < at(untilMs)) {
+            if (!stalls.empty() && clock->now() >= at(stalls.front().first)) {
+                clock->advance(std::chrono::milliseconds(stalls.front().second));
+                stalls.erase(stalls.begin());
+            }
+            const auto due = paceFrom - std::chrono::milliseconds(leadMs) +
+                             std::chrono::microseconds((written - first) * 1000000 / rate);
+            if (!free && clock->now() < due) {
+                clock->sleepUntil(due);
+                continue;
+            }
+            ASSERT_TRUE(sink.write(frames.data(), block));
+            written += block;
+            skipped = skipped || sink.framesLate() > 0;
+            clock->advance(std::chrono::microseconds(200));
+        }
+    }
+};
+
+// A busy machine keeps the sound from the processor, its stream at the first room: the
+// synthesizer between two blocks, a player while it waits for room in the device, or what
+// sends the frames given to the device. A stall the sound held rides out changes nothing.
+// One that runs the stream dry grows the room, whether the device says it ran dry or not,
+// and the sound is heard that much later from then on: nothing of it is skipped or dropped,
+// and no silence is put in, also while the device fills its grown room again and does not
+// yet say what it holds.
+TEST(StreamRoomOnAClockedDevice, AStallThatRunsTheStreamDryGrowsTheRoomAndTheSoundIsHeardWhole) {
+    constexpr int kRate = 8000;
+    const PcmFormat format{kRate, 1, 16};
+    struct Case {
+        const char* name;
+        bool player;  // a player, kept away while it waits for room; else the synthesizer,
+                      // kept away between two blocks
+        bool unsent;  // what sends the frames given to the device is kept away instead
+        bool tells;
+        std::vector<std::pair<int, int>> stalls;  // at, for, in ms
+        int roomMs, underruns;
+    };
+    const std::vector<Case> cases = {
+        {"a stall shorter than the sound held", false, false, true, {{1000, 60}}, 100, 0},
+        {"330 ms, the device says it ran dry", false, false, true, {{1000, 330}}, 200, 1},
+        {"330 ms, the device says nothing", false, false, false, {{1000, 330}}, 200, 1},
+        {"120 ms, the sound after it short of the grown room", false, false, true, {{1000, 120}}, 200, 1},
+        {"120 ms, short of the grown room, the device saying nothing",
+         false,
+         false,
+         false,
+         {{1000, 120}},
+         200,
+         1},
+        {"330 ms and later 500 ms, the device saying nothing",
+         false,
+         false,
+         false,
+         {{1000, 330}, {3000, 500}},
+         400,
+         2},
+        {"a player kept 60 ms", true, false, true, {{1000, 60}}, 100, 0},
+        {"a player kept 330 ms, the device saying so", true, false, true, {{1000, 330}}, 200, 1},
+        {"a player kept 330 ms, the device saying nothing", true, false, false, {{1000, 330}}, 200, 1},
+        {"a player kept 170 ms and 500 ms, the device saying nothing",
+         true,
+         false,
+         false,
+         {{1000, 170}, {3000, 500}},
+         400,
+         2},
+        {"the synthesizer's frames not sent for 100 ms", false, true, true, {{1000, 100}}, 200, 1},
+        {"a player's frames not sent for 100 ms", true, true, true, {{1000, 100}}, 200, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto clock = std::make_shared<SteppingClock>();
+        const auto start = clock->now();
+        ClockedPcm::Log log;
+        auto room = std::make_shared<StreamRoom>(clock);
+        auto sink = returningSink(
+            [&] {
+                auto device = std::make_unique<ClockedPcm>(clock, log, c.tells);
+                for (const auto& [at, ms] : c.stalls) {
+                    if (c.unsent)
+                        device->holdAt(start + std::chrono::milliseconds(at), ms);
+                    else if (c.player)
+                        device->keepWaitingAt(start + std::chrono::milliseconds(at), ms);
+                }
+                return openPcmSink(std::move(device), "card", format, nullptr, room);
+            },
+            "card", format, 50, clock, room);
+        PacedWriter writer(clock, *sink, kRate);
+        writer.free = c.player;
+        writer.writeUntil(5000, c.player || c.unsent ? std::vector<std::pair<int, int>>{} : c.stalls);
+        EXPECT_EQ(room->ms(), c.roomMs);
+        EXPECT_EQ(room->underruns(), c.underruns);
+        // (Frames not sent leave the device silent without its running dry.)
+        const int dry = c.unsent ? 0 : c.underruns;
+        EXPECT_EQ(log.underruns, dry) << "the device ran dry";
+        EXPECT_EQ(log.holes.size(), static_cast<std::size_t>(dry));
+        EXPECT_FALSE(writer.skipped) << "frames owed to skip";
+        EXPECT_EQ(log.taken, writer.written) << "frames skipped, or silence put in";
+        EXPECT_EQ(log.dropped, 0) << "frames dropped unheard";
+        const std::int64_t queued = sink->queuedFrames();
+        EXPECT_EQ(log.heard + queued, writer.written);
+    }
+}
+
+// A device whose reports of what it holds move by themselves (a sound server reckoning its
+// latency anew) is no outage: the sound goes on as it plays, nothing skipped and no silence
+// put in, and the room stays as it is.
+TEST(StreamRoomOnAClockedDevice, ReportsThatMoveWithoutAnOutageNeitherSkipNorPutInSilence) {
+    constexpr int kRate = 8000;
+    const PcmFormat format{kRate, 1, 16};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> shifts;  // from (ms), by (ms)
+    };
+    const std::vector<Case> cases = {
+        {"30 ms more from 1 s on", {{1000, 30}}},
+        {"30 ms less from 1 s on", {{1000, -30}}},
+        {"40 ms more for a second, then 40 ms less", {{1000, 40}, {2000, -40}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto clock = std::make_shared<SteppingClock>();
+        const auto start = clock->now();
+        ClockedPcm::Log log;
+        auto room = std::make_shared<StreamRoom>(clock);
+        auto sink = returningSink(
+            [&] {
+                auto device = std::make_unique<ClockedPcm>(clock, log);
+                for (const auto& [from, ms] : c.shifts)
+                    device->reportFrom(start + std::chrono::milliseconds(from), ms);
+                return openPcmSink(std::move(device), "card", format, nullptr, room);
+            },
+            "card", format, 50, clock, room);
+        PacedWriter writer(clock, *sink, kRate);
+        writer.writeUntil(4000);
+        EXPECT_FALSE(writer.skipped) << "frames owed to skip";
+        EXPECT_EQ(log.taken, writer.written) << "frames skipped, or silence put in";
+        EXPECT_EQ(log.underruns, 0);
+        EXPECT_EQ(room->ms(), StreamRoom::kFirstMs);
+    }
+}
+
+// The room on a clock the test moves: it doubles with each underrun up to its bound, and once
+// it has not been needed for a minute it halves, and after each further minute halves
+// again, down to where it began; an underrun meanwhile doubles it from where it is.
+TEST(StreamRoom, ARoomNotNeededForAMinuteGoesBackTowardWhereItBegan) {
+    const auto clock = std::make_shared<SteppingClock>();
+    StreamRoom room(clock);
+    struct Step {
+        double afterS;
+        bool underrun;
+        int ms;
+    };
+    const Step steps[] = {
+        {0, false, 100},   {0, true, 200}, {0, true, 400},     {59.9, false, 400}, {0.1, false, 200},
+        {30, false, 200},  {0, true, 400}, {59.9, false, 400}, {0.1, false, 200},  {60, false, 100},
+        {600, false, 100}, {0, true, 200}, {0, true, 400},     {0, true, 400},     {120, false, 100},
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        clock->advance(std::chrono::duration<double>(s.afterS));
+        if (s.underrun) room.underrun();
+        EXPECT_EQ(room.ms(), s.ms) << "step " << step << ", " << clock->elapsed().count() / 1000 << " s";
+        ++step;
+    }
+    EXPECT_EQ(room.underruns(), 6);
+}
+
+// The synthesizer's stream grown to its bound by a busy machine, resting between plays: a
+// play's first sound comes as long after it is written as the room the stream holds, and
+// after a quiet minute (no stall) the stream at rest takes the smaller room, so the next
+// play is heard that much sooner; after two, as soon as at first.
+TEST(StreamRoomOnAClockedDevice, AfterAQuietMinuteTheStreamAtRestHoldsLessAndSoundsSooner) {
+    constexpr int kRate = 8000;
+    const PcmFormat format{kRate, 1, 16};
+    const auto clock = std::make_shared<SteppingClock>();
+    ClockedPcm::Log log;
+    auto room = std::make_shared<StreamRoom>(clock);
+    auto sink = returningSink(
+        [&] { return openPcmSink(std::make_unique<ClockedPcm>(clock, log), "card", format, nullptr, room); },
+        "card", format, 50, clock, room);
+    using Ms = std::chrono::duration<double, std::milli>;
+    // One play, the stream at rest once it is over: how long after its first frame was
+    // written the device began to play it.
+    const auto play = [&](std::vector<std::pair<int, int>> stalls = {}) {
+        const std::size_t started = log.starts.size();
+        const std::int64_t taken = log.taken;
+        const auto first = clock->now();
+        PacedWriter writer(clock, *sink, kRate);
+        writer.writeUntil(2000, std::move(stalls));
+        EXPECT_EQ(log.taken - taken, writer.written) << "frames skipped, or silence put in";
+        sink->rest();
+        return log.starts.size() > started ? Ms(log.starts[started] - first).count() : -1.0;
+    };
+    play({{500, 330}});
+    play({{500, 330}});
+    ASSERT_EQ(room->ms(), StreamRoom::kMostMs);
+    struct Step {
+        int quietS, roomMs;
+    };
+    for (const Step& s : {Step{0, 400}, Step{61, 200}, Step{60, 100}, Step{600, 100}}) {
+        SCOPED_TRACE("after " + std::to_string(s.quietS) + " s at rest");
+        clock->advance(std::chrono::seconds(s.quietS));
+        const double latency = play();
+        EXPECT_EQ(log.buffersMs.back(), s.roomMs);
+        // Filled with its room, less what the writer is ahead, and started.
+        EXPECT_NEAR(latency, s.roomMs - 50 + 40, 10);
+    }
+    EXPECT_EQ(room->underruns(), 2);
 }
 
 // A stream at rest while nothing is to be played neither underruns nor is written to, however
@@ -720,7 +1001,8 @@ TEST(StreamRoomOnAClockedDevice, AStreamAtRestNeitherUnderrunsNorSkipsWhatComesA
 // A device that plays what it is given at the pace of the test's clock, holding up to
 // `limit` frames, and keeps when each frame (a 16-bit number: its place in the sound) was
 // heard. Told to, it stops playing for a while (a sound server gone and back, a stream slow
-// to start): nothing it holds is heard meanwhile, and a write waits.
+// to start): nothing it holds is heard meanwhile, and a write waits. Like a device's sink, it
+// says when it stopped playing or lost what it held.
 class TimedSink : public PcmSink {
   public:
     struct Heard {
@@ -737,15 +1019,19 @@ class TimedSink : public PcmSink {
     bool write(const std::uint8_t* frames, std::int64_t count) override {
         if (loseAt_ && clock_->now() >= *loseAt_) {
             loseAt_.reset();
+            ++interruptions_;
             while (!log_.empty() && log_.back().at > clock_->now()) log_.pop_back();
             next_ = clock_->now();
         }
         for (std::int64_t i = 0; i < count; ++i) {
             const int frame = frames[2 * i] | frames[2 * i + 1] << 8;
             SinkClock::time_point at = std::max(clock_->now(), next_);
-            for (const auto& [from, ms] : holds_)
-                if (at >= from && at < from + std::chrono::milliseconds(ms))
+            for (auto& [from, ms] : holds_)
+                if (ms > 0 && at >= from && at < from + std::chrono::milliseconds(ms)) {
                     at = from + std::chrono::milliseconds(ms);
+                    ms = 0;  // held once
+                    ++interruptions_;
+                }
             // Silence takes its time and is not kept.
             if (frame != 0) log_.push_back({frame, at});
             next_ = at + period();
@@ -761,6 +1047,7 @@ class TimedSink : public PcmSink {
     }
     void flush() override {}
     void discard() override {}
+    int interruptions() override { return interruptions_; }
 
   private:
     static constexpr std::int64_t kLimit = 400;  // 50 ms
@@ -774,6 +1061,7 @@ class TimedSink : public PcmSink {
     std::vector<std::pair<SinkClock::time_point, int>> holds_;
     std::optional<SinkClock::time_point> loseAt_;
     SinkClock::time_point next_{};
+    int interruptions_ = 0;
 };
 
 // After an outage the sound goes on in time with the clock: what fell into it is not heard,

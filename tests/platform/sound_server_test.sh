@@ -32,9 +32,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The tests time notes to the millisecond, and on a machine busy with other work a server
-# or a player kept from the processor for a tenth of a second drops out. Where it may, the
-# server and the tests go before that work, as a listener's sound server is set up to.
+# A listener's sound server is set up to go before the other work of the machine; where it
+# may, this one does too. The tests, the program's players and the load some of them make
+# run at the priority they were started with, the program's own: what a busy machine does
+# to the program's sound is what the tests hear.
 boost=""
 nice -n -10 true 2>/dev/null && boost="nice -n -10 "
 
@@ -60,4 +61,4 @@ case $? in
 *) skip "the null sink did not load" ;;
 esac
 
-ZELMOR_TEST_MONITOR=zelmor_null.monitor ZELMOR_TEST_SERVER_START="$start" $boost"$tests" --gtest_filter="${2:-SoundServer*}"
+ZELMOR_TEST_MONITOR=zelmor_null.monitor ZELMOR_TEST_SERVER_START="$start" "$tests" --gtest_filter="${2:-SoundServer*}"

@@ -190,7 +190,6 @@ Session::Session(std::uint64_t seed, std::filesystem::path folder)
     // The window's start: its canvases and pictures, then the undo file.
     doc.makeViewCanvases(QColor(223, 223, 187));
     doc.makeStartPictures(QColor(223, 223, 187));
-    doc.attachEditView(editHost);
     piecePath = folder_ / "dizi.EVD";
     if (auto opened = undo.open((folder_ / "temp.001").string()); !opened.ok())
         throw std::runtime_error(opened.error());

@@ -115,7 +115,8 @@ class QuietWindow : public SessionWindow {
     void showChangedMark(bool shown) override;
     void editCanvasDrawn() override;
     void lineRestored() override {}
-    void handlesRemoved() override {}
+    void handlesChanged() override {}
+    void modeShown(EditMode) override {}
     void setPageSliders(int, int) override {}
     void previewResized() override {}
     void overviewResized() override {}
@@ -338,6 +339,9 @@ class Session {
     bool diskFull = false;
     // The last write of the undo file failed and was told: the next failures are not.
     bool undoFailing = false;
+    // The state of `history` the undo file could not take while it was shown, kept to be
+    // written once the disk has room; -1 when none.
+    int keptAt = -1;
     // "Otomatik" linked the syllables of the line shown since it was last stored.
     bool automaticUnstored = false;
     int chooser = 1;  // VScroll1

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "draw/picture_sizes.h"
 #include "edit/editing_buttons.h"
 #include "edit/handles.h"
 #include "edit/key_codes.h"
@@ -195,15 +196,28 @@ struct Steps {
         if (!s.editor.lineChanged() || !s.reminder)
             problem(where() + "a change of the line did not light \"!\"");
         // The session's own record of the history: a change starts a new future, and the
-        // history keeps ten states.
+        // history keeps ten states. The state kept since its write failed goes in first.
+        if (!s.diskFull) keptWritten();
         s.history.resize(static_cast<std::size_t>(s.historyAt) + 1);
         s.history.push_back({now, s.shown, !s.diskFull});
         if (!s.diskFull) s.undoFailing = false;
         ++s.historyAt;
+        // A newer failure keeps its own state; the one kept before is lost.
+        if (s.diskFull) s.keptAt = s.historyAt;
         if (s.historyAt > UndoHistory::kSlots - 1) {
             s.history.erase(s.history.begin());
             --s.historyAt;
+            if (s.keptAt >= 0) --s.keptAt;
         }
+    }
+
+    // The disk has room again: the state kept since its write failed is in the undo file.
+    void keptWritten() {
+        if (s.keptAt < 0) return;
+        if (s.keptAt < static_cast<int>(s.history.size()))
+            s.history[static_cast<std::size_t>(s.keptAt)].written = true;
+        s.keptAt = -1;
+        s.undoFailing = false;
     }
 
     // A line was put into the editor: its history starts with it.
@@ -211,6 +225,7 @@ struct Steps {
         s.shown = s.known.rows[static_cast<std::size_t>(s.loaded)].texts;
         s.history = {{s.score.CurrentLine, s.shown, true}};
         s.undoFailing = false;
+        s.keptAt = -1;
         s.automaticUnstored = false;
         s.historyAt = 0;
         if (s.undo.UndoSlot != 1 || s.undo.UndoCount != 0 || s.undo.RedoCount != 0)
@@ -236,6 +251,7 @@ struct Steps {
         // The slot is written again only when the line shown differs from it.
         const bool rewritten = withoutRedraw(state.line) != withoutRedraw(line());
         if (rewritten) s.undoFailing = false;
+        if (rewritten && s.keptAt == s.historyAt) s.keptAt = -1;
         state = {line(), s.shown, state.written || rewritten};
     }
 
@@ -247,7 +263,7 @@ struct Steps {
         }
         storingShownLine();
         const int slot = s.undo.UndoSlot;
-        s.editor.store();
+        s.doc.storeLine();
         if (s.undo.UndoSlot != slot) problem(where() + "\"Kaydet\" took an undo step");
         if (s.editor.lineChanged()) problem(where() + "\"Kaydet\" left \"!\" lit");
         keptAsShown();
@@ -446,7 +462,7 @@ struct Steps {
         s.st.PressX = x, s.st.PressY = 100;
         s.st.ReleaseX = releaseX, s.st.ReleaseY = 100;
         RightRelease r;
-        act([&] { r = rightRelease(s.score, s.st, s.editHost, shift, 1005); });
+        act([&] { r = rightRelease(s.score, s.st, s.editHost, shift, kEditCanvasWidth); });
         return r;
     }
 
@@ -516,6 +532,9 @@ struct Steps {
     }
     std::string undoRedoOnce(bool undoing) {
         const Before b = before();
+        const std::size_t toldBefore = s.dialogs.shown.size();
+        // The press writes first the state kept since its write failed: the disk has room.
+        keptWritten();
         if (undoing)
             s.editor.undo();
         else
@@ -530,15 +549,16 @@ struct Steps {
             return did;
         }
         if (!s.history[static_cast<std::size_t>(target)].written) {
-            // A step whose write failed is not read back: refused, the line as shown.
+            // A step whose write failed is not read back: the button is disabled there, and
+            // a press does nothing and tells nothing (the failure was told when it came).
             ++s.rare["undo onto a step never written"];
             if (withoutRedraw(now) != withoutRedraw(b.line))
                 problem(did + " onto a step the undo file never got changed the line");
             if (s.undo.UndoSlot != b.slot) problem(did + " onto a step the undo file never got moved");
-            if (std::find_if(s.dialogs.shown.begin(), s.dialogs.shown.end(), [](const std::string& m) {
-                    return m.find("yazılamamıştı") != std::string::npos;
-                }) == s.dialogs.shown.end())
-                problem(did + " onto a step the undo file never got said nothing");
+            if (undoing ? s.undo.canUndo() : s.undo.canRedo())
+                problem(did + " is enabled onto a step the undo file never got");
+            if (s.dialogs.shown.size() != toldBefore)
+                problem(did + " onto a step the undo file never got said: " + s.dialogs.shown.back());
             return did;
         }
         if (!undoing) ++s.rare["redo after undo"];
@@ -835,31 +855,36 @@ struct Steps {
         return where() + "end bar chooser at " + std::to_string(x) + "," + std::to_string(y);
     }
 
-    // A note typed while the disk under the undo file is full, then another once there is
-    // room, then "GERİ AL" onto the first: the step its write lost cannot come back.
+    // Two notes typed while the disk under the undo file is full, then "GERİ AL" once there
+    // is room: the press writes the line as the two notes left it, kept while the disk was
+    // full, and stops at the step the full disk lost. An edit after it can be undone back to
+    // that line.
     std::string fullDisk() {
-        const int digit = roll(1, 7);
+        const int first = roll(1, 7);
         // The first failure of a run of them is told; the run ends with a write that goes in.
         const bool toTell = !s.undoFailing;
         const int slot = s.undo.UndoSlot;
+        const int second = roll(1, 7);
         {
             const WriteCallOverride disk(&failingWrite);
             s.diskFull = true;
-            key(vk::Numpad0 + digit);
+            key(vk::Numpad0 + first);
+            key(vk::Numpad0 + second);
             s.diskFull = false;
         }
-        const bool told =
-            std::find_if(s.dialogs.shown.begin(), s.dialogs.shown.end(), [](const std::string& m) {
-                return m.find("yazılamadı") != std::string::npos;
-            }) != s.dialogs.shown.end();
+        const auto told =
+            std::count_if(s.dialogs.shown.begin(), s.dialogs.shown.end(),
+                          [](const std::string& m) { return m.find("yazılamadı") != std::string::npos; });
         if (s.undo.UndoSlot != slot) {
-            if (toTell && !told) problem(where() + "a step the undo file could not take was not told");
+            if (toTell && told != 1)
+                problem(where() + "a run of steps the undo file could not take was told " +
+                        std::to_string(told) + " times");
             if (!toTell && told) problem(where() + "a failure of the undo file was told again");
             s.undoFailing = true;
         }
-        key(vk::Numpad0 + roll(1, 7));
         undoRedoOnce(true);
-        return where() + "keypad " + std::to_string(digit) + " on a full disk, a note, GERİ AL";
+        return where() + "keypad " + std::to_string(first) + " and " + std::to_string(second) +
+               " on a full disk, GERİ AL";
     }
 
     std::string store() {
@@ -976,7 +1001,7 @@ struct Steps {
 
     // Often onto the line left in the editor, which the editor then holds as it was.
     std::string pasteLine() {
-        return pasteLine(s.editor.line() >= 1 && chance(40) ? s.editor.line() : lineOnPage());
+        return pasteLine(s.editor.line() >= 1 && chance(50) ? s.editor.line() : lineOnPage());
     }
 
     // The preview strips of lines a and b show the same staff and notes (their line tags
@@ -1251,7 +1276,7 @@ struct Steps {
     // Dosya/Kaydet: what the editor holds goes in first, as the window's command has it.
     std::string save() {
         if (s.view == View::Edit && s.editor.lineChanged()) storingShownLine();
-        s.editor.savePiece();
+        s.doc.saveFile();
         if (s.editor.lineChanged()) problem("Dosya/Kaydet left \"!\" lit");
         keptAsShown();
         return (s.view == View::Edit ? where() : std::string("page: ")) + "Dosya/Kaydet";
@@ -1264,7 +1289,7 @@ struct Steps {
         const std::filesystem::path copy = s.folder() / ("kopya" + std::to_string(roll(1, 3)) + ".EVD");
         if (chance(20)) s.dialogs.saveFiles.push_back(s.score.LastDialogPath);
         s.dialogs.saveFiles.push_back(copy.string());
-        s.commands.Mn_farklı_Click();
+        s.doc.saveFileAs();
         s.dialogs.saveFiles.clear();
         keptAsShown();
         s.facts.copyWritten = copy.string();
@@ -1274,7 +1299,7 @@ struct Steps {
                copy.filename().string();
     }
 
-    void saveAndRemember() { s.editor.savePiece(); }
+    void saveAndRemember() { s.doc.saveFile(); }
     std::string reopen() { return reopen(false); }
     std::string reopen(bool notSavedFirst);
     // A line with verses copied onto another from the line menu, then Dosya/Aç without saving:
@@ -1312,7 +1337,7 @@ std::string Steps::reopen(bool notSavedFirst) {
     s.dialogs.forced = {savedFirst ? MsgAnswer::Yes : MsgAnswer::No};
     // Yes saves what the user has, the edits of the line shown too.
     if (savedFirst && s.view == View::Edit && s.editor.lineChanged()) storingShownLine();
-    s.commands.Mn_aç_Click();
+    s.doc.openFile();
     s.dialogs.forced.clear();
     if (s.view != View::Page) problem("Dosya/Aç did not show the page");
     s.lineLeftInEditor = line();
@@ -1322,7 +1347,7 @@ std::string Steps::reopen(bool notSavedFirst) {
     s.known = asFileKeepsIt(savedFirst ? s.known : s.knownAtSave);
     s.facts.bytesRead = readAll(s.piecePath);
     const std::size_t shownBeforeSave = s.dialogs.shown.size();
-    s.commands.Mn_kaydet_Click();
+    s.commands.writePieceFile();
     s.facts.bytesWrittenAgain = readAll(s.piecePath);
     s.facts.messagesOfTheSecondSave.assign(s.dialogs.shown.begin() + static_cast<long>(shownBeforeSave),
                                            s.dialogs.shown.end());
@@ -1401,7 +1426,7 @@ std::string Steps::pick() {
 void Steps::prepare() {
     s.dialogs.files.push_back(s.piecePath.string());
     s.dialogs.forced = {MsgAnswer::Ok};  // a new piece of that name
-    s.commands.Mn_aç_Click();
+    s.doc.openFile();
     s.dialogs.forced.clear();
     // A new piece is what it is: the session knows it from here on.
     s.known.rows.assign(kLineCapacity + 1, {});

@@ -1,82 +1,43 @@
-// The line editor: every change of the line is one undo step that lights the mark, and
-// the line is left, chosen and stored by its own rules.
+// The line editor inside the document session: every change of the line is one undo step
+// that lights the mark, and the line is left, chosen and stored by the session's rules.
 
-#include "edit/line_editor.h"
-
-#include <QTemporaryDir>
 #include <functional>
 #include <limits>
 
 #include "edit/editing_buttons.h"
 #include "edit/key_codes.h"
-#include "edit/keyboard_entry.h"
-#include "edit/mouse_entry.h"
-#include "edit/ornament_dialogs.h"
 #include "edit/syllables.h"
+#include "model/file_io.h"
 #include "model/piece_file.h"
-#include "platform/bounded_read.h"
-#include "tests/edit/edit_fixture.h"
-#include "tests/support/recording_piece_host.h"
+#include "tests/session/session_fixture.h"
 
 namespace zelmor::testing {
 namespace {
 
-struct LineEditing : EditFixture {
-    QTemporaryDir dir;
-    UndoHistory undo{dialogs};
-    // The window's host: an open's question stores the edits shown through the editor.
-    struct Host : RecordingPieceHost {
-        LineEditor* editor = nullptr;
-        void storeUnstoredEdits() override {
-            RecordingPieceHost::storeUnstoredEdits();
-            if (editor) editor->storeUnstoredEdits();
-        }
-    } pieceHost;
-    PieceCommands commands{score, pieceHost, dialogs, dir.path().toStdString()};
-    struct View : LineViewHost {
-        std::vector<int> shown;
-        bool mark = false;  // "!"
-        int restored = 0;
-        void showingLine(int) override {}
-        void lineShown(int line) override { shown.push_back(line); }
-        void showChangedMark(bool on) override { mark = on; }
-        void lineRestored() override { ++restored; }
-    } view;
-    LineEditor editor{score, st, undo, commands, pieceHost, view, dialogs};
-
-    void SetUp() override {
-        ASSERT_TRUE(undo.open(dir.filePath("temp.001").toStdString()).ok());
-        score.LineTable.assign(kLineCapacity + 1, LineRecord{});
-        score.PieceFilePath = dir.filePath("eser.EVD").toStdString();
-        pieceHost.editor = &editor;
-    }
-    // The line built so far is stored as line `n` of the piece and shown in the editor.
-    void show(int n = 2) {
-        score.line(n) = line();
-        editor.show(n);
-    }
-    void key(int code, int shift = 0) {
-        editor.change([&] {
-            Picture1_KeyDown(score, st, host, KeyboardContext{locks, 1531, dialogs}, code, shift);
-        });
-    }
+struct LineEditing : SessionFixture {
     void toolbar(int first, int last, int button) {
         st.SelectionFirst = static_cast<std::int16_t>(first);
         st.SelectionLast = static_cast<std::int16_t>(last);
-        editor.change([&] { Command22_Click(score, st, host, ToolbarContext{}, button); });
+        doc.toolbarButton(button);
     }
     void pasteAt(int x) {
-        st.iconx = x;
-        editor.change([&] { yapıştır(score, st, host, editor.line()); });
+        ASSERT_TRUE(st.PastePending);
+        doc.pressOnCanvas(1, 0, x, 100, MousePreferences{});
     }
-    // Undo steps taken since the slot `from` (each step moves the ring one slot on).
-    int stepsSince(int from) const {
-        return (undo.UndoSlot - from + UndoHistory::kSlots) % UndoHistory::kSlots;
-    }
+    void press(int x, int y) { doc.pressOnCanvas(1, 0, x, y, MousePreferences{}); }
     std::vector<int> kinds() {
         std::vector<int> k;
         for (int i = 1; i <= line().Count; ++i) k.push_back(E(i).Kind);
         return k;
+    }
+    // The cross of the edit canvas, answered `answer` if asked; then the edit view again.
+    bool leave(MsgAnswer answer) {
+        const std::size_t before = dialogs.shown.size();
+        dialogs.answers = {answer};
+        doc.leaveEditView();
+        dialogs.answers.clear();
+        doc.switchView(DocumentView::Edit);
+        return dialogs.shown.size() > before;
     }
 };
 
@@ -138,8 +99,7 @@ TEST_F(LineEditing, EveryChangeIsOneStepAndNothingElseIs) {
              t.st.ifadegezdir = true;
              t.st.İfadeSıraNo = 2;
              t.st.iconx = 300, t.st.icony = 40;
-             t.editor.change(
-                 [&] { Picture1_MouseDown(t.score, t.st, t.host, MousePreferences{}, 1, 0, 300, 40); });
+             t.press(300, 40);
          },
          true},
         {"a slider moved", eighths(2), 2,
@@ -173,15 +133,18 @@ TEST_F(LineEditing, EveryChangeIsOneStepAndNothingElseIs) {
         c.act(*this);
         EXPECT_EQ(stepsSince(from), c.changes ? 1 : 0);
         EXPECT_EQ(editor.lineChanged(), c.changes);
-        EXPECT_EQ(view.mark, c.changes);
+        EXPECT_EQ(window.mark, c.changes);
         EXPECT_EQ(!sameStoredContent(before, line()), c.changes);
         if (!c.changes) continue;
         const LineRecord after = line();
-        editor.undo();
+        doc.undo();
         EXPECT_TRUE(sameStoredContent(line(), before)) << "undo";
-        editor.redo();
+        EXPECT_FALSE(editor.lineChanged()) << "an undo back to the line shown leaves nothing to store";
+        EXPECT_FALSE(window.mark);
+        doc.redo();
         EXPECT_TRUE(sameStoredContent(line(), after)) << "redo";
-        EXPECT_FALSE(pieceHost.redoEnabled) << "nothing further to redo";
+        EXPECT_TRUE(window.mark);
+        EXPECT_FALSE(window.redoEnabled) << "nothing further to redo";
     }
 }
 
@@ -197,12 +160,12 @@ TEST_F(LineEditing, MovedNotesSurviveUndoAndRedoOfTheirPaste) {
     pasteAt(1000);
     const std::vector<int> pasted = {8, 9, 10, 5, 6, 7};
     EXPECT_EQ(kinds(), pasted);
-    editor.undo();
+    doc.undo();
     EXPECT_EQ(kinds(), (std::vector<int>{8, 9, 10})) << "the paste alone goes";
-    editor.undo();
+    doc.undo();
     EXPECT_EQ(kinds(), original);
-    editor.redo();
-    editor.redo();
+    doc.redo();
+    doc.redo();
     EXPECT_EQ(kinds(), pasted);
 }
 
@@ -219,12 +182,11 @@ TEST_F(LineEditing, LeavingAsksAndEitherAnswerSettlesTheEdits) {
         ASSERT_TRUE(editor.lineChanged());
         const LineRecord edited = line();
         dialogs.shown.clear();
-        dialogs.answers = {answer};
-        EXPECT_TRUE(editor.leave());
+        EXPECT_TRUE(leave(answer));
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].title, "kayıt onayı");
         EXPECT_FALSE(editor.lineChanged());
-        EXPECT_FALSE(view.mark);
+        EXPECT_FALSE(window.mark);
         if (answer == MsgAnswer::Yes) {
             EXPECT_EQ(score.line(3).Count, 2);
             EXPECT_TRUE(sameStoredContent(line(), score.line(3)));
@@ -233,7 +195,7 @@ TEST_F(LineEditing, LeavingAsksAndEitherAnswerSettlesTheEdits) {
             EXPECT_TRUE(sameStoredContent(line(), stored)) << "the dropped edits are not kept unseen";
             EXPECT_FALSE(sameStoredContent(line(), edited));
         }
-        EXPECT_FALSE(editor.leave()) << "nothing left to ask about";
+        EXPECT_FALSE(leave(MsgAnswer::Yes)) << "nothing left to ask about";
     }
 }
 
@@ -242,13 +204,13 @@ TEST_F(LineEditing, AnotherLineChosenAfterYesKeepsTheEditsInTheirOwnLine) {
     show(3);
     key(vk::Numpad0 + 5);
     dialogs.answers = {MsgAnswer::Yes};
-    editor.choose(7);
+    doc.chooseLine(7);
     EXPECT_EQ(score.line(3).Count, 2) << "stored where they were made";
     EXPECT_EQ(score.line(7).Count, 0) << "not into the line chosen";
     EXPECT_EQ(editor.line(), 7);
-    EXPECT_EQ(view.shown.back(), 7);
+    EXPECT_EQ(window.lineShownNow, 7);
     EXPECT_EQ(line().Count, 0);
-    EXPECT_FALSE(pieceHost.undoEnabled) << "the chosen line starts a history of its own";
+    EXPECT_FALSE(window.undoEnabled) << "the chosen line starts a history of its own";
 }
 
 // Before a save of the whole piece the unstored edits go into their line first.
@@ -256,45 +218,37 @@ TEST_F(LineEditing, UnstoredEditsGoIntoTheirLineBeforeTheWholePieceIsSaved) {
     add(note(10, 4));
     show(5);
     key(vk::Numpad0 + 3);
-    editor.storeUnstoredEdits();
+    EXPECT_TRUE(doc.saveFile());
     EXPECT_EQ(score.line(5).Count, 2);
     EXPECT_FALSE(editor.lineChanged());
-    EXPECT_FALSE(view.mark);
+    EXPECT_FALSE(window.mark);
     const int from = undo.UndoSlot;
     key(vk::Left);
     EXPECT_EQ(stepsSince(from), 0) << "storing is no edit of the line";
 }
 
-// A store works out the line's pitches and durations and may mend its passage marks
-// without an undo step; an undo of the next change brings back the line as it was stored,
-// the mended mark with it, not the line as it was before the store.
+// A store works out the line's pitches and durations without an undo step; an undo of the
+// next change brings back the line as it was stored, not as it was before the store.
 TEST_F(LineEditing, AnUndoAfterAStoreBringsBackTheLineAsItWasStored) {
-    pieceHost.derivation = [](Score& s, int n) {
-        for (int i = 1; i <= s.CurrentLine.Count; ++i)
-            s.CurrentLine.Elements[static_cast<std::size_t>(i)].PitchIndex = 7;
-        s.CurrentLine.PassageMarks[2][0] = 129;  // the end of passage 1, as a repair puts it
-        s.line(n) = s.CurrentLine;
-    };
     add(note(10, 4));
     add(note(11, 4));
     for (PassageMarkLevels& m : line().PassageMarks) m.fill(0);
     show(4);
     key(vk::Numpad0 + 5);
-    editor.store();
+    ASSERT_TRUE(doc.storeLine());
     const LineRecord stored = score.line(4);
-    ASSERT_EQ(stored.PassageMarks[2][0], 129);
+    ASSERT_NE(stored.Elements[1].PitchIndex, 0) << "the store worked out the pitches";
     key(vk::Numpad0 + 5);
-    editor.undo();
+    doc.undo();
     EXPECT_TRUE(sameStoredContent(line(), stored));
-    EXPECT_EQ(line().PassageMarks[2][0], 129) << "the passage keeps the end its store gave it";
-    editor.redo();
+    EXPECT_FALSE(editor.lineChanged()) << "back to the line as stored";
+    doc.redo();
     EXPECT_EQ(line().Count, 4);
 }
 
-// The saves the piece commands make of their own write what the window shows, the
-// unstored edits of the line in the editor too: the one an open's question asks for
-// ("Evet"), and "Farklı kaydet", whose copy is written while the piece stays bound to
-// its own file.
+// The saves the File menu makes write what the window shows, the unstored edits of the
+// line in the editor too: the one an open's question asks for ("Evet"), and "Farklı
+// kaydet", whose copy is written while the piece stays bound to its own file.
 TEST_F(LineEditing, SavesOfTheFileMenuWriteTheEditsOfTheLineShown) {
     struct Case {
         const char* name;
@@ -304,10 +258,9 @@ TEST_F(LineEditing, SavesOfTheFileMenuWriteTheEditsOfTheLineShown) {
     const Case cases[] = {
         {"an open's Evet",
          [](LineEditing& t) {
-             t.pieceHost.text4 = "eser";
-             t.dialogs.files = {t.dir.filePath("başka.EVD").toStdString()};
+             t.dialogs.files = {t.path("başka.EVD")};
              t.dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Yes};  // a new piece; save the open one
-             t.commands.Mn_aç_Click();
+             t.doc.openFile();
              ASSERT_EQ(t.dialogs.shown.size(), 2u);
              EXPECT_EQ(t.dialogs.shown[1].title, "değişiklik kaydı onayı");
          },
@@ -315,8 +268,8 @@ TEST_F(LineEditing, SavesOfTheFileMenuWriteTheEditsOfTheLineShown) {
         {"Farklı kaydet",
          [](LineEditing& t) {
              const std::string own = t.score.PieceFilePath;
-             t.dialogs.files = {t.dir.filePath("kopya.EVD").toStdString()};
-             t.commands.Mn_farklı_Click();
+             t.dialogs.files = {t.path("kopya.EVD")};
+             t.doc.saveFileAs();
              EXPECT_EQ(t.score.PieceFilePath, own);
              EXPECT_FALSE(t.editor.lineChanged());
          },
@@ -333,7 +286,7 @@ TEST_F(LineEditing, SavesOfTheFileMenuWriteTheEditsOfTheLineShown) {
         dialogs.shown.clear();
         c.save(*this);
         std::vector<std::uint8_t> bytes;
-        ASSERT_TRUE(readFileAtMost(dir.filePath(c.file).toStdString(), kLargestPieceBytes, bytes).ok());
+        ASSERT_TRUE(readFileAtMost(path(c.file), kLargestPieceBytes, bytes).ok());
         auto saved = std::make_unique<LoadedPiece>();
         ASSERT_TRUE(parsePieceBytes(bytes, *saved).ok());
         EXPECT_EQ(saved->Lines[3].Count, 2) << "the note typed into line 3 is in the file";
@@ -350,13 +303,13 @@ TEST_F(LineEditing, AnUndoEndsAPlacementThatWaitsForItsPress) {
         st.ifadegezdir = true;
     });
     st.takıgezdir = true;
-    editor.undo();
+    doc.undo();
     EXPECT_FALSE(st.ifadegezdir);
     EXPECT_FALSE(st.takıgezdir);
     const LineRecord before = line();
     st.İfadeSıraNo = 1;
     st.iconx = 300, st.icony = 40;
-    editor.change([&] { Picture1_MouseDown(score, st, host, MousePreferences{}, 1, 0, 300, 40); });
+    press(300, 40);
     EXPECT_EQ(line().Expressions[0], before.Expressions[0]) << "no expression placed";
 }
 
@@ -372,45 +325,33 @@ TEST_F(LineEditing, AChoiceWaitingForItsPressIsOneStepWithItAndNothingBefore) {
     const Choice choices[] = {
         {"an ornament moved",
          [](LineEditing& t) {
-             OrnamentDialogModel model;
-             DrawingState drawing;
-             t.st.takıiçinseçilen = 2;
-             t.editor.change([&] { confirmOrnament(model, t.line(), t.st, drawing, t.host); });
+             t.doc.ornamentMenu(DocumentSession::OrnamentMenuItem::Move, 2);
              ASSERT_TRUE(t.st.takıgezdir);
              EXPECT_EQ(t.E(2).OrnamentCode, 0) << "the ornament follows the pointer";
          }},
         {"an expression to put down",
          [](LineEditing& t) {
-             t.editor.change([&] {
-                 t.line().Expressions[0].Text.assign("Ağır");
-                 t.st.İfadeSıraNo = 1;
-                 t.st.iconx = 200, t.st.icony = 30;
-                 t.st.ifadegezdir = true;
-             });
+             ASSERT_TRUE(t.doc.openExpressionWindow(1));
+             ExpressionBox box = t.doc.windows().expression->box;
+             box.text = "Ağır";
+             t.doc.editExpressionBox(box);
+             ASSERT_EQ(t.doc.confirmExpressionWindow(), ExpressionResult::Armed);
          }},
     };
     struct Then {
         const char* name;
         std::function<void(LineEditing&)> act;
         bool placed;  // the press came
+        bool stores;  // the line went into its row
     };
     const Then thens[] = {
-        {"the press",
-         [](LineEditing& t) {
-             t.editor.press(
-                 [&] { Picture1_MouseDown(t.score, t.st, t.host, MousePreferences{}, 1, 0, 300, 40); });
-         },
-         true},
-        {"Kaydet", [](LineEditing& t) { t.editor.store(); }, false},
-        {"the cross, Evet",
-         [](LineEditing& t) {
-             t.dialogs.answers = {MsgAnswer::Yes};
-             t.editor.leave();
-         },
+        {"the press", [](LineEditing& t) { t.press(300, 40); }, true, false},
+        {"Kaydet", [](LineEditing& t) { t.doc.storeLine(); }, false, true},
+        {"the cross, Evet", [](LineEditing& t) { t.leave(MsgAnswer::Yes); }, false, false},
+        {"GERİ AL", [](LineEditing& t) { t.doc.undo(); }, false, false},
+        {"a cursor key", [](LineEditing& t) { t.key(vk::Left); }, false, false},
+        {"a release on the canvas", [](LineEditing& t) { t.doc.releaseOnCanvas(1, 0, 300, 40); }, false,
          false},
-        {"GERİ AL", [](LineEditing& t) { t.editor.undo(); }, false},
-        {"a cursor key", [](LineEditing& t) { t.key(vk::Left); }, false},
-        {"a release on the canvas", [](LineEditing& t) { t.editor.change([] {}); }, false},
     };
     for (const Choice& c : choices) {
         for (const Then& then : thens) {
@@ -422,6 +363,7 @@ TEST_F(LineEditing, AChoiceWaitingForItsPressIsOneStepWithItAndNothingBefore) {
             for (PassageMarkLevels& m : line().PassageMarks) m.fill(0);
             show(4);
             const LineRecord before = line();
+            const LineRecord rowBefore = score.line(4);
             const int from = undo.UndoSlot;
             c.choose(*this);
             EXPECT_EQ(stepsSince(from), 0) << "the choice alone is no step";
@@ -432,39 +374,66 @@ TEST_F(LineEditing, AChoiceWaitingForItsPressIsOneStepWithItAndNothingBefore) {
                 EXPECT_EQ(stepsSince(from), 1);
                 EXPECT_TRUE(editor.lineChanged());
                 EXPECT_FALSE(sameStoredContent(line(), before));
-                editor.undo();
+                doc.undo();
                 EXPECT_TRUE(sameStoredContent(line(), before)) << "one undo takes back choice and press";
             } else {
-                EXPECT_TRUE(sameStoredContent(line(), before)) << "the line as it was before the choice";
-                EXPECT_TRUE(sameStoredContent(score.line(4), before)) << "stored as it was";
+                // What a store works out is no part of the choice.
+                auto asBefore = [&](LineRecord l) {
+                    for (int i = 1; i <= l.Count; ++i) {
+                        ElementRecord& e = l.Elements[static_cast<std::size_t>(i)];
+                        e.PitchIndex = before.Elements[static_cast<std::size_t>(i)].PitchIndex;
+                        e.DurationTicks = before.Elements[static_cast<std::size_t>(i)].DurationTicks;
+                    }
+                    return l;
+                };
+                EXPECT_TRUE(sameStoredContent(asBefore(line()), before))
+                    << "the line as it was before the choice";
+                if (then.stores) {
+                    EXPECT_TRUE(sameStoredContent(asBefore(score.line(4)), before))
+                        << "stored as it was before the choice";
+                } else {
+                    EXPECT_TRUE(sameStoredContent(score.line(4), rowBefore)) << "nothing stored";
+                }
                 EXPECT_EQ(stepsSince(from), 0);
             }
         }
     }
 }
 
-// The mark "!" follows what the line stores: after a store it lights for a step of the
-// history that brings back another line, not for one that brings back the same, and the
-// cursor is drawn where the next note goes in.
-TEST_F(LineEditing, AStepOfTheHistoryMarksTheLineChangedWhenItBringsBackAnotherLine) {
+// The mark "!" follows what the line stores: it lights for a step of the history that
+// brings back another line than the one stored, and goes out for one that brings back the
+// stored line; the cursor is drawn where the next note goes in.
+TEST_F(LineEditing, TheMarkSaysWhetherTheLineDiffersFromTheStoredOne) {
     add(note(10, 4));
+    for (PassageMarkLevels& m : line().PassageMarks) m.fill(0);
     show(3);
     key(vk::Numpad0 + 5);
     key(vk::Left);
     key(vk::Numpad0 + 5);  // the same note again: another line
-    editor.store();
+    doc.storeLine();
     ASSERT_FALSE(editor.lineChanged());
-    editor.undo();
+    doc.undo();
     EXPECT_TRUE(editor.lineChanged());
-    EXPECT_TRUE(view.mark);
-    EXPECT_GE(view.restored, 1);
-    editor.store();
+    EXPECT_TRUE(window.mark);
+    EXPECT_GE(window.restored, 1);
+    doc.redo();
+    EXPECT_FALSE(editor.lineChanged()) << "the line as it was stored";
+    EXPECT_FALSE(window.mark);
+    doc.storeLine();
     key(vk::Left);  // no step: the line is the same
-    editor.undo();
+    doc.undo();
     EXPECT_TRUE(editor.lineChanged()) << "the line before the store";
-    editor.redo();
-    EXPECT_TRUE(editor.lineChanged());
+    doc.redo();
+    EXPECT_FALSE(editor.lineChanged());
     EXPECT_EQ(st.SelectedElement, std::min<int>(st.SelectedElement, line().Count));
+    // A change and its undo: the line shown equals the stored one again, nothing to ask.
+    key(vk::Numpad0 + 2);
+    ASSERT_TRUE(editor.lineChanged());
+    doc.undo();
+    EXPECT_FALSE(editor.lineChanged());
+    EXPECT_FALSE(window.mark);
+    dialogs.shown.clear();
+    EXPECT_FALSE(leave(MsgAnswer::Yes)) << "leaving asks nothing";
 }
 
 // A curvature that holds no number (a NaN read from a file) equals itself as the file
@@ -493,7 +462,7 @@ TEST_F(LineEditing, TheLineShownChosenAgainAsksAboutItsEdits) {
         key(vk::Numpad0 + 5);
         dialogs.shown.clear();
         dialogs.answers = {answer};
-        editor.choose(3);
+        doc.chooseLine(3);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].title, "kayıt onayı");
         EXPECT_EQ(line().Count, answer == MsgAnswer::Yes ? 2 : 1);

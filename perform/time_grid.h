@@ -1,0 +1,31 @@
+#pragma once
+
+// The time grid a passage is played on: where each of its ticks begins, in samples of the
+// rendered sound and in milliseconds of a MIDI play. Kept free of everything else, so
+// whatever mixes sound can place its notes by it.
+
+#include <cstdint>
+
+namespace zelmor {
+
+inline constexpr int kSampleRate = 44100;
+
+// Samples per tick (1/128 of a whole note) at a metronome value for a unit note, in
+// single precision; 0 for a tempo of 0.
+float samplesPerTick(int metronome, int unitNote);
+
+// A passage's time grid: the length of a tick moves linearly from the entry tempo's to the
+// exit tempo's over the passage, each tick SamplesPerTickStep samples longer than the one
+// before it, so that the time slides within a note as between notes.
+struct TimeGrid {
+    float SamplesPerTick = 0;
+    float SamplesPerTickStep = 0;
+    // The sample (counted from 1) where tick T (counted from 0) begins:
+    //   R(SamplesPerTick × T) + R(T × (T − 1) / 2 × SamplesPerTickStep) + 1.
+    std::int64_t position(std::int64_t tick) const;
+    // Milliseconds from the passage's start to where tick T begins: the same sum, not
+    // rounded to a whole sample.
+    double milliseconds(std::int64_t tick) const;
+};
+
+}  // namespace zelmor
