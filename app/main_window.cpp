@@ -423,7 +423,7 @@ void ARAYUZ::Form_KeyDown(int, int shift) {
 
 void ARAYUZ::Form_KeyPress(int ascii) {
     if (ascii != 27) return;
-    editor.PastePending = false;
+    session_->cancelPaste();
     controls_.Picture1->setCursor(Qt::CrossCursor);
 }
 

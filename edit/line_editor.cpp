@@ -14,6 +14,25 @@ LineRecord withoutHighlight(const LineRecord& line) {
     return l;
 }
 
+// The line as the user sees it. Besides the highlight, a drawing writes working values of
+// its layout (the spacing step, the dot gap), the points of the curves' handles, and pads
+// an empty verse with blanks where a new row holds zeros: none of them is an edit, so a
+// line brought back to its row (its notes all deleted, say) is unchanged.
+LineRecord asSeen(const LineRecord& line) {
+    LineRecord l = withoutHighlight(line);
+    for (ElementRecord& e : l.Elements) {
+        for (SlurLayer& layer : e.Slur) layer.Handle = 0;
+        e.Triplet.Handle = 0;
+        e.SlurContinuation.Handle = 0;
+    }
+    l.SpacingStep = 0;
+    l.DotGap = 0;
+    for (auto& v : l.Verses) v.assign(v.trimmed());
+    return l;
+}
+
+bool sameAsSeen(const LineRecord& a, const LineRecord& b) { return pack(asSeen(a)) == pack(asSeen(b)); }
+
 }  // namespace
 
 bool sameStoredContent(const LineRecord& a, const LineRecord& b) {
@@ -31,7 +50,7 @@ void LineEditor::resettle() { settled_ = withoutHighlight(score_.CurrentLine); }
 
 bool LineEditor::lineChanged() const {
     // The line as last settled: a choice waiting for its press is no edit yet.
-    return line_ >= 1 && score_.pieceOpen() && !sameStoredContent(settled_, clean_);
+    return line_ >= 1 && score_.pieceOpen() && !sameAsSeen(settled_, clean_);
 }
 
 void LineEditor::showMark() {
@@ -42,7 +61,7 @@ void LineEditor::showMark() {
 void LineEditor::keepAsShown() {
     if (line_ < 1) return;
     // The state shown before this was the clean one: the line stays without edits.
-    const bool wasClean = sameStoredContent(settled_, clean_);
+    const bool wasClean = sameAsSeen(settled_, clean_);
     const LineRecord now = withoutHighlight(score_.CurrentLine);
     if (!sameStoredContent(now, settled_)) undo_.keepAsShown(now);
     settled_ = now;
@@ -52,7 +71,7 @@ void LineEditor::keepAsShown() {
 
 void LineEditor::relaidOut(const std::function<void(LineRecord&)>& layOut) {
     if (line_ < 1) return;
-    if (!sameStoredContent(settled_, clean_)) {
+    if (!sameAsSeen(settled_, clean_)) {
         layOut(clean_);
         clean_ = withoutHighlight(clean_);
     }

@@ -145,6 +145,8 @@ class DocumentSession : private PieceHost,
     // --- The edit view's actions: each one change of the line --------------------------------
     // A key on the edit canvas (a key code of edit/key_codes.h with its shift bits).
     void keyDown(int keyCode, int shift, LockKeyState& locks);
+    // Esc, in any view: a paste waiting for its click is given up.
+    void cancelPaste() { editor_.PastePending = false; }
     // A press on the edit canvas at (x, y): a choice waiting for it is put down, a paste
     // armed pastes, a gesture starts, or the pen writes.
     PressOutcome pressOnCanvas(int buttons, int shift, double x, double y, const MousePreferences& prefs);

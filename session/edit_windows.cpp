@@ -62,6 +62,11 @@ void DocumentSession::applyWindows() {
         w.keySignature->model.save(score_.Header.UserKey);
         lineLookChanged();
     }
+    // A window left open (a save from the menu) now holds what the line holds: what it
+    // shows is no longer an edit of its own, or the next question would put it in again.
+    if (w.verses) w.verses->opened = w.verses->boxes;
+    if (w.expression) w.expression->opened = w.expression->box;
+    if (w.keySignature) w.keySignature->opened = w.keySignature->model;
 }
 
 void DocumentSession::closeWindows() {

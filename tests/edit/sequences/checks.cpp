@@ -31,6 +31,11 @@ LineRecord withoutDrawingFlags(LineRecord l) {
     return l;
 }
 
+LineRecord withoutRedrawFlags(LineRecord l) {
+    for (ElementRecord& e : l.Elements) e.Redraw = 0;
+    return l;
+}
+
 bool blankMarks(const PassageMarkLevels& m) {
     return std::all_of(m.begin(), m.end(), [](std::uint8_t v) { return v == 0; });
 }
@@ -156,6 +161,9 @@ std::string fieldsThatDiffer(const LineRecord& a, const LineRecord& b) {
         ZELMOR_FIELD(Slur)
         ZELMOR_FIELD(PitchIndex)
         ZELMOR_FIELD(DurationTicks)
+        ZELMOR_FIELD(Redraw)
+        ZELMOR_FIELD(Reserved5)
+        ZELMOR_FIELD(Reserved95)
 #undef ZELMOR_FIELD
         return "element " + std::to_string(i) + ":" + (f.empty() ? " other fields" : f);
     }
@@ -235,10 +243,18 @@ std::vector<std::string> Session::check() {
     for (const std::string& m : dialogs.shown)
         if (m.find("mükerrer atama") != std::string::npos) out.push_back("the piece said: " + m);
 
-    // 3. With the reminder off, the line shown is the line stored; the line shown holds
-    // the verses and expressions the user gave it.
-    if (view == View::Edit && !editor.lineChanged() &&
-        withoutDrawingFlags(score.CurrentLine) != withoutDrawingFlags(score.line(loaded))) {
+    // 3. "!" is lit exactly when the line shown differs from its row (a choice waiting for
+    // its press is no edit yet); the line shown holds the verses and expressions the user
+    // gave it. No window of the edit view outlives it.
+    const bool differs = withoutDrawingFlags(score.CurrentLine) != withoutDrawingFlags(score.line(loaded));
+    if (view == View::Edit && !editor.placementWaiting() && editor.lineChanged() && !differs)
+        out.push_back(
+            "\"!\" is lit but the edited line is its row " + std::to_string(loaded) + " (" +
+            fieldsThatDiffer(withoutRedrawFlags(score.CurrentLine), withoutRedrawFlags(score.line(loaded))) +
+            ", spacing step " + std::to_string(score.CurrentLine.SpacingStep) + "/" +
+            std::to_string(score.line(loaded).SpacingStep) + ", dot gap " +
+            std::to_string(score.CurrentLine.DotGap) + "/" + std::to_string(score.line(loaded).DotGap) + ")");
+    if (view == View::Edit && !editor.lineChanged() && differs) {
         std::ostringstream d;
         d << "the reminder is off but the edited line (" << int(score.CurrentLine.Count)
           << " elements) is not the stored line " << loaded << " (" << int(score.line(loaded).Count)
@@ -249,6 +265,12 @@ std::vector<std::string> Session::check() {
     }
     if (view == View::Edit && editor.lineChanged() != reminder)
         out.push_back("the reminder button does not follow LineChanged");
+    const EditWindows& windowsOpen = doc.windows();
+    if (view == View::Page && (openWindow.kind != ShownWindow::None || windowsOpen.verses ||
+                               windowsOpen.expression || windowsOpen.ornament || windowsOpen.keySignature)) {
+        out.push_back("a window of the edit view is still open on the page");
+        openWindow = {};
+    }
     if (view == View::Edit) {
         const KnownTexts t = visible(textsOf(score.CurrentLine));
         if (t != visible(shown)) {
@@ -281,7 +303,8 @@ std::vector<std::string> Session::check() {
     // 5. Every line of the piece holds what the session knows it holds: a line changes
     // only when it is stored or a line is pasted onto it, and a piece opened again is the
     // piece its last save wrote.
-    checkRows(out, facts.reopened || !facts.copyWritten.empty());
+    checkRows(out, facts.reopened || !facts.copyWritten.empty() || facts.fontChanged);
+    checkStrips(out);
     for (std::size_t t = 0; t < 9; ++t)
         if (score.Header.Titles[t].Text.trimmed() != known.titles[t]) {
             out.push_back("title " + std::to_string(t + 1) + " is " +
@@ -319,10 +342,19 @@ std::vector<std::string> Session::check() {
 
 void Session::checkRows(std::vector<std::string>& out, bool everyRow) {
     const int last = everyRow ? kLineCapacity : kLinesInPlay;
+    // A new font, or texts put in by the question, lay lines out anew: where each element
+    // stands is the layout's business, what the line holds stays.
+    const bool relaidOut = facts.fontChanged || facts.windowTextApplied;
+    auto placesLeftOut = [](LineRecord l) {
+        for (ElementRecord& e : l.Elements) e.X = 0;
+        return l;
+    };
     for (int r = 1; r <= last && out.size() < 12; ++r) {
         const LineRecord& row = score.line(r);
         KnownLine& k = known.rows[static_cast<std::size_t>(r)];
         const LineRecord content = contentOf(row);
+        if (relaidOut && content != k.content && placesLeftOut(content) == placesLeftOut(k.content))
+            k.content = content;
         if (content != k.content) {
             out.push_back(name("line", r) + " " + differenceOf(content, k.content));
             k.content = content;
@@ -333,6 +365,47 @@ void Session::checkRows(std::vector<std::string>& out, bool everyRow) {
             k.texts = textsOf(row);
         }
     }
+}
+
+void Session::checkStrips(std::vector<std::string>& out) {
+    // The preview strips show the rows as they are: a strip drawn afresh now is the strip
+    // there. After a font, every line of the piece; else one line now and then. The check
+    // leaves the canvases as it found them.
+    std::vector<int> rows;
+    for (int r = 1; r <= kLinesInPlay; ++r)
+        if (score.line(r).Count > 0) rows.push_back(r);
+    if (rows.empty()) return;
+    if (!facts.fontChanged) {
+        if (roll(stripDice, 1, 4) != 1) return;
+        rows = {rows[static_cast<std::size_t>(roll(stripDice, 0, static_cast<int>(rows.size()) - 1))]};
+    }
+    Canvas& preview = doc.canvases.önizleme;
+    const QImage kept = preview.image();
+    const QImage keptOverview = doc.canvases.Picture6.image();
+    const LineScale& scale = doc.canvases.state.scale();
+    for (int r : rows) {
+        const int y0 = (r - 1) * doc.pages().PreviewStripHeight;
+        if (y0 + kStripHeight > kept.height()) continue;
+        doc.pages().satır_hazırla(r);
+        const QImage& fresh = preview.image();
+        // The rows no neighbour's strip draws over.
+        int differ = 0;
+        for (int y = y0 + kStripHeight - kStripSpacing; y < y0 + kStripSpacing && fresh.size() == kept.size();
+             ++y)
+            for (int x = 0; x < kept.width(); ++x) differ += kept.pixel(x, y) != fresh.pixel(x, y);
+        if (fresh.size() != kept.size() || differ > 0) {
+            out.push_back("the preview strip of line " + std::to_string(r) +
+                          " is not the line as it is now (" + std::to_string(differ) + " pixels differ)");
+            if (const char* dump = std::getenv("ZELMOR_SEQUENCE_DUMP")) {
+                kept.copy(0, y0, kept.width(), kStripHeight).save(QString(dump) + "kept.png");
+                fresh.copy(0, y0, fresh.width(), kStripHeight).save(QString(dump) + "fresh.png");
+            }
+            break;
+        }
+    }
+    preview.image() = kept;
+    doc.canvases.Picture6.image() = keptOverview;
+    doc.canvases.state.setScale(scale);
 }
 
 void Session::checkPassages(std::vector<std::string>& out) {

@@ -49,6 +49,7 @@ const std::vector<std::string>& rareStepsEverySeedMeets() {
         "Delete on a line with ornaments",
         "ornament moved",
         "undo onto a step never written",
+        "an edit after a full disk",
         "a page-drawing dialog from the edit view",
         "title dialog from the edit view",
         "Bu satırı göster on the line in the editor",
@@ -59,7 +60,13 @@ const std::vector<std::string>& rareStepsEverySeedMeets() {
         "line menu: paste",
         "paste onto the line left in the editor",
         "font",
+        "font from the edit view",
         "slider",
+        "line menu: move with expressions",
+        "verse window left open",
+        "expression window left open",
+        "a window open as the line was left",
+        "window's text stored by the question",
     };
     return steps;
 }

@@ -157,22 +157,26 @@ void QuietWindow::passagesRenumbered(const PassageRenumbering& renumbering) {
         for (LineState& state : s_.history) renumbering.apply(state.line);
 }
 
-void SessionPlanHost::passagesRenumbered(const PassageRenumbering& renumbering) {
-    s_.doc.followRenumbering(renumbering);
+void QuietWindow::editWindowsClosed() { s_.openWindow = {}; }
+
+bool ShownWindow::pending() const {
+    auto trimmed = [](std::array<std::string, 4> boxes) {
+        for (std::string& b : boxes) b = trimBlanks(b);
+        return boxes;
+    };
+    switch (kind) {
+        case Verses:
+            return trimmed(verses) != trimmed(versesOpened);
+        case Expression:
+            return trimBlanks(box.text) != trimBlanks(boxOpened.text) || box.dolap != boxOpened.dolap ||
+                   box.metronome != boxOpened.metronome || !(box.font == boxOpened.font);
+        default:
+            return false;
+    }
 }
 
-void SessionEditHost::redraw() {
-    s_.tagNewElements();
-    s_.doc.drawEditedLine();
-}
-void SessionEditHost::redrawLeavingOut(CurveSelection leftOut) {
-    s_.tagNewElements();
-    s_.doc.drawEditedLine(leftOut);
-}
-void SessionEditHost::leaveHandleMode() { s_.doc.leaveHandleMode(); }
-void SessionEditHost::message(const std::string& text) { static_cast<Dialogs&>(s_.dialogs).message(text); }
-void SessionEditHost::workOutPitchAndDuration(const Score& score, LineRecord& line) {
-    zelmor::derivePitchAndDuration(line, score.Header.UserKey, s_.pitch, s_.dialogs);
+void SessionPlanHost::passagesRenumbered(const PassageRenumbering& renumbering) {
+    s_.doc.followRenumbering(renumbering);
 }
 
 // --- Session ------------------------------------------------------------------------------------
@@ -184,6 +188,7 @@ Session::Session(std::uint64_t seed, std::filesystem::path folder)
       editor(doc.lineEditor()),
       commands(doc.commands()),
       planContext{score, plan, doc.canvases.önizleme, dialogs, planHost, genera, cesniNames, {}},
+      stripDice(seed ^ 0x5157),
       folder_(std::move(folder)) {
     BuildDefaultGenera(genera);
     BuildCesniNames(cesniNames);

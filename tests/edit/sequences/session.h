@@ -5,8 +5,8 @@
 // canvas, the sliders, the page's line menu, the dialogs that draw a page, the writes),
 // drawing with the real glyphs on the window's canvases, with a quiet window around it
 // that shows nothing. Every operation a user reaches on the page and in the edit view is
-// one step here, driven through the same entry points the window calls; the edited line
-// changes only through the line editor.
+// one step here, and each is one call of the document session, the call the window makes
+// for it: no step works on the line or the editor by itself.
 //
 // Each note gets an identity of its own, kept in two reserved element fields that
 // nothing else writes: a new note gets a new identity, a copy gets a new one too, and a
@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "edit/edit_host.h"
 #include "edit/editor_state.h"
 #include "edit/line_editor.h"
 #include "edit/ornament_dialogs.h"
@@ -41,7 +40,6 @@
 #include "session/document_session.h"
 #include "session/session_window.h"
 #include "tests/support/fixed_lock_keys.h"
-#include "tests/support/recording_edit_host.h"
 #include "tests/support/sample_line.h"
 
 namespace zelmor::sequences {
@@ -126,6 +124,7 @@ class QuietWindow : public SessionWindow {
     void message(const std::string& text) override;
     void editDrawingStarts() override {}
     void passagesRenumbered(const PassageRenumbering& renumbering) override;
+    void editWindowsClosed() override;
 
     int pagesDrawn = 0;
     std::vector<std::string> warnings;
@@ -134,21 +133,6 @@ class QuietWindow : public SessionWindow {
     Session& s_;
     int maximum_ = 0;
     std::string nameBox_, pageLabel_ = "1";
-};
-
-// The edit view as the editing operations see it: its drawings are the session's.
-class SessionEditHost : public RecordingEditHost {
-  public:
-    explicit SessionEditHost(Session& s) : s_(s) {}
-    void redraw() override;
-    void redrawLeavingOut(CurveSelection leftOut) override;
-    void message(const std::string& text) override;
-    void workOutPitchAndDuration(const Score& score, LineRecord& line) override;
-    void focusCanvas() override {}
-    void leaveHandleMode() override;
-
-  private:
-    Session& s_;
 };
 
 // The performance plan's window: nothing of it is seen here, but what it keeps outside
@@ -250,6 +234,17 @@ struct PlanListPress {
     int passage;
 };
 
+// A window of the edit view the user has open, as the user knows it: what it showed when it
+// opened and what has been typed into it since. It is gone when the program closes it.
+struct ShownWindow {
+    enum Kind { None, Verses, Expression, Ornament } kind = None;
+    std::array<std::string, 4> verses, versesOpened;
+    int slot = 0;
+    ExpressionBox box, boxOpened;
+    // Text typed and not yet in the line: leaving it is leaving an edit.
+    bool pending() const;
+};
+
 // One state of the edited line in the session's own record of its history.
 struct LineState {
     LineRecord line;
@@ -274,6 +269,10 @@ struct StepFacts {
     std::string copyWritten;
     // Moved notes pasted back with their passage marks: (identity, mark) pairs.
     std::set<std::pair<Tag, int>> pastedMarks;
+    // A font changed: every line is laid out anew in it.
+    bool fontChanged = false;
+    // The question or a save put an open window's text into the line, which lays it out.
+    bool windowTextApplied = false;
     // What broke while the step ran (the undo steps of each action, the undo itself).
     std::vector<std::string> problems;
 };
@@ -310,7 +309,6 @@ class Session {
     Dice dice;
     DiceDialogs dialogs{dice};
     UndoHistory undo{dialogs};
-    SessionEditHost editHost{*this};
     SessionPlanHost planHost{*this};
     QuietWindow window{*this};
     FixedLockKeys locks;
@@ -324,9 +322,11 @@ class Session {
     LineEditor& editor;
     PieceCommands& commands;
     PlanContext planContext;
-    // What the dialogs' boxes hold between their openings, as their widgets do.
-    ExpressionBox expressionBox;
-    OrnamentDialogModel ornamentModel;
+    // The window of the edit view the user has open.
+    ShownWindow openWindow;
+    // Which preview strips the checks draw afresh to compare; apart from the steps' dice,
+    // so that a check changes no step.
+    Dice stripDice;
 
     StepFacts facts;
     // How often each of the rarer steps ran.
@@ -370,6 +370,7 @@ class Session {
     friend struct Steps;
     void checkPassages(std::vector<std::string>& out);
     void checkRows(std::vector<std::string>& out, bool everyRow);
+    void checkStrips(std::vector<std::string>& out);
     std::filesystem::path folder_;
     Tag nextTag_ = 1;
 };

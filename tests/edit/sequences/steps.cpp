@@ -1,4 +1,4 @@
-// The steps a user takes, each through the core calls the window makes for it.
+// The steps a user takes, each through the document session's call the window makes for it.
 
 #include <algorithm>
 #include <array>
@@ -131,28 +131,19 @@ struct Steps {
     std::optional<Before> beforeChoice{};
     KnownTexts shownBeforeChoice{};
 
-    // One user action on the edited line, through the line editor as the window runs it.
-    // New notes get their identities before the editor takes its step, so an undo brings
-    // the same notes back. The action updates what the session expects of the line's
-    // texts itself. Then: a change is exactly one undo step holding the line shown, and
-    // lights "!"; an action that changes nothing takes none.
-    //
-    // An action the window passes to the session (a press, a slider, the end-bar chooser)
-    // is run as it is, `bySession`: the session's own call takes it to the line editor.
-    void act(const std::function<void()>& action, bool isPress = false, bool bySession = false) {
+    // One user action on the edited line: one call of the session, as the window makes it.
+    // New notes get their identities as the line is drawn, before the editor takes its
+    // step, so an undo brings the same notes back. The action updates what the session
+    // expects of the line's texts itself. Then: a change is exactly one undo step holding
+    // the line shown; an action that changes nothing takes none.
+    void act(const std::function<void()>& action, bool isPress = false) {
         // A choice waiting for its press is settled by the press, and taken back first by
         // anything else: either way the line before the choice is what the step is from.
         const Before b = beforeChoice ? *beforeChoice : before();
         if (beforeChoice && !isPress) s.shown = shownBeforeChoice;
         const KnownTexts shown = s.shown;
-        auto run = [&] {
-            action();
-            s.tagNewElements();
-        };
-        if (bySession)
-            run();
-        else
-            s.editor.change(run);
+        action();
+        s.tagNewElements();
         if (s.editor.placementWaiting()) {
             // The choice is no step until its press.
             if (s.undo.UndoSlot != b.slot) problem(where() + "a choice waiting for its press took a step");
@@ -168,13 +159,13 @@ struct Steps {
     }
 
     // A drag of a handle or a slider: its moves are one change, settled at the release.
-    void drag(const std::function<void()>& moves) {
+    void drag(const std::function<void()>& moves, const std::function<void()>& release) {
         const Before b = before();
-        s.editor.beginDrag();
         ++dragDepth;
         moves();
         --dragDepth;
-        s.editor.endDrag();
+        release();
+        s.tagNewElements();
         settled(b);
     }
 
@@ -193,8 +184,6 @@ struct Steps {
         if (!s.diskFull &&
             (!s.readUndoSlot(s.undo.UndoSlot, kept) || withoutRedraw(kept) != withoutRedraw(now)))
             problem(where() + "the undo step of a change does not hold the line shown");
-        if (!s.editor.lineChanged() || !s.reminder)
-            problem(where() + "a change of the line did not light \"!\"");
         // The session's own record of the history: a change starts a new future, and the
         // history keeps ten states. The state kept since its write failed goes in first.
         if (!s.diskFull) keptWritten();
@@ -269,16 +258,48 @@ struct Steps {
         keptAsShown();
     }
 
-    // The question about unstored edits, answered: Yes stores them into their row, No
-    // brings the stored line back.
+    // The question about unstored edits, asked when the line or the text of an open window
+    // holds any, answered: Yes puts the window's text into the line and stores the line
+    // into its row, No brings the stored line back. The window closes either way.
     void answerTheQuestion() {
-        if (!s.editor.lineChanged()) return;
+        if (s.openWindow.kind != ShownWindow::None) ++s.rare["a window open as the line was left"];
+        if (!s.editor.lineChanged() && !s.openWindow.pending()) return;
         const bool yes = chance(67);
         s.dialogs.forced = {yes ? MsgAnswer::Yes : MsgAnswer::No};
-        if (yes)
+        if (yes) {
+            windowTextIntoLine();
             storingShownLine();
-        else
+        } else {
             s.facts.restored = true;
+        }
+        if (s.openWindow.pending())
+            ++s.rare[yes ? "window's text stored by the question" : "window's text dropped"];
+    }
+
+    // What the open window holds goes into the line, as its own button would put it: the
+    // verses as "Manuel" does, an expression where it is, or where its handle stands when
+    // it was never put down.
+    bool windowTextIntoLine() {
+        const ShownWindow& w = s.openWindow;
+        if (!w.pending()) return false;
+        s.facts.windowTextApplied = true;
+        if (w.kind == ShownWindow::Verses)
+            for (std::size_t k = 0; k < 4; ++k) s.shown.verses[k] = asKept<100>(w.verses[k]);
+        if (w.kind != ShownWindow::Expression) return true;
+        KnownExpression& e = s.shown.expressions.at(static_cast<std::size_t>(w.slot - 1));
+        if (trimBlanks(w.box.text).empty()) {
+            e = {};
+            return true;
+        }
+        if (e.x <= 0) {
+            const ExpressionHandleLabel& at = s.doc.expressionHandles()[static_cast<std::size_t>(w.slot - 1)];
+            e.x = std::max(1, at.left);
+            e.y = at.top;
+        }
+        e.text = asKept<50>(w.box.text);
+        e.dolap = w.box.dolap;
+        e.metronome = w.box.metronome >= 1 && w.box.metronome <= 3 ? w.box.metronome : 0;
+        return true;
     }
 
     // The chooser moved to line k.
@@ -288,15 +309,14 @@ struct Steps {
         answerTheQuestion();
         s.doc.chooseLine(k);
         s.dialogs.forced.clear();
+        if (s.openWindow.kind != ShownWindow::None)
+            problem(did + " left a window of line " + std::to_string(s.chooser) + " open");
         shownAnew();
         return did;
     }
 
     void key(int code, int shift = 0) {
-        act([&] {
-            Picture1_KeyDown(s.score, s.st, s.editHost, KeyboardContext{s.locks, kProgramVersion, s.dialogs},
-                             code, shift);
-        });
+        act([&] { s.doc.keyDown(code, shift, s.locks); });
     }
 
     std::string keypadNote() {
@@ -321,7 +341,7 @@ struct Steps {
     // is put down, a press in paste mode pastes.
     PressOutcome press(int button, double x, double y) {
         const MousePreferences prefs;
-        Picture1_MouseMove(s.st, prefs, 0, x, y);
+        s.doc.moveOnCanvas(0, x, y, prefs);
         PressOutcome out{};
         const int slot = s.st.İfadeSıraNo;
         if (s.st.PastePending) readyToPaste();
@@ -336,12 +356,10 @@ struct Steps {
                     ++s.rare["expression put down"];
                 }
             },
-            true, true);
+            true);
         // A further paste of the same clipboard is a copy: other notes.
         if (out == PressOutcome::Paste && withoutRedraw(line()) != was)
             for (ElementRecord& e : s.st.Clipboard.elements) setTag(e, s.newTag());
-        if (out == PressOutcome::ExpressionPlaced || out == PressOutcome::OrnamentPlaced)
-            s.st.takıgezdir = false;
         return out;
     }
 
@@ -380,14 +398,15 @@ struct Steps {
 
     std::string escape() {
         if (!s.st.PastePending) return {};
-        s.st.PastePending = false;
+        s.doc.cancelPaste();
+        if (s.st.PastePending) problem(where() + "Esc left the paste waiting");
         return where() + "Esc";
     }
 
     // A bar line or a repeat sign from the pen palette's lower row, written at the end.
     std::string penPalette() {
         const int x = roll(99, 182), y = roll(37, 69);
-        act([&] { Picture2_MouseDown(s.score, s.st, s.editHost, 1, 1, 0, x, y); });
+        act([&] { s.doc.pressOnPenPalette(1, 1, 0, x, y); });
         return where() + "pen palette at " + std::to_string(x) + "," + std::to_string(y);
     }
 
@@ -457,12 +476,12 @@ struct Steps {
     }
 
     // A right press at x and its release at releaseX, with the release's shift bits.
-    std::optional<RightRelease> rightGesture(double x, double releaseX, int shift) {
+    std::optional<CanvasRelease> rightGesture(double x, double releaseX, int shift) {
         if (press(2, x, 100) != PressOutcome::Gesture) return std::nullopt;
-        s.st.PressX = x, s.st.PressY = 100;
-        s.st.ReleaseX = releaseX, s.st.ReleaseY = 100;
-        RightRelease r;
-        act([&] { r = rightRelease(s.score, s.st, s.editHost, shift, kEditCanvasWidth); });
+        const MousePreferences prefs;
+        s.doc.moveOnCanvas(2, releaseX, 100, prefs);
+        CanvasRelease r;
+        act([&] { r = s.doc.releaseOnCanvas(2, shift, releaseX, 100); });
         return r;
     }
 
@@ -471,15 +490,13 @@ struct Steps {
         const int count = line().Count;
         if (count < 2) return {};
         const int f = roll(1, count - 1), l = roll(f + 1, std::min(count, f + 6));
-        const std::optional<RightRelease> r = rightGesture(xOf(f) + 1, xOf(l) + 1, 0);
+        const std::optional<CanvasRelease> r = rightGesture(xOf(f) + 1, xOf(l) + 1, 0);
         if (!r) return where() + "right press put something down";
-        if (r->kind != RightRelease::Drag) return where() + "right drag refused";
+        if (r->kind != CanvasRelease::SelectionToolbar) return where() + "right drag refused";
         const int button = roll(0, 11);
         // Delete, copy and move are disabled for a run that cuts a group.
         if (button <= ToolbarMove && !r->cleanEdges) return where() + "right drag over a group's edge";
-        ToolbarContext ctx;
-        ctx.lineNumber = s.editor.line();
-        act([&] { Command22_Click(s.score, s.st, s.editHost, ctx, button); });
+        act([&] { s.doc.toolbarButton(button); });
         // What "kop" took are other notes than the ones it copied.
         if (button == ToolbarCopy)
             for (ElementRecord& e : s.st.Clipboard.elements) setTag(e, s.newTag());
@@ -506,14 +523,10 @@ struct Steps {
             inLine[static_cast<std::size_t>(roll(0, static_cast<int>(inLine.size()) - 1))];
         const int last = std::min<int>(l.Count, end + roll(0, 2));
         if (last == end) return {};  // a right drag needs two elements
-        const std::optional<RightRelease> r = rightGesture(xOf(end) + 1, xOf(last) + 1, 0);
-        if (!r || r->kind != RightRelease::Drag || !r->cleanEdges)
+        const std::optional<CanvasRelease> r = rightGesture(xOf(end) + 1, xOf(last) + 1, 0);
+        if (!r || r->kind != CanvasRelease::SelectionToolbar || !r->cleanEdges)
             return where() + "right drag over a passage's end refused";
-        act([&] {
-            ToolbarContext ctx;
-            ctx.lineNumber = s.editor.line();
-            Command22_Click(s.score, s.st, s.editHost, ctx, ToolbarMove);
-        });
+        act([&] { s.doc.toolbarButton(ToolbarMove); });
         const int x = xOf(start) - (start == 1 ? 5 : 1);
         const PressOutcome out = press(1, x, 100);
         return where() + "moved " + std::to_string(end) + ".." + std::to_string(last) + " before element " +
@@ -536,9 +549,9 @@ struct Steps {
         // The press writes first the state kept since its write failed: the disk has room.
         keptWritten();
         if (undoing)
-            s.editor.undo();
+            s.doc.undo();
         else
-            s.editor.redo();
+            s.doc.redo();
         s.facts.restored = true;
         const std::string did = where() + (undoing ? "GERİ AL" : "YİNELE");
         const int target = s.historyAt + (undoing ? -1 : 1);
@@ -594,8 +607,6 @@ struct Steps {
                                      std::to_string(expected.Count) + " expected)"));
         }
         if (s.undo.UndoSlot == b.slot) problem(did + " did not move through the history");
-        if (got != withoutRedraw(b.line) && (!s.editor.lineChanged() || !s.reminder))
-            problem(did + " changed the line shown but did not light \"!\"");
         return did;
     }
 
@@ -605,47 +616,66 @@ struct Steps {
         static constexpr HandleMode kModes[] = {
             HandleMode::Elemanlar, HandleMode::AyakBoyu, HandleMode::Arıza,    HandleMode::Uzatma,
             HandleMode::Heceler,   HandleMode::Takılar,  HandleMode::YayBombe, HandleMode::BosEleman};
-        HandleState& h = s.st.handles;
-        Mn_Edit_Click(h);  // opening the menu
+        const HandleState& h = s.st.handles;
+        s.doc.leaveHandleMode();  // opening the menu
         const int mode = roll(0, 7);
-        placeHandles(h, kModes[mode], line(), s.doc.canvases.state.StaffOriginY);
+        s.doc.placeHandleMode(kModes[mode]);
         std::vector<std::pair<HandleArray, int>> shown;
         for (HandleArray a : {HandleArray::OrtaEtiketi, HandleArray::YayEtiketi, HandleArray::BoslukEtiketi})
             for (const auto& [index, box] : h.array(a))
                 if (box.visible) shown.emplace_back(a, index);
         if (shown.empty()) {
-            Mn_Edit_Click(h);
+            s.doc.leaveHandleMode();
             return {};
         }
         const auto [a, index] = shown[static_cast<std::size_t>(roll(0, static_cast<int>(shown.size()) - 1))];
-        HandleEnvironment env{s.doc.drawing(), s.editHost, s.score.CurrentLine};
-        drag([&] {
-            act([&] { handleMouseDown(h, env, a, index, 4, 4); });
-            for (int m = roll(1, 4); m > 0; --m)
-                act([&] {
-                    handleMouseMove(h, env, a, index, static_cast<float>(4 + roll(-12, 12)),
-                                    static_cast<float>(4 + roll(-12, 12)));
-                });
-            act([&] { handleMouseUp(h, env, a); });
-        });
-        Mn_Edit_Click(h);
+        drag(
+            [&] {
+                act([&] { s.doc.pressOnHandle(a, index, 4, 4); });
+                for (int m = roll(1, 4); m > 0; --m)
+                    act([&] { s.doc.moveHandle(a, index, 4 + roll(-12, 12), 4 + roll(-12, 12)); });
+            },
+            [&] { s.doc.releaseHandle(a); });
+        s.doc.leaveHandleMode();
         return where() + "drag handle " + std::to_string(index) + " of array " +
                std::to_string(static_cast<int>(a)) + " in mode " + std::to_string(mode);
     }
 
-    // "Hece girişi": the boxes open with the verses, a few are typed over or emptied, and
-    // one of the three buttons closes the window.
+    // "Hece girişi": the boxes open with the verses, a few are typed over or emptied; then
+    // one of the three buttons closes the window, or it stays open while the user goes on.
     std::string syllableEntry() {
-        std::array<std::string, 4> boxes = loadVerses(line());
-        const int cursor = s.st.SelectedElement;
+        if (s.openWindow.kind != ShownWindow::None) return {};
+        s.doc.openVerseWindow();
+        if (!s.doc.windows().verses) {
+            problem(where() + "Hece girişi did not open");
+            return where() + "Hece girişi";
+        }
+        ShownWindow w;
+        w.kind = ShownWindow::Verses;
+        w.verses = w.versesOpened = loadVerses(line());
         const bool storable = chance(90);
         for (std::size_t k = 0; k < 4; ++k) {
             if (!chance(k == 0 ? 70 : 25)) continue;
-            boxes[k] = chance(15) ? std::string(roll(0, 3), ' ') : words(1, 8);
             // A box of blanks is emptied as soon as it changes.
-            boxes[k] = blankVerseBox(boxes[k]);
+            w.verses[k] = blankVerseBox(chance(15) ? std::string(roll(0, 3), ' ') : words(1, 8));
+            s.doc.typeVerse(static_cast<int>(k), w.verses[k]);
         }
-        if (!storable) boxes[static_cast<std::size_t>(roll(0, 3))] += " " + words(1, 1, false);
+        if (!storable) {
+            const auto k = static_cast<std::size_t>(roll(0, 3));
+            w.verses[k] += " " + words(1, 1, false);
+            s.doc.typeVerse(static_cast<int>(k), w.verses[k]);
+        }
+        s.openWindow = w;
+        if (storable && chance(25)) {
+            ++s.rare["verse window left open"];
+            return where() + "Hece girişi, left open";
+        }
+        return where() + "Hece girişi, " + verseButton();
+    }
+
+    // One of the verse window's three buttons.
+    std::string verseButton() {
+        const std::array<std::string, 4> boxes = s.openWindow.verses;
         const int b = roll(0, 9);
         const SyllableButton button = b < 2   ? SyllableButton::Cancel
                                       : b < 6 ? SyllableButton::Manual
@@ -653,12 +683,14 @@ struct Steps {
         const char* name = b < 2 ? "VAZGEÇ" : b < 6 ? "Manuel" : "Otomatik";
         bool refused = false;
         act([&] {
-            refused = closeSyllableEntry(line(), button, boxes, cursor).has_value();
+            refused = s.doc.closeVerseWindow(button).has_value();
             if (refused || button == SyllableButton::Cancel) return;
             for (std::size_t k = 0; k < 4; ++k) s.shown.verses[k] = asKept<100>(boxes[k]);
         });
         // Refused, the window stays open; the user gives up.
-        if (refused) act([&] { closeSyllableEntry(line(), SyllableButton::Cancel, boxes, cursor); });
+        if (refused) act([&] { s.doc.closeVerseWindow(SyllableButton::Cancel); });
+        if (s.doc.windows().verses) problem(where() + name + " left the verse window open");
+        s.openWindow = {};
         if (!refused && button == SyllableButton::Automatic) {
             ++s.rare["Otomatik"];
             s.automaticUnstored = true;
@@ -674,13 +706,14 @@ struct Steps {
                 }
             }
         }
-        return where() + "Hece girişi, " + name + (refused ? " refused, VAZGEÇ" : "");
+        return std::string(name) + (refused ? " refused, VAZGEÇ" : "");
     }
 
-    // An expression: its handle opens the dialog on a slot, the text is typed (or the box
-    // emptied with TEMİZLE), the dolap tick and the metronome set, TAMAM; then the next
-    // press on the canvas puts it down.
+    // An expression: its handle opens the window on a slot, the text is typed (or the box
+    // emptied with TEMİZLE), the dolap tick and the metronome set; VAZGEÇ, or TAMAM and the
+    // next press on the canvas puts it down, or the window stays open.
     std::string expression() {
+        if (s.openWindow.kind != ShownWindow::None) return {};
         // Half the time on a slot that holds one already, to clear or replace it.
         std::vector<int> placedSlots;
         for (int k = 1; k <= 3; ++k)
@@ -689,12 +722,23 @@ struct Steps {
             !placedSlots.empty() && chance(50)
                 ? placedSlots[static_cast<std::size_t>(roll(0, static_cast<int>(placedSlots.size()) - 1))]
                 : roll(1, 3);
-        ExpressionBox& box = s.expressionBox;
         bool opened = false;
-        act([&] { opened = openExpression(line(), s.st, n, box, s.dialogs); });
+        act([&] { opened = s.doc.openExpressionWindow(n); });
         if (!opened) return where() + "expression " + std::to_string(n) + " refused on an empty line";
+        if (!s.doc.windows().expression) {
+            problem(where() + "the expression window did not open");
+            return where() + "expression " + std::to_string(n);
+        }
         std::string did = where() + "expression " + std::to_string(n);
         const bool placedBefore = s.shown.expressions.at(static_cast<std::size_t>(n - 1)).x > 0;
+        ShownWindow w;
+        w.kind = ShownWindow::Expression;
+        w.slot = n;
+        // What the window shows as it opens; an empty slot's box keeps the text typed before,
+        // which is no text of the line.
+        w.box = w.boxOpened = s.doc.windows().expression->box;
+        if (!placedBefore) w.boxOpened.text.clear();
+        ExpressionBox& box = w.box;
         if (chance(placedBefore ? 45 : 15)) {
             box.text.clear();
             did += " TEMİZLE";
@@ -705,36 +749,56 @@ struct Steps {
         }
         if (chance(30)) box.dolap = !box.dolap;
         if (chance(25)) box.metronome = roll(0, 3);
+        s.doc.editExpressionBox(box);
+        s.openWindow = w;
+        // The box may keep a text refused before.
+        const bool storable = box.text.find(kSyllables.back()) == std::string::npos;
         if (chance(10)) {
-            // VAZGEÇ: the dialog hides, nothing changes.
+            // VAZGEÇ: the window hides, nothing changes.
+            s.doc.cancelExpressionWindow();
+            s.openWindow = {};
             return did + " VAZGEÇ";
         }
+        if (storable && chance(20)) {
+            ++s.rare["expression window left open"];
+            return did + ", left open";
+        }
+        return did + expressionTamam();
+    }
+
+    std::string expressionTamam() {
+        const ShownWindow w = s.openWindow;
+        const int n = w.slot;
         ExpressionResult r = ExpressionResult::Refused;
         const bool placed = s.shown.expressions.at(static_cast<std::size_t>(n - 1)).x > 0;
         act([&] {
-            r = confirmExpression(s.doc.drawing(), s.score.CurrentLine, s.st, box, s.editHost);
+            r = s.doc.confirmExpressionWindow();
             KnownExpression& e = s.shown.expressions.at(static_cast<std::size_t>(n - 1));
             if (r == ExpressionResult::Cleared) e = {};
             if (r != ExpressionResult::Armed) return;
-            e.text = asKept<50>(box.text);
-            e.dolap = box.dolap;
-            e.metronome = box.metronome >= 1 && box.metronome <= 3 ? box.metronome : 0;
+            e.text = asKept<50>(w.box.text);
+            e.dolap = w.box.dolap;
+            e.metronome = w.box.metronome >= 1 && w.box.metronome <= 3 ? w.box.metronome : 0;
         });
+        // Refused, the window stays open; the user gives up.
+        if (r == ExpressionResult::Refused) s.doc.cancelExpressionWindow();
+        if (s.doc.windows().expression) problem(where() + "TAMAM left the expression window open");
+        s.openWindow = {};
         if (r == ExpressionResult::Cleared && placed) ++s.rare["clear after place"];
-        did += r == ExpressionResult::Refused   ? " TAMAM refused"
-               : r == ExpressionResult::Cleared ? " cleared"
-                                                : " TAMAM";
+        std::string did = r == ExpressionResult::Refused   ? " TAMAM refused"
+                          : r == ExpressionResult::Cleared ? " cleared"
+                                                           : " TAMAM";
         if (r != ExpressionResult::Armed) return did;
         if (!chance(85)) return did + takeBackChoice();
         const int x = roll(20, 900), y = roll(5, 170);
         press(1, x, y);
-        did += ", put down at " + std::to_string(x) + "," + std::to_string(y);
-        return did;
+        return did + ", put down at " + std::to_string(x) + "," + std::to_string(y);
     }
 
-    // An ornament: a Ctrl right click on an element opens the dialog (or, on an element that
-    // has one, its menu); "Tamam" arms it and the next press puts it down.
+    // An ornament: a Ctrl right click on an element opens the window (or, on an element
+    // that has one, its menu); "Tamam" arms it and the next press puts it down.
     std::string ornament() {
+        if (s.openWindow.kind != ShownWindow::None) return {};
         const int count = line().Count;
         if (count < 1) return {};
         // Half the time on an element that has one already: its menu.
@@ -745,46 +809,63 @@ struct Steps {
                           ? adorned[static_cast<std::size_t>(roll(0, static_cast<int>(adorned.size()) - 1))]
                           : roll(1, count);
         const double x = xOf(e) + 1;
-        const std::optional<RightRelease> r = rightGesture(x, x, 2);
+        const std::optional<CanvasRelease> r = rightGesture(x, x, 2);
         if (!r) return where() + "Ctrl right press put something down";
-        if (r->kind != RightRelease::Click) return where() + "Ctrl right click refused";
+        if (r->kind != CanvasRelease::OrnamentWindow && r->kind != CanvasRelease::OrnamentMenu)
+            return where() + "Ctrl right click refused";
         std::string did = where() + "ornament on element " + std::to_string(r->element);
-        const ElementRecord& el = line().Elements[static_cast<std::size_t>(r->element)];
-        OrnamentDialogModel& m = s.ornamentModel;
-        bool dialog = el.OrnamentCode == 0;
-        if (!dialog) {
+        if (r->kind == CanvasRelease::OrnamentMenu) {
             // Moving the ornament most, the rarest way to a step.
             const int choice = roll(0, 5);
             switch (choice >= 4 ? 1 : choice) {
                 case 0:
-                    act([&] { Mn_TakıSil(line(), s.st.secim, s.editHost); });
+                    act([&] { s.doc.ornamentMenu(DocumentSession::OrnamentMenuItem::Delete, r->element); });
                     return did + ": Takıyı Sil";
                 case 1:
-                    did += ": Takının yerini değiştir";
                     ++s.rare["ornament moved"];
-                    return did + placeOrnament();
+                    act([&] { s.doc.ornamentMenu(DocumentSession::OrnamentMenuItem::Move, r->element); });
+                    return did + ": Takının yerini değiştir" + putDownArmed();
                 case 2:
-                    act([&] { Mn_BaşkaTakı(line(), s.st.secim, s.st.takıiçinseçilen, s.editHost); });
+                    act([&] { s.doc.ornamentMenu(DocumentSession::OrnamentMenuItem::Another, r->element); });
                     did += ": Başka Takı seç";
-                    dialog = true;
                     break;
                 default:
-                    act([&] { Mn_Takıİptal(s.st.secim, s.editHost); });
+                    act([&] { s.doc.ornamentMenu(DocumentSession::OrnamentMenuItem::Cancel, r->element); });
                     return did + ": İptal";
             }
         }
-        m.reset();
+        if (!s.doc.windows().ornament) {
+            problem(did + ": the ornament window did not open");
+            return did;
+        }
+        s.openWindow.kind = ShownWindow::Ornament;
+        OrnamentDialogModel& m = s.doc.ornamentChoices();
         m.chooseKind(roll(0, 9));
         if (m.durationShown) m.chooseDuration(roll(m.longDurationsOffered ? 1 : 3, 6));
         if (m.sizeShown) m.chooseSize(roll(0, 2));
         if (m.nuanceShown) m.chooseNuance(roll(1, 12));
         if (m.graceShown) m.chooseGrace(roll(0, 11));
-        if (chance(10)) {
-            act([&] { s.editHost.redraw(); });  // Vazgeç
-            m.width = OrnamentDialogModel::kNarrowWidth;
-            return did + ", Vazgeç";
+        if (chance(15)) {
+            ++s.rare["ornament window left open"];
+            return did + ", left open";
         }
-        return did + ", Tamam" + placeOrnament();
+        return did + ornamentButton();
+    }
+
+    // "Tamam" or "Vazgeç" of the ornament window.
+    std::string ornamentButton() {
+        if (chance(10)) {
+            act([&] { s.doc.cancelOrnamentWindow(); });
+            s.openWindow = {};
+            return ", Vazgeç";
+        }
+        OrnamentOutcome o = OrnamentOutcome::Nothing;
+        act([&] { o = s.doc.confirmOrnamentWindow(); });
+        if (s.doc.windows().ornament) problem(where() + "Tamam left the ornament window open");
+        s.openWindow = {};
+        if (o != OrnamentOutcome::Armed)
+            return o == OrnamentOutcome::StoredAtOnce ? ", Tamam (stored at once)" : ", Tamam (nothing)";
+        return ", Tamam" + putDownArmed();
     }
 
     // Something else than the press comes first (a key, say): the choice is taken back, and
@@ -792,22 +873,39 @@ struct Steps {
     std::string takeBackChoice() {
         if (!beforeChoice) return {};
         const Before b = *beforeChoice;
-        act([] {});
+        act([&] { s.doc.keyDown(vk::Home, 0, s.locks); });
         if (withoutRedraw(s.score.CurrentLine) != withoutRedraw(b.line))
             problem(where() + "a choice taken back left the line other than before it");
         if (s.undo.UndoSlot != b.slot) problem(where() + "a choice taken back took a step");
         return ", taken back";
     }
 
-    std::string placeOrnament() {
-        OrnamentOutcome o = OrnamentOutcome::Nothing;
-        act([&] { o = confirmOrnament(s.ornamentModel, line(), s.st, s.doc.canvases.state, s.editHost); });
-        if (o != OrnamentOutcome::Armed)
-            return o == OrnamentOutcome::StoredAtOnce ? " (stored at once)" : " (nothing)";
+    // An ornament waiting for its press: mostly put down.
+    std::string putDownArmed() {
+        if (!s.editor.placementWaiting()) return " (nothing)";
         if (!chance(85)) return " (armed)" + takeBackChoice();
         const int x = roll(20, 990), y = roll(20, 170);
         press(1, x, y);
         return " put down at " + std::to_string(x) + "," + std::to_string(y);
+    }
+
+    // A button of the window the user left open.
+    std::string windowButton() {
+        switch (s.openWindow.kind) {
+            case ShownWindow::Verses:
+                return where() + "verse window: " + verseButton();
+            case ShownWindow::Expression:
+                if (chance(15)) {
+                    s.doc.cancelExpressionWindow();
+                    s.openWindow = {};
+                    return where() + "expression window: VAZGEÇ";
+                }
+                return where() + "expression window:" + expressionTamam();
+            case ShownWindow::Ornament:
+                return where() + "ornament window" + ornamentButton();
+            default:
+                return {};
+        }
     }
 
     // A slider of the line panel: a click on its arrows or track (one value), or a drag of
@@ -834,7 +932,7 @@ struct Steps {
         auto move = [&](int v) {
             if (v == shownValue) return;
             shownValue = v;
-            act([&] { s.doc.moveLineSlider(sl.which, v); }, false, true);
+            act([&] { s.doc.moveLineSlider(sl.which, v); });
         };
         if (chance(50)) {
             const int v = roll(sl.lo, sl.hi);
@@ -842,16 +940,19 @@ struct Steps {
             return where() + sl.name + " slider to " + std::to_string(v);
         }
         int last = shownValue;
-        drag([&] {
-            for (int m = roll(1, 5); m > 0; --m) move(last = roll(sl.lo, sl.hi));
-        });
+        drag(
+            [&] {
+                s.doc.beginSliderDrag();
+                for (int m = roll(1, 5); m > 0; --m) move(last = roll(sl.lo, sl.hi));
+            },
+            [&] { s.doc.endSliderDrag(); });
         return where() + sl.name + " slider dragged to " + std::to_string(last);
     }
 
     // A press on the end-bar chooser.
     std::string endBar() {
         const int x = roll(0, 30), y = roll(0, 76);
-        act([&] { s.doc.pressOnEndBarChooser(x, y); }, false, true);
+        act([&] { s.doc.pressOnEndBarChooser(x, y); });
         return where() + "end bar chooser at " + std::to_string(x) + "," + std::to_string(y);
     }
 
@@ -882,9 +983,17 @@ struct Steps {
             if (!toTell && told) problem(where() + "a failure of the undo file was told again");
             s.undoFailing = true;
         }
+        // Half the time a note goes in first, once there is room: it can be undone back to the
+        // line the full disk left.
+        const bool noteAfter = chance(50);
+        if (noteAfter) {
+            const int s0 = s.undo.UndoSlot;
+            key(vk::Numpad0 + roll(1, 7));
+            if (s.undo.UndoSlot != s0) ++s.rare["an edit after a full disk"];
+        }
         undoRedoOnce(true);
         return where() + "keypad " + std::to_string(first) + " and " + std::to_string(second) +
-               " on a full disk, GERİ AL";
+               " on a full disk," + (noteAfter ? " a note once there is room," : "") + " GERİ AL";
     }
 
     std::string store() {
@@ -976,7 +1085,16 @@ struct Steps {
     }
 
     std::string copyOrMoveLine() {
-        const int k = lineOnPage();
+        // Often a line with an expression over it, which goes along.
+        std::vector<int> withExpressions;
+        for (int r = 1; r <= Session::kLinesInPlay; ++r)
+            if (visible(s.known.rows[static_cast<std::size_t>(r)].texts).expressions !=
+                KnownTexts{}.expressions)
+                withExpressions.push_back(r);
+        const int k = !withExpressions.empty() && chance(40)
+                          ? withExpressions[static_cast<std::size_t>(
+                                roll(0, static_cast<int>(withExpressions.size()) - 1))]
+                          : lineOnPage();
         if (k == 0 || !lineMenuOn(k)) return {};
         const bool move = chance(50);
         if (move)
@@ -1050,9 +1168,11 @@ struct Steps {
             rows[static_cast<std::size_t>(k)] = rows[static_cast<std::size_t>(source)];
             if (move) {
                 KnownLine& from = rows[static_cast<std::size_t>(source)];
+                if (visible(from.texts).expressions != KnownTexts{}.expressions)
+                    ++s.rare["line menu: move with expressions"];
                 from.content.Elements.fill(ElementRecord{});
                 from.content.Count = 0;
-                from.texts.verses = {};
+                from.texts = {};
             } else {
                 LineRecord& t = s.score.line(k);
                 LineRecord& knownTarget = rows[static_cast<std::size_t>(k)].content;
@@ -1251,8 +1371,9 @@ struct Steps {
         return did + (refused ? " refused" : "");
     }
 
-    // A font of the "Yazı tipleri" menu. The lyric font draws the page, and from the edit
-    // view leaves it; another font, in the edit view, draws the line anew: a change of it.
+    // A font of the "Yazı tipleri" menu: a change of the piece, not of the line. Every line
+    // is laid out in it at once, in every view, and no undo step is taken. The lyric font
+    // draws the page, and from the edit view leaves it.
     std::string headerFont() {
         static constexpr int kFonts[] = {2, 3, 4, 5, 6};
         const int fontNo = kFonts[roll(0, 4)];
@@ -1263,8 +1384,18 @@ struct Steps {
         const std::string did =
             (s.view == View::Edit ? where() : std::string("page: ")) + "font " + std::to_string(fontNo);
         ++s.rare["font"];
+        s.facts.fontChanged = true;
         if (s.view == View::Edit && fontNo != 2) {
-            act([&] { s.doc.headerFont(fontNo, picker); }, false, true);
+            ++s.rare["font from the edit view"];
+            const Before b = beforeChoice ? *beforeChoice : before();
+            if (beforeChoice) s.shown = shownBeforeChoice;
+            beforeChoice.reset();
+            const bool changed = s.editor.lineChanged();
+            if (s.doc.headerFont(fontNo, picker)) problem(did + " was refused");
+            if (s.undo.UndoSlot != b.slot) problem(did + " took an undo step");
+            if (s.editor.lineChanged() != changed) problem(did + (changed ? " put out" : " lit") + " \"!\"");
+            // The line shown is laid out anew in the font: the state an undo comes back to.
+            keptAsShown();
             return did;
         }
         pageDrawingDialog(false, did, [&] {
@@ -1273,10 +1404,19 @@ struct Steps {
         return did;
     }
 
-    // Dosya/Kaydet: what the editor holds goes in first, as the window's command has it.
+    // Dosya/Kaydet: the file holds what the window shows, the edits of the line shown and
+    // the text of its open window too.
     std::string save() {
-        if (s.view == View::Edit && s.editor.lineChanged()) storingShownLine();
+        const Before b = before();
+        bool applied = false;
+        if (s.view == View::Edit && (s.editor.lineChanged() || s.openWindow.pending())) {
+            applied = windowTextIntoLine();
+            storingShownLine();
+            afterWindowSave();
+        }
         s.doc.saveFile();
+        // The window's text is one change of the line, before the line is stored.
+        if (applied) settled(b);
         if (s.editor.lineChanged()) problem("Dosya/Kaydet left \"!\" lit");
         keptAsShown();
         return (s.view == View::Edit ? where() : std::string("page: ")) + "Dosya/Kaydet";
@@ -1285,18 +1425,32 @@ struct Steps {
     // Dosya/Farklı kaydet: a copy under another name, sometimes after trying the piece's own.
     std::string saveAs() {
         // Like Dosya/Kaydet, the copy holds what the window shows.
-        if (s.view == View::Edit && s.editor.lineChanged()) storingShownLine();
+        const Before b = before();
+        bool applied = false;
+        if (s.view == View::Edit && (s.editor.lineChanged() || s.openWindow.pending())) {
+            applied = windowTextIntoLine();
+            storingShownLine();
+            afterWindowSave();
+        }
         const std::filesystem::path copy = s.folder() / ("kopya" + std::to_string(roll(1, 3)) + ".EVD");
         if (chance(20)) s.dialogs.saveFiles.push_back(s.score.LastDialogPath);
         s.dialogs.saveFiles.push_back(copy.string());
         s.doc.saveFileAs();
         s.dialogs.saveFiles.clear();
+        if (applied) settled(b);
         keptAsShown();
         s.facts.copyWritten = copy.string();
         std::erase_if(s.copies, [&](const auto& c) { return c.first == copy; });
         s.copies.emplace_back(copy, readAll(copy));
         return (s.view == View::Edit ? where() : std::string("page: ")) + "Farklı kaydet as " +
                copy.filename().string();
+    }
+
+    // A window left open over a save holds what the line now holds: no edit of its own.
+    void afterWindowSave() {
+        ShownWindow& w = s.openWindow;
+        w.versesOpened = w.verses;
+        w.boxOpened = w.box;
     }
 
     void saveAndRemember() { s.doc.saveFile(); }
@@ -1335,8 +1489,11 @@ std::string Steps::reopen(bool notSavedFirst) {
     // Mostly not saved first when the verses differ from the file's: they come back.
     const bool savedFirst = !notSavedFirst && chance(differ ? 25 : 50);
     s.dialogs.forced = {savedFirst ? MsgAnswer::Yes : MsgAnswer::No};
-    // Yes saves what the user has, the edits of the line shown too.
-    if (savedFirst && s.view == View::Edit && s.editor.lineChanged()) storingShownLine();
+    // Yes saves what the user has, the edits of the line shown and its window's text too.
+    if (savedFirst && s.view == View::Edit && (s.editor.lineChanged() || s.openWindow.pending())) {
+        windowTextIntoLine();
+        storingShownLine();
+    }
     s.doc.openFile();
     s.dialogs.forced.clear();
     if (s.view != View::Page) problem("Dosya/Aç did not show the page");
@@ -1347,7 +1504,7 @@ std::string Steps::reopen(bool notSavedFirst) {
     s.known = asFileKeepsIt(savedFirst ? s.known : s.knownAtSave);
     s.facts.bytesRead = readAll(s.piecePath);
     const std::size_t shownBeforeSave = s.dialogs.shown.size();
-    s.commands.writePieceFile();
+    s.doc.saveFile();
     s.facts.bytesWrittenAgain = readAll(s.piecePath);
     s.facts.messagesOfTheSecondSave.assign(s.dialogs.shown.begin() + static_cast<long>(shownBeforeSave),
                                            s.dialogs.shown.end());
@@ -1391,6 +1548,7 @@ std::string Steps::pick() {
         {1, &Steps::lyricBlock},
         {2, &Steps::headerFont},
         {1, &Steps::fullDisk},
+        {5, &Steps::windowButton},
     };
     static const Weighted kPage[] = {
         {10, &Steps::showLine},
@@ -1450,12 +1608,28 @@ void Steps::prepare() {
             for (int k = roll(0, 4); k > 0; --k) key(vk::Up);
             if (i % 4 == 0) key(vk::Space);
         }
-        if (n % 2 == 1)
+        if (n % 2 == 1) {
+            s.doc.openVerseWindow();
+            s.doc.typeVerse(0, "la le li lo lu la le li");
             act([&] {
-                closeSyllableEntry(line(), SyllableButton::Manual, {"la le li lo lu la le li", "", "", ""},
-                                   0);
+                s.doc.closeVerseWindow(SyllableButton::Manual);
                 s.shown.verses = {"la le li lo lu la le li", "", "", ""};
             });
+        }
+        // Some lines carry an expression put down over them, for the moves of the line menu.
+        if (n % 3 != 0) {
+            const int slot = roll(1, 3);
+            act([&] { s.doc.openExpressionWindow(slot); });
+            ExpressionBox box;
+            box.text = n % 3 == 1 ? "ARANAĞME" : "SAZ";
+            s.doc.editExpressionBox(box);
+            act([&] {
+                if (s.doc.confirmExpressionWindow() != ExpressionResult::Armed) return;
+                KnownExpression& e = s.shown.expressions.at(static_cast<std::size_t>(slot - 1));
+                e.text = box.text;
+            });
+            press(1, roll(20, 900), roll(5, 170));
+        }
         storeLine();
     }
     leave();
@@ -1475,10 +1649,6 @@ std::vector<std::string> Session::prepare() {
 std::string Session::step() {
     facts = {};
     dialogs.shown.clear();
-    editHost.calls.clear();
-    editHost.warnings.clear();
-    editHost.tones.clear();
-    editHost.handleRedraws.clear();
     window.warnings.clear();
     // Every write of the piece replaces its file: a step that wrote it is known by the file
     // it leaves.
