@@ -666,7 +666,7 @@ struct Steps {
             s.doc.typeVerse(static_cast<int>(k), w.verses[k]);
         }
         s.openWindow = w;
-        if (storable && chance(25)) {
+        if (storable && chance(40)) {
             ++s.rare["verse window left open"];
             return where() + "Hece girişi, left open";
         }
@@ -759,7 +759,7 @@ struct Steps {
             s.openWindow = {};
             return did + " VAZGEÇ";
         }
-        if (storable && chance(20)) {
+        if (storable && chance(35)) {
             ++s.rare["expression window left open"];
             return did + ", left open";
         }
@@ -845,7 +845,7 @@ struct Steps {
         if (m.sizeShown) m.chooseSize(roll(0, 2));
         if (m.nuanceShown) m.chooseNuance(roll(1, 12));
         if (m.graceShown) m.chooseGrace(roll(0, 11));
-        if (chance(15)) {
+        if (chance(30)) {
             ++s.rare["ornament window left open"];
             return did + ", left open";
         }
@@ -1548,7 +1548,7 @@ std::string Steps::pick() {
         {1, &Steps::lyricBlock},
         {2, &Steps::headerFont},
         {1, &Steps::fullDisk},
-        {5, &Steps::windowButton},
+        {3, &Steps::windowButton},
     };
     static const Weighted kPage[] = {
         {10, &Steps::showLine},
