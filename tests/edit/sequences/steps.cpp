@@ -1009,6 +1009,7 @@ struct Steps {
 
     std::string leave() {
         const std::string did = where() + "leave the edit view";
+        if (s.openWindow.kind != ShownWindow::None) ++s.rare["a window open as the view was left"];
         answerTheQuestion();
         s.doc.leaveEditView();
         s.dialogs.forced.clear();
@@ -1318,6 +1319,7 @@ struct Steps {
     // dialog's check says of the boxes, known before TAMAM.
     void pageDrawingDialog(bool refused, const std::string& did, const std::function<void()>& tamam) {
         const bool fromEdit = s.view == View::Edit;
+        if (fromEdit && !refused && s.openWindow.kind != ShownWindow::None) ++s.rare["a window open as the view was left"];
         if (fromEdit && !refused) answerTheQuestion();
         tamam();
         s.dialogs.forced.clear();
