@@ -1319,7 +1319,8 @@ struct Steps {
     // dialog's check says of the boxes, known before TAMAM.
     void pageDrawingDialog(bool refused, const std::string& did, const std::function<void()>& tamam) {
         const bool fromEdit = s.view == View::Edit;
-        if (fromEdit && !refused && s.openWindow.kind != ShownWindow::None) ++s.rare["a window open as the view was left"];
+        if (fromEdit && !refused && s.openWindow.kind != ShownWindow::None)
+            ++s.rare["a window open as the view was left"];
         if (fromEdit && !refused) answerTheQuestion();
         tamam();
         s.dialogs.forced.clear();
