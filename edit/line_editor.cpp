@@ -186,8 +186,6 @@ void LineEditor::stored() {
     // not an edit of the user's, but the line an undo of the next change comes back to.
     clean_ = settled_;
     keepAsShown();
-    clean_ = settled_;
-    showMark();
 }
 
 void LineEditor::dropEdits() {

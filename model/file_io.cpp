@@ -208,10 +208,13 @@ bool isLeftoverName(const std::string& entry, const std::string& stem) {
     return stem.empty() || entry.compare(0, n - kSuffixBytes, stem) == 0;
 }
 
+// Which entries of a folder are ours to remove: none, every one, or only one left
+// unchanged for kStaleTemporarySeconds.
+enum class Ours { No, Always, WhenStale };
+
 // Removes the entries of `folder` whose names `ours` takes that are regular files of this
-// user and, when `changedBefore` is given, were last changed before it.
-int removeOwnFiles(const std::string& folder, const std::function<bool(const std::string&)>& ours,
-                   std::optional<std::time_t> changedBefore = std::nullopt) {
+// user, those it takes when stale only if they were last changed that long ago.
+int removeOwnFiles(const std::string& folder, const std::function<Ours(const std::string&)>& ours) {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return 0;
     DIR* entries = ::fdopendir(dir);
@@ -220,16 +223,17 @@ int removeOwnFiles(const std::string& folder, const std::function<bool(const std
         return 0;
     }
     const uid_t me = ::geteuid();
+    const std::time_t staleBefore = std::time(nullptr) - kStaleTemporarySeconds;
     int removed = 0;
-    std::vector<std::string> leftovers;
+    std::vector<std::pair<std::string, Ours>> leftovers;
     while (const dirent* e = ::readdir(entries))
-        if (ours(e->d_name)) leftovers.emplace_back(e->d_name);
-    for (const std::string& entry : leftovers) {
+        if (const Ours o = ours(e->d_name); o != Ours::No) leftovers.emplace_back(e->d_name, o);
+    for (const auto& [entry, o] : leftovers) {
         struct stat st {};
         // Judged by the entry itself, never by what a link names.
         if (::fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(st.st_mode) || st.st_uid != me) continue;
-        if (changedBefore && !(st.st_mtime < *changedBefore)) continue;
+        if (o == Ours::WhenStale && !(st.st_mtime < staleBefore)) continue;
         if (::unlinkat(dir, entry.c_str(), 0) == 0) ++removed;
     }
     ::closedir(entries);
@@ -244,28 +248,36 @@ bool isPieceName(const std::string& name) {
     return ext == ".EVD";
 }
 
+// A leftover of any piece's save.
+bool isPieceLeftover(const std::string& entry) {
+    return isLeftoverName(entry, {}) && isPieceName(entry.substr(0, entry.size() - kSuffixBytes));
+}
+
 }  // namespace
 
 int removeLeftoverTemporaries(const std::string& folder, const std::string& name) {
     const std::string stem = name.empty() ? name : temporaryStem(name, longestNameIn(folder));
-    return removeOwnFiles(folder, [&](const std::string& entry) { return isLeftoverName(entry, stem); });
+    return removeOwnFiles(folder, [&](const std::string& entry) {
+        return isLeftoverName(entry, stem) ? Ours::Always : Ours::No;
+    });
 }
 
 int removeStalePieceTemporaries(const std::string& folder) {
     return removeOwnFiles(
-        folder,
-        [](const std::string& entry) {
-            return isLeftoverName(entry, {}) && isPieceName(entry.substr(0, entry.size() - kSuffixBytes));
-        },
-        std::time(nullptr) - kStaleTemporarySeconds);
+        folder, [](const std::string& entry) { return isPieceLeftover(entry) ? Ours::WhenStale : Ours::No; });
 }
 
-int removeLeftoverTemporariesOf(const std::string& path) {
+int removeLeftoversAfterSaving(const std::string& path) {
     const auto resolved = resolveLinks(path);
     if (!resolved.ok()) return 0;
     const fs::path& target = resolved.value();
     if (target.filename().empty()) return 0;
-    return removeLeftoverTemporaries(target.parent_path().string(), target.filename().string());
+    const std::string folder = target.parent_path().string();
+    const std::string stem = temporaryStem(target.filename().string(), longestNameIn(folder));
+    return removeOwnFiles(folder, [&](const std::string& entry) {
+        if (isLeftoverName(entry, stem)) return Ours::Always;
+        return isPieceLeftover(entry) ? Ours::WhenStale : Ours::No;
+    });
 }
 
 int removeStalePieceTemporariesBeside(const std::string& path) {

@@ -63,8 +63,6 @@ class ReplacingFileWriter {
 // while its instance lock is held, a file's own leftovers right after it was replaced.
 // Gives how many were removed.
 int removeLeftoverTemporaries(const std::string& folder, const std::string& name = {});
-// Those of the file `path` names, links resolved as the replacement resolves them.
-int removeLeftoverTemporariesOf(const std::string& path);
 
 // A piece's save killed on its way leaves "<name>.EVD.<12 hex digits>~" (the extension in
 // any case), which no later save of another name would ever remove. These remove such
@@ -76,6 +74,10 @@ int removeLeftoverTemporariesOf(const std::string& path);
 constexpr long kStaleTemporarySeconds = 10 * 60;
 int removeStalePieceTemporaries(const std::string& folder);
 int removeStalePieceTemporariesBeside(const std::string& path);
+// After a save of the file `path` names (links resolved as the replacement resolves them):
+// its own leftovers, whatever their age, and the stale ones of the folder's other pieces,
+// in one reading of the folder.
+int removeLeftoversAfterSaving(const std::string& path);
 
 // Writes all `size` bytes at byte `offset` of the open file `fd`, again after an
 // interruption or a short write. False, with errno saying why, when they could not all be

@@ -49,8 +49,7 @@ bool PieceCommands::writePieceFile(const std::string& path) {
     }
     // Saves of this piece that were cut short left their temporary files beside it, and
     // those of other pieces of the folder stay until the folder is used.
-    removeLeftoverTemporariesOf(target);
-    removeStalePieceTemporariesBeside(target);
+    removeLeftoversAfterSaving(target);
     return true;
 }
 
