@@ -38,6 +38,12 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
 
 bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
 
+LoadedPiece storedPiece(const std::string& path) {
+    LoadedPiece piece;
+    EXPECT_TRUE(parsePieceBytes(readFile(path), piece).ok()) << path;
+    return piece;
+}
+
 StartedProgram::StartedProgram(const std::function<void(StartedProgram&)>& prepare) {
     writeFile(path("BigRedara.dat"), patternedGlyphFile());
     if (prepare) prepare(*this);

@@ -3,6 +3,8 @@
 // A program started as a user would start it, in a fresh program folder, with scripted
 // dialogs and recorded sounds.
 
+#include <gtest/gtest.h>
+
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/splash.h"
+#include "model/piece_file.h"
 #include "platform/dialogs.h"
 #include "platform/qt_dialogs.h"
 #include "tests/support/scripted_dialogs.h"
@@ -32,6 +35,15 @@ std::vector<std::uint8_t> patternedGlyphFile(std::size_t size = 2988);
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> readFile(const std::string& path);
 bool fileExists(const std::string& path);
+// The piece as its file holds it now; a test fails where the file cannot be read.
+LoadedPiece storedPiece(const std::string& path);
+// The child of `parent` named `name`; a test fails where there is none.
+template <class T>
+T* childNamed(QWidget* parent, const char* name) {
+    T* c = parent->findChild<T*>(QString::fromUtf8(name));
+    EXPECT_TRUE(c) << name;
+    return c;
+}
 
 struct Beep {
     double f1, f2;

@@ -59,17 +59,7 @@ struct EditWindows : ::testing::Test {
     void showLine(int line) { lineMenu(line, "Mn_SatırEdit"); }
     bool editViewShown() { return !p.find<QWidget>("Picture1")->isHidden(); }
     bool reminderShown() { return !p.find<QWidget>("Command12")->isHidden(); }
-    template <class T>
-    T* in(QWidget* parent, const char* name) {
-        T* c = parent->findChild<T*>(QString::fromUtf8(name));
-        EXPECT_TRUE(c) << name;
-        return c;
-    }
-    LoadedPiece stored() {
-        LoadedPiece piece;
-        EXPECT_TRUE(parsePieceBytes(readFile(score().PieceFilePath), piece).ok());
-        return piece;
-    }
+    LoadedPiece stored() { return storedPiece(score().PieceFilePath); }
 };
 
 // A window of the edit view with something typed in it, left open while the title dialog's
@@ -88,21 +78,22 @@ TEST_F(EditWindows, AWindowOfTheEditViewGoesWithItAndNeverWritesAnOldLine) {
         {"the verse window",
          [](EditWindows& t) {
              t.trigger("Mn_Hece");
-             t.in<QLineEdit>(t.tools().heceGir(), "HeceKutusu(2)")->setText(QString::fromUtf8("yâr gel"));
+             childNamed<QLineEdit>(t.tools().heceGir(), "HeceKutusu(2)")
+                 ->setText(QString::fromUtf8("yâr gel"));
          },
          [](const LineRecord& l) { return l.Verses[1].trimmed() == "yâr gel"; },
-         [](EditWindows& t) { t.in<QPushButton>(t.tools().heceGir(), "But_hece_manuel")->click(); }},
+         [](EditWindows& t) { childNamed<QPushButton>(t.tools().heceGir(), "But_hece_manuel")->click(); }},
         {"the expression window",
          [](EditWindows& t) {
              QWidget* handle =
                  t.p.find<QWidget>("Picture1")->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(1)"));
              QTest::mouseClick(handle, Qt::LeftButton);
-             t.in<QLineEdit>(t.tools().ifade(), "İfadeKutusu")->setText(QString::fromUtf8("Ağır"));
+             childNamed<QLineEdit>(t.tools().ifade(), "İfadeKutusu")->setText(QString::fromUtf8("Ağır"));
          },
          [](const LineRecord& l) {
              return l.Expressions[0].X > 0 && l.Expressions[0].Text.trimmed() == "Ağır";
          },
-         [](EditWindows& t) { t.in<QPushButton>(t.tools().ifade(), "ifade_tamam_butonu")->click(); }},
+         [](EditWindows& t) { childNamed<QPushButton>(t.tools().ifade(), "ifade_tamam_butonu")->click(); }},
     };
     struct Then {
         const char* name;
@@ -131,7 +122,7 @@ TEST_F(EditWindows, AWindowOfTheEditViewGoesWithItAndNeverWritesAnOldLine) {
                 EXPECT_FALSE(reminderShown()) << "nothing is in the line yet";
                 p.dialogs.shown.clear();
                 p.dialogs.answers = {answer};
-                in<QPushButton>(tools().baslik(), "başlık_tamam_butonu")->click();
+                childNamed<QPushButton>(tools().baslik(), "başlık_tamam_butonu")->click();
                 ASSERT_EQ(p.dialogs.shown.size(), 1u) << "what is typed is an edit not yet stored";
                 EXPECT_EQ(p.dialogs.shown[0].title, "kayıt onayı");
                 EXPECT_FALSE(editViewShown());
@@ -172,7 +163,7 @@ TEST_F(EditWindows, TheKeySignatureWindowGoesWithTheViewAndOpensAgainOnThePieces
     tools().openKeySignatureDialog();
     QWidget* d = tools().donanım();
     ASSERT_TRUE(d && d->isVisible());
-    in<QScrollBar>(d, "VScroll1(6)")->setValue(5);
+    childNamed<QScrollBar>(d, "VScroll1(6)")->setValue(5);
     const UserKeySignature key = score().Header.UserKey;
     p.dialogs.shown.clear();
     p.dialogs.answers = {MsgAnswer::No};
@@ -187,7 +178,7 @@ TEST_F(EditWindows, TheKeySignatureWindowGoesWithTheViewAndOpensAgainOnThePieces
     tools().openKeySignatureDialog();
     d = tools().donanım();
     ASSERT_TRUE(d && d->isVisible()) << "it opens again";
-    EXPECT_EQ(in<QScrollBar>(d, "VScroll1(6)")->value(), 0) << "on the piece's key";
+    EXPECT_EQ(childNamed<QScrollBar>(d, "VScroll1(6)")->value(), 0) << "on the piece's key";
 }
 
 // "taşı" of the page's line menu moves a line whole: its notes, verses and expressions go

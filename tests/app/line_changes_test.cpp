@@ -54,23 +54,13 @@ struct LineChanges : ::testing::Test {
     // A press on the canvas at a point of the drawing (the picture box has a 2-pixel border).
     void pressAt(QPoint at) { QTest::mouseClick(canvas(), Qt::LeftButton, {}, at + QPoint(2, 2)); }
     void button(const char* name) { p.find<QPushButton>(name)->click(); }
-    template <class T>
-    T* in(QWidget* parent, const char* name) {
-        T* c = parent->findChild<T*>(QString::fromUtf8(name));
-        EXPECT_TRUE(c) << name;
-        return c;
-    }
-    LoadedPiece stored() {
-        LoadedPiece piece;
-        EXPECT_TRUE(parsePieceBytes(readFile(score().PieceFilePath), piece).ok());
-        return piece;
-    }
+    LoadedPiece stored() { return storedPiece(score().PieceFilePath); }
     // Verse 1 typed in the syllable window and kept with "Manuel".
     void typeVerse(const std::string& text) {
         w().menuItem(QString::fromUtf8("Mn_Hece"))->trigger();
         QWidget* d = tools().heceGir();
-        in<QLineEdit>(d, "HeceKutusu(1)")->setText(QString::fromStdString(text));
-        QTest::mouseClick(in<QPushButton>(d, "But_hece_manuel"), Qt::LeftButton);
+        childNamed<QLineEdit>(d, "HeceKutusu(1)")->setText(QString::fromStdString(text));
+        QTest::mouseClick(childNamed<QPushButton>(d, "But_hece_manuel"), Qt::LeftButton);
     }
 };
 
@@ -113,16 +103,16 @@ TEST_F(LineChanges, UndoTakesBackTheLastChangeAloneAndRedoBringsItBack) {
          [](LineChanges& t) {
              t.w().menuItem(QString::fromUtf8("Mn_Hece"))->trigger();
              QWidget* d = t.tools().heceGir();
-             t.in<QLineEdit>(d, "HeceKutusu(1)")->setText("Ah e ey le");
-             QTest::mouseClick(t.in<QPushButton>(d, "But_hece_otomatik"), Qt::LeftButton);
+             childNamed<QLineEdit>(d, "HeceKutusu(1)")->setText("Ah e ey le");
+             QTest::mouseClick(childNamed<QPushButton>(d, "But_hece_otomatik"), Qt::LeftButton);
          }},
         {"an expression placed",
          [](LineChanges& t) {
              QTest::mouseClick(t.canvas()->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(1)")),
                                Qt::LeftButton);
              QWidget* d = t.tools().ifade();
-             t.in<QLineEdit>(d, "İfadeKutusu")->setText("Ağır");
-             QTest::mouseClick(t.in<QPushButton>(d, "ifade_tamam_butonu"), Qt::LeftButton);
+             childNamed<QLineEdit>(d, "İfadeKutusu")->setText("Ağır");
+             QTest::mouseClick(childNamed<QPushButton>(d, "ifade_tamam_butonu"), Qt::LeftButton);
              t.pressAt({500, 20});
          }},
         {"an expression cleared",
@@ -130,8 +120,8 @@ TEST_F(LineChanges, UndoTakesBackTheLastChangeAloneAndRedoBringsItBack) {
              QTest::mouseClick(t.canvas()->findChild<QWidget*>(QString::fromUtf8("İfadeEtiketi(2)")),
                                Qt::LeftButton);
              QWidget* d = t.tools().ifade();
-             QTest::mouseClick(t.in<QPushButton>(d, "ifade_sil_butonu"), Qt::LeftButton);
-             QTest::mouseClick(t.in<QPushButton>(d, "ifade_tamam_butonu"), Qt::LeftButton);
+             QTest::mouseClick(childNamed<QPushButton>(d, "ifade_sil_butonu"), Qt::LeftButton);
+             QTest::mouseClick(childNamed<QPushButton>(d, "ifade_tamam_butonu"), Qt::LeftButton);
          }},
         {"the start-x slider", [](LineChanges& t) { t.p.find<QScrollBar>("HScroll1")->setValue(50); }},
         {"the start-x slider's thumb dragged",
@@ -345,11 +335,13 @@ TEST_F(LineChanges, EveryWayOutOfTheEditViewAsksAboutTheEdits) {
          }},
         {"the title dialog's TAMAM", [](LineChanges& t) { t.tools().BaşlıkEtiketi1_DblClick(); },
          [](LineChanges& t) {
-             QTest::mouseClick(t.in<QPushButton>(t.tools().baslik(), "başlık_tamam_butonu"), Qt::LeftButton);
+             QTest::mouseClick(childNamed<QPushButton>(t.tools().baslik(), "başlık_tamam_butonu"),
+                               Qt::LeftButton);
          }},
         {"the lyric dialog's TAMAM", [](LineChanges& t) { t.tools().GüfteEtiketi_DblClick(1); },
          [](LineChanges& t) {
-             QTest::mouseClick(t.in<QPushButton>(t.tools().güfte(), "güfte_tamam_butonu"), Qt::LeftButton);
+             QTest::mouseClick(childNamed<QPushButton>(t.tools().güfte(), "güfte_tamam_butonu"),
+                               Qt::LeftButton);
          }},
     };
     p.fillPiece(3);
