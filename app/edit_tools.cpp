@@ -55,14 +55,17 @@ void EditTools::setPlacingPointer() {
 void EditTools::setCrossPointer() { controls_.Picture1->setCursor(Qt::CrossCursor); }
 
 void EditTools::windowsClosed() {
+    // The verse window took the line panel's place while it was open.
+    const bool versesShown = heceGir_ && heceGir_->isVisible();
     for (QWidget* w : {heceGir_.data(), ifade_.data(), takılar_.data()})
         if (w) w->hide();
     // The key signature window is made anew on the degrees of its next opening.
     if (donanım_) donanım_->close();
     if (takıMenu_) takıMenu_->hide();
-    // The verse window took the line panel's place while it was open.
-    controls_.Frame3->show();
-    controls_.Image2->show();
+    if (versesShown) {
+        controls_.Frame3->show();
+        controls_.Image2->show();
+    }
 }
 
 namespace {

@@ -67,10 +67,7 @@ void ARAYUZ::lineShown(int i) {
 
 void ARAYUZ::Mn_SatırEdit_Click() { session_->showLineOfMenu(); }
 
-void ARAYUZ::editViewLeft() {
-    editView_->hideSelectionTools();
-    controls_.Label4->setText("0");
-}
+void ARAYUZ::editViewLeft() { controls_.Label4->setText("0"); }
 
 void ARAYUZ::lineRestored() {
     // A placement that no longer waits leaves the pointer that offered it.

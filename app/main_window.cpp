@@ -321,7 +321,10 @@ void ARAYUZ::elementPaletteHidden() { controls_.Picture4->hide(); }
 
 void ARAYUZ::beamWindowOpened() { editView_->openBeamWindow(); }
 
-void ARAYUZ::editWindowsClosed() { editTools_->windowsClosed(); }
+void ARAYUZ::editWindowsClosed() {
+    editTools_->windowsClosed();
+    editView_->hideSelectionTools();
+}
 
 void ARAYUZ::rowsChanged() {
     // The analysis window counts the piece's stored lines: it follows every change of them.

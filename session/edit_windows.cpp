@@ -70,12 +70,13 @@ void DocumentSession::applyWindows() {
 }
 
 void DocumentSession::closeWindows() {
-    const bool open = windows_.verses || windows_.expression || windows_.ornament || windows_.keySignature;
     windows_.verses.reset();
     windows_.expression.reset();
     windows_.ornament.reset();
     windows_.keySignature.reset();
-    if (open) window_.editWindowsClosed();
+    // The panels over the canvas (toolbar, palette, beam window, span panels) hold ranges
+    // of the line they opened on: they go with it too.
+    window_.editWindowsClosed();
 }
 
 // --- Verses --------------------------------------------------------------------------------------

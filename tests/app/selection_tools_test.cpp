@@ -606,6 +606,41 @@ int storedX(const std::vector<std::uint8_t>& file, int k) {
     return static_cast<std::int16_t>(file.at(at) | (file.at(at + 1) << 8));
 }
 
+// A panel over the canvas acts on the line it was opened on: once another line is shown,
+// it is gone, so none of its buttons can act on that line with the first one's range.
+TEST_F(SelectionToolsTest, PanelsOverTheCanvasCloseWhenAnotherLineIsShown) {
+    struct Case {
+        const char* panel;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"Frame9", [&] { rightDrag(mid(1), mid(3)); }},
+        {"Picture4",
+         [&] {
+             QTest::mousePress(canvas, Qt::RightButton, {}, at(mid(2), 80));
+             QTest::mouseRelease(canvas, Qt::RightButton, {}, at(mid(2) + 1, 80));
+         }},
+        {"bagpenceresi",
+         [&] {
+             QTest::keyClick(canvas, Qt::Key_4, Qt::KeypadModifier);
+             QTest::keyClick(canvas, Qt::Key_5);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        p.find<QScrollBar>("VScroll1")->setValue(1);
+        p.find<QPushButton>("Command2")->click();
+        canvas->setFocus();
+        c.open();
+        QWidget* panel = p.find<QWidget>(c.panel);
+        ASSERT_TRUE(panel && panel->isVisible());
+        p.dialogs.answers.push_back(MsgAnswer::No);
+        p.find<QScrollBar>("VScroll1")->setValue(2);
+        EXPECT_EQ(p.program->score.CurrentLine.Count, p.program->score.line(2).Count);
+        EXPECT_FALSE(panel->isVisible());
+    }
+}
+
 TEST(PasteAndStore, PastedNotesAreStoredAndShownWhereTheyWouldBeTyped) {
     enum class Where { End, Middle, Start };
     struct Case {
