@@ -106,7 +106,7 @@ bool ARAYUZ::endStart(const std::string& text, MsgIcon icon) {
 bool ARAYUZ::Form_Load() {
     // 1. Files are found in the program folder.
     program_.WorkingFolder = program_.programFolder;
-    pieceCommands().WorkingFolder = program_.programFolder;
+    session_->setWorkingFolder(program_.programFolder);
 
     // 2. Caption.
     setWindowTitle("Zelmor V" + QString::number(program_.ProgramVersion));
@@ -250,7 +250,6 @@ void ARAYUZ::setLineChooserMaximum(int maximum) {
     QScrollBar* vs = controls_.VScroll1;
     vs->setRange(1, std::max(1, maximum));
     vs->setEnabled(maximum >= 1);
-    if (pageView_) pageView_->pages().lineChooserMaximum = maximum;
 }
 
 int ARAYUZ::lineChooserValue() const { return controls_.VScroll1->value(); }

@@ -117,7 +117,7 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     Canvases& canvases() { return session_->canvases; }
     Canvas& picture1Canvas() { return session_->canvases.Picture1; }
     DrawingState& drawingState() { return session_->canvases.state; }
-    PieceCommands& pieceCommands() { return session_->commands(); }
+    const PieceCommands& pieceCommands() const { return session_->commands(); }
     Program& program() { return program_; }
     Konfig* konfig();              // created on first use
     Konfig* konfigIfMade() const;  // none before first use
@@ -130,13 +130,11 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     // The drop-down menus by name ("Mn_Edit", "Mn_göster"...) and the page's line menu.
     QMenu* menu(const QString& name) const { return dropDowns_.value(name); }
     QMenu* lineMenu() const { return Mn_Kendi_; }
-    // The session's line renderer: elemyaz2 on Picture1, elemyaz4 on the zoom canvas.
-    LineRenderer& renderer() { return session_->renderer(); }
     // The page view's wiring and the page code behind it.
     PageView& pageView() { return *pageView_; }
     // The text, ornament, syllable and layout-handle tools of the edit view.
     EditTools& editTools() { return *editTools_; }
-    DrawingContext& drawingContext() { return session_->drawing(); }
+    const DrawingContext& drawingContext() const { return session_->drawing(); }
     // The edit view's key, mouse and control wiring.
     EditView& editView() { return *editView_; }
     // The line editor, as the window reads it (whether the line has edits, its number).

@@ -33,7 +33,7 @@ struct PageViewTest : ::testing::Test {
     }
     ARAYUZ& w() { return p.window(); }
     Score& score() { return p.program->score; }
-    Pages& pages() { return w().pageView().pages(); }
+    Pages& pages() { return w().session().pages(); }
     void click(const char* name) {
         auto* b = p.find<QPushButton>(name);
         ASSERT_TRUE(b) << name;
@@ -250,7 +250,7 @@ TEST_F(PageViewTest, ANewPieceTakesNoLineGapsFromThePieceBefore) {
         fresh.newPiece("ilk.EVD");
         freshCanvas = fresh.window().canvases().sayfa.image().copy();
         freshShown = fresh.find<QWidget>("sayfa")->grab().toImage();
-        freshTop3 = fresh.window().pageView().pages().LineTopTable[3];
+        freshTop3 = fresh.window().session().pages().LineTopTable[3];
         ASSERT_TRUE(fresh.window().session().saveFile());
         freshFile = readFile(fresh.path("ilk.EVD"));
     }
@@ -471,7 +471,7 @@ TEST_F(PageViewTest, AnEmptiedLineInTheMiddleIsExportedAndCheckedAsThePageShowsI
         e.Width = 30;
         return e;
     };
-    LineRenderer& renderer = w().renderer();
+    LineRenderer& renderer = w().session().renderer();
     for (int L = 1; L <= 5; ++L) {
         LineRecord& line = score().CurrentLine;
         line = LineRecord{};

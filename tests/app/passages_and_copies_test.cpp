@@ -75,7 +75,7 @@ struct Piece {
 
     // The line menu over line `n` of the page.
     void lineMenu(int n, const char* item) {
-        w().pageView().pages().kendi = n;
+        w().session().pages().kendi = n;
         emit w().findChild<QMenu*>("Mn_Kendi")->aboutToShow();
         w().findChild<QAction*>(QString::fromUtf8(item))->trigger();
     }
@@ -285,7 +285,7 @@ TEST(PassagesAndCopies, ALineMovedInOnePieceIsNotPastedInTheNext) {
     const std::vector<std::uint8_t> before = two.second();
     const LineRecord line2 = t.score().line(2), line4 = t.score().line(4);
 
-    t.w().pageView().pages().kendi = 4;
+    t.w().session().pages().kendi = 4;
     emit t.w().findChild<QMenu*>("Mn_Kendi")->aboutToShow();
     EXPECT_FALSE(t.w().findChild<QAction*>(QString::fromUtf8("Mn_SatıraYapıştır"))->isEnabled());
     t.p.dialogs.answers.push_back(MsgAnswer::Ok);  // were it asked to paste over line 4

@@ -59,9 +59,9 @@ TEST(StartUp, LeavesTheWindowWaitingForAPiece) {
     EXPECT_TRUE(p.find<QWidget>("Label7")->isHidden());
     EXPECT_EQ(w.editor.PenNoteValue, 8);
     EXPECT_TRUE(w.ScrollRedrawEnabled);
-    EXPECT_EQ(w.renderer().settings.placeholderLineColour, QColor(255, 224, 192));
-    EXPECT_FLOAT_EQ(w.pageView().pages().PrintScale, 1.0f);
-    EXPECT_EQ(w.pageView().pages().PreviewStripHeight, 120);
+    EXPECT_EQ(w.session().renderer().settings.placeholderLineColour, QColor(255, 224, 192));
+    EXPECT_FLOAT_EQ(w.session().pages().PrintScale, 1.0f);
+    EXPECT_EQ(w.session().pages().PreviewStripHeight, 120);
     EXPECT_EQ(p.program->perform.PassageMarkState, "BasBekler");
     EXPECT_FALSE(w.PerformanceViewActive);
     EXPECT_FALSE(p.program->score.pieceOpen());
