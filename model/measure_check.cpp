@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/durations.h"
 #include "model/pitch.h"
 
 namespace zelmor {
@@ -118,11 +119,11 @@ void Mn_mezür_Click(Score& score, int lastLine, Dialogs& dialogs) {
                                     MsgIcon::None, kAppTitle);
                     return;
                 }
-                if (e.Channel != 0 && e.Channel != 1) continue;
+                if (!countsTowardLength(e.Channel)) continue;
                 // Codes without a value count as an eighth, as storing the line does.
                 const int beamValue = e.BeamMarker != SpanNone ? surebul1(line, i) : 0;
                 const int v = e.BeamMarker != SpanNone ? (beamValue != 0 ? beamValue : 8) : e.NoteValue;
-                int d = v != 0 ? quotient(128, v) : 0;
+                int d = v != 0 ? quotient(kTicksPerWholeNote, v) : 0;
                 if (e.Triplet.Marker == SpanFirst) {
                     // The whole triplet, beamed or not, takes two of its notes: the ticks
                     // storing the line gives its members.

@@ -79,13 +79,6 @@ std::string ahenkName(int komas) {
     }
 }
 
-int channelPair(std::uint8_t channels, int voice) { return (channels >> (2 * (voice - 1))) & 3; }
-
-std::uint8_t withChannelPair(std::uint8_t channels, int voice, int pair) {
-    const int shift = 2 * (voice - 1);
-    return static_cast<std::uint8_t>((channels & ~(3 << shift)) | ((pair & 3) << shift));
-}
-
 namespace {
 
 std::string unitNoteRow(int unitNote) {
