@@ -7,6 +7,7 @@
 
 #include "model/durations.h"
 #include "model/pitch.h"
+#include "model/usul_signatures.h"
 
 namespace zelmor {
 
@@ -81,9 +82,8 @@ Outcome closeMeasure(int measure, int& sum, const std::string& prefix, Dialogs& 
 }  // namespace
 
 int mezürzam(int code) {
-    static const int lengths[] = {32, 64,  48,  96, 64,  128, 80,  96,  192, 384, 112, 224, 128, 256,
-                                  72, 144, 288, 80, 160, 320, 176, 192, 384, 768, 208, 416, 224, 240};
-    return code >= 0 && code <= kLargestCheckedUsul ? lengths[code] : 0;
+    const UsulSignature* s = usulSignature(code);
+    return s && code <= kLargestCheckedUsul ? usulMeasureLength(*s) : 0;
 }
 
 int surebul1(const LineRecord& line, int secim) { return beamNoteValue(line, secim); }
