@@ -7,10 +7,6 @@ namespace zelmor {
 
 namespace {
 
-constexpr std::array<std::string_view, kInstrumentCount> kInstrumentCodes = {
-    "SINUS", "KANUN", "UDOOO", "MTNBR", "KMNCE", "KEMAN", "CELLO",
-    "KLRNT", "KNTRL", "UDTRL", "MTTRL", "CELPC", "BAGLM"};
-
 // Koma pitch ranges served by recordings 2..23: the last pitch of each range and the
 // recording's nominal pitch.
 struct RecordingRange {
@@ -22,11 +18,6 @@ constexpr std::array<RecordingRange, 22> kRecordingRanges = {{
     {82, 80},   {88, 84},   {97, 93},   {104, 102}, {110, 106}, {119, 115}, {128, 124}, {135, 133},
     {141, 137}, {150, 146}, {157, 155}, {163, 159}, {172, 168}, {185, 177},
 }};
-
-// Recording lengths in samples by instrument index; "BAGLM" has ours.
-constexpr std::array<std::int32_t, 17> kSampleLengths = {
-    100000, 200000, 200000, 200000, 400000, 300000, 320000, 400000, 0, 0, 0, 250000, kBaglamaSampleLength,
-    0,      0,      0,      0};
 
 // Percussion strokes: length in samples and the 1-based byte positions of variants 1, 2, 3
 // (variant 0 plays variant 3's stroke), by set and kind.
@@ -74,18 +65,9 @@ constexpr int kTuningFifths[22][9] = {
 
 }  // namespace
 
-std::uint8_t InstrumentIndex(std::string_view code) {
-    std::string fixed(code.substr(0, 5));
-    fixed.resize(5, ' ');
-    for (int i = 0; i < kInstrumentCount; ++i) {
-        if (kInstrumentCodes[i] == fixed) return static_cast<std::uint8_t>(i);
-    }
-    return kUnknownInstrument;
-}
-
 std::string_view instrumentCode(int index) {
     if (index < 0 || index >= kInstrumentCount) return {};
-    return kInstrumentCodes[index];
+    return kInstruments[static_cast<std::size_t>(index)].code;
 }
 
 int PitchToSampleNo(int pitch) {
@@ -113,7 +95,10 @@ void AudioTables::build() {
     NoteBankOffsets.fill(0);
     NoteBankLengths.fill(0);
 
-    SampleLengths = kSampleLengths;
+    SampleLengths.fill(0);
+    for (int i = 0; i < kInstrumentCount; ++i)
+        SampleLengths[static_cast<std::size_t>(i)] =
+            kInstruments[static_cast<std::size_t>(i)].recordingLength;
 
     PercussionLengths.fill(0);
     PercussionOffsets.fill(0);
