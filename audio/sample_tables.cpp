@@ -38,6 +38,15 @@ constexpr std::array<Stroke, 6> kStrokes = {{
 
 // Tuning in fifths of a koma for recordings 2..23; columns are instruments 1..7, 11, 12.
 constexpr std::array<int, 9> kTunedInstruments = {1, 2, 3, 4, 5, 6, 7, 11, 12};
+// They are the instruments 1..12 with recordings.
+static_assert([] {
+    for (int i = 1; i < kInstrumentCount; ++i) {
+        bool tuned = false;
+        for (int t : kTunedInstruments) tuned = tuned || t == i;
+        if (tuned != (kInstruments[static_cast<std::size_t>(i)].recordingLength > 0)) return false;
+    }
+    return true;
+}());
 constexpr int kTuningFifths[22][9] = {
     {0, 4, 0, 0, 3, 1, -3, 0, 0},               // 2
     {-21, -22, 0, 0, -15, -17, -23, -21, 0},    // 3

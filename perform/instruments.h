@@ -23,7 +23,7 @@ struct Instrument {
     std::string_view name;           // in the passage settings; empty for none
     std::string_view tuningCaption;  // of its button in the tuning window; empty for none
     int iconSlot;                    // in the 3 × 3 icon sheet, row by row; -1 for none
-    std::int32_t recordingLength;    // samples of each of its recordings; 0 for none
+    std::int32_t recordingLength;    // samples of each recording (of each sine made); 0: none
     // The General MIDI program (0-based) its recordings are made from, -1 for none; the
     // bowed ones sound two samples, left and right, and keep the side whose partials
     // agree (oneSide).
