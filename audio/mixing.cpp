@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "perform/instruments.h"
+
 namespace zelmor {
 
 namespace {
@@ -43,17 +45,7 @@ std::array<std::uint8_t, kWavHeaderBytes> BuildWavHeader(std::int64_t samples, i
 }
 
 InstrumentMixing mixingOf(std::string_view code) {
-    struct Row {
-        std::string_view code;
-        InstrumentMixing how;
-    };
-    static constexpr Row kRows[] = {
-        {"SINUS", {1, 1, false}},     {"KANUN", {2, 1, true}},      {"UDOOO", {2, 1, true}},
-        {"MTNBR", {2, 1, true}},      {"KMNCE", {1, 10000, false}}, {"KEMAN", {1, 30000, false}},
-        {"CELLO", {1, 10000, false}}, {"KLRNT", {1, 1, false}},     {"CELPC", {2, 5000, false}},
-    };
-    for (const Row& r : kRows)
-        if (r.code == code) return r.how;
+    if (const Instrument* i = instrumentOf(code)) return {i->lengthFactor, i->startOffset, i->tremolo};
     return {2, 1, false};
 }
 

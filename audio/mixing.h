@@ -23,9 +23,8 @@ std::array<std::uint8_t, kWavHeaderBytes> BuildWavHeader(std::int64_t samples, i
                                                          int sampleRate = kSampleRate,
                                                          int bitsPerSample = 16);
 
-// How an instrument's notes are mixed: how much longer than written they sound, the
-// first sample of the note used (bowed voices skip their attack) and whether its notes
-// may be played as tremolo.
+// How an instrument's notes are mixed (perform/instruments.h), or for a code no
+// instrument has, the defaults.
 struct InstrumentMixing {
     int lengthFactor = 2;
     std::int32_t startOffset = 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "draw/ornament_table.h"
 #include "model/rounding.h"
 
 namespace zelmor {
@@ -19,9 +20,7 @@ std::int16_t clampToInt16(long long value) {
                                                            std::numeric_limits<std::int16_t>::max()));
 }
 
-bool layoutSkipsOrnament(int ornamentCode) {
-    return ornamentCode == 900 || ornamentCode == 1900 || ornamentCode == 2900;
-}
+bool layoutSkipsOrnament(int ornamentCode) { return !ornamentTakesRoom(ornamentCode); }
 
 int beamJoinTightening(int beamJoinCode, int groupUnit) {
     if (beamJoinCode >= 3 && beamJoinCode <= 5) return 3 * groupUnit;
