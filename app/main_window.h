@@ -265,7 +265,6 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     int vscroll1Max_ = 0;
     QTimer ikazSaati_;
     int ikazTicks_ = 0;
-    QTimer renk_tanıma_saati_;
     QTimer Timer2_;         // playback progress
     QTimer endOfPlayback_;  // the one-shot end-of-playback timer
     std::optional<CloseReason> pendingReason_;

@@ -372,17 +372,14 @@ void ARAYUZ::createPerformanceControls() {
 }
 
 void ARAYUZ::EkranYerleşimi() {
-    // 1-5. The units of the edit scale with the canvases.
     makeViewCanvases();
-    // 6.
     placeControls();
-    // 7. Colours.
     applyColours();
 }
 
 // The canvases of the three views at the page's size, shown by their picture boxes.
 void ARAYUZ::makeViewCanvases() {
-    // 2-5. The canvases are the session's; the boxes show them at their sizes.
+    // The canvases are the session's; the boxes show them at their sizes.
     session_->makeViewCanvases(kCream);
     Canvases& cv = canvases();
     const MainControls& c = controls_;
@@ -394,7 +391,7 @@ void ARAYUZ::makeViewCanvases() {
     onizleme->setImage(cv.önizleme.shownImage());
     onizleme->setDrawingSize(cv.önizleme.width(), cv.önizleme.height());
 
-    // 5. Zoom and edit canvases. The hidden drawing form is made on first use.
+    // Zoom and edit canvases. The hidden drawing form is made on first use.
     if (!form3x_) {
         form3x_ = new QWidget(nullptr);
         form3x_->setObjectName("Form_3x");
@@ -413,7 +410,7 @@ void ARAYUZ::makeViewCanvases() {
         p->setDrawingSize(cv.Picture1.width(), cv.Picture1.height());
 }
 
-// 6. Placements: each view centred in the window's width, its panels beside it.
+// Placements: each view centred in the window's width, its panels beside it.
 void ARAYUZ::placeControls() {
     const MainControls& c = controls_;
     PictureBox *sayfa = c.sayfa, *onizleme = c.önizleme;
