@@ -61,7 +61,7 @@ TEST(StartUp, LeavesTheWindowWaitingForAPiece) {
     EXPECT_TRUE(w.ScrollRedrawEnabled);
     EXPECT_EQ(w.renderer().settings.placeholderLineColour, QColor(255, 224, 192));
     EXPECT_FLOAT_EQ(w.pageView().pages().PrintScale, 1.0f);
-    EXPECT_EQ(w.pageView().pages().PreviewStripHeight, 120);
+    EXPECT_EQ(w.pageView().pages().PreviewStripSpacing, 120);
     EXPECT_EQ(p.program->perform.PassageMarkState, "BasBekler");
     EXPECT_FALSE(w.PerformanceViewActive);
     EXPECT_FALSE(p.program->score.pieceOpen());

@@ -384,7 +384,7 @@ void Session::checkStrips(std::vector<std::string>& out) {
     const QImage keptOverview = doc.canvases.Picture6.image();
     const LineScale& scale = doc.canvases.state.scale();
     for (int r : rows) {
-        const int y0 = (r - 1) * doc.pages().PreviewStripHeight;
+        const int y0 = (r - 1) * doc.pages().PreviewStripSpacing;
         if (y0 + kStripHeight > kept.height()) continue;
         doc.pages().satır_hazırla(r);
         const QImage& fresh = preview.image();
