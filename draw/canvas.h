@@ -36,13 +36,14 @@
 #include <optional>
 #include <vector>
 
+#include "model/font_face.h"
 #include "model/records.h"
 
 namespace zelmor {
 
 // The font a canvas prints with; measureTextWidth uses the same description.
 struct CanvasFont {
-    QString name = QStringLiteral("MS Sans Serif");
+    QString name = QString::fromLatin1(kDefaultFontFace);
     double size = 8.25;  // points
     bool bold = false;
     bool italic = false;

@@ -227,7 +227,7 @@ void PieceCommands::Mn_farklı_Click() {
 }
 
 void PieceCommands::FontDenetim() {
-    const std::string replacement = kNewPieceFontFace;
+    const std::string replacement = kDefaultFontFace;
     auto check = [&](FixedText<40>& name, const std::string& place) {
         std::string trimmed = trimBlanks(name.str());
         name.assign(trimmed);
