@@ -352,11 +352,8 @@ void ARAYUZ::editCanvasDrawn() {
 void ARAYUZ::setLineSliders(const LineRecord& line) {
     const bool keep = ScrollRedrawEnabled;
     ScrollRedrawEnabled = false;
-    controls_.HScroll1->setValue(line.StartX);
-    controls_.HScroll2->setValue(line.EndX);
-    controls_.HScroll3->setValue(line.MaxSpacing);
-    controls_.HScroll4->setValue(line.GroupUnit);
-    controls_.HeceSürgüsü->setValue(line.SyllableOffset);
+    for (const LineSliderControl& s : kLineSliderControls)
+        (controls_.*s.bar)->setValue(lineSliderValue(line, s.slider));
     ScrollRedrawEnabled = keep;
 }
 
