@@ -161,6 +161,7 @@ bool ARAYUZ::Form_Load() {
     // white when a warning comes.
     program_.undo.UndoSlot = program_.undo.UndoCount = program_.undo.RedoCount = 0;
     setUndoButtons(false, false);
+    session_->pages().lineChooserMaximum = 0;
     setLineChooserMaximum(0);
     setMenuEnabled("Mn_düzen", false);
     controls_.Label7->hide();
@@ -245,22 +246,16 @@ void ARAYUZ::drawStartPictures() {
     controls_.SatırSonuPenceresi->setImage(&c.SatırSonuPenceresi.image());
 }
 
-// --- PieceHost ------------------------------------------------------------------------------
+// --- SessionWindow: what the document session shows through the widgets ---------------------
 
 void ARAYUZ::setLineChooserMaximum(int maximum) {
-    vscroll1Max_ = maximum;
     // The bar keeps its minimum and value of 1 while no piece is open.
     QScrollBar* vs = controls_.VScroll1;
     vs->setRange(1, std::max(1, maximum));
     vs->setEnabled(maximum >= 1);
-    if (pageView_) pageView_->pages().lineChooserMaximum = maximum;
 }
 
-int ARAYUZ::lineChooserValue() const { return controls_.VScroll1->value(); }
-
 void ARAYUZ::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
-
-std::string ARAYUZ::pieceNameBox() const { return controls_.Text4->text().toStdString(); }
 
 void ARAYUZ::setPieceNameBox(const std::string& text) {
     controls_.Text4->setText(QString::fromStdString(text));
@@ -280,8 +275,6 @@ void ARAYUZ::setBusyCursor(bool busy) {
     else
         QGuiApplication::restoreOverrideCursor();
 }
-
-std::string ARAYUZ::pageLabel() const { return controls_.sayfa_no_etiketi->text().toStdString(); }
 
 void ARAYUZ::pageDrawn() { pageView_->ButonDüzenle(); }
 
@@ -406,7 +399,9 @@ Konfig* ARAYUZ::konfig() {
 
 void ARAYUZ::Mn_çıkış_Click() { closeWithReason(CloseReason::Program); }
 
-void ARAYUZ::Mn_mezür_Click() { zelmor::Mn_mezür_Click(program_.score, vscroll1Max_, program_.dialogs); }
+void ARAYUZ::Mn_mezür_Click() {
+    zelmor::Mn_mezür_Click(program_.score, lineChooserMaximum(), program_.dialogs);
+}
 
 // --- Keys -----------------------------------------------------------------------------------
 

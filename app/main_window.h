@@ -149,17 +149,15 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     bool PerformanceViewActive = false;
 
     // --- SessionWindow: what the document session shows through the widgets ----------------
-    int lineChooserMaximum() const override { return vscroll1Max_; }
+    // The session's line range, as the chooser shows it.
+    int lineChooserMaximum() const { return session_->pages().lineChooserMaximum; }
     void setLineChooserMaximum(int maximum) override;
-    int lineChooserValue() const override;
     void setMenuEnabled(const std::string& name, bool enabled) override;
     void unlockMenus() override { MenükilitAç(); }
     void setCaption(const std::string& caption) override;
-    std::string pieceNameBox() const override;
     void setPieceNameBox(const std::string& text) override;
     void setFrame3Enabled(bool enabled) override;
     void setPreviousPageEnabled(bool enabled) override;
-    std::string pageLabel() const override;
     void setPageLabel(const std::string& text) override;
     void setBusyCursor(bool busy) override;
     void closeMainWindow() override { closeWithReason(CloseReason::Program); }
@@ -262,7 +260,6 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     EditView* editView_ = nullptr;    // child object
     SoundView* sound_ = nullptr;      // child object
 
-    int vscroll1Max_ = 0;
     QTimer ikazSaati_;
     int ikazTicks_ = 0;
     QTimer Timer2_;         // playback progress
