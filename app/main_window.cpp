@@ -32,9 +32,6 @@
 #include "edit/key_codes.h"
 #include "edit/line_commands.h"
 #include "model/measure_check.h"
-#include "model/passage_levels.h"
-#include "perform/playback_notes.h"
-#include "render/line_renderer.h"
 
 namespace zelmor {
 

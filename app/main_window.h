@@ -2,7 +2,8 @@
 
 // The main window ARAYÜZ: the start-up sequence, the fixed layout of its three views,
 // the menus, the warning label, the closing question and the clean-up. It is the
-// window the piece commands talk to (PieceHost), and the drawing (DrawingHost).
+// SessionWindow of the document session: it shows what the session decided and hands
+// it what the user did; the piece and its drawing are the session's.
 
 #include <QAction>
 #include <QHash>
@@ -25,7 +26,6 @@
 #include "edit/editor_state.h"
 #include "edit/line_editor.h"
 #include "model/piece_commands.h"
-#include "model/piece_host.h"
 #include "session/document_session.h"
 #include "session/session_window.h"
 
