@@ -284,6 +284,9 @@ void ARAYUZ::overviewResized() { pageView_->overviewResized(); }
 void ARAYUZ::pageComposed() { pageView_->showComposedPage(); }
 
 void ARAYUZ::pieceShown() {
+    // A piece opens at the top of its first page, its titles in sight, wherever the page of
+    // the piece before was scrolled to.
+    controls_.SayfaSürgüsü->setValue(0);
     // The preferences dialog shows the piece's settings.
     if (konfig_) konfig_->showControls();
     // The analysis window counted the previous piece; its menu item counts this one.
