@@ -28,7 +28,7 @@ std::string locateProgramFolder() {
 }
 
 void substituteWindowsFonts() {
-    QFont::insertSubstitution(QString::fromLatin1(kDefaultFontFace), "DejaVu Sans");
+    QFont::insertSubstitution(QString::fromUtf8(kDefaultFontFace), "DejaVu Sans");
     QFont::insertSubstitution("Arial", "Liberation Sans");
 }
 

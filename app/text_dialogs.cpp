@@ -237,7 +237,7 @@ void EditTools::createExpressionDialog() {
     box->setGeometry(10, 10, 310, 36);
     FieldBinding::bind(*box, kExpressionBoxLength);
     box->setAlignment(Qt::AlignCenter);
-    QFont design(QString::fromLatin1(kDefaultFontFace));
+    QFont design(QString::fromUtf8(kDefaultFontFace));
     design.setPointSize(12);
     design.setBold(true);
     box->setFont(design);

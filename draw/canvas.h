@@ -43,7 +43,7 @@ namespace zelmor {
 
 // The font a canvas prints with; measureTextWidth uses the same description.
 struct CanvasFont {
-    QString name = QString::fromLatin1(kDefaultFontFace);
+    QString name = kDefaultFontFace;
     double size = 8.25;  // points
     bool bold = false;
     bool italic = false;
