@@ -134,10 +134,6 @@ void AnalysisWindow::showPictures() {
     for (PictureBox* b : {süreBox_, adetBox_, staffBox_}) b->update();
 }
 
-void AnalysisWindow::Graf_HazırlaAdet() { zelmor::Graf_HazırlaAdet(adet_); }
-
-void AnalysisWindow::Graf_HazırlaSüre() { zelmor::Graf_HazırlaSüre(süre_); }
-
 void AnalysisWindow::Graf_Ciz(std::int16_t DrcTrans) {
     zelmor::Graf_Ciz(census_, DrcTrans, adet_, süre_, userDecimalSeparator());
     showPictures();
@@ -164,11 +160,6 @@ void AnalysisWindow::YeniDonanım() {
 
 void AnalysisWindow::Donat() {
     zelmor::Donat(staff_, ShownKeyAccidentals_, atlas_, program_.glyphs);
-    staffBox_->update();
-}
-
-void AnalysisWindow::ArzYaz(std::int16_t ArzNo) {
-    zelmor::ArzYaz(staff_, ArzNo, atlas_, program_.glyphs);
     staffBox_->update();
 }
 
