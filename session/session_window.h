@@ -1,9 +1,10 @@
 #pragma once
 
 // What the document session needs of the window around it: only the widgets that show
-// what the session decided, and the few values the user set on them. The main window
-// implements it; the random editing sequences give a quiet one, so they run the same
-// session code as the window.
+// what the session decided. The document's facts (the page, the chosen line, the piece's
+// name) are the session's; no widget is read back for them. The main window implements
+// it; the random editing sequences give a quiet one, so they run the same session code as
+// the window.
 
 #include <string>
 
