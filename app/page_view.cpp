@@ -15,7 +15,6 @@
 #include "app/main_window.h"
 #include "app/picture_box.h"
 #include "app/program.h"
-#include "model/passage_levels.h"
 #include "platform/image_export.h"
 #include "platform/printing.h"
 #include "render/line_renderer.h"

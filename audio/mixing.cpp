@@ -180,11 +180,6 @@ void mixTremoloNote(const MixWindow& w, const std::int16_t* note, std::int64_t n
     }
 }
 
-void mixTremoloNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCount, const TimeGrid& grid,
-                    std::int64_t tick, int ticks, const InstrumentMixing& how) {
-    mixTremoloNote(wholeWindow(mix), note, noteCount, grid, tick, ticks, how);
-}
-
 void weightedMix(const std::vector<const std::int16_t*>& voices, const std::vector<int>& volumes,
                  std::size_t count, std::int16_t* out) {
     if (voices.empty()) return;
@@ -204,26 +199,9 @@ void weightedMix(const std::vector<const std::int16_t*>& voices, const std::vect
     }
 }
 
-std::vector<std::int16_t> weightedMix(const std::vector<const MixSamples*>& voices,
-                                      const std::vector<int>& volumes) {
-    if (voices.empty()) return {};
-    if (voices.size() == 1) return *voices[0];
-    const std::size_t n = voices[0]->size();
-    std::vector<std::int16_t> m(n, 0);
-    std::vector<const std::int16_t*> from;
-    for (const MixSamples* v : voices) from.push_back(v->data() + 1);
-    if (n > 1) weightedMix(from, volumes, n - 1, m.data() + 1);
-    return m;
-}
-
 void crossfadeRhythm(std::int16_t* melody, const std::int16_t* rhythm, std::size_t count, int rhythmVolume) {
     const double r = std::clamp(rhythmVolume, 0, 100) / 100.0;
     for (std::size_t j = 0; j < count; ++j) melody[j] = saturate((1 - r) * melody[j] + r * rhythm[j]);
-}
-
-void crossfadeRhythm(MixSamples& melody, const MixSamples& rhythm, int rhythmVolume) {
-    const std::size_t n = std::min(melody.size(), rhythm.size());
-    if (n > 1) crossfadeRhythm(melody.data() + 1, rhythm.data() + 1, n - 1, rhythmVolume);
 }
 
 }  // namespace zelmor

@@ -284,10 +284,6 @@ class PassageVoiceMixer {
     std::vector<std::vector<std::int16_t>> spare_;
 };
 
-std::int64_t SoundRenderer::measurePassage(const PassageRecord& rec) const {
-    return zelmor::measurePassage(c_.plan, rec);
-}
-
 void SoundRenderer::But_SazKaydet_Click(const std::string& pieceName) {
     const std::vector<int> passages = tickedPassages();
     if (passages.empty()) {

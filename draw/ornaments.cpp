@@ -182,8 +182,6 @@ int snapOrnamentAnchor(int y0, bool zoom) {
 
 void takitak2(DrawingContext& ctx) { ornament(ctx, kEdit); }
 void takitak4(DrawingContext& ctx) { ornament(ctx, kZoom); }
-void TakıEkÇizgi2(DrawingContext& ctx) { ledgerLines(ctx, kEdit); }
-void TakıEkÇizgi4(DrawingContext& ctx) { ledgerLines(ctx, kZoom); }
 void ifade_koy2(DrawingContext& ctx) { expressions(ctx, kEdit); }
 void ifade_koy4(DrawingContext& ctx, float /*orany*/) { expressions(ctx, kZoom); }
 

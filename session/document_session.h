@@ -110,6 +110,8 @@ class DocumentSession : private PieceHost,
     void showLineOfMenu();
     // The line chooser moved to `line`: the edits of the line shown are asked about first.
     void chooseLine(int line);
+    // The chooser's line: the line last chosen or shown, kept from piece to piece.
+    int chosenLine() const { return chosenLine_; }
     // The cross of the edit canvas: back to the page view.
     void leaveEditView() { drawPage(false, false); }
     // SayfaYaz: the page view, its page composed.
@@ -447,6 +449,7 @@ class DocumentSession : private PieceHost,
     EditWindows windows_;
     std::array<ExpressionHandleLabel, 3> expressionHandles_{};
     DocumentView view_ = DocumentView::Page;
+    int chosenLine_ = 1;
 };
 
 }  // namespace zelmor

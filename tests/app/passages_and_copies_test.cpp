@@ -469,7 +469,7 @@ void playsFromThePlan(Piece& t, int p, const StoredPassage& at, int firstNote) {
     t.w().sound().progressLingerMs = 0;
     t.p.find<QPushButton>("But_SazKaydet")->click();
     EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
-    const std::string sound = t.p.path(t.w().pieceNameBox() + ".dat");
+    const std::string sound = t.p.path(t.p.program->score.PieceName.trimmed() + ".dat");
     ASSERT_TRUE(fileExists(sound));
     // Three eighths at 120 quarters a minute: 3 × 16 × 689.0625 samples after the header.
     EXPECT_EQ(readFile(sound).size(), 44u + 2 * 33075);
