@@ -49,7 +49,7 @@ void PerformancePlanView::createSettingsControls() {
         box->setDrawingSize(canvas.width(), canvas.height());
         box->hide();
         connect(box, &PictureBox::pressed, this, [this, box, press](QPoint at, Qt::MouseButton) {
-            press(*context_, at.x(), at.y());
+            act([press, at](PlanContext& c) { press(c, at.x(), at.y()); });
             box->hide();
         });
         return box;
@@ -63,22 +63,24 @@ void PerformancePlanView::createSettingsControls() {
     list4->hide();
     list4->viewport()->installEventFilter(this);
     connect(list4, &QListWidget::itemClicked, this, [this, list4](QListWidgetItem* item) {
-        if (List4_Click(*context_, list4->row(item))) list4->hide();
+        const int row = list4->row(item);
+        if (act([row](PlanContext& c) { return List4_Click(c, row); })) list4->hide();
     });
     QListWidget* list5 = main_.List5;
     QListWidget* list6 = main_.List6;
     connect(list5, &QListWidget::itemClicked, this, [this, list5, list6](QListWidgetItem* item) {
-        const bool genusNext = List5_Click(*context_, list5->row(item));
+        const int row = list5->row(item);
+        const bool genusNext = act([row](PlanContext& c) { return List5_Click(c, row); });
         list5->hide();
         if (!genusNext) return;
         list6->clear();
-        for (const std::string& name : genusListLines(*context_))
-            list6->addItem(QString::fromStdString(name));
+        for (const std::string& name : genusListLines(plan())) list6->addItem(QString::fromStdString(name));
         list6->show();
         list6->raise();
     });
     connect(list6, &QListWidget::itemClicked, this, [this, list6](QListWidgetItem* item) {
-        List6_Click(*context_, list6->row(item));
+        const int row = list6->row(item);
+        act([row](PlanContext& c) { List6_Click(c, row); });
         list6->hide();
     });
 }
@@ -91,7 +93,8 @@ void PerformancePlanView::createSettingsMenus() {
         for (const SettingsMenuItem& item : items) {
             QAction* a = m->addAction(QString::fromUtf8(item.caption));
             a->setObjectName(QString::fromUtf8(item.name));
-            connect(a, &QAction::triggered, this, [this, item, store] { store(*context_, item); });
+            connect(a, &QAction::triggered, this,
+                    [this, item, store] { act([&](PlanContext& c) { store(c, item); }); });
         }
         return m;
     };
@@ -169,13 +172,16 @@ void PerformancePlanView::createVolumeFrame() {
     connect(ok, &QPushButton::clicked, this, [this, frame] {
         std::array<int, 4> voice{};
         for (std::size_t v = 1; v <= 4; ++v) voice[v - 1] = controls_.VolumM[v]->value();
-        But_VolumTamam_Click(*context_, voice, controls_.VolumR->value());
+        const int value = controls_.VolumR->value();
+        act([voice, value](PlanContext& c) { But_VolumTamam_Click(c, voice, value); });
         frame->hide();
     });
     connect(cancel, &QPushButton::clicked, frame, &QWidget::hide);
 }
 
-void PerformancePlanView::onSettingsRowClicked(int row) { openEditor(List3_Click(*context_, row)); }
+void PerformancePlanView::onSettingsRowClicked(int row) {
+    openEditor(act([row](PlanContext& c) { return List3_Click(c, row); }));
+}
 
 void PerformancePlanView::placePicker(QWidget* picker) {
     picker->move(kPickerPlace);
@@ -217,7 +223,7 @@ void PerformancePlanView::openEditor(RowEditor editor) {
             placePicker(c.Picture9);
             break;
         case RowEditor::UsulList:
-            if (auto lines = fillUsulList(*context_)) {
+            if (auto lines = act(fillUsulList)) {
                 QListWidget* list4 = c.List4;
                 list4->clear();
                 for (const std::string& line : *lines) list4->addItem(QString::fromStdString(line));
@@ -228,12 +234,12 @@ void PerformancePlanView::openEditor(RowEditor editor) {
             }
             break;
         case RowEditor::VolumeFrame:
-            if (auto s = openVolumeFrame(*context_)) showVolumeFrame(*s);
+            if (auto s = act(openVolumeFrame)) showVolumeFrame(*s);
             break;
         case RowEditor::TonicList: {
             QListWidget* list5 = main_.List5;
             list5->clear();
-            for (const std::string& name : tonicListLines(*context_))
+            for (const std::string& name : tonicListLines(plan()))
                 list5->addItem(QString::fromStdString(name));
             list5->show();
             list5->raise();

@@ -52,11 +52,13 @@ QIcon buttonPicture(char kind) {
 }  // namespace
 
 PerformancePlanView::PerformancePlanView(ARAYUZ& window, Program& program)
-    : QObject(&window), window_(window), main_(window.controls()), program_(program) {
+    : QObject(&window),
+      window_(window),
+      session_(window.session()),
+      main_(window.controls()),
+      program_(program) {
     setObjectName("PerformancePlanView");
-    context_.reset(new PlanContext{program.score, program.perform, window.canvases().önizleme,
-                                   program.dialogs, *this, program.genera, program.cesniNames,
-                                   program.programFolder});
+    window.session().attachPlan(*this, program.genera, program.cesniNames);
     createListControls();
     createPassageMenu();
     createSettingsControls();
@@ -106,12 +108,12 @@ void PerformancePlanView::createPassageMenu() {
         QAction* a = caption[0] ? m->addAction(QString::fromUtf8(caption)) : m->addSeparator();
         a->setObjectName(QString("Mn_Yeni_isim(%1)").arg(i));
         if (caption[0])
-            connect(a, &QAction::triggered, this, [this, i] { Mn_Yeni_isim_Click(*context_, i); });
+            connect(a, &QAction::triggered, this,
+                    [this, i] { act([i](PlanContext& c) { Mn_Yeni_isim_Click(c, i); }); });
     }
 }
 
 void PerformancePlanView::connectListControls() {
-    PlanContext& c = *context_;
     QListWidget* pasajlar = main_.PasajListesi;
     connect(pasajlar, &QListWidget::itemClicked, this,
             [this, pasajlar](QListWidgetItem* item) { onPassageItemClicked(pasajlar->row(item)); });
@@ -125,13 +127,16 @@ void PerformancePlanView::connectListControls() {
     connect(pasajlar, &QListWidget::itemChanged, this, [this, pasajlar](QListWidgetItem* item) {
         if (syncing_) return;
         const int row = pasajlar->row(item);
-        auto& items = context_->plan.PasajListesi.items;
-        if (row >= 0 && row < static_cast<int>(items.size()))
-            items[static_cast<std::size_t>(row)].ticked = item->checkState() == Qt::Checked;
+        const bool ticked = item->checkState() == Qt::Checked;
+        act([row, ticked](PlanContext& c) {
+            auto& items = c.plan.PasajListesi.items;
+            if (row >= 0 && row < static_cast<int>(items.size()))
+                items[static_cast<std::size_t>(row)].ticked = ticked;
+        });
         followTicks();
     });
     auto button = [&](QPushButton* b, void (*command)(PlanContext&)) {
-        connect(b, &QPushButton::clicked, this, [&c, command] { command(c); });
+        connect(b, &QPushButton::clicked, this, [this, command] { act(command); });
     };
     const PlanControls& pc = controls_;
     button(pc.But_icraDelete, But_icraDelete_Click);
@@ -142,23 +147,25 @@ void PerformancePlanView::connectListControls() {
     button(pc.But_SatırPasajı, But_SatırPasajı_Click);
     button(main_.Command3, Command3_Click);
     button(pc.Command5, Command5_Click);
-    connect(main_.Check2, &QCheckBox::stateChanged, this, [this, &c](int state) {
+    connect(main_.Check2, &QCheckBox::stateChanged, this, [this](int state) {
         tickingAll_ = true;
-        Check2_Click(c, state == Qt::Checked ? 1 : state == Qt::Unchecked ? 0 : 2);
+        const int value = state == Qt::Checked ? 1 : state == Qt::Unchecked ? 0 : 2;
+        act([value](PlanContext& c) { Check2_Click(c, value); });
         tickingAll_ = false;
     });
     connect(main_.önizleme, &PictureBox::pressed, this, [this](QPoint at, Qt::MouseButton) {
-        PlanContext& pc = *context_;
         // The preview takes clicks only while it shows the plan.
-        if (!pc.plan.PlanViewActive) return;
-        önizleme_MouseDown(pc, findClickedElement(pc.score, pc.plan, at.x(), at.y()));
+        if (!plan().plan.PlanViewActive) return;
+        act([at](PlanContext& c) {
+            önizleme_MouseDown(c, findClickedElement(c.score, c.plan, at.x(), at.y()));
+        });
     });
     connect(main_.icraSürgüsü, &QScrollBar::valueChanged, this, [this](int value) {
         QWidget* preview = main_.önizleme;
         preview->move(preview->x(), -value);
         // The numbers belong to the plan: the page view composes its pages from the
         // preview, so they must never reach it there.
-        if (context_->plan.PlanViewActive) labelPreview();
+        if (plan().plan.PlanViewActive) labelPreview();
     });
 }
 
@@ -166,7 +173,7 @@ void PerformancePlanView::onPassageItemClicked(int row) {
     // Outside the plan the list shows nothing: leaving the plan hides it while the focus
     // passes through it, which makes its first item current, and the highlight drawn
     // for that would go into the preview the page view is composed from.
-    if (!context_->plan.PlanViewActive) return;
+    if (!plan().plan.PlanViewActive) return;
     // A click on an item's check box ticks it and leaves the list's highlight where it
     // was; the clicked passage is the current one, so the highlight moves to it.
     QListWidget* list = main_.PasajListesi;
@@ -175,28 +182,33 @@ void PerformancePlanView::onPassageItemClicked(int row) {
         list->setCurrentRow(row);
         syncing_ = false;
     }
-    context_->plan.PasajListesi.current = row;
-    PasajListesi_Click(*context_);
+    act([row](PlanContext& c) {
+        c.plan.PasajListesi.current = row;
+        PasajListesi_Click(c);
+    });
 }
 
 bool PerformancePlanView::Mn_icra_Click() {
-    PlanContext& c = *context_;
-    if (!planCanOpen(c.score, c.dialogs)) return false;
+    if (!planCanOpen(plan().score, plan().dialogs)) return false;
     for (const char* m : {"Mn_düzen", "Mn_dosya", "Mn_baskılar"}) window_.setMenuEnabled(m, true);
     window_.setMenuEnabled("Mn_icra", false);
     // Showing the view scrolls the preview, which labels its strips: the page view gets
     // the preview back as it left it.
-    c.preview.keepDrawingAsPicture();
-    const QImage clean = c.preview.image().copy();
+    const QImage clean = act([](PlanContext& c) {
+        c.preview.keepDrawingAsPicture();
+        return c.preview.image().copy();
+    });
     window_.ekranicraiçin();
-    openPlan(c);
-    c.plan.PreviewBeforePlan = clean;
-    window_.PerformanceViewActive = c.plan.PlanViewActive;
+    act([&clean](PlanContext& c) {
+        openPlan(c);
+        c.plan.PreviewBeforePlan = clean;
+    });
+    window_.PerformanceViewActive = plan().plan.PlanViewActive;
     return true;
 }
 
 void PerformancePlanView::leaveForPage() {
-    closePlan(*context_);
+    act(closePlan);
     window_.PerformanceViewActive = false;
 }
 
@@ -216,20 +228,20 @@ bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
         return QObject::eventFilter(watched, e);
     }
     if (watched == preview_) {
-        PlanContext& c = *context_;
-        if (e->type() == QEvent::KeyPress && c.plan.PlanViewActive) {
+        const bool active = plan().plan.PlanViewActive;
+        if (e->type() == QEvent::KeyPress && active) {
             auto* k = static_cast<QKeyEvent*>(e);
             // The digits of the main keyboard; the keypad's have codes of their own.
             const int code = (k->modifiers() & Qt::KeypadModifier) ? 0 : k->key();
-            önizleme_KeyDown(c, code);
+            act([code](PlanContext& c) { önizleme_KeyDown(c, code); });
             return true;
         }
-        if (e->type() == QEvent::FocusOut && c.plan.PlanViewActive) {
+        if (e->type() == QEvent::FocusOut && active) {
             // A pop-up menu or a message box over the window leaves the highlight in place.
             const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) önizleme_LostFocus(c);
+            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) act(önizleme_LostFocus);
         }
-        if (e->type() == QEvent::Resize && c.plan.PlanViewActive) labelPreview();
+        if (e->type() == QEvent::Resize && active) labelPreview();
     }
     return QObject::eventFilter(watched, e);
 }
@@ -237,7 +249,7 @@ bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
 // --- PlanHost ------------------------------------------------------------------------------
 
 void PerformancePlanView::passageListChanged() {
-    const PassageList& model = context_->plan.PasajListesi;
+    const PassageList& model = plan().plan.PasajListesi;
     QListWidget* widget = main_.PasajListesi;
     syncing_ = true;
     widget->clear();
@@ -257,7 +269,7 @@ void PerformancePlanView::followTicks() {
     // ticked only when every passage is, so that its next click ticks them all unless all
     // are ticked already. Its own click keeps what the user made of it.
     if (tickingAll_) return;
-    const auto& items = context_->plan.PasajListesi.items;
+    const auto& items = plan().plan.PasajListesi.items;
     const bool all = !items.empty() && std::all_of(items.begin(), items.end(),
                                                    [](const PassageListItem& i) { return i.ticked; });
     const QSignalBlocker quiet(main_.Check2);
@@ -267,7 +279,7 @@ void PerformancePlanView::followTicks() {
 void PerformancePlanView::settingsChanged() {
     QListWidget* widget = main_.List3;
     widget->clear();
-    for (const std::string& row : context_->plan.List3) widget->addItem(QString::fromStdString(row));
+    for (const std::string& row : plan().plan.List3) widget->addItem(QString::fromStdString(row));
 }
 
 void PerformancePlanView::labelPreview() { window_.session().numberPreviewStrips(); }

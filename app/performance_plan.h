@@ -15,6 +15,7 @@
 #include "draw/canvas.h"
 #include "perform/plan_context.h"
 #include "perform/settings_edit.h"
+#include "session/document_session.h"
 
 class QListWidget;
 class QMenu;
@@ -64,7 +65,8 @@ class PerformancePlanView : public QObject, public PlanHost {
     PerformancePlanView(ARAYUZ& window, Program& program);
     ~PerformancePlanView() override;
 
-    PlanContext& context() { return *context_; }
+    // What the plan shows; every command on it is a call of the session.
+    const PlanContext& plan() const { return session_.plan(); }
     const PlanControls& controls() const { return controls_; }
 
     // Mn_icra_Click: enters the plan view; false when line 1 is too short.
@@ -109,10 +111,14 @@ class PerformancePlanView : public QObject, public PlanHost {
     void placePicker(QWidget* picker);
 
     ARAYUZ& window_;
+    DocumentSession& session_;
     const MainControls& main_;  // the window's controls
     PlanControls controls_;
     Program& program_;
-    std::unique_ptr<PlanContext> context_;
+    template <class Command>
+    auto act(Command&& command) {
+        return session_.planAction(std::forward<Command>(command));
+    }
     bool syncing_ = false;
     // "Hepsi / hiçbiri" is being clicked: the list follows the box, not the box the list.
     bool tickingAll_ = false;

@@ -287,6 +287,13 @@ std::optional<std::string> DocumentSession::confirmLyricBlock(int n, const std::
     return std::nullopt;
 }
 
+// --- The plan view ----------------------------------------------------------------------------------
+
+void DocumentSession::attachPlan(PlanHost& host, const GenusTable& genera, const CesniNameTable& cesniNames) {
+    plan_.reset(new PlanContext{score_, perform_, canvases.önizleme, dialogs_, host, genera, cesniNames,
+                                commands_.programFolder()});
+}
+
 // --- Output -----------------------------------------------------------------------------------------
 
 const QImage& DocumentSession::composeOutputPage() {

@@ -16,8 +16,10 @@
 
 #include <QImage>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "draw/drawing_context.h"
 #include "draw/drawing_host.h"
@@ -40,6 +42,7 @@
 #include "model/score.h"
 #include "model/undo_history.h"
 #include "page/pages.h"
+#include "perform/plan_context.h"
 #include "perform/plan_state.h"
 #include "platform/dialogs.h"
 #include "platform/lock_keys.h"
@@ -311,6 +314,24 @@ class DocumentSession : private PieceHost,
     // or a window of the edit view holds edits not yet stored: what the closing question asks.
     bool pieceChanged() const;
 
+    // --- The plan view ------------------------------------------------------------------------------
+    // The plan's commands work on one context of the session's, which the plan view lends
+    // its host to once it is made.
+    void attachPlan(PlanHost& host, const GenusTable& genera, const CesniNameTable& cesniNames);
+    const PlanContext& plan() const { return *plan_; }
+    // A command of the plan view, one change of the piece; what the command returns.
+    template <class Command>
+    auto planAction(Command&& command) {
+        using Result = std::invoke_result_t<Command, PlanContext&>;
+        if constexpr (std::is_void_v<Result>) {
+            changePiece(Redraw::Nothing, [&] { command(*plan_); });
+        } else {
+            std::optional<Result> result;
+            changePiece(Redraw::Nothing, [&] { result.emplace(command(*plan_)); });
+            return std::move(*result);
+        }
+    }
+
     // --- Output -------------------------------------------------------------------------------------
     // The page shown composed at output scale (JPG, BMP, the printer).
     const QImage& composeOutputPage();
@@ -447,6 +468,7 @@ class DocumentSession : private PieceHost,
     PieceCommands commands_;
     LineEditor lineEditor_;
     EditWindows windows_;
+    std::unique_ptr<PlanContext> plan_;
     std::array<ExpressionHandleLabel, 3> expressionHandles_{};
     DocumentView view_ = DocumentView::Page;
     int chosenLine_ = 1;

@@ -170,7 +170,7 @@ TEST(PlanView, TheStripsKeepTheirLineNumbersThroughTheClicks) {
     t.p.find<QMenu>("Mn_Pasaj")->hide();
     t.clickItem(t.list("PasajListesi"), 0);
     EXPECT_EQ(numbered(), all) << "after another list click";
-    önizleme_LostFocus(t.w().performancePlan().context());
+    t.w().session().planAction(önizleme_LostFocus);
     EXPECT_EQ(numbered(), all) << "after the focus left";
     // The page view gets the preview without them.
     t.w().Mn_düzen_Click();
