@@ -31,7 +31,7 @@ TEST(PageComparison, CountsInkThatLandsApartAndNothingTheOtherSideCannotHave) {
     struct Case {
         const char* name;
         std::function<void(Pair&)> draw;
-        QRect ignored;
+        std::vector<QRect> ignored;
         int pageOnly, outputOnly;
     };
     const Case cases[] = {
@@ -67,7 +67,10 @@ TEST(PageComparison, CountsInkThatLandsApartAndNothingTheOtherSideCannotHave) {
          0,
          0},
         {"the imprint mark beside the lines",
-         [](Pair& p) { p.output.filledBox(42, 400, 51, 486, Qt::black); }, QRect(14, 133, 4, 30), 0, 0},
+         [](Pair& p) { p.output.filledBox(42, 400, 51, 486, Qt::black); },
+         {QRect(14, 133, 4, 30)},
+         0,
+         0},
         {"the imprint mark where the page has none",
          [](Pair& p) { p.output.filledBox(42, 400, 51, 486, Qt::black); },
          {},

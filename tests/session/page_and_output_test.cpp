@@ -39,8 +39,7 @@ struct PageAndOutput : SessionFixture {
     // The page view's page against the output page composed now, or against `output`.
     PageInkDifference difference(const QImage* output = nullptr) {
         const QImage& out = output ? *output : doc.composeOutputPage();
-        const int top = score.Header.Pages[0].TopY;
-        return comparePageWithOutput(doc.canvases.sayfa.image(), out, imprintArea(doc.pages(), top));
+        return comparePageWithOutput(doc.canvases.sayfa.image(), out, areasShownApart(doc.pages(), score));
     }
 
     void chooseFont(int fontNo, FontChoice choice) {

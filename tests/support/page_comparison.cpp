@@ -30,25 +30,40 @@ struct Mask {
     Mask(int w, int h) : width(w), height(h), on(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {}
     std::uint8_t& at(int x, int y) { return on[static_cast<std::size_t>(y) * width + x]; }
     std::uint8_t at(int x, int y) const { return on[static_cast<std::size_t>(y) * width + x]; }
+    std::uint8_t* row(int y) { return &on[static_cast<std::size_t>(y) * width]; }
+    const std::uint8_t* row(int y) const { return &on[static_cast<std::size_t>(y) * width]; }
 };
+
+// The pixels of `image` as 32-bit colours, without a copy where they already are.
+QImage asColours(const QImage& image) {
+    const QImage::Format f = image.format();
+    if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32) return image;
+    return image.convertToFormat(QImage::Format_RGB32);
+}
 
 Mask pageMask(const QImage& page, int width, int height) {
     Mask m(width, height);
-    const QImage img = page.convertToFormat(QImage::Format_RGB32);
+    const QImage img = asColours(page);
     for (int y = 0; y < height && y < img.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < width && x < img.width(); ++x) m.at(x, y) = isPageInk(row[x]) ? 1 : 0;
+        std::uint8_t* out = m.row(y);
+        for (int x = 0; x < width && x < img.width(); ++x) out[x] = isPageInk(row[x]) ? 1 : 0;
     }
     return m;
 }
 
 Mask reducedOutputMask(const QImage& output, int width, int height) {
     Mask m(width, height);
-    const QImage img = output.convertToFormat(QImage::Format_RGB32);
+    const QImage img = asColours(output);
+    const int w = std::min(img.width(), width * kBlock);
     for (int y = 0; y < img.height() && y / kBlock < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width() && x / kBlock < width; ++x)
-            if (isOutputInk(row[x])) m.at(x / kBlock, y / kBlock) = 1;
+        std::uint8_t* out = m.row(y / kBlock);
+        for (int x = 0; x < w; ++x) {
+            // Most of the page is white paper.
+            if ((row[x] & 0xffffffu) == 0xffffffu) continue;
+            if (isOutputInk(row[x])) out[x / kBlock] = 1;
+        }
     }
     return m;
 }
@@ -56,18 +71,28 @@ Mask reducedOutputMask(const QImage& output, int width, int height) {
 // Every pixel within `radius` (the square around it) of an ink pixel.
 Mask grown(const Mask& m, int radius) {
     Mask across(m.width, m.height), out(m.width, m.height);
-    for (int y = 0; y < m.height; ++y)
+    for (int y = 0; y < m.height; ++y) {
+        const std::uint8_t* in = m.row(y);
+        std::uint8_t* to = across.row(y);
+        // How far the last ink pixel to the left reaches still.
+        int reach = -1;
         for (int x = 0; x < m.width; ++x) {
-            if (!m.at(x, y)) continue;
-            for (int dx = std::max(0, x - radius); dx <= std::min(m.width - 1, x + radius); ++dx)
-                across.at(dx, y) = 1;
+            if (in[x]) reach = x + radius;
+            if (x <= reach) to[x] = 1;
         }
-    for (int y = 0; y < m.height; ++y)
-        for (int x = 0; x < m.width; ++x) {
-            if (!across.at(x, y)) continue;
-            for (int dy = std::max(0, y - radius); dy <= std::min(m.height - 1, y + radius); ++dy)
-                out.at(x, dy) = 1;
+        reach = m.width;
+        for (int x = m.width - 1; x >= 0; --x) {
+            if (in[x]) reach = x - radius;
+            if (x >= reach) to[x] = 1;
         }
+    }
+    for (int y = 0; y < m.height; ++y) {
+        const std::uint8_t* in = across.row(y);
+        for (int dy = std::max(0, y - radius); dy <= std::min(m.height - 1, y + radius); ++dy) {
+            std::uint8_t* to = out.row(dy);
+            for (int x = 0; x < m.width; ++x) to[x] |= in[x];
+        }
+    }
     return out;
 }
 
@@ -93,14 +118,15 @@ bool isPageInk(QRgb c) {
 
 bool isOutputInk(QRgb c) { return qGray(c) <= kOutputDark; }
 
-PageInkDifference comparePageWithOutput(const QImage& page, const QImage& output, QRect ignored, int radius) {
+PageInkDifference comparePageWithOutput(const QImage& page, const QImage& output,
+                                        const std::vector<QRect>& ignored, int radius) {
     const int width = std::max(page.width(), (output.width() + kBlock - 1) / kBlock);
     const int height = std::max(page.height(), (output.height() + kBlock - 1) / kBlock);
     Mask pageInk = pageMask(page, width, height);
     Mask outputInk = reducedOutputMask(output, width, height);
-    if (!ignored.isEmpty()) {
-        clearArea(pageInk, ignored);
-        clearArea(outputInk, ignored);
+    for (const QRect& area : ignored) {
+        clearArea(pageInk, area);
+        clearArea(outputInk, area);
     }
     const Mask nearPage = grown(pageInk, radius), nearOutput = grown(outputInk, radius);
 
@@ -139,11 +165,26 @@ std::string PageInkDifference::describe() const {
     return s.str();
 }
 
-QRect imprintArea(const Pages& pages, int pageTopY) {
+std::vector<QRect> areasShownApart(const Pages& pages, const Score& score) {
+    const int p = std::clamp<int>(score.CurrentPage, 1, 20);
+    const PageRecord& record = score.Header.Pages[static_cast<std::size_t>(p - 1)];
     // ComposeOutputPage stretches the 10 × 87 mark to the print scale at x 42, below the top.
-    const QRect out(42, kBlock * pageTopY + pages.imprintOffset(), 10, pages.scaledHeight(87));
-    return QRect(QPoint(out.left() / kBlock, out.top() / kBlock),
-                 QPoint(out.right() / kBlock, out.bottom() / kBlock));
+    const QRect mark(42, kBlock * record.TopY + pages.imprintOffset(), 10, pages.scaledHeight(87));
+    std::vector<QRect> areas{QRect(QPoint(mark.left() / kBlock, mark.top() / kBlock),
+                                   QPoint(mark.right() / kBlock, mark.bottom() / kBlock))};
+    const int overlap = kStripHeight - pages.PreviewStripHeight;
+    if (overlap <= 0) return areas;
+    // The lines in the places notayaz puts them.
+    int y = record.TopY;
+    const LineRange lines = pages.linesOfPage(p);
+    for (int L = lines.first; L <= lines.last; ++L) {
+        if (pages.previewHasStrip(L)) {
+            areas.emplace_back(pages.solmarj, y, kPreviewWidth, overlap);
+            areas.emplace_back(pages.solmarj, y + pages.PreviewStripHeight, kPreviewWidth, overlap);
+        }
+        y += record.LineSpacing + score.Header.LineGapTable[static_cast<std::size_t>(L)];
+    }
+    return areas;
 }
 
 }  // namespace zelmor

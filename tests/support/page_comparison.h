@@ -19,6 +19,7 @@
 namespace zelmor {
 
 class Pages;
+struct Score;
 
 struct PageInkDifference {
     // Ink of the page view with no ink of the output within the radius, and the other way.
@@ -41,15 +42,19 @@ bool isPageInk(QRgb c);
 // A dark pixel of the output page.
 bool isOutputInk(QRgb c);
 
-// The page view's `page` against the output page `output`, at page scale. Ink inside
-// `ignored` (page pixels) counts on neither side; `radius` is in page pixels, the square
-// around each pixel.
-PageInkDifference comparePageWithOutput(const QImage& page, const QImage& output, QRect ignored = {},
-                                        int radius = 2);
+// The page view's `page` against the output page `output`, at page scale. Ink inside the
+// `ignored` areas (page pixels) counts on neither side; `radius` is in page pixels, the
+// square around each pixel.
+PageInkDifference comparePageWithOutput(const QImage& page, const QImage& output,
+                                        const std::vector<QRect>& ignored = {}, int radius = 2);
 
-// Where the output page of the page shown puts the imprint mark, in page pixels: the page
-// view has no such mark.
-QRect imprintArea(const Pages& pages, int pageTopY);
+// What the page shown and its output page show apart by their making, in page pixels:
+// the imprint mark, which only the output prints; and of each line the rows where its
+// strip overlaps the next line's in the preview. The page shows a line's first rows as
+// the preview holds them, and a strip drawn again alone covers them with the last rows of
+// its own (the page shows none of a strip's last rows in their own place); the output
+// draws each line whole.
+std::vector<QRect> areasShownApart(const Pages& pages, const Score& score);
 
 // The most unmatched ink pixels two compositions of the same page may have between them.
 // Measured on a page of eight sample lines with notes and two verses each, five titles and
