@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/edit/sequences/session.h"
+#include "tests/support/page_comparison.h"
 
 namespace zelmor::sequences {
 namespace {
@@ -305,6 +306,7 @@ std::vector<std::string> Session::check() {
     // piece its last save wrote.
     checkRows(out, facts.reopened || !facts.copyWritten.empty() || facts.fontChanged);
     checkStrips(out);
+    checkPageAgainstOutput(out);
     for (std::size_t t = 0; t < 9; ++t)
         if (score.Header.Titles[t].Text.trimmed() != known.titles[t]) {
             out.push_back("title " + std::to_string(t + 1) + " is " +
@@ -406,6 +408,26 @@ void Session::checkStrips(std::vector<std::string>& out) {
     preview.image() = kept;
     doc.canvases.Picture6.image() = keptOverview;
     doc.canvases.state.setScale(scale);
+}
+
+void Session::checkPageAgainstOutput(std::vector<std::string>& out) {
+    // The page the page view shows is the page JPG, BMP and the printer put out. Composing
+    // the output draws every line of the page again, so after a change of what the page
+    // shows, and now and then besides; the check leaves the drawing scale as it found it.
+    if (view != View::Page || doc.view() != DocumentView::Page) return;
+    if (!facts.pageChanged && !facts.fontChanged && roll(stripDice, 1, kPageCheckEvery) != 1) return;
+    const LineScale& scale = doc.canvases.state.scale();
+    const QImage& output = doc.composeOutputPage();
+    const PageInkDifference d =
+        comparePageWithOutput(doc.canvases.sayfa.image(), output, areasShownApart(doc.pages(), score));
+    doc.canvases.state.setScale(scale);
+    if (d.mismatched() <= kPageMismatchAllowed) return;
+    out.push_back("the page view's page " + std::to_string(score.CurrentPage) +
+                  " is not its output page: " + d.describe());
+    if (const char* dump = std::getenv("ZELMOR_SEQUENCE_DUMP")) {
+        doc.canvases.sayfa.image().save(QString(dump) + "page.png");
+        output.save(QString(dump) + "output.png");
+    }
 }
 
 void Session::checkPassages(std::vector<std::string>& out) {

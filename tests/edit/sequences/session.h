@@ -271,6 +271,9 @@ struct StepFacts {
     std::set<std::pair<Tag, int>> pastedMarks;
     // A font changed: every line is laid out anew in it.
     bool fontChanged = false;
+    // Something the page shows or its output prints changed (a font, a title, a lyric
+    // block): the page is compared with its output after it.
+    bool pageChanged = false;
     // The question or a save put an open window's text into the line, which lays it out.
     bool windowTextApplied = false;
     // What broke while the step ran (the undo steps of each action, the undo itself).
@@ -291,6 +294,9 @@ class Session {
   public:
     // Lines the steps work on; the rest of the piece stays empty.
     static constexpr int kLinesInPlay = 12;
+    // The page is compared with its output page after one step in this many besides the
+    // steps that change what it shows.
+    static constexpr int kPageCheckEvery = 40;
 
     Session(std::uint64_t seed, std::filesystem::path folder);
     ~Session();
@@ -371,6 +377,7 @@ class Session {
     void checkPassages(std::vector<std::string>& out);
     void checkRows(std::vector<std::string>& out, bool everyRow);
     void checkStrips(std::vector<std::string>& out);
+    void checkPageAgainstOutput(std::vector<std::string>& out);
     std::filesystem::path folder_;
     Tag nextTag_ = 1;
 };

@@ -1349,6 +1349,7 @@ struct Steps {
         });
         if (!refused)
             for (std::size_t t = 0; t < 9; ++t) s.known.titles[t] = trimBlanks(boxes[t].text);
+        s.facts.pageChanged = !refused;
         ++s.rare["title dialog"];
         return did + (refused ? " refused" : "");
     }
@@ -1370,6 +1371,7 @@ struct Steps {
                 problem(did + ": TAMAM answered otherwise");
         });
         if (!refused) s.known.lyrics[static_cast<std::size_t>(n - 1)] = {trimBlanks(text), page};
+        s.facts.pageChanged = !refused;
         ++s.rare["lyric dialog"];
         return did + (refused ? " refused" : "");
     }
