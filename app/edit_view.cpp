@@ -90,15 +90,14 @@ void EditView::showMode(EditMode mode) {
 
 MousePreferences EditView::mousePreferences() const {
     MousePreferences p;
-    const PreferenceControls& c = program_.score.Controls;
     // The pointer choice is not kept in the preferences file; it lives in the dialog,
     // which starts with the round target.
     const int kind = window_.konfigIfMade() ? window_.konfigIfMade()->pointerKind() : 2;
     p.pointer = kind == 1   ? PointerStyle::NormalWithCursor
                 : kind == 3 ? PointerStyle::NoteNames
                             : PointerStyle::RoundTarget;
-    p.ledgerLines = c.Check4;
-    p.warningSounds = c.Check5;
+    p.ledgerLines = ledgerLinesAtPointer(program_.score.Header);
+    p.warningSounds = warningSoundsOn(program_.score.Header);
     return p;
 }
 

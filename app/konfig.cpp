@@ -7,7 +7,6 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
-#include "model/preferences_file.h"
 
 namespace zelmor {
 namespace {
@@ -104,12 +103,10 @@ void Konfig::addLyricPlaceOptions() {
                         }));
         lyricGroup_->addButton(r, i);
     }
-    // The header follows the tick at once, as for every other choice here, so that the
+    // The piece follows the tick at once, as for every other choice here, so that the
     // preferences file stores the placement the dialog shows.
     connect(lyricGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (!on) return;
-        program_.score.Controls.Option6 = id;
-        program_.score.Header.LyricPlacement = static_cast<std::uint8_t>(id);
+        if (on) choose(Preference::LyricPlacement, id);
     });
 }
 
@@ -203,23 +200,33 @@ void check(const std::map<int, QRadioButton*>& options, int index) {
 }  // namespace
 
 void Konfig::showControls() {
-    const PreferenceControls c = program_.score.Controls;
-    (c.Option1 ? Option1_ : Option2_)->setChecked(true);
-    check(Option3_, c.Option3Syllable);
-    check(Option3_, c.Option3Saz);
-    check(Option3_, c.Option3Dolap);
-    check(Option4_, c.Option4Screen);
-    check(Option4_, c.Option4Print);
-    if (c.Option6 >= 0 && c.Option6 <= 2) {
-        lyricGroup_->button(c.Option6)->setChecked(true);
+    // The dialog's item numbers of the piece's settings: line styles syllable 0..3, saz
+    // 10..12, dolap 20..22; tie widths screen 1..3, print 11..13. A value the piece holds
+    // that no item stands for checks nothing.
+    const PieceHeader& h = program_.score.Header;
+    showing_ = true;
+    (curvedTriplets(h) ? Option1_ : Option2_)->setChecked(true);
+    check(Option3_, h.LineStyles.Syllable);
+    check(Option3_, h.LineStyles.Saz + 10);
+    check(Option3_, h.LineStyles.Dolap + 20);
+    check(Option4_, h.TieWidthScreen);
+    check(Option4_, h.TieWidthPrint + 10);
+    if (const int placement = lyricPlacement(h); placement >= 0) {
+        lyricGroup_->button(placement)->setChecked(true);
     } else if (QAbstractButton* b = lyricGroup_->checkedButton()) {
         lyricGroup_->setExclusive(false);
         b->setChecked(false);
         lyricGroup_->setExclusive(true);
     }
-    Check1_->setChecked(c.Check1);
-    Check4_->setChecked(c.Check4);
-    Check5_->setChecked(c.Check5);
+    Check1_->setChecked(returnsToNormalMode(h));
+    Check4_->setChecked(ledgerLinesAtPointer(h));
+    Check5_->setChecked(warningSoundsOn(h));
+    showing_ = false;
+}
+
+void Konfig::choose(Preference preference, int value) {
+    // Showing the piece's settings is no choice of the user's.
+    if (!showing_) window_.session().setPreference(preference, value);
 }
 
 int Konfig::pointerKind() const {
@@ -228,73 +235,43 @@ int Konfig::pointerKind() const {
     return 0;
 }
 
-void Konfig::Option1_Click() {
-    program_.score.Controls.Option1 = true;
-    program_.score.Controls.Option2 = false;
-    program_.score.Header.TripletOption = kTrue;
-}
+void Konfig::Option1_Click() { choose(Preference::TripletCurved, 1); }
 
-void Konfig::Option2_Click() {
-    program_.score.Controls.Option1 = false;
-    program_.score.Controls.Option2 = true;
-    program_.score.Header.TripletOption = kFalse;
-}
+void Konfig::Option2_Click() { choose(Preference::TripletCurved, 0); }
 
 void Konfig::Option3_Click(int Index) {
-    Score& sc = program_.score;
-    if (Index >= 0 && Index <= 4) {
-        sc.Header.LineStyles.Syllable = static_cast<std::uint8_t>(Index);
-        sc.Controls.Option3Syllable = Index;
-    } else if (Index >= 10 && Index <= 14) {
-        sc.Header.LineStyles.Saz = static_cast<std::uint8_t>(Index - 10);
-        sc.Controls.Option3Saz = Index;
-    } else if (Index >= 20 && Index <= 24) {
-        sc.Header.LineStyles.Dolap = static_cast<std::uint8_t>(Index - 20);
-        sc.Controls.Option3Dolap = Index;
-    }
+    if (Index >= 0 && Index <= 4)
+        choose(Preference::LineStyleSyllable, Index);
+    else if (Index >= 10 && Index <= 14)
+        choose(Preference::LineStyleSaz, Index - 10);
+    else if (Index >= 20 && Index <= 24)
+        choose(Preference::LineStyleDolap, Index - 20);
 }
 
 void Konfig::Option4_Click(int Index) {
-    Score& sc = program_.score;
-    if (Index >= 1 && Index <= 3) {
-        sc.TieWidth1x = Index;
-        sc.Header.TieWidthScreen = static_cast<std::uint8_t>(Index);
-        sc.Controls.Option4Screen = Index;
-    } else if (Index >= 11 && Index <= 13) {
-        sc.TieWidth3x = Index - 10;
-        sc.Header.TieWidthPrint = static_cast<std::uint8_t>(Index - 10);
-        sc.Controls.Option4Print = Index;
-    }
+    if (Index >= 1 && Index <= 3)
+        choose(Preference::TieWidthScreen, Index);
+    else if (Index >= 11 && Index <= 13)
+        choose(Preference::TieWidthPrint, Index - 10);
 }
 
-void Konfig::Check1_Click() {
-    program_.score.Controls.Check1 = Check1_->isChecked();
-    program_.score.Header.ReturnToNormalMode = Check1_->isChecked() ? kTrue : kFalse;
-}
+void Konfig::Check1_Click() { choose(Preference::ReturnToNormalMode, Check1_->isChecked()); }
 
-void Konfig::Check4_Click() {
-    program_.score.Controls.Check4 = Check4_->isChecked();
-    program_.score.Header.MouseLedgerLines = Check4_->isChecked() ? kTrue : kFalse;
-}
+void Konfig::Check4_Click() { choose(Preference::MouseLedgerLines, Check4_->isChecked()); }
 
-void Konfig::Check5_Click() {
-    program_.score.Controls.Check5 = Check5_->isChecked();
-    program_.score.Header.WarningSounds = Check5_->isChecked() ? kTrue : kFalse;
-}
+void Konfig::Check5_Click() { choose(Preference::WarningSounds, Check5_->isChecked()); }
 
 void Konfig::CmdKaydet_Click() {
-    Score& sc = program_.score;
-    preferencesFromHeader(sc.Header, sc.Preferences);
-    if (auto written = writePreferencesFile(program_.pathOf("Tercih.dat"), sc.Preferences); !written.ok()) {
+    if (auto refusal = window_.session().keepPreferencesForNewPieces()) {
         // The dialog stays open: the user's defaults were not kept.
-        program_.dialogs.message("Tercihleriniz kaydedilemedi.\n\n" + written.error(), MsgButtons::Ok,
-                                 MsgIcon::Exclamation, kAppTitle);
+        program_.dialogs.message(*refusal, MsgButtons::Ok, MsgIcon::Exclamation, kAppTitle);
         return;
     }
     hide();
 }
 
 void Konfig::CmdTamam_Click() {
+    // Every choice has been drawn as it was made; the line shown is drawn once more, fresh.
     window_.redrawCurrentLine();
     hide();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The preferences dialog: its controls are the live settings that the renderers, the
-// editors and the warnings read. Modeless; its buttons hide it.
+// The preferences dialog: it shows the piece's preferences, and each choice is a change of
+// the piece made through the document session. Modeless; its buttons hide it.
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <array>
 #include <map>
+
+#include "session/document_session.h"
 
 namespace zelmor {
 
@@ -38,6 +40,8 @@ class Konfig : public QDialog {
     int pointerKind() const;
 
   private:
+    using Preference = DocumentSession::Preference;
+    void choose(Preference preference, int value);
     // The groups of the dialog, top to bottom.
     void addTripletOptions();
     void addPointerOptions();
@@ -60,6 +64,7 @@ class Konfig : public QDialog {
     QCheckBox* Check4_ = nullptr;
     QCheckBox* Check5_ = nullptr;
     QButtonGroup* lyricGroup_ = nullptr;
+    bool showing_ = false;
 };
 
 }  // namespace zelmor

@@ -76,7 +76,7 @@ ARAYUZ::ARAYUZ(Program& program) : QMainWindow(nullptr), program_(program) {
     for (int i = 0; i < 4; ++i) {
         connect(c.Option5[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             // The channel choice of line playback.
-            if (on) program_.score.Header.LinePassage.Channels = static_cast<std::uint8_t>(i);
+            if (on) session_->chooseLinePlaybackChannels(i);
         });
     }
     qApp->installEventFilter(this);
@@ -203,17 +203,12 @@ bool ARAYUZ::loadSymbolIndex() {
 }
 
 void ARAYUZ::setStartValues() {
-    Score& sc = program_.score;
     ScrollRedrawEnabled = true;
-    sc.LineDirectory = {};
     controls_.Option5[0]->setChecked(true);
-    sc.Header.LinePassage.Channels = 0;
     program_.sound.build();
     editor.PastePending = editor.ifadegezdir = editor.takıgezdir = false;
     editor.SıfırdaKopyaVar = 0;
     PerformanceViewActive = false;
-    // The preferences dialog starts with warning sounds off until a piece sets them.
-    sc.Controls.Check5 = false;
 }
 
 void ARAYUZ::loadGenera() {
@@ -390,7 +385,7 @@ bool ARAYUZ::fontAvailable(const std::string& family) const {
     return false;
 }
 
-bool ARAYUZ::warningSounds() const { return program_.score.Controls.Check5; }
+bool ARAYUZ::warningSounds() const { return warningSoundsOn(program_.score.Header); }
 
 // --- Menu commands --------------------------------------------------------------------------
 

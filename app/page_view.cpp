@@ -61,28 +61,24 @@ PageView::PageView(ARAYUZ& window, Program& program)
     page->setSingleStep(5);
     page->setPageStep(50);
     QScrollBar* level = ctl.SeviyeSürgüsü;
-    level->setRange(0, 500);
+    level->setRange(kPageLevelLeast, kPageLevelMost);
     level->setSingleStep(1);
     level->setPageStep(10);
     QScrollBar* spacing = ctl.SıklıkSürgüsü;
-    spacing->setRange(50, 255);
+    spacing->setRange(kPageSpacingLeast, kPageSpacingMost);
     spacing->setSingleStep(1);
     spacing->setPageStep(10);
     // valueChanged serves both the change and the scroll events: the page follows the
     // thumb while it is dragged.
-    connect(level, &QScrollBar::valueChanged, this, [this](int v) {
-        if (program_.score.pieceOpen()) pages_.SeviyeSürgüsü_Change(v);
-    });
-    connect(spacing, &QScrollBar::valueChanged, this, [this](int v) {
-        if (program_.score.pieceOpen()) pages_.SıklıkSürgüsü_Change(v);
-    });
+    connect(level, &QScrollBar::valueChanged, this, [this](int v) { window_.session().movePageLevel(v); });
+    connect(spacing, &QScrollBar::valueChanged, this,
+            [this](int v) { window_.session().movePageSpacing(v); });
 
     const std::pair<QRadioButton*, float> scales[] = {
         {ctl.Option2, 0.9f}, {ctl.Option3, 1.0f}, {ctl.Option4, 1.1f}};
     for (auto [o, scale] : scales)
         connect(o, &QRadioButton::toggled, this, [this, scale = scale](bool on) {
-            if (!on) return;
-            pages_.PrintScale = scale;
+            if (on) window_.session().choosePrintScale(scale);
         });
 
     connect(ctl.sayfa, &PictureBox::pressed, this,
@@ -134,17 +130,9 @@ void PageView::overviewResized() {
 void PageView::setPageSliders(int top, int spacing) {
     QScrollBar* level = controls_.SeviyeSürgüsü;
     QScrollBar* sp = controls_.SıklıkSürgüsü;
-    {
-        const QSignalBlocker a(level), b(sp);
-        level->setValue(top);
-        sp->setValue(spacing);
-    }
-    // A slider that cannot show the record's value stores the value it shows.
-    PageRecord& pr =
-        program_.score.Header
-            .Pages[static_cast<std::size_t>(std::clamp<int>(program_.score.CurrentPage, 1, 20) - 1)];
-    if (level->value() != top) pr.TopY = static_cast<std::int16_t>(level->value());
-    if (sp->value() != spacing) pr.LineSpacing = static_cast<std::uint8_t>(sp->value());
+    const QSignalBlocker a(level), b(sp);
+    level->setValue(top);
+    sp->setValue(spacing);
 }
 
 void PageView::showComposedPage() {
@@ -214,25 +202,13 @@ void PageView::but_öncekisayfa_Click() { turnTo(program_.score.CurrentPage - 1)
 
 void PageView::but_sonrakisayfa_Click() { turnTo(program_.score.CurrentPage + 1); }
 
-void PageView::but_Satır_Geri_Click() {
-    if (!program_.score.pieceOpen()) return;
-    pages_.but_Satır_Geri_Click();
-    ButonDüzenle();
-}
+void PageView::but_Satır_Geri_Click() { window_.session().takeLineFromNextPage(); }
 
-void PageView::but_Satır_İleri_Click() {
-    if (!program_.score.pieceOpen()) return;
-    pages_.but_Satır_İleri_Click();
-    ButonDüzenle();
-}
+void PageView::but_Satır_İleri_Click() { window_.session().giveLineToNextPage(); }
 
-void PageView::But_TamSayfa_Click() {
-    if (program_.score.pieceOpen()) pages_.But_TamSayfa_Click();
-}
+void PageView::But_TamSayfa_Click() { window_.session().closePageGaps(); }
 
-void PageView::but_markaj_Click() {
-    if (program_.score.pieceOpen()) pages_.but_markaj_Click();
-}
+void PageView::but_markaj_Click() { window_.session().toggleHandles(); }
 
 void PageView::sayfa_MouseDown(QPoint pos) {
     if (!program_.score.pieceOpen() || controls_.Picture1->isVisible()) return;
@@ -309,20 +285,21 @@ bool PageView::eventFilter(QObject* watched, QEvent* e) {
         drag_ = Drag::None;
         return was;
     }
-    if (drag_ == Drag::None || n != dragIndex_ || !program_.score.pieceOpen()) return false;
+    if (drag_ == Drag::None || n != dragIndex_) return false;
     const QPoint d = pos - grab_;
+    DocumentSession& session = window_.session();
     switch (drag_) {
         case Drag::Title:
-            pages_.dragTitle(n, d.y());
+            session.dragTitle(n, d.y());
             break;
         case Drag::Lyric:
-            pages_.dragLyric(n, d.x(), d.y());
+            session.dragLyric(n, d.x(), d.y());
             break;
         case Drag::Line:
-            pages_.dragLine(n, d.y());
+            session.dragLine(n, d.y());
             break;
         case Drag::Area:
-            pages_.dragArea(n, d.y());
+            session.dragArea(n, d.y());
             break;
         case Drag::None:
             break;

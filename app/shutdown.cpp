@@ -85,7 +85,7 @@ bool ARAYUZ::Form_QueryUnload(CloseReason reason) {
     if (lineChooserMaximum() >= 1) {
         // Yes would write what the file already holds: there is nothing to lose. Edits of the
         // line shown that were never stored go into the file with a save.
-        if (!session_->hasUnstoredEdits() && !pieceCommands().pieceDiffersFromFile()) return true;
+        if (!session_->pieceChanged()) return true;
         const MsgAnswer a = program_.dialogs.message(
             "Yazmakta olduğunuz eserde yaptığınız son değişiklikleri kaydetmek istermisiniz ?",
             MsgButtons::YesNoCancel, MsgIcon::Question, kAppTitle);

@@ -10,7 +10,7 @@ namespace zelmor {
 
 void ARAYUZ::ikazYaz(const std::string& metin) {
     // The tone comes first and the text after it; the box is read now.
-    if (program_.score.Controls.Check5) playTwoToneBeep(110, 220, 5000);
+    if (warningSoundsOn(program_.score.Header)) playTwoToneBeep(110, 220, 5000);
     QLabel* label7 = controls_.Label7;
     PictureBox* strip = controls_.Picture7;
     label7->setText("  " + QString::fromStdString(metin) + "  ");

@@ -50,7 +50,7 @@ struct StorePiece {
         dialogs.files.push_back(dir.path().toStdString() + "/Uzun.EVD");
         dialogs.answers.push_back(MsgAnswer::Ok);  // a new piece of that name
         doc.openFile();
-        score.Controls.Check5 = false;  // no tones
+        score.Header.WarningSounds = kFalse;  // no tones
         doc.switchView(DocumentView::Edit);
         for (int n = 1; n <= kLines + 1; ++n) {
             satıratamaları(score.CurrentLine);

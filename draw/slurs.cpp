@@ -46,7 +46,7 @@ CurvePen curvePen(const DrawingContext& ctx) {
     const bool edit = hatve == kEditLineScale.hatve;
     return {edit ? 1 : 3,       static_cast<float>(edit ? 25 * hatve : 2 * 25 * hatve),
             edit ? 1.0f : 2.0f, static_cast<float>(edit ? 18 * hatve : 2 * 18 * hatve),
-            edit ? 1.0f : 3.0f, edit ? ctx.score.TieWidth1x : ctx.score.TieWidth3x};
+            edit ? 1.0f : 3.0f, edit ? ctx.score.Header.TieWidthScreen : ctx.score.Header.TieWidthPrint};
 }
 
 // A crest above the top (or a trough below the bottom) is lowered (raised) to it; the

@@ -113,6 +113,8 @@ class LineEditor {
     void stored();
     // The edits are dropped (the question answered "Hayır"): the row comes back.
     void dropEdits();
+    // The cursor drawn on the element it stands at, the line drawn.
+    void drawWithCursor();
 
     // The line shown changed without a step of its own: a write of the piece mended its
     // passage marks. It is the state the history holds for the line shown, so an undo of
@@ -142,8 +144,6 @@ class LineEditor {
     bool takeBackChoice();
     // The mark "!" and the history's buttons follow the line.
     void showMark();
-    // The cursor drawn on the element it stands at, the line drawn.
-    void drawWithCursor();
     // Undo (0) or redo (1).
     void stepThroughHistory(int direction);
     // The line as it stands is the new starting point of the comparison.

@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (h.TieWidthScreen < 1 || h.TieWidthScreen > 3 || h.TieWidthPrint < 1 || h.TieWidthPrint > 3)
         std::abort();
     if (h.LyricPlacement > 2) std::abort();
-    PreferenceControls controls;
-    setControlsFromHeader(controls, h);
+    if (h.TripletOption != kTrue && h.TripletOption != kFalse) std::abort();
     return 0;
 }

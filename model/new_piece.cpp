@@ -92,28 +92,15 @@ void sanitizePreferences(PreferencesRecord& p) {
     if (p.LyricPlacement > 2) p.LyricPlacement = d.LyricPlacement;
 }
 
-void setControlsFromHeader(PreferenceControls& c, const PieceHeader& h) {
-    c.Option1 = h.TripletOption != 0;
-    c.Option2 = !c.Option1;
-    c.Option3Syllable = h.LineStyles.Syllable;
-    c.Option3Saz = h.LineStyles.Saz + 10;
-    c.Option3Dolap = h.LineStyles.Dolap + 20;
-    c.Option4Screen = h.TieWidthScreen;
-    c.Option4Print = h.TieWidthPrint + 10;
-    c.Option6 = h.LyricPlacement <= 2 ? h.LyricPlacement : -1;
-    c.Check1 = h.ReturnToNormalMode != 0;
-    c.Check4 = h.MouseLedgerLines != 0;
-    c.Check5 = h.WarningSounds != 0;
-}
-
-void copyControlsToHeader(const PreferenceControls& c, int tieWidth1x, int tieWidth3x, PieceHeader& h) {
-    h.TieWidthScreen = static_cast<std::uint8_t>(tieWidth1x);
-    h.TieWidthPrint = static_cast<std::uint8_t>(tieWidth3x);
-    if (c.Option6 >= 0 && c.Option6 <= 2) h.LyricPlacement = static_cast<std::uint8_t>(c.Option6);
-    h.TripletOption = c.Option1 ? kTrue : kFalse;
-    h.ReturnToNormalMode = c.Check1 ? kTrue : kFalse;
-    h.MouseLedgerLines = c.Check4 ? kTrue : kFalse;
-    h.WarningSounds = c.Check5 ? kTrue : kFalse;
+void settlePreferenceFlags(PieceHeader& h, PreferencesFrom from) {
+    auto settle = [from](Bool16& flag) {
+        const bool on = from == PreferencesFrom::PieceFile ? flag == kTrue : flag != 0;
+        flag = on ? kTrue : kFalse;
+    };
+    settle(h.ReturnToNormalMode);
+    settle(h.MouseLedgerLines);
+    settle(h.WarningSounds);
+    h.TripletOption = h.TripletOption != 0 ? kTrue : kFalse;
 }
 
 void eseratamaları(Score& score, const std::string& programFolder) {
@@ -172,9 +159,7 @@ void eseratamaları(Score& score, const std::string& programFolder) {
         prefs = read;
     }
     copyPreferenceFields(prefs, h);
-    setControlsFromHeader(score.Controls, h);
-    score.TieWidth1x = h.TieWidthScreen;
-    score.TieWidth3x = h.TieWidthPrint;
+    settlePreferenceFlags(h, PreferencesFrom::PreferencesFile);
 
     setLinePassageDefaults(h.LinePassage);
 }

@@ -35,12 +35,11 @@ bool readPreferencesFile(const std::string& path, PreferencesRecord& out);
 // field's default, so a damaged file cannot put impossible settings in a piece.
 void sanitizePreferences(PreferencesRecord& prefs);
 
-// The preferences dialog follows the header's copy of the preferences.
-void setControlsFromHeader(PreferenceControls& controls, const PieceHeader& header);
-
-// The header's copy of the preferences from the dialog's state, as a save takes it.
-void copyControlsToHeader(const PreferenceControls& controls, int tieWidth1x, int tieWidth3x,
-                          PieceHeader& header);
+// Where the header's preferences came from, for how their flags read.
+enum class PreferencesFrom { PieceFile, PreferencesFile };
+// The header's flags made true or false: a piece file's flag is set only by true (-1), a
+// preferences file's by any value but 0. The triplet style is curved for any value but 0.
+void settlePreferenceFlags(PieceHeader& header, PreferencesFrom from);
 
 void setLinePassageDefaults(PassageRecord& p);
 

@@ -24,10 +24,13 @@ PieceCommands::PieceCommands(Score& score, PieceHost& host, Dialogs& dialogs, st
 
 namespace {
 
-// What a save writes of `score`; the quit question compares the same with the file.
-void bytesOfSave(Score& score, std::vector<std::uint8_t>& bytes) {
-    copyControlsToHeader(score.Controls, score.TieWidth1x, score.TieWidth3x, score.Header);
-    buildPieceBytes(score, bytes);
+// What a save writes of `score`, made from a copy: the piece stays as it is for the user
+// who goes on working.
+std::vector<std::uint8_t> bytesOfSave(const Score& score) {
+    std::vector<std::uint8_t> bytes;
+    auto copy = std::make_unique<Score>(score);
+    buildPieceBytes(*copy, bytes);
+    return bytes;
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ void bytesOfSave(Score& score, std::vector<std::uint8_t>& bytes) {
 bool PieceCommands::writePieceFile(const std::string& path) {
     const std::string target = path.empty() ? score_.PieceFilePath : path;
     if (!score_.pieceOpen() || target.empty()) return false;
-    bytesOfSave(score_, saveBuffer_);
+    buildPieceBytes(score_, saveBuffer_);
     if (auto written = writeFileReplacing(target, saveBuffer_); !written.ok()) {
         // A failed write leaves the name as it found it: an earlier save stands only where
         // one was there.
@@ -50,21 +53,12 @@ bool PieceCommands::writePieceFile(const std::string& path) {
     // Saves of this piece that were cut short left their temporary files beside it, and
     // those of other pieces of the folder stay until the folder is used.
     removeLeftoversAfterSaving(target);
+    cleanBytes_ = saveBuffer_;
     return true;
 }
 
-bool PieceCommands::pieceDiffersFromFile() const {
-    if (!score_.pieceOpen()) return false;
-    std::vector<std::uint8_t> onDisk, wouldWrite;
-    if (score_.PieceFilePath.empty() ||
-        !readFileAtMost(score_.PieceFilePath, kLargestPieceBytes, onDisk).ok())
-        return true;
-    // What a save would write now, made from a copy: the piece stays as it is for the user
-    // who goes on working. Every save brings the passage table up to the marks, so a
-    // piece as its file holds it needs no such step here.
-    auto copy = std::make_unique<Score>(score_);
-    bytesOfSave(*copy, wouldWrite);
-    return wouldWrite != onDisk;
+bool PieceCommands::pieceDiffersFromClean() const {
+    return score_.pieceOpen() && (cleanBytes_.empty() || bytesOfSave(score_) != cleanBytes_);
 }
 
 std::string versionCaption(int fileVersion) {
@@ -124,6 +118,13 @@ void PieceCommands::opened() {
     ++score_.Openings;
     score_.CurrentPage = 1;
     host_.pieceOpened();
+    // A piece read from its file is clean as it came up (its passages brought to their
+    // levels included); a new one has no file to be clean against.
+    std::error_code ec;
+    if (fs::is_regular_file(score_.PieceFilePath, ec))
+        cleanBytes_ = bytesOfSave(score_);
+    else
+        cleanBytes_.clear();
 }
 
 void PieceCommands::Mn_aç_Click() {
@@ -197,15 +198,7 @@ void PieceCommands::Mn_aç_Click() {
     if (h.LinePassage.Name != linePassageName) setLinePassageDefaults(h.LinePassage);
     if (h.TieWidthScreen == 0) h.TieWidthScreen = 2;
     if (h.TieWidthPrint == 0) h.TieWidthPrint = 2;
-    score_.TieWidth1x = h.TieWidthScreen;
-    score_.TieWidth3x = h.TieWidthPrint;
-    PreferenceControls& c = score_.Controls;
-    setControlsFromHeader(c, h);
-    // An opened file ticks a check box only with its true (-1), where the preferences
-    // take any non-zero value.
-    c.Check1 = h.ReturnToNormalMode == kTrue;
-    c.Check4 = h.MouseLedgerLines == kTrue;
-    c.Check5 = h.WarningSounds == kTrue;
+    settlePreferenceFlags(h, PreferencesFrom::PieceFile);
     score_.LineDirectory = loaded->Directory;
     readPieceLines(bytes, *loaded, score_.LineTable);
     score_.PieceName.assign(trimBlanks(name));

@@ -23,15 +23,17 @@ std::string versionCaption(int fileVersion);
 class PieceCommands {
   public:
     PieceCommands(Score& score, PieceHost& host, Dialogs& dialogs, std::string programFolder);
+    const std::string& programFolder() const { return programFolder_; }
 
     // Writes the open piece as it stands to `path` (the piece's own file without one).
     // False (with a message shown) when the file could not be written; the previous file
     // is then left as it was. Nothing is stored or mended first: that is the document's
     // sequence of a save.
     bool writePieceFile(const std::string& path = {});
-    // True when a save now would write bytes other than the file's (no such file counts
-    // too). Unstored edits of the line shown are the line editor's to tell.
-    bool pieceDiffersFromFile() const;
+    // The piece's clean state is what it was as opened or last written: true when a save
+    // now would write other bytes, or the piece was never written. Unstored edits of the
+    // line shown are the line editor's to tell.
+    bool pieceDiffersFromClean() const;
     // "Aç": a piece file chosen and opened, or a new piece made under a new name.
     void Mn_aç_Click();
     // "Farklı kaydet": a name other than the piece's chosen, the piece written there
@@ -69,6 +71,7 @@ class PieceCommands {
     bool savedPrevious_ = false;
     // The file's bytes both ways, kept so each save and open reuses their memory.
     std::vector<std::uint8_t> saveBuffer_;
+    std::vector<std::uint8_t> cleanBytes_;
     std::vector<std::uint8_t> openBuffer_;
 };
 

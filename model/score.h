@@ -23,23 +23,15 @@ constexpr int kLineCapacity = 126;     // SatırKapasitesi
 // The most elements the editors put in a line (the record holds two more slots).
 constexpr int kMaxLineElements = 60;
 
-// The preferences dialog's controls are the live settings; until the dialog exists
-// (and behind it afterwards) this is their state. Item numbers are those of the
-// option arrays: Option3 syllable 0..3, saz 10..12, dolap 20..22; Option4 screen
-// 1..3, print 11..13; Option6 0..2, -1 when none is ticked.
-struct PreferenceControls {
-    bool Option1 = true;  // triplet style "Triole"
-    bool Option2 = false;
-    int Option3Syllable = 0;
-    int Option3Saz = 11;
-    int Option3Dolap = 20;
-    int Option4Screen = 2;
-    int Option4Print = 12;
-    int Option6 = 1;
-    bool Check1 = true;  // return to normal mode
-    bool Check4 = true;  // ledger lines at the mouse tip
-    bool Check5 = true;  // warning sounds
-};
+// The piece's preferences live in its header and nowhere else: the dialog shows them, the
+// drawing and the editing read them there, a save writes them as they are. Its flags hold
+// true (-1) or false (0) once a piece is open or made (settlePreferenceFlags).
+inline bool curvedTriplets(const PieceHeader& h) { return h.TripletOption != 0; }
+inline bool returnsToNormalMode(const PieceHeader& h) { return h.ReturnToNormalMode != 0; }
+inline bool ledgerLinesAtPointer(const PieceHeader& h) { return h.MouseLedgerLines != 0; }
+inline bool warningSoundsOn(const PieceHeader& h) { return h.WarningSounds != 0; }
+// The syllables' place under their notes (0..2), -1 for a value no choice stands for.
+inline int lyricPlacement(const PieceHeader& h) { return h.LyricPlacement <= 2 ? h.LyricPlacement : -1; }
 
 // Rows of a line table. A blank LineRecord is all zero bytes, so new rows are left as the
 // zeroed memory calloc hands out instead of being written one by one: a table that a file
@@ -132,10 +124,6 @@ struct Score {
     bool NoPromptOnClose = false;
     PreferencesRecord Preferences;
     std::array<LineDirectoryEntry, kLineCapacity> LineDirectory{};
-    PreferenceControls Controls;
-    // Tie thicknesses the main window keeps (elipsgöbekkalın1x / 3x).
-    int TieWidth1x = 2;
-    int TieWidth3x = 2;
     // Pieces opened or begun in this run; what is told once per piece keys on it.
     int Openings = 0;
 

@@ -40,6 +40,10 @@ constexpr int kPreviewWidth = 669;
 constexpr int kTitleBandWidth = 1500, kTitleBandHeight = 540;
 constexpr int kTitleRowHeight = 30;  // the least title row of the halved band
 constexpr int kLineHandleLeft = 687, kAreaHandleLeft = 696;
+// What the page view's sliders can show of a page's record: the first line's height and the
+// lines' spacing. A record beyond them is drawn, and kept, at the nearest value they show.
+constexpr int kPageLevelLeast = 0, kPageLevelMost = 500;
+constexpr int kPageSpacingLeast = 50, kPageSpacingMost = 255;
 
 // The rows of memory the preview keeps: a strip for every line of a full piece.
 int previewCapacityRows(int stripSpacing);

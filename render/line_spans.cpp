@@ -263,7 +263,7 @@ void LineRenderer::syllables(const LineScale& sc) {
     if (!sc.zoom && verseCopies_[0].empty()) return;
     c.setFont(headerFont(3, sc.factor));
     const VerseRows rows = verseRows(sc, state_.StaffOriginY, ln.SyllableOffset, fontSize(3));
-    const int placement = score_.Controls.Option6;
+    const int placement = lyricPlacement(score_.Header);
     if (sc.zoom) c.setFontTransparent(false);
     // Measuring text is slow and the font stays the same for every syllable.
     const int dotWidth = c.textWidth(QStringLiteral("."));
@@ -438,7 +438,7 @@ void LineRenderer::triplets(const LineScale& sc, CurveSelection seçilen) {
         f.size = f3.size;
         c.setFont(f);
     }
-    const bool curved = score_.Controls.Option1;
+    const bool curved = curvedTriplets(score_.Header);
     for (int i = 1; i <= count; ++i) {
         const ElementRecord& a = ln.Elements[i];
         if (a.Triplet.Marker != 1) continue;
@@ -619,7 +619,7 @@ void LineRenderer::layOutCurveHandles(LineRecord& ln) {
     for (int i = 1; i <= count; ++i)
         if (const auto k = continuationCurve(sc, i, placeOf(sc, ln.Elements[i]))) keep(*k);
     visitSlurs(sc, keep);
-    if (!score_.Controls.Option1) return;  // straight brackets have no handle
+    if (!curvedTriplets(score_.Header)) return;  // straight brackets have no handle
     for (int i = 1; i + 2 <= count; ++i)
         if (ln.Elements[i].Triplet.Marker == 1) keep(tripletCurve(sc, i));
 }

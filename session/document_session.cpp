@@ -263,7 +263,10 @@ void DocumentSession::lineLookChanged() {
     pages_.sayfa_hazırla();
     canvases.state.setScale(kEditLineScale);
     if (editing()) {
-        drawEditedLine();
+        // The panels above and below show their lines in the new look too, and the line
+        // shown keeps its cursor.
+        showingLine(lineEditor_.line());
+        lineEditor_.drawWithCursor();
         lineEditor_.relaidOut(layOut);
     }
     window_.rowsChanged();

@@ -253,6 +253,51 @@ class DocumentSession : private PieceHost,
     std::optional<std::string> confirmTitles(const std::array<TitleBox, 9>& boxes);
     std::optional<std::string> confirmLyricBlock(int n, const std::string& text, const std::string& page);
 
+    // --- Changes of the piece ------------------------------------------------------------------------
+    // Each of these is one change of the piece: its records change, then everything that
+    // shows them is drawn again at once (the page view, the preview strips, the edit view
+    // with its neighbours), and the piece differs from its clean state until it is written.
+    // The preferences, as the header holds them: line styles 0..3 (syllable) and 0..2, tie
+    // widths 1..3, the lyric placement 0..2, the others 0 or 1.
+    enum class Preference {
+        TripletCurved,
+        LineStyleSyllable,
+        LineStyleSaz,
+        LineStyleDolap,
+        TieWidthScreen,
+        TieWidthPrint,
+        LyricPlacement,
+        ReturnToNormalMode,
+        MouseLedgerLines,
+        WarningSounds,
+    };
+    void setPreference(Preference preference, int value);
+    // "Tercihlerim bu eserde ve her yeni açılan eserde geçerli olsun": the piece's
+    // preferences become those of every new piece. The refusal, or nothing.
+    std::optional<std::string> keepPreferencesForNewPieces();
+    // The page view's sliders: the first line's height and the lines' spacing.
+    void movePageLevel(int value);
+    void movePageSpacing(int value);
+    // "Satır İleri" and "Satır Geri": the page shown gives its last line to the next page, or
+    // takes the next page's first; "Eşitle" closes the gaps between its lines.
+    void giveLineToNextPage();
+    void takeLineFromNextPage();
+    void closePageGaps();
+    // The handle drags of the page view, by the pixels moved since the last move.
+    void dragTitle(int i, double dy);
+    void dragLyric(int i, double dx, double dy);
+    void dragLine(int n, double dy);
+    void dragArea(int n, double dy);
+    // The channel choice of line playback (0..3).
+    void chooseLinePlaybackChannels(int channels);
+    // The print scale of the output page (0.9, 1.0, 1.1): no change of the piece.
+    void choosePrintScale(float scale);
+    // "markaj": the page's handles shown or hidden.
+    void toggleHandles();
+    // The piece differs from its clean state (as opened or last written), or the line shown
+    // or a window of the edit view holds edits not yet stored: what the closing question asks.
+    bool pieceChanged() const;
+
     // --- Output -------------------------------------------------------------------------------------
     // The page shown composed at output scale (JPG, BMP, the printer).
     const QImage& composeOutputPage();
@@ -275,7 +320,7 @@ class DocumentSession : private PieceHost,
 
     // --- PageHost -----------------------------------------------------------------------------
     void drawZoomLine(const LineRecord& line) override;
-    void setPageSliders(int top, int spacing) override { window_.setPageSliders(top, spacing); }
+    void setPageSliders(int top, int spacing) override;
     void previewResized() override { window_.previewResized(); }
     void overviewResized() override { window_.overviewResized(); }
     void pageComposed() override { window_.pageComposed(); }
@@ -354,6 +399,18 @@ class DocumentSession : private PieceHost,
     // Their typed texts that a "Yes" stores go into the line.
     void applyWindows();
     void closeWindows();
+    // What a change of the piece shows anew: nothing (a setting no drawing reads), the page
+    // (which the page code composes as it changes it), or every line of the piece.
+    enum class Redraw { Nothing, Page, EveryLine };
+    // The one way a change of the piece is made: a choice waiting for its press settles
+    // first, the change runs, and what shows the piece follows.
+    template <class Change>
+    void changePiece(Redraw redraw, Change&& change) {
+        if (editing()) lineEditor_.settlePending();
+        change();
+        pieceChangeDrawn(redraw);
+    }
+    void pieceChangeDrawn(Redraw redraw);
     // Something of the piece that every line is drawn with changed (a font, the user key
     // signature): every row is laid out in it and every strip drawn with it, so the page,
     // its output and the edit view show each line alike. No edit of the line shown.

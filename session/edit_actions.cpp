@@ -170,7 +170,7 @@ CanvasRelease DocumentSession::rangeReleased() {
             return {CanvasRelease::HairpinPanel, middle, 60};
         }
         case EditMode::SyllableLine:
-            syllableLineRange(line, editor_, *this, score_.Controls.Check1);
+            syllableLineRange(line, editor_, *this, returnsToNormalMode(score_.Header));
             return {};
         case EditMode::Volta: {
             // A press and release on one point drew nothing and refuses nothing.
@@ -339,7 +339,7 @@ void DocumentSession::beamWindowCommand(BeamCommand command) {
                 drawEditedLine();
                 break;
             case BeamCommand::Accept:
-                if (score_.Controls.Check1) returnToNormalMode();
+                if (returnsToNormalMode(score_.Header)) returnToNormalMode();
                 beamWindowAccept(line, editor_, *this);
                 break;
             case BeamCommand::Cancel:
@@ -350,7 +350,8 @@ void DocumentSession::beamWindowCommand(BeamCommand command) {
 }
 
 void DocumentSession::acceptHairpin() {
-    editAction([&] { crescendoAccept(score_.CurrentLine, editor_, score_.Controls.Check1, *this); });
+    editAction(
+        [&] { crescendoAccept(score_.CurrentLine, editor_, returnsToNormalMode(score_.Header), *this); });
 }
 
 void DocumentSession::dropHairpin() {
@@ -364,7 +365,7 @@ void DocumentSession::labelRepeatBracket(int index) {
             return;
         }
         repeatBracketLabel(score_.CurrentLine, editor_, index, canvases.Picture1.width(),
-                           score_.Controls.Check1, *this);
+                           returnsToNormalMode(score_.Header), *this);
     });
 }
 

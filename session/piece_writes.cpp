@@ -65,7 +65,7 @@ bool DocumentSession::storeLine() {
     rowsChanged({n});
     if (saved) {
         lineEditor_.stored();
-        if (score_.Controls.Check5) {
+        if (warningSoundsOn(score_.Header)) {
             window_.playTwoToneBeep(440, 660, 3000);
             window_.playTwoToneBeep(660, 990, 3000);
         }

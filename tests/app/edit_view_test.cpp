@@ -154,7 +154,7 @@ TEST_F(EditViewTest, PointerPositionAndPointers) {
 }
 
 TEST_F(EditViewTest, LedgerLinesAtThePointer) {
-    score().Controls.Check4 = true;
+    score().Header.MouseLedgerLines = kTrue;
     QTest::mouseMove(canvas, at(500, 35));  // position 5: lines at 50 and 40
     const QImage& img = w().picture1Canvas().image();
     EXPECT_LT(qGray(img.pixel(500, 40)), 128);
@@ -339,11 +339,11 @@ namespace zelmor::testing {
 namespace {
 
 TEST_F(EditViewTest, AClickedNoteSoundsWhenWarningSoundsAreOn) {
-    score().Controls.Check5 = false;
+    score().Header.WarningSounds = kFalse;
     p.beeps.clear();
     click(300, 70);
     EXPECT_TRUE(p.beeps.empty());
-    score().Controls.Check5 = true;
+    score().Header.WarningSounds = kTrue;
     click(400, 75);  // position 13
     ASSERT_EQ(p.beeps.size(), 1u);
     const double f = p.program->pitch.StaffFrequencyTable[13][kStaffSteps];

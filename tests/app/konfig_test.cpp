@@ -58,7 +58,7 @@ TEST_F(KonfigTest, IsModelessAndShowsThePieceSettings) {
     EXPECT_TRUE(control<QRadioButton>("Option4(12)")->isChecked());
     EXPECT_TRUE(control<QRadioButton>("Option6(1)")->isChecked());
     EXPECT_TRUE(control<QCheckBox>("Check5")->isChecked());
-    EXPECT_TRUE(p->program->score.Controls.Check5);
+    EXPECT_TRUE(warningSoundsOn(p->program->score.Header));
 }
 
 // The pointer choice starts on the round target, the pointer the editor shows before
@@ -86,7 +86,7 @@ TEST_F(KonfigTest, KaydetWritesTheHeaderSettingsByteForByte) {
 TEST_F(KonfigTest, ClearingWarningSoundsSilencesAtOnceAndIsStored) {
     startWithPiece();
     click("Check5");
-    EXPECT_FALSE(p->program->score.Controls.Check5);
+    EXPECT_FALSE(warningSoundsOn(p->program->score.Header));
     p->window().ikazYaz("deneme");
     EXPECT_TRUE(p->beeps.empty());
     click("CmdKaydet");
@@ -95,16 +95,14 @@ TEST_F(KonfigTest, ClearingWarningSoundsSilencesAtOnceAndIsStored) {
     EXPECT_EQ(readFile(p->path("Tercih.dat")), want);
 }
 
-TEST_F(KonfigTest, HandlersWriteTheHeaderAndTheWindow) {
+TEST_F(KonfigTest, ChoicesWriteThePiecesHeader) {
     startWithPiece();
     Score& sc = p->program->score;
     click("Option4(13)");
     click("Option4(12)");
     EXPECT_EQ(sc.Header.TieWidthPrint, 2);
-    EXPECT_EQ(sc.TieWidth3x, 2);
     click("Option4(3)");
     EXPECT_EQ(sc.Header.TieWidthScreen, 3);
-    EXPECT_EQ(sc.TieWidth1x, 3);
     click("Option3(22)");
     click("Option3(10)");
     click("Option3(3)");

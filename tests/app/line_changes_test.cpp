@@ -465,7 +465,7 @@ TEST_F(LineChanges, AHeaderFontIsAChangeOfThePieceDrawnEverywhereAtOnce) {
     editLine();
     typeVerse("Ney le ri Ney le ri Ney le ri Ney le ri");
     button("Command2");
-    ASSERT_FALSE(w().pieceCommands().pieceDiffersFromFile());
+    ASSERT_FALSE(w().session().pieceChanged());
     const QImage& preview = w().canvases().önizleme.image();
     auto strip = [&] { return preview.copy(0, 0, preview.width(), kStripHeight); };
     for (const Case& c : cases) {
@@ -480,7 +480,7 @@ TEST_F(LineChanges, AHeaderFontIsAChangeOfThePieceDrawnEverywhereAtOnce) {
         EXPECT_NE(w().picture1Canvas().image(), canvasBefore) << "the edit canvas in the new font";
         EXPECT_NE(strip(), stripBefore) << "the page's strip of the line in the new font";
         EXPECT_TRUE(sameStoredContent(score().line(1), line())) << "the row laid out as the line shown";
-        EXPECT_TRUE(w().pieceCommands().pieceDiffersFromFile()) << "the closing question asks";
+        EXPECT_TRUE(w().session().pieceChanged()) << "the closing question asks";
         // GERİ AL takes back the verse typed before, not the font.
         button("Command26(0)");
         EXPECT_EQ(fontChoiceOf(score().Header.Fonts[c.record]), c.font);

@@ -247,7 +247,7 @@ TEST(LineStore, OnlyASavedLineClearsTheReminderAndPlaysTheStoredTones) {
         w.session().lineEditor().change([&] { buildSampleLine(sc.CurrentLine, 4); });
         auto* reminder = p.find<QPushButton>("Command12");
         ASSERT_FALSE(reminder->isHidden());
-        sc.Controls.Check5 = true;
+        sc.Header.WarningSounds = kTrue;
         p.beeps.clear();
         p.dialogs.shown.clear();
 

@@ -87,7 +87,7 @@ class SelectionToolsTest : public ::testing::Test {
 
 TEST_F(SelectionToolsTest, SelectionBoxIsAnOutlineThatStaysWhileThePointerMoves) {
     // Ledger lines at the pointer put the kept canvas back on every move.
-    p.program->score.Controls.Check4 = true;
+    p.program->score.Header.MouseLedgerLines = kTrue;
     // A dotted note leaves the canvas's fill solid, as many marks do.
     E(2).Dot = 1;
     w().redrawCurrentLine();

@@ -66,7 +66,7 @@ TEST(StartUp, LeavesTheWindowWaitingForAPiece) {
     EXPECT_FALSE(w.PerformanceViewActive);
     EXPECT_FALSE(p.program->score.pieceOpen());
     // Until a piece sets them, warning sounds are off.
-    EXPECT_FALSE(p.program->score.Controls.Check5);
+    EXPECT_FALSE(warningSoundsOn(p.program->score.Header));
 
     // The sound tables and the codec stream object exist.
     EXPECT_TRUE(p.program->sound.built);

@@ -31,8 +31,8 @@ struct SampleImage : DrawFixture {
         score.Header.Fonts[5].FontBold = kTrue;
         score.Header.Fonts[2].FontName.assign("DejaVu Sans");
         score.Header.Fonts[2].FontSize = 10;
-        score.TieWidth1x = 2;
-        score.TieWidth3x = 2;
+        score.Header.TieWidthScreen = 2;
+        score.Header.TieWidthPrint = 2;
         line.EndBar = 5;
         auto set = [&](int i, int kind, int x, int sub = 0, const char* stem = "d") {
             ElementRecord& e = line.Elements[static_cast<std::size_t>(i)];

@@ -8,8 +8,8 @@ namespace {
 struct Slurs : DrawFixture {
     void SetUp() override {
         editScale();
-        score.TieWidth1x = 1;
-        score.TieWidth3x = 1;
+        score.Header.TieWidthScreen = 1;
+        score.Header.TieWidthPrint = 1;
         for (int i = 1; i <= 6; ++i) {
             element(i).Kind = static_cast<std::uint8_t>(10 + i);
             element(i).X = static_cast<std::int16_t>(100 * i);
@@ -142,7 +142,7 @@ TEST_F(Slurs, CrestAndTroughLimits) {
 
 TEST_F(Slurs, WidthSettingsThickenEveryArc) {
     for (int w : {0, 1, 2, 3}) {
-        score.TieWidth1x = w;
+        score.Header.TieWidthScreen = w;
         EXPECT_EQ(plan(100, 140, 80, 80, 0.3f).arcs.size(), static_cast<std::size_t>(std::max(1, w))) << w;
         EXPECT_EQ(plan(100, 200, 100, 50, 0.3f).arcs.size(), static_cast<std::size_t>(2 * std::max(1, w)))
             << w;
@@ -163,13 +163,13 @@ TEST_F(Slurs, WidthSettingsThickenEveryArc) {
     expectArc(s.arcs[5], s.arcs[3].cx, 120, R2 + 1, 1.5708f, 3.1416f, (R2 + 1) / r2);
     // Zoom: three-pixel pen and steps.
     zoomScale();
-    score.TieWidth3x = 2;
+    score.Header.TieWidthPrint = 2;
     const CurvePlan z = plan(200, 280, 160, 160, 0.25f);
     EXPECT_EQ(z.lineWidth, 3);
     expectArc(z.arcs[1], 240, 160, 40, 0.0001f, 3.1416f, 13.0f / 40);
     // A very flat curve leaves out the inner extra arc, which would have no height.
     editScale();
-    score.TieWidth1x = 3;
+    score.Header.TieWidthScreen = 3;
     EXPECT_EQ(plan(100, 140, 80, 80, 0.04f).arcs.size(), 2u);
 }
 

@@ -237,9 +237,7 @@ TEST(Preferences, TercihFileFeedsTheNewPieceAndFallsBackPerField) {
                                         h.TieWidthScreen,   h.TieWidthPrint,  h.LyricPlacement};
         EXPECT_EQ(got, c.bytes) << c.name;
         EXPECT_EQ(h.TripletOption, c.triplet) << c.name;
-        EXPECT_EQ(s.Controls.Option2, c.option2) << c.name;
-        EXPECT_EQ(s.Controls.Option3Saz, c.bytes[1] + 10) << c.name;
-        EXPECT_EQ(s.Controls.Option4Print, c.bytes[4] + 10) << c.name;
+        EXPECT_EQ(!curvedTriplets(h), c.option2) << c.name;
         EXPECT_EQ(s.FileVersion, 1531) << c.name;
     }
 }

@@ -138,9 +138,10 @@ TEST(PieceCommands, OnlyANameThatHoldsNothingStartsANewPiece) {
     }
 }
 
-// The piece differs from its file exactly when a save now would write something the file
-// does not hold; the closing question asks only then.
-TEST(PieceCommands, ThePieceDiffersFromItsFileOnlyWhereASaveWouldChangeIt) {
+// The piece differs from its clean state (as last written or opened) exactly when a save now
+// would write something else; the closing question asks only then. What happens to the file
+// behind the program's back is no change of the user's.
+TEST(PieceCommands, ThePieceDiffersFromItsCleanStateOnlyWhereASaveWouldChangeIt) {
     struct Case {
         const char* name;
         std::function<void(Bench&)> after;  // what happens after the save
@@ -152,22 +153,29 @@ TEST(PieceCommands, ThePieceDiffersFromItsFileOnlyWhereASaveWouldChangeIt) {
         {"a line of the piece", [](Bench& t) { t.score.line(4).Count = 1; }, true},
         {"a title", [](Bench& t) { t.score.Header.Titles[0].Text.assign("Peşrev"); }, true},
         {"a preference the header takes when saved",
-         [](Bench& t) { t.score.Controls.Check5 = !t.score.Controls.Check5; }, true},
+         [](Bench& t) { t.score.Header.WarningSounds = ~t.score.Header.WarningSounds; }, true},
+        {"a title changed and changed back",
+         [](Bench& t) {
+             const auto before = t.score.Header.Titles[0].Text;
+             t.score.Header.Titles[0].Text.assign("Peşrev");
+             t.score.Header.Titles[0].Text = before;
+         },
+         false},
         {"the file changed by someone else",
-         [](Bench& t) { std::ofstream(t.path("Eser.EVD"), std::ios::app) << "x"; }, true},
-        {"the file gone", [](Bench& t) { fs::remove(t.path("Eser.EVD")); }, true},
+         [](Bench& t) { std::ofstream(t.path("Eser.EVD"), std::ios::app) << "x"; }, false},
+        {"the file gone", [](Bench& t) { fs::remove(t.path("Eser.EVD")); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bench t;
         t.createNew("Eser.EVD");
-        EXPECT_TRUE(t.commands.pieceDiffersFromFile()) << "a new piece has no file yet";
+        EXPECT_TRUE(t.commands.pieceDiffersFromClean()) << "a new piece has no file yet";
         t.score.line(3).Count = 2;
         t.score.line(3).Elements[1].Kind = 12;
         ASSERT_TRUE(t.commands.writePieceFile());
         c.after(t);
         const auto file = readAll(t.path("Eser.EVD"));
-        EXPECT_EQ(t.commands.pieceDiffersFromFile(), c.differs);
+        EXPECT_EQ(t.commands.pieceDiffersFromClean(), c.differs);
         EXPECT_EQ(readAll(t.path("Eser.EVD")), file) << "the comparison writes nothing";
     }
 }

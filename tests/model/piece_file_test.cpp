@@ -292,7 +292,7 @@ TEST(PieceFile, OpensAnIndependentFixtureAndSavesItByteForByte) {
     EXPECT_EQ(readBytes(t.path("Fasıl.EVD")), file);
 }
 
-TEST(PieceFile, OpenSetsThePreferenceControlsFromTheHeader) {
+TEST(PieceFile, OpenSettlesThePreferencesTheHeaderHolds) {
     Bench t;
     Bytes file = fixtureFile();
     file[kHeader + 12389] = 0;  // a tie width of 0 becomes 2
@@ -307,20 +307,19 @@ TEST(PieceFile, OpenSetsThePreferenceControlsFromTheHeader) {
     putText(file, kHeader + 11929, "Eski", 16);  // the line passage is repaired
     writeBytes(t.path("a.EVD"), file);
     t.open(t.path("a.EVD"));
-    const PreferenceControls& c = t.score.Controls;
-    EXPECT_EQ(t.score.TieWidth1x, 2);
-    EXPECT_EQ(t.score.TieWidth3x, 3);
-    EXPECT_EQ(c.Option4Screen, 2);
-    EXPECT_EQ(c.Option4Print, 13);
-    EXPECT_EQ(c.Option6, 2);
-    EXPECT_TRUE(c.Option1);
-    EXPECT_FALSE(c.Option2);
-    EXPECT_FALSE(c.Check1);
-    EXPECT_FALSE(c.Check4);
-    EXPECT_TRUE(c.Check5);
-    EXPECT_EQ(c.Option3Syllable, 3);
-    EXPECT_EQ(c.Option3Saz, 11);
-    EXPECT_EQ(c.Option3Dolap, 22);
+    const PieceHeader& h = t.score.Header;
+    EXPECT_EQ(h.TieWidthScreen, 2);
+    EXPECT_EQ(h.TieWidthPrint, 3);
+    EXPECT_EQ(lyricPlacement(h), 2);
+    EXPECT_EQ(h.TripletOption, kTrue) << "a save writes the tick as true";
+    EXPECT_TRUE(curvedTriplets(h));
+    EXPECT_EQ(h.ReturnToNormalMode, kFalse) << "1 is no tick in a piece file";
+    EXPECT_FALSE(returnsToNormalMode(h));
+    EXPECT_FALSE(ledgerLinesAtPointer(h));
+    EXPECT_TRUE(warningSoundsOn(h));
+    EXPECT_EQ(h.LineStyles.Syllable, 3);
+    EXPECT_EQ(h.LineStyles.Saz, 1);
+    EXPECT_EQ(h.LineStyles.Dolap, 2);
     EXPECT_EQ(t.score.Header.LinePassage.Name.trimmed(), "Satır");
     EXPECT_EQ(t.score.Header.LinePassage.Voice[0].trimmed(), "KANUN");
     EXPECT_EQ(t.score.Header.LinePassage.TempoIn, 80);

@@ -18,7 +18,7 @@ struct LinePictures : DrawFixture {
     LinePictures() {
         eseratamaları(score, "/nonexistent-program-folder");
         satıratamaları(score.CurrentLine);
-        score.Controls.Option6 = 0;
+        score.Header.LyricPlacement = 0;
     }
 
     ElementRecord& add(int kind, int noteValue = 4, char stem = 'd', int width = 12) {

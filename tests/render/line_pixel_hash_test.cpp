@@ -285,8 +285,8 @@ class LinePixelHashTest : public ::testing::TestWithParam<Case>, protected Sampl
 TEST_P(LinePixelHashTest, PixelsStayAsPinned) {
     const Case& c = GetParam();
     satıratamaları(score.CurrentLine);
-    score.Controls.Option6 = c.placement;
-    score.Controls.Option1 = c.curvedTriplets;
+    score.Header.LyricPlacement = c.placement;
+    score.Header.TripletOption = c.curvedTriplets ? kTrue : kFalse;
     score.Header.LineStyles =
         LineStyleOptions{static_cast<std::uint8_t>(c.style), static_cast<std::uint8_t>(c.style),
                          static_cast<std::uint8_t>(c.style)};

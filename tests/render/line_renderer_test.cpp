@@ -93,7 +93,7 @@ class LineRendererTest : public ::testing::Test {
     LineRendererTest() {
         eseratamaları(score, "/nonexistent-program-folder");
         satıratamaları(score.CurrentLine);
-        score.Controls.Option6 = 0;
+        score.Header.LyricPlacement = 0;
     }
 
     ElementRecord& add(int kind, int noteValue = 4, char stem = 'd', int width = 12) {
@@ -428,7 +428,7 @@ TEST_F(LineRendererTest, TheLayoutWritesItsOwnFieldsAndTheDrawingsNothing) {
     el(3).Slur[0].Marker = 1, el(6).Slur[0].Marker = 3, el(6).Slur[0].Curvature = 0.3f;
     el(4).Slur[2].Marker = 1, el(8).Slur[2].Marker = 3, el(8).Slur[2].Curvature = 0.5f;
     el(5).Triplet.Marker = 1, el(6).Triplet.Marker = 2, el(7).Triplet.Marker = 3, el(7).Triplet.Curve = 0.3f;
-    score.Controls.Option1 = true;
+    score.Header.TripletOption = kTrue;
     el(4).Redraw = 1, el(5).Redraw = 3;  // marks are the owner's, not the layout's
     for (ElementRecord& e : score.CurrentLine.Elements) {
         e.X = 7;  // stale positions and handles
@@ -642,7 +642,7 @@ TEST_F(LineRendererTest, TripletsCurvedOrSquareAndOneThatRunsPastTheLine) {
     el(1).Triplet.Marker = 1, el(2).Triplet.Marker = 2, el(3).Triplet.Marker = 3;
     el(3).Triplet.Curve = 0.3f;
     el(4).Triplet.Marker = 1;  // its third note would be beyond Count
-    score.Controls.Option1 = true;
+    score.Header.TripletOption = kTrue;
     drawEdit();
     ASSERT_EQ(prim.arcs.size(), 1u);
     EXPECT_EQ(prim.arcs[0].layer, 5);
@@ -652,7 +652,7 @@ TEST_F(LineRendererTest, TripletsCurvedOrSquareAndOneThatRunsPastTheLine) {
     drawEdit(CurveSelection::curve(kTripletLayer, 1));
     EXPECT_TRUE(prim.arcs.empty());
 
-    score.Controls.Option1 = false;
+    score.Header.TripletOption = kFalse;
     drawEdit();
     const int xa = el(1).X + 8, xb = el(3).X + 4;
     EXPECT_TRUE(dark(edit(xa, 55)));                  // vertical from y 60 up to 44
@@ -673,13 +673,13 @@ TEST_F(LineRendererTest, MarksThatJoinElementsAreTheSameWhateverEndsTheLine) {
          [&] { el(1).Slur[0].Marker = 1, el(2).Slur[0].Marker = 3, el(2).Slur[0].Curvature = 0.4f; }},
         {"curved triplet", 3,
          [&] {
-             score.Controls.Option1 = true;
+             score.Header.TripletOption = kTrue;
              el(1).Triplet.Marker = 1, el(2).Triplet.Marker = 2, el(3).Triplet.Marker = 3;
              el(3).Triplet.Curve = 0.4f;
          }},
         {"square triplet", 3,
          [&] {
-             score.Controls.Option1 = false;
+             score.Header.TripletOption = kFalse;
              el(1).Triplet.Marker = 1, el(2).Triplet.Marker = 2, el(3).Triplet.Marker = 3;
          }},
         {"hairpin", 2,
@@ -723,7 +723,7 @@ TEST_F(LineRendererTest, ASlurOrTripletFromASmallNoteStartsAtItsHead) {
     el(1).Slur[2].Marker = 1, el(2).Slur[2].Marker = 3, el(2).Slur[2].Curvature = 0.4f;
     el(1).Triplet.Marker = 1, el(2).Triplet.Marker = 2, el(3).Triplet.Marker = 3;
     el(3).Triplet.Curve = 0.4f;
-    score.Controls.Option1 = true;
+    score.Header.TripletOption = kTrue;
     drawEdit();
     ASSERT_EQ(prim.arcs.size(), 2u);
     EXPECT_FLOAT_EQ(prim.arcs[0].x1, el(1).X + 6.0f);
@@ -760,7 +760,7 @@ TEST_F(LineRendererTest, SyllablePlacementAndVerseCopies) {
                 if (dark(edit(x, y))) return x;
         return -1;
     };
-    score.Controls.Option6 = 0;
+    score.Header.LyricPlacement = 0;
     drawEdit();
     EXPECT_EQ(score.CurrentLine.Verses[0].trimmed(), "Le  la");
     EXPECT_EQ(std::string(score.CurrentLine.Verses[0].raw().substr(0, 6)), "Le  la");
@@ -775,10 +775,10 @@ TEST_F(LineRendererTest, SyllablePlacementAndVerseCopies) {
     f3.bold = r3.FontBold != 0;
     f3.italic = r3.FontItalic != 0;
     const int w = measureTextWidth(f3, QStringLiteral("Le"));
-    score.Controls.Option6 = 1;
+    score.Header.LyricPlacement = 1;
     drawEdit();
     EXPECT_NEAR(leftmostInk(x - 40, x + 40), l0 - w, 1);
-    score.Controls.Option6 = 2;
+    score.Header.LyricPlacement = 2;
     drawEdit();
     EXPECT_NEAR(leftmostInk(x - 40, x + 40), l0 - w / 2.0, 1);
 }

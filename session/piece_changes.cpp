@@ -1,0 +1,149 @@
+// The changes of the piece outside its lines: the preferences, the page view's records and
+// the playback channel. Each goes through changePiece, which settles the line shown first
+// and then draws again what shows the piece; whether the piece differs from its clean state
+// is asked of the bytes a save would write, so no change has to remember to say so.
+
+#include <algorithm>
+#include <filesystem>
+
+#include "model/preferences_file.h"
+#include "session/document_session.h"
+
+namespace zelmor {
+
+void DocumentSession::pieceChangeDrawn(Redraw redraw) {
+    if (!score_.pieceOpen()) return;
+    switch (redraw) {
+        case Redraw::Nothing:
+            break;
+        case Redraw::EveryLine:
+            lineLookChanged();
+            // The page view composes its page from the strips just drawn.
+            if (view_ == DocumentView::Page) pages_.SayfaYaz(false, false);
+            window_.pageDrawn();
+            break;
+        case Redraw::Page:
+            window_.pageDrawn();
+            break;
+    }
+}
+
+void DocumentSession::setPreference(Preference preference, int value) {
+    PieceHeader& h = score_.Header;
+    std::uint8_t* byte = nullptr;
+    Bool16* flag = nullptr;
+    int lo = 0, hi = 0;
+    switch (preference) {
+        case Preference::TripletCurved:
+            flag = &h.TripletOption;
+            break;
+        case Preference::LineStyleSyllable:
+            byte = &h.LineStyles.Syllable, hi = 3;
+            break;
+        case Preference::LineStyleSaz:
+            byte = &h.LineStyles.Saz, hi = 2;
+            break;
+        case Preference::LineStyleDolap:
+            byte = &h.LineStyles.Dolap, hi = 2;
+            break;
+        case Preference::TieWidthScreen:
+            byte = &h.TieWidthScreen, lo = 1, hi = 3;
+            break;
+        case Preference::TieWidthPrint:
+            byte = &h.TieWidthPrint, lo = 1, hi = 3;
+            break;
+        case Preference::LyricPlacement:
+            byte = &h.LyricPlacement, hi = 2;
+            break;
+        case Preference::ReturnToNormalMode:
+            flag = &h.ReturnToNormalMode;
+            break;
+        case Preference::MouseLedgerLines:
+            flag = &h.MouseLedgerLines;
+            break;
+        case Preference::WarningSounds:
+            flag = &h.WarningSounds;
+            break;
+    }
+    // Three choices no drawing reads; every other one changes how lines are drawn.
+    const bool drawn = preference != Preference::ReturnToNormalMode &&
+                       preference != Preference::MouseLedgerLines && preference != Preference::WarningSounds;
+    const Redraw redraw = drawn ? Redraw::EveryLine : Redraw::Nothing;
+    if (flag) {
+        const Bool16 v = value != 0 ? kTrue : kFalse;
+        if (*flag != v) changePiece(redraw, [&] { *flag = v; });
+    } else if (value >= lo && value <= hi && *byte != value) {
+        changePiece(redraw, [&] { *byte = static_cast<std::uint8_t>(value); });
+    }
+}
+
+std::optional<std::string> DocumentSession::keepPreferencesForNewPieces() {
+    preferencesFromHeader(score_.Header, score_.Preferences);
+    const std::string path = (std::filesystem::path(commands_.programFolder()) / "Tercih.dat").string();
+    if (auto written = writePreferencesFile(path, score_.Preferences); !written.ok())
+        return "Tercihleriniz kaydedilemedi.\n\n" + written.error();
+    return std::nullopt;
+}
+
+void DocumentSession::movePageLevel(int value) {
+    if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.SeviyeSürgüsü_Change(value); });
+}
+
+void DocumentSession::movePageSpacing(int value) {
+    if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.SıklıkSürgüsü_Change(value); });
+}
+
+void DocumentSession::giveLineToNextPage() {
+    if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.but_Satır_İleri_Click(); });
+}
+
+void DocumentSession::takeLineFromNextPage() {
+    if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.but_Satır_Geri_Click(); });
+}
+
+void DocumentSession::closePageGaps() {
+    if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.But_TamSayfa_Click(); });
+}
+
+void DocumentSession::dragTitle(int i, double dy) {
+    if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.dragTitle(i, dy); });
+}
+
+void DocumentSession::dragLyric(int i, double dx, double dy) {
+    if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.dragLyric(i, dx, dy); });
+}
+
+void DocumentSession::dragLine(int n, double dy) {
+    if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.dragLine(n, dy); });
+}
+
+void DocumentSession::dragArea(int n, double dy) {
+    if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.dragArea(n, dy); });
+}
+
+void DocumentSession::chooseLinePlaybackChannels(int channels) {
+    if (channels < 0 || channels > 3) return;
+    changePiece(Redraw::Nothing,
+                [&] { score_.Header.LinePassage.Channels = static_cast<std::uint8_t>(channels); });
+}
+
+void DocumentSession::setPageSliders(int top, int spacing) {
+    // The page is drawn, and kept, at what its sliders can show.
+    PageRecord& pr =
+        score_.Header.Pages[static_cast<std::size_t>(std::clamp<int>(score_.CurrentPage, 1, 20) - 1)];
+    pr.TopY = static_cast<std::int16_t>(std::clamp(top, kPageLevelLeast, kPageLevelMost));
+    pr.LineSpacing = static_cast<std::uint8_t>(std::clamp(spacing, kPageSpacingLeast, kPageSpacingMost));
+    window_.setPageSliders(pr.TopY, pr.LineSpacing);
+}
+
+void DocumentSession::choosePrintScale(float scale) { pages_.PrintScale = scale; }
+
+void DocumentSession::toggleHandles() {
+    if (score_.pieceOpen()) pages_.but_markaj_Click();
+}
+
+bool DocumentSession::pieceChanged() const {
+    return score_.pieceOpen() && (hasUnstoredEdits() || commands_.pieceDiffersFromClean());
+}
+
+}  // namespace zelmor
