@@ -79,12 +79,10 @@ TEST_F(PageAndOutput, AStaleStripOrAnOldOutputIsFound) {
         const char* name;
         std::function<void(PageAndOutput&)> change;
     };
-    // The syllables' placement as the preferences set it, the header's and the drawing's.
+    // The syllables' placement as the header holds it, left as it is by the session.
     auto placement = [](int value) {
-        return [value](PageAndOutput& t) {
-            t.score.Header.LyricPlacement = static_cast<std::uint8_t>(value);
-            t.score.Controls.Option6 = value;
-        };
+        return
+            [value](PageAndOutput& t) { t.score.Header.LyricPlacement = static_cast<std::uint8_t>(value); };
     };
     auto syllableFont = [](double size) {
         return
@@ -101,7 +99,6 @@ TEST_F(PageAndOutput, AStaleStripOrAnOldOutputIsFound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PieceHeader header = score.Header;
-        const PreferenceControls controls = score.Controls;
         doc.drawPage(true, true);
         const QImage before = doc.composeOutputPage();
 
@@ -119,7 +116,6 @@ TEST_F(PageAndOutput, AStaleStripOrAnOldOutputIsFound) {
         EXPECT_LE(fresh.mismatched(), kPageMismatchAllowed) << fresh.describe();
 
         score.Header = header;
-        score.Controls = controls;
     }
 }
 
