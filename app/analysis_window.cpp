@@ -96,23 +96,21 @@ void AnalysisWindow::createControls() {
 }
 
 void AnalysisWindow::Form_Load() {
-    // 1. Caption and place.
     setWindowTitle(QString::fromUtf8("Eserin içerdiği notaların analizi "));
     move(33, 86);
     setFixedSize(kClientWidth, kClientHeight);
 
-    // 2. The column of ahenk buttons: 11 on top, then 3..10, then the transposing button.
+    // The column of ahenk buttons: 11 on top, then 3..10, then the transposing button.
     command1_[11]->move(1016, 316);
     for (int i = 3; i <= 10; ++i) command1_[i]->move(1016, 316 + 22 * (i - 2));
     command2_->setGeometry(command1_[10]->x(), command1_[10]->y() + 50, command1_[10]->width(), 25);
 
-    // 3, 4. The drawing order of the key is a constant; the census of the stored lines.
-    // 5. Bolahenk.
+    // The piece is counted from its stored lines and shown at Bolahenk, unshifted.
     AhenkShift_ = 0;
     recount();
     label2_->setText(QString::fromUtf8("Bolahenk"));
 
-    // 6. The key signature.
+    // A key that holds over the whole piece is named and drawn beside the counts.
     key_ = detectPieceKey(program_.score);
     if (key_.PieceKeyUniform) {
         if (auto message = pieceKeyMessage(key_))
@@ -135,10 +133,6 @@ void AnalysisWindow::recount() {
 void AnalysisWindow::showPictures() {
     for (PictureBox* b : {süreBox_, adetBox_, staffBox_}) b->update();
 }
-
-void AnalysisWindow::Graf_HazırlaAdet() { zelmor::Graf_HazırlaAdet(adet_); }
-
-void AnalysisWindow::Graf_HazırlaSüre() { zelmor::Graf_HazırlaSüre(süre_); }
 
 void AnalysisWindow::Graf_Ciz(std::int16_t DrcTrans) {
     zelmor::Graf_Ciz(census_, DrcTrans, adet_, süre_, userDecimalSeparator());
@@ -166,11 +160,6 @@ void AnalysisWindow::YeniDonanım() {
 
 void AnalysisWindow::Donat() {
     zelmor::Donat(staff_, ShownKeyAccidentals_, atlas_, program_.glyphs);
-    staffBox_->update();
-}
-
-void AnalysisWindow::ArzYaz(std::int16_t ArzNo) {
-    zelmor::ArzYaz(staff_, ArzNo, atlas_, program_.glyphs);
     staffBox_->update();
 }
 

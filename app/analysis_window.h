@@ -36,13 +36,10 @@ class AnalysisWindow : public QWidget {
 
     // Both histograms redrawn, the count bars moved by DrcTrans komas (the ahenk level's shift).
     void Graf_Ciz(std::int16_t DrcTrans);
-    void Graf_HazırlaAdet();
-    void Graf_HazırlaSüre();
     void Command1_Click(int Index);
     void Command2_Click();
     void YeniDonanım();
     void Donat();
-    void ArzYaz(std::int16_t ArzNo);
     // Staff position Prd's note class moved to koma drc, in every octave.
     void YeniMZR(std::uint8_t Prd, std::uint8_t drc);
 

@@ -260,15 +260,9 @@ void EditView::usulChosen(int row, const QString& text) {
 
 void EditView::wireLinePanel() {
     const MainControls& c = controls_;
-    const std::pair<QScrollBar*, LineSlider> sliders[] = {
-        {c.HScroll1, LineSlider::StartX},
-        {c.HScroll2, LineSlider::EndX},
-        {c.HScroll3, LineSlider::MaxSpacing},
-        {c.HScroll4, LineSlider::GroupUnit},
-        {c.HeceSürgüsü, LineSlider::SyllableOffset},
-    };
-    for (const auto& [bar, slider] : sliders) {
-        connect(bar, &QScrollBar::valueChanged, this, [this, slider = slider](int v) {
+    for (const LineSliderControl& s : kLineSliderControls) {
+        QScrollBar* bar = c.*s.bar;
+        connect(bar, &QScrollBar::valueChanged, this, [this, slider = s.slider](int v) {
             // While the loaded line's own values are pushed into the sliders there is
             // nothing to store, and a value the slider had to clip must not be written
             // back into the line.

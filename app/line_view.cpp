@@ -18,12 +18,10 @@
 namespace zelmor {
 
 void ARAYUZ::VScroll1_Change() {
-    QLineEdit* text2 = controls_.Text2;
-    text2->setText(QString::number(lineChooserValue()));
-    // Before a piece is open there is no line to load; the box only follows the bar.
-    if (!program_.score.pieceOpen()) return;
-    const int chosen = lineChooserValue();
-    if (session_->hasUnstoredEdits()) {
+    const int chosen = controls_.VScroll1->value();
+    controls_.Text2->setText(QString::number(chosen));
+    // Before a piece is open there is no line to load: the session only keeps the choice.
+    if (program_.score.pieceOpen() && session_->hasUnstoredEdits()) {
         QScrollBar* chooser = controls_.VScroll1;
         // The button held on an arrow or the thumb comes up over the question, never on
         // the chooser, whose repeat would go on choosing lines behind the answer: the
@@ -62,7 +60,7 @@ void ARAYUZ::lineShown(int i) {
         const QSignalBlocker quiet(c.VScroll1);
         c.VScroll1->setValue(i);
     }
-    c.Text2->setText(QString::number(lineChooserValue()));
+    c.Text2->setText(QString::number(i));
 }
 
 void ARAYUZ::Mn_SatırEdit_Click() { session_->showLineOfMenu(); }

@@ -19,6 +19,7 @@
 #include <array>
 
 #include "app/picture_box.h"
+#include "edit/line_commands.h"
 
 namespace zelmor {
 
@@ -120,6 +121,24 @@ struct MainControls {
     QLabel* GöstergeIsimEtiketi0 = nullptr;   // "GöstergeIsimEtiketi(0)"
     QListWidget* List5 = nullptr;
     QListWidget* List6 = nullptr;
+};
+
+// The line panel's sliders, 200 × 17 at x 734 of Frame3: which scroll bar shows which
+// value of the line, where it stands and how far its arrows and its track move it. The
+// panel is made, wired and filled from this one table.
+struct LineSliderControl {
+    const char* name;
+    QScrollBar* MainControls::*bar;
+    LineSlider slider;
+    int top;
+    int smallStep, pageStep;
+};
+inline constexpr LineSliderControl kLineSliderControls[] = {
+    {"HeceSürgüsü", &MainControls::HeceSürgüsü, LineSlider::SyllableOffset, 10, 1, 2},
+    {"HScroll1", &MainControls::HScroll1, LineSlider::StartX, 50, 2, 10},
+    {"HScroll2", &MainControls::HScroll2, LineSlider::EndX, 73, 1, 20},
+    {"HScroll3", &MainControls::HScroll3, LineSlider::MaxSpacing, 96, 1, 5},
+    {"HScroll4", &MainControls::HScroll4, LineSlider::GroupUnit, 119, 1, 10},
 };
 
 }  // namespace zelmor

@@ -32,9 +32,6 @@
 #include "edit/key_codes.h"
 #include "edit/line_commands.h"
 #include "model/measure_check.h"
-#include "model/passage_levels.h"
-#include "perform/playback_notes.h"
-#include "render/line_renderer.h"
 
 namespace zelmor {
 
@@ -104,14 +101,14 @@ bool ARAYUZ::endStart(const std::string& text, MsgIcon icon) {
 }
 
 bool ARAYUZ::Form_Load() {
-    // 1. Files are found in the program folder.
+    // Until a file dialog moves it, files are looked for in the program folder.
     program_.WorkingFolder = program_.programFolder;
-    pieceCommands().WorkingFolder = program_.programFolder;
+    session_->setWorkingFolder(program_.programFolder);
 
-    // 2. Caption.
+    // The caption carries the program's version until a piece names the window.
     setWindowTitle("Zelmor V" + QString::number(program_.ProgramVersion));
 
-    // 3. Screen check.
+    // The views are laid out at fixed pixel positions: a smaller screen cannot show them.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     if (screen.width() < 1280 || screen.height() < 768)
         return endStart(
@@ -119,74 +116,73 @@ bool ARAYUZ::Form_Load() {
             "sağ "
             "tıklayın, özellikler / ayarlar sekmesine gidin.");
 
-    // 5. The window fills the screen.
+    // The window fills the screen; the views sit on the surface below the menu bar.
     setGeometry(screen);
     surface_->setGeometry(0, menuBar()->sizeHint().height(), screen.width(),
                           screen.height() - menuBar()->sizeHint().height());
 
-    // 6, 7. Layout and the page view.
+    // The views' canvases and controls; the page view is the one shown first.
     EkranYerleşimi();
     ekransayfaiçin();
 
-    // 8. Pitch tables.
+    // The pitch tables that the note names and playback read.
     program_.pitch.BuildStaffFrequencyTable();
     program_.pitch.BuildStaffKomaTable();
     program_.pitch.BuildKomaFrequencyTable();
 
-    // 9. Pictures; 10. the write-and-select mode.
+    // The pictures shown before a piece opens; the editor starts writing eighth notes.
     drawStartPictures();
     editor.PenNoteValue = 8;
     controls_.Option1[7]->setChecked(true);
 
-    // 12. Stacking order.
+    // The page lies beneath the lists and the toolbar that open over it.
     controls_.sayfa->lower();
     for (QWidget* w :
          std::initializer_list<QWidget*>{controls_.List2, controls_.List1, controls_.Frame9, controls_.Text2})
         w->raise();
 
-    // 13, 14.
-    renk_tanıma_saati_.setInterval(100);
-    renk_tanıma_saati_.stop();
+    // The line panel under the edit canvas waits for a piece.
     controls_.Frame3->setEnabled(false);
 
-    // 15. Lock the menus.
+    // So do the menus and page controls that need one.
     MenuKilitle();
 
-    // 16. The undo file. A folder where it cannot be made ends the start with the reason.
+    // The undo file. A folder where it cannot be made ends the start with the reason.
     const std::string undoPath = program_.pathOf("temp.001");
     if (auto opened = program_.undo.open(undoPath); !opened.ok())
         return endStart("Zelmor çalışma dosyasını oluşturamadı:\n\n" + undoPath + "\n\n" + opened.error() +
                             "\n\nProğram klasörüne yazma izniniz olmalıdır. Proğram kapanacak.",
                         MsgIcon::Critical);
 
-    // 17-19.
+    // No history, no lines and no edit menu before a piece; the warning label shows red on
+    // white when a warning comes.
     program_.undo.UndoSlot = program_.undo.UndoCount = program_.undo.RedoCount = 0;
     setUndoButtons(false, false);
+    session_->pages().lineChooserMaximum = 0;
     setLineChooserMaximum(0);
     setMenuEnabled("Mn_düzen", false);
     controls_.Label7->hide();
     setColours(controls_.Label7, kRed, kWhite);
 
-    // 20. The codec stream object and the MPEG header reader; 21. the codec check.
+    // The codec objects that MP3 files go through; the start ends when the codec drivers
+    // cannot be listed.
     program_.acm.emplace();
     program_.mp3Header.emplace();
     if (!program_.services.enumAcmDrivers(program_.acmDrivers))
         return endStart("ACM Kodeksi değerlendirilemedi.", MsgIcon::Exclamation);
 
-    // 22.
+    // Without the symbol atlas's index nothing can be drawn.
     if (!loadSymbolIndex()) return false;
 
-    // 23-27.
     setStartValues();
 
-    // 28. Visible.
+    // Shown only once every check has passed.
     setGeometry(screen);
     show();
 
-    // 29, 30.
+    // After showing: a message about a damaged genus file appears over the window.
     loadGenera();
 
-    // 31. Shortcut reference.
     fillShortcutReference();
     return true;
 }
@@ -242,22 +238,16 @@ void ARAYUZ::drawStartPictures() {
     controls_.SatırSonuPenceresi->setImage(&c.SatırSonuPenceresi.image());
 }
 
-// --- PieceHost ------------------------------------------------------------------------------
+// --- SessionWindow: what the document session shows through the widgets ---------------------
 
 void ARAYUZ::setLineChooserMaximum(int maximum) {
-    vscroll1Max_ = maximum;
     // The bar keeps its minimum and value of 1 while no piece is open.
     QScrollBar* vs = controls_.VScroll1;
     vs->setRange(1, std::max(1, maximum));
     vs->setEnabled(maximum >= 1);
-    if (pageView_) pageView_->pages().lineChooserMaximum = maximum;
 }
 
-int ARAYUZ::lineChooserValue() const { return controls_.VScroll1->value(); }
-
 void ARAYUZ::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
-
-std::string ARAYUZ::pieceNameBox() const { return controls_.Text4->text().toStdString(); }
 
 void ARAYUZ::setPieceNameBox(const std::string& text) {
     controls_.Text4->setText(QString::fromStdString(text));
@@ -278,8 +268,6 @@ void ARAYUZ::setBusyCursor(bool busy) {
         QGuiApplication::restoreOverrideCursor();
 }
 
-std::string ARAYUZ::pageLabel() const { return controls_.sayfa_no_etiketi->text().toStdString(); }
-
 void ARAYUZ::pageDrawn() { pageView_->ButonDüzenle(); }
 
 void ARAYUZ::setPageSliders(int top, int spacing) { pageView_->setPageSliders(top, spacing); }
@@ -291,6 +279,9 @@ void ARAYUZ::overviewResized() { pageView_->overviewResized(); }
 void ARAYUZ::pageComposed() { pageView_->showComposedPage(); }
 
 void ARAYUZ::pieceShown() {
+    // A piece opens at the top of its first page, its titles in sight, wherever the page of
+    // the piece before was scrolled to.
+    controls_.SayfaSürgüsü->setValue(0);
     // The preferences dialog shows the piece's settings.
     if (konfig_) konfig_->showControls();
     // The analysis window counted the previous piece; its menu item counts this one.
@@ -349,11 +340,8 @@ void ARAYUZ::editCanvasDrawn() {
 void ARAYUZ::setLineSliders(const LineRecord& line) {
     const bool keep = ScrollRedrawEnabled;
     ScrollRedrawEnabled = false;
-    controls_.HScroll1->setValue(line.StartX);
-    controls_.HScroll2->setValue(line.EndX);
-    controls_.HScroll3->setValue(line.MaxSpacing);
-    controls_.HScroll4->setValue(line.GroupUnit);
-    controls_.HeceSürgüsü->setValue(line.SyllableOffset);
+    for (const LineSliderControl& s : kLineSliderControls)
+        (controls_.*s.bar)->setValue(lineSliderValue(line, s.slider));
     ScrollRedrawEnabled = keep;
 }
 
@@ -406,7 +394,9 @@ Konfig* ARAYUZ::konfig() {
 
 void ARAYUZ::Mn_çıkış_Click() { closeWithReason(CloseReason::Program); }
 
-void ARAYUZ::Mn_mezür_Click() { zelmor::Mn_mezür_Click(program_.score, vscroll1Max_, program_.dialogs); }
+void ARAYUZ::Mn_mezür_Click() {
+    zelmor::Mn_mezür_Click(program_.score, lineChooserMaximum(), program_.dialogs);
+}
 
 // --- Keys -----------------------------------------------------------------------------------
 

@@ -2,7 +2,8 @@
 
 // The main window ARAYÜZ: the start-up sequence, the fixed layout of its three views,
 // the menus, the warning label, the closing question and the clean-up. It is the
-// window the piece commands talk to (PieceHost), and the drawing (DrawingHost).
+// SessionWindow of the document session: it shows what the session decided and hands
+// it what the user did; the piece and its drawing are the session's.
 
 #include <QAction>
 #include <QHash>
@@ -25,7 +26,6 @@
 #include "edit/editor_state.h"
 #include "edit/line_editor.h"
 #include "model/piece_commands.h"
-#include "model/piece_host.h"
 #include "session/document_session.h"
 #include "session/session_window.h"
 
@@ -117,7 +117,7 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     Canvases& canvases() { return session_->canvases; }
     Canvas& picture1Canvas() { return session_->canvases.Picture1; }
     DrawingState& drawingState() { return session_->canvases.state; }
-    PieceCommands& pieceCommands() { return session_->commands(); }
+    const PieceCommands& pieceCommands() const { return session_->commands(); }
     Program& program() { return program_; }
     Konfig* konfig();              // created on first use
     Konfig* konfigIfMade() const;  // none before first use
@@ -130,13 +130,11 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     // The drop-down menus by name ("Mn_Edit", "Mn_göster"...) and the page's line menu.
     QMenu* menu(const QString& name) const { return dropDowns_.value(name); }
     QMenu* lineMenu() const { return Mn_Kendi_; }
-    // The session's line renderer: elemyaz2 on Picture1, elemyaz4 on the zoom canvas.
-    LineRenderer& renderer() { return session_->renderer(); }
     // The page view's wiring and the page code behind it.
     PageView& pageView() { return *pageView_; }
     // The text, ornament, syllable and layout-handle tools of the edit view.
     EditTools& editTools() { return *editTools_; }
-    DrawingContext& drawingContext() { return session_->drawing(); }
+    const DrawingContext& drawingContext() const { return session_->drawing(); }
     // The edit view's key, mouse and control wiring.
     EditView& editView() { return *editView_; }
     // The line editor, as the window reads it (whether the line has edits, its number).
@@ -149,17 +147,15 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     bool PerformanceViewActive = false;
 
     // --- SessionWindow: what the document session shows through the widgets ----------------
-    int lineChooserMaximum() const override { return vscroll1Max_; }
+    // The session's line range, as the chooser shows it.
+    int lineChooserMaximum() const { return session_->pages().lineChooserMaximum; }
     void setLineChooserMaximum(int maximum) override;
-    int lineChooserValue() const override;
     void setMenuEnabled(const std::string& name, bool enabled) override;
     void unlockMenus() override { MenükilitAç(); }
     void setCaption(const std::string& caption) override;
-    std::string pieceNameBox() const override;
     void setPieceNameBox(const std::string& text) override;
     void setFrame3Enabled(bool enabled) override;
     void setPreviousPageEnabled(bool enabled) override;
-    std::string pageLabel() const override;
     void setPageLabel(const std::string& text) override;
     void setBusyCursor(bool busy) override;
     void closeMainWindow() override { closeWithReason(CloseReason::Program); }
@@ -262,10 +258,8 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     EditView* editView_ = nullptr;    // child object
     SoundView* sound_ = nullptr;      // child object
 
-    int vscroll1Max_ = 0;
     QTimer ikazSaati_;
     int ikazTicks_ = 0;
-    QTimer renk_tanıma_saati_;
     QTimer Timer2_;         // playback progress
     QTimer endOfPlayback_;  // the one-shot end-of-playback timer
     std::optional<CloseReason> pendingReason_;

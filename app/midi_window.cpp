@@ -133,7 +133,7 @@ void MidiWindow::Form_Load() {
         instruments_->addItem(QString::fromStdString(name));
     syncing_ = false;
     program_.WorkingFolder = program_.programFolder;
-    main_.pieceCommands().WorkingFolder = program_.programFolder;
+    main_.session().setWorkingFolder(program_.programFolder);
     setWindowTitle("Zelmor - Midi");
     player_->start();
     syncing_ = true;

@@ -23,7 +23,7 @@ void connectMp3ExportButton(ARAYUZ& window) {
                 CodecConversionContext{program.dialogs, program.acmDrivers, *program.acm,
                                        [] { QCoreApplication::processEvents(); }});
         (*exporter)->But_Diske_MP3_Click(program.programFolder, program.exportFolder(),
-                                         window.pieceNameBox());
+                                         program.score.PieceName.trimmed());
     });
 }
 

@@ -16,6 +16,7 @@
 #include "app/picture_box.h"
 #include "app/program.h"
 #include "draw/glyph_blits.h"
+#include "draw/ornament_table.h"
 #include "session/document_session.h"
 
 namespace zelmor {
@@ -116,13 +117,13 @@ void EditTools::createOrnamentDialog() {
     }
     // Nuances and grace notes are chosen by their pictures.
     auto* nuances = c.Frame5 = group(d, "Frame5", "Nüans türü", QRect(126, 4, 154, 262));
-    const int nuanceGlyph[13] = {0, 212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 211};
+    const auto nuanceGlyph = [](int i) { return ornamentFigure(900 + i)->glyph; };  // codes 901..912
     for (int i = 1; i <= 12; ++i) {
         const int slot = i == 12 ? 0 : i;
         auto* r = option(nuances, "Option5", i, QString(),
                          QRect(6 + 74 * (slot % 2), 18 + 40 * (slot / 2), 70, 38));
         c.Option5[static_cast<std::size_t>(i)] = r;
-        r->setIcon(glyphIcon(atlas, glyphs, nuanceGlyph[i]));
+        r->setIcon(glyphIcon(atlas, glyphs, nuanceGlyph(i)));
         r->setIconSize(QSize(40, 34));
         connect(r, &QRadioButton::clicked, this, [this, i] { session().ornamentChoices().chooseNuance(i); });
     }

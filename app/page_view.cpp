@@ -15,7 +15,6 @@
 #include "app/main_window.h"
 #include "app/picture_box.h"
 #include "app/program.h"
-#include "model/passage_levels.h"
 #include "platform/image_export.h"
 #include "platform/printing.h"
 #include "render/line_renderer.h"
@@ -137,7 +136,7 @@ void PageView::setPageSliders(int top, int spacing) {
 
 void PageView::showComposedPage() {
     PictureBox* page = controls_.sayfa;
-    Pages& p = pages_;
+    const Pages& p = pages_;
     for (std::size_t i = 1; i <= 9; ++i) {
         QLabel* l = controls_.BaşlıkEtiketi1[i];
         const HandleLabel& h = p.BaşlıkEtiketi1[i - 1];
@@ -162,7 +161,7 @@ void PageView::showComposedPage() {
 
 void PageView::syncLineHandles() {
     PictureBox* page = controls_.sayfa;
-    const std::tuple<const QString*, Drag, std::map<int, HandleLabel>*> kinds[] = {
+    const std::tuple<const QString*, Drag, const std::map<int, HandleLabel>*> kinds[] = {
         {&kLineHandle, Drag::Line, &pages_.SatırEtiketi}, {&kAreaHandle, Drag::Area, &pages_.AlanEtiketi}};
     for (auto [pattern, kind, handles] : kinds) {
         // Labels whose handle is gone are destroyed.
@@ -212,7 +211,7 @@ void PageView::but_markaj_Click() { window_.session().toggleHandles(); }
 
 void PageView::sayfa_MouseDown(QPoint pos) {
     if (!program_.score.pieceOpen() || controls_.Picture1->isVisible()) return;
-    if (pages_.sayfa_MouseDown(pos.y()) <= 0) return;
+    if (window_.session().pressOnPage(pos.y()) <= 0) return;
     QMenu* menu = window_.lineMenu();
     PictureBox* page = controls_.sayfa;
     const QPoint inWindow = page->mapTo(&window_, pos + QPoint(page->border(), page->border()));

@@ -27,7 +27,7 @@ class PageView : public QObject {
     ~PageView() override;
 
     // The page code of the session.
-    Pages& pages() { return pages_; }
+    const Pages& pages() const { return pages_; }
 
     // The commands of the page view.
     void but_öncekisayfa_Click();
@@ -71,7 +71,7 @@ class PageView : public QObject {
     ARAYUZ& window_;
     const MainControls& controls_;  // the window's
     Program& program_;
-    Pages& pages_;
+    const Pages& pages_;
     Drag drag_ = Drag::None;
     int dragIndex_ = 0;
     QPoint grab_;

@@ -270,7 +270,7 @@ void PerformancePlanView::settingsChanged() {
     for (const std::string& row : context_->plan.List3) widget->addItem(QString::fromStdString(row));
 }
 
-void PerformancePlanView::labelPreview() { window_.pageView().pages().markala_önizleme(); }
+void PerformancePlanView::labelPreview() { window_.session().numberPreviewStrips(); }
 
 void PerformancePlanView::previewChanged() { main_.önizleme->update(); }
 

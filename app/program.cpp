@@ -13,6 +13,7 @@
 
 #include "audio/warning_tone.h"
 #include "draw/canvas.h"
+#include "model/font_face.h"
 
 namespace zelmor {
 
@@ -27,7 +28,7 @@ std::string locateProgramFolder() {
 }
 
 void substituteWindowsFonts() {
-    QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
+    QFont::insertSubstitution(QString::fromUtf8(kDefaultFontFace), "DejaVu Sans");
     QFont::insertSubstitution("Arial", "Liberation Sans");
 }
 

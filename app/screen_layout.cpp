@@ -179,34 +179,20 @@ void ARAYUZ::createLinePanel() {
     makeButton(c.Frame8, "Command25", QRect(75, 108, 67, 24), "TM Enst.");
     // The line's spacing sliders, under the syllable slider.
     c.Label8 = label(c.Frame3, "Label8", QRect(734, 32, 200, 16), QString::fromUtf8("Aralıklar"));
-    // Start x, end x, maximum spacing and beam unit of the line, each within its range.
-    const struct {
-        const char* name;
-        QScrollBar** bar;
-        LineSlider slider;
-        int small, large;
-    } sliders[] = {{"HScroll1", &c.HScroll1, LineSlider::StartX, 2, 10},
-                   {"HScroll2", &c.HScroll2, LineSlider::EndX, 1, 20},
-                   {"HScroll3", &c.HScroll3, LineSlider::MaxSpacing, 1, 5},
-                   {"HScroll4", &c.HScroll4, LineSlider::GroupUnit, 1, 10}};
-    for (int i = 0; i < 4; ++i) {
-        auto* bar = scrollBar(c.Frame3, sliders[i].name, QRect(734, 50 + 23 * i, 200, 17), Qt::Horizontal);
-        const SliderRange range = lineSliderRange(sliders[i].slider);
+    // Each slider shows one value of the line, within its range.
+    for (const LineSliderControl& s : kLineSliderControls) {
+        auto* bar =
+            scrollBar(c.Frame3, QString::fromUtf8(s.name), QRect(734, s.top, 200, 17), Qt::Horizontal);
+        const SliderRange range = lineSliderRange(s.slider);
         bar->setRange(range.minimum, range.maximum);
-        bar->setSingleStep(sliders[i].small);
-        bar->setPageStep(sliders[i].large);
-        *sliders[i].bar = bar;
+        bar->setSingleStep(s.smallStep);
+        bar->setPageStep(s.pageStep);
+        c.*s.bar = bar;
     }
     c.Picture2[0] = new PictureBox(c.Frame3, "Picture2(0)", 0);
     c.Picture2[0]->setGeometry(478, 4, 250, 70);
     c.Picture2[1] = new PictureBox(c.Frame3, "Picture2(1)", 0);
     c.Picture2[1]->setGeometry(478, 74, 250, 70);
-    c.HeceSürgüsü =
-        scrollBar(c.Frame3, QString::fromUtf8("HeceSürgüsü"), QRect(734, 10, 200, 17), Qt::Horizontal);
-    c.HeceSürgüsü->setRange(lineSliderRange(LineSlider::SyllableOffset).minimum,
-                            lineSliderRange(LineSlider::SyllableOffset).maximum);
-    c.HeceSürgüsü->setSingleStep(1);
-    c.HeceSürgüsü->setPageStep(2);
     // The end-bar chooser: two columns of three cells, 31 × 77.
     c.SatırSonuPenceresi = new PictureBox(c.Frame3, QString::fromUtf8("SatırSonuPenceresi"));
     c.SatırSonuPenceresi->setGeometry(940, 34, 31 + 4, 77 + 4);
@@ -372,17 +358,14 @@ void ARAYUZ::createPerformanceControls() {
 }
 
 void ARAYUZ::EkranYerleşimi() {
-    // 1-5. The units of the edit scale with the canvases.
     makeViewCanvases();
-    // 6.
     placeControls();
-    // 7. Colours.
     applyColours();
 }
 
 // The canvases of the three views at the page's size, shown by their picture boxes.
 void ARAYUZ::makeViewCanvases() {
-    // 2-5. The canvases are the session's; the boxes show them at their sizes.
+    // The canvases are the session's; the boxes show them at their sizes.
     session_->makeViewCanvases(kCream);
     Canvases& cv = canvases();
     const MainControls& c = controls_;
@@ -394,7 +377,7 @@ void ARAYUZ::makeViewCanvases() {
     onizleme->setImage(cv.önizleme.shownImage());
     onizleme->setDrawingSize(cv.önizleme.width(), cv.önizleme.height());
 
-    // 5. Zoom and edit canvases. The hidden drawing form is made on first use.
+    // Zoom and edit canvases. The hidden drawing form is made on first use.
     if (!form3x_) {
         form3x_ = new QWidget(nullptr);
         form3x_->setObjectName("Form_3x");
@@ -413,7 +396,7 @@ void ARAYUZ::makeViewCanvases() {
         p->setDrawingSize(cv.Picture1.width(), cv.Picture1.height());
 }
 
-// 6. Placements: each view centred in the window's width, its panels beside it.
+// Placements: each view centred in the window's width, its panels beside it.
 void ARAYUZ::placeControls() {
     const MainControls& c = controls_;
     PictureBox *sayfa = c.sayfa, *onizleme = c.önizleme;

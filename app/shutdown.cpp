@@ -105,22 +105,21 @@ bool ARAYUZ::Form_QueryUnload(CloseReason reason) {
 void ARAYUZ::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    // 1-3. Sound and its timers.
+    // Nothing plays or blinks while the rest goes.
     program_.services.stopAndClosePlayer("pivo");
     endOfPlayback_.stop();
     Timer2_.stop();
     ikazSaati_.stop();
-    renk_tanıma_saati_.stop();
-    // 4, 5. Files: the undo file is closed and deleted.
+    // The undo file belongs to this run only.
     program_.undo.closeAndRemove();
-    // 6. The note-bank cache.
+    // The tuned note bank is a cache of this run; the sound view lets go of it before it is deleted.
     const QString noteBank = QString::fromStdString(program_.pathOf("AkortluData.dat"));
     if (sound_) sound_->closeNoteBank();
     if (QFile::exists(noteBank)) {
         QCoreApplication::processEvents();
         QFile::remove(noteBank);
     }
-    // 7. Every other window.
+    // Every other window of the program closes with this one.
     if (splash_) splash_->close();
     if (konfig_) konfig_->close();
     if (form3x_) form3x_->close();
@@ -136,7 +135,7 @@ void ARAYUZ::Form_Unload() {
         if (box) box->close();
         if (box && box->isVisible()) box->hide();
     }
-    // 8. The preview's picture and the pictures the window holds.
+    // The large pictures are let go now rather than when the window is destroyed.
     for (PictureBox* p : {controls_.önizleme, controls_.sayfa, controls_.Picture1}) p->setImage(nullptr);
     canvases().önizleme = Canvas(1, 1);
     canvases().baskı_penceresi = Canvas(1, 1);

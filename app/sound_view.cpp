@@ -82,7 +82,7 @@ SoundView::SoundView(ARAYUZ& window, Program& program)
 
 SoundView::~SoundView() = default;
 
-std::string SoundView::pieceName() const { return controls_.Text4->text().toStdString(); }
+std::string SoundView::pieceName() const { return program_.score.PieceName.trimmed(); }
 
 SoundContext SoundView::context() {
     return SoundContext{
@@ -108,7 +108,7 @@ void SoundView::Command7_Click() {
         program_.dialogs.message("Satır boş.");
         return;
     }
-    const int n = window_.lineChooserValue();
+    const int n = window_.session().chosenLine();
     if (!sc.pieceOpen() || n < 1 || n > kLineCapacity || sc.line(n).Count == 0) {
         program_.dialogs.message("Yazılanlar kaydedilmemiş..");
         return;

@@ -66,6 +66,7 @@ class SoundView : public QObject, public RenderHost, public PlaybackHost {
     int progressLingerMs = 1000;
 
   private:
+    // The open piece's name, as its name box shows it.
     std::string pieceName() const;
     SoundContext context();
 

@@ -118,8 +118,7 @@ bool FrmSplash::Form_Load() {
         program_.dialogs.message("Zelmor zaten çalışıyor", MsgButtons::Ok, MsgIcon::None, kAppTitle);
         return false;
     }
-    // Saves and renderings cut short by a crash or a kill left their temporary files here;
-    // with the folder's lock held, none of them can still be in the writing.
+    // Saves and renderings cut short by a crash or a kill left their temporary files here.
     if (lock == InstanceLock::State::Acquired) removeLeftoverTemporaries(program_.programFolder);
     // A folder where no lock can be made is a folder where no working file can be made
     // either; the main window's start-up says so with the file's name.

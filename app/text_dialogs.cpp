@@ -26,6 +26,7 @@
 #include "app/picture_box.h"
 #include "app/program.h"
 #include "model/fixed_text.h"
+#include "model/font_face.h"
 #include "platform/field_binding.h"
 #include "session/document_session.h"
 
@@ -236,7 +237,7 @@ void EditTools::createExpressionDialog() {
     box->setGeometry(10, 10, 310, 36);
     FieldBinding::bind(*box, kExpressionBoxLength);
     box->setAlignment(Qt::AlignCenter);
-    QFont design("MS Sans Serif");
+    QFont design(QString::fromUtf8(kDefaultFontFace));
     design.setPointSize(12);
     design.setBold(true);
     box->setFont(design);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "perform/instruments.h"
+
 namespace zelmor {
 
 namespace {
@@ -43,17 +45,7 @@ std::array<std::uint8_t, kWavHeaderBytes> BuildWavHeader(std::int64_t samples, i
 }
 
 InstrumentMixing mixingOf(std::string_view code) {
-    struct Row {
-        std::string_view code;
-        InstrumentMixing how;
-    };
-    static constexpr Row kRows[] = {
-        {"SINUS", {1, 1, false}},     {"KANUN", {2, 1, true}},      {"UDOOO", {2, 1, true}},
-        {"MTNBR", {2, 1, true}},      {"KMNCE", {1, 10000, false}}, {"KEMAN", {1, 30000, false}},
-        {"CELLO", {1, 10000, false}}, {"KLRNT", {1, 1, false}},     {"CELPC", {2, 5000, false}},
-    };
-    for (const Row& r : kRows)
-        if (r.code == code) return r.how;
+    if (const Instrument* i = instrumentOf(code)) return {i->lengthFactor, i->startOffset, i->tremolo};
     return {2, 1, false};
 }
 
@@ -188,11 +180,6 @@ void mixTremoloNote(const MixWindow& w, const std::int16_t* note, std::int64_t n
     }
 }
 
-void mixTremoloNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCount, const TimeGrid& grid,
-                    std::int64_t tick, int ticks, const InstrumentMixing& how) {
-    mixTremoloNote(wholeWindow(mix), note, noteCount, grid, tick, ticks, how);
-}
-
 void weightedMix(const std::vector<const std::int16_t*>& voices, const std::vector<int>& volumes,
                  std::size_t count, std::int16_t* out) {
     if (voices.empty()) return;
@@ -212,26 +199,9 @@ void weightedMix(const std::vector<const std::int16_t*>& voices, const std::vect
     }
 }
 
-std::vector<std::int16_t> weightedMix(const std::vector<const MixSamples*>& voices,
-                                      const std::vector<int>& volumes) {
-    if (voices.empty()) return {};
-    if (voices.size() == 1) return *voices[0];
-    const std::size_t n = voices[0]->size();
-    std::vector<std::int16_t> m(n, 0);
-    std::vector<const std::int16_t*> from;
-    for (const MixSamples* v : voices) from.push_back(v->data() + 1);
-    if (n > 1) weightedMix(from, volumes, n - 1, m.data() + 1);
-    return m;
-}
-
 void crossfadeRhythm(std::int16_t* melody, const std::int16_t* rhythm, std::size_t count, int rhythmVolume) {
     const double r = std::clamp(rhythmVolume, 0, 100) / 100.0;
     for (std::size_t j = 0; j < count; ++j) melody[j] = saturate((1 - r) * melody[j] + r * rhythm[j]);
-}
-
-void crossfadeRhythm(MixSamples& melody, const MixSamples& rhythm, int rhythmVolume) {
-    const std::size_t n = std::min(melody.size(), rhythm.size());
-    if (n > 1) crossfadeRhythm(melody.data() + 1, rhythm.data() + 1, n - 1, rhythmVolume);
 }
 
 }  // namespace zelmor

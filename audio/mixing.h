@@ -23,9 +23,8 @@ std::array<std::uint8_t, kWavHeaderBytes> BuildWavHeader(std::int64_t samples, i
                                                          int sampleRate = kSampleRate,
                                                          int bitsPerSample = 16);
 
-// How an instrument's notes are mixed: how much longer than written they sound, the
-// first sample of the note used (bowed voices skip their attack) and whether its notes
-// may be played as tremolo.
+// How an instrument's notes are mixed (perform/instruments.h), or for a code no
+// instrument has, the defaults.
 struct InstrumentMixing {
     int lengthFactor = 2;
     std::int32_t startOffset = 1;
@@ -88,23 +87,20 @@ void mixPlainNote(const MixWindow& w, const std::int16_t* note, std::int64_t not
 // The last position a plain note can reach.
 std::int64_t plainNoteEnd(std::int64_t pos, int ticks, float samplesPerTick, const InstrumentMixing& how);
 // A tremolo note: one stroke per started 8 ticks, each from the position of its tick,
-// alternately from the start offset and from sample 1500 (or 1), no release.
-void mixTremoloNote(MixSamples& mix, const std::int16_t* note, std::int64_t noteCount, const TimeGrid& grid,
-                    std::int64_t tick, int ticks, const InstrumentMixing& how);
+// alternately from the start offset and from sample 1500 (or 1), no release; the part of
+// it that falls in the window.
 void mixTremoloNote(const MixWindow& w, const std::int16_t* note, std::int64_t noteCount,
                     const TimeGrid& grid, std::int64_t tick, int ticks, const InstrumentMixing& how);
 // The last position a tremolo note can reach (no further than this, perhaps less).
 std::int64_t tremoloNoteEnd(const TimeGrid& grid, std::int64_t tick, int ticks, const InstrumentMixing& how);
 
-// The melodic mix of the voices present: one voice unchanged, more weighted by their
-// volumes over the sum of the volumes (equal weights when that sum is 0).
-std::vector<std::int16_t> weightedMix(const std::vector<const MixSamples*>& voices,
-                                      const std::vector<int>& volumes);
-// The same over `count` samples of each voice into `out`.
+// The melodic mix of the voices present, over `count` samples of each voice into `out`:
+// one voice unchanged, more weighted by their volumes over the sum of the volumes (equal
+// weights when that sum is 0).
 void weightedMix(const std::vector<const std::int16_t*>& voices, const std::vector<int>& volumes,
                  std::size_t count, std::int16_t* out);
-// (1 − r) × melody + r × rhythm with r = rhythmVolume / 100 (at most 1).
-void crossfadeRhythm(MixSamples& melody, const MixSamples& rhythm, int rhythmVolume);
+// (1 − r) × melody + r × rhythm with r = rhythmVolume / 100 (at most 1), over `count`
+// samples.
 void crossfadeRhythm(std::int16_t* melody, const std::int16_t* rhythm, std::size_t count, int rhythmVolume);
 
 }  // namespace zelmor

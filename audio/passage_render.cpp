@@ -284,10 +284,6 @@ class PassageVoiceMixer {
     std::vector<std::vector<std::int16_t>> spare_;
 };
 
-std::int64_t SoundRenderer::measurePassage(const PassageRecord& rec) const {
-    return zelmor::measurePassage(c_.plan, rec);
-}
-
 void SoundRenderer::But_SazKaydet_Click(const std::string& pieceName) {
     const std::vector<int> passages = tickedPassages();
     if (passages.empty()) {
@@ -431,7 +427,7 @@ bool SoundRenderer::RenderCurrentLineToWav(const std::string& pieceName, const L
     const int count = std::min<int>(line.Count, kElementSlots - 1);
     for (int k = 1; k <= count; ++k) {
         const ElementRecord& e = line.Elements[static_cast<std::size_t>(k)];
-        if (e.Channel == 0 || e.Channel == 1) PassageTicks += e.DurationTicks;
+        if (countsTowardLength(e.Channel)) PassageTicks += e.DurationTicks;
     }
     grid.SamplesPerTick = samplesPerTick(lp.TempoIn, lp.UnitNote);
     grid.SamplesPerTickStep = 0;
@@ -459,12 +455,12 @@ void SoundRenderer::MixCurrentLine(const LineRecord& line) {
     const std::string code = playedCode(codeOf(lp.Voice[0]));
     const int instrument = InstrumentIndex(code);
     const InstrumentMixing how = mixingOf(code);
-    const int ch = lp.Channels & 3;
+    const int ch = voiceChannel(lp, 1);
     std::int64_t T = 0, pos = 1;
     const int count = std::min<int>(line.Count, kElementSlots - 1);
     for (int k = 1; k <= count; ++k) {
         const ElementRecord& e = line.Elements[static_cast<std::size_t>(k)];
-        if (e.Channel != 0 && e.Channel != ch) continue;
+        if (!voicePlays(e.Channel, ch)) continue;
         const int pitch = static_cast<std::uint8_t>(e.TransposedKoma);
         if (e.PitchIndex != 0 && pitch != 0) {
             const double need =

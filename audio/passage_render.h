@@ -107,9 +107,6 @@ class SoundRenderer {
     bool RenderCurrentLineToWav(const std::string& pieceName, const LineRecord& line);
     void MixCurrentLine(const LineRecord& line);
 
-    // The passage's length in ticks, measured on channels 0 and 1.
-    std::int64_t measurePassage(const PassageRecord& rec) const;
-
     MixSamples MixBuffer{0};
     TimeGrid grid;
     std::int64_t PassageTicks = 0;

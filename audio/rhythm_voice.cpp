@@ -99,11 +99,6 @@ void MixRhythmVoice(const MixWindow& w, const std::vector<UsulBeat>& events, int
     }
 }
 
-void MixRhythmVoice(MixSamples& mix, const std::vector<UsulBeat>& events, int set, const TimeGrid& grid,
-                    StrokeSource& strokes) {
-    MixRhythmVoice(wholeWindow(mix), events, set, grid, strokes);
-}
-
 const Stroke& RhythmFileStrokes::stroke(int kind, int variant, int set) {
     const int key = (kind * 4 + variant) * 4 + set;
     for (auto& [k, s] : cache_)

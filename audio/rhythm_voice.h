@@ -45,11 +45,9 @@ class StrokeSource {
     virtual const Stroke& stroke(int kind, int variant, int set) = 0;
 };
 
-// Mixes the events into `mix` from its first sample: a beat's kind-1 stroke at half its
-// level, its kind-2 stroke at a quarter, each cut after length × SamplesPerTick samples.
-void MixRhythmVoice(MixSamples& mix, const std::vector<UsulBeat>& events, int set, const TimeGrid& grid,
-                    StrokeSource& strokes);
-// The part of the same strokes that falls in the window.
+// Mixes the events, from the mix's first sample, into the window (what of them falls in
+// it): a beat's kind-1 stroke at half its level, its kind-2 stroke at a quarter, each cut
+// after length × SamplesPerTick samples.
 void MixRhythmVoice(const MixWindow& w, const std::vector<UsulBeat>& events, int set, const TimeGrid& grid,
                     StrokeSource& strokes);
 

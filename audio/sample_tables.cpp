@@ -7,10 +7,6 @@ namespace zelmor {
 
 namespace {
 
-constexpr std::array<std::string_view, kInstrumentCount> kInstrumentCodes = {
-    "SINUS", "KANUN", "UDOOO", "MTNBR", "KMNCE", "KEMAN", "CELLO",
-    "KLRNT", "KNTRL", "UDTRL", "MTTRL", "CELPC", "BAGLM"};
-
 // Koma pitch ranges served by recordings 2..23: the last pitch of each range and the
 // recording's nominal pitch.
 struct RecordingRange {
@@ -22,11 +18,6 @@ constexpr std::array<RecordingRange, 22> kRecordingRanges = {{
     {82, 80},   {88, 84},   {97, 93},   {104, 102}, {110, 106}, {119, 115}, {128, 124}, {135, 133},
     {141, 137}, {150, 146}, {157, 155}, {163, 159}, {172, 168}, {185, 177},
 }};
-
-// Recording lengths in samples by instrument index; "BAGLM" has ours.
-constexpr std::array<std::int32_t, 17> kSampleLengths = {
-    100000, 200000, 200000, 200000, 400000, 300000, 320000, 400000, 0, 0, 0, 250000, kBaglamaSampleLength,
-    0,      0,      0,      0};
 
 // Percussion strokes: length in samples and the 1-based byte positions of variants 1, 2, 3
 // (variant 0 plays variant 3's stroke), by set and kind.
@@ -47,6 +38,15 @@ constexpr std::array<Stroke, 6> kStrokes = {{
 
 // Tuning in fifths of a koma for recordings 2..23; columns are instruments 1..7, 11, 12.
 constexpr std::array<int, 9> kTunedInstruments = {1, 2, 3, 4, 5, 6, 7, 11, 12};
+// They are the instruments 1..12 with recordings.
+static_assert([] {
+    for (int i = 1; i < kInstrumentCount; ++i) {
+        bool tuned = false;
+        for (int t : kTunedInstruments) tuned = tuned || t == i;
+        if (tuned != (kInstruments[static_cast<std::size_t>(i)].recordingLength > 0)) return false;
+    }
+    return true;
+}());
 constexpr int kTuningFifths[22][9] = {
     {0, 4, 0, 0, 3, 1, -3, 0, 0},               // 2
     {-21, -22, 0, 0, -15, -17, -23, -21, 0},    // 3
@@ -74,18 +74,9 @@ constexpr int kTuningFifths[22][9] = {
 
 }  // namespace
 
-std::uint8_t InstrumentIndex(std::string_view code) {
-    std::string fixed(code.substr(0, 5));
-    fixed.resize(5, ' ');
-    for (int i = 0; i < kInstrumentCount; ++i) {
-        if (kInstrumentCodes[i] == fixed) return static_cast<std::uint8_t>(i);
-    }
-    return kUnknownInstrument;
-}
-
 std::string_view instrumentCode(int index) {
     if (index < 0 || index >= kInstrumentCount) return {};
-    return kInstrumentCodes[index];
+    return kInstruments[static_cast<std::size_t>(index)].code;
 }
 
 int PitchToSampleNo(int pitch) {
@@ -113,7 +104,10 @@ void AudioTables::build() {
     NoteBankOffsets.fill(0);
     NoteBankLengths.fill(0);
 
-    SampleLengths = kSampleLengths;
+    SampleLengths.fill(0);
+    for (int i = 0; i < kInstrumentCount; ++i)
+        SampleLengths[static_cast<std::size_t>(i)] =
+            kInstruments[static_cast<std::size_t>(i)].recordingLength;
 
     PercussionLengths.fill(0);
     PercussionOffsets.fill(0);

@@ -11,26 +11,17 @@
 #include <string_view>
 #include <vector>
 
+#include "perform/instruments.h"
+
 namespace zelmor {
 
-// Instrument index: "SINUS" 0, "KANUN" 1, "UDOOO" 2, "MTNBR" 3, "KMNCE" 4, "KEMAN" 5,
-// "CELLO" 6, "KLRNT" 7, "KNTRL" 8, "UDTRL" 9, "MTTRL" 10, "CELPC" 11, "BAGLM" 12; any
-// other code 255. Only the first five characters count; a shorter code is padded with
-// blanks.
-inline constexpr std::uint8_t kUnknownInstrument = 255;
-inline constexpr int kInstrumentCount = 13;
-std::uint8_t InstrumentIndex(std::string_view code);
-// The code of an index 0..12 (five characters), empty for any other.
+// The code of instrument index 0..12 (perform/instruments.h), empty for any other.
 std::string_view instrumentCode(int index);
 
 // The recording number 2..23 that serves a koma pitch 10..185, and that recording's
 // nominal koma pitch; 0 for a pitch outside 10..185.
 int PitchToSampleNo(int pitch);
 int PitchToSamplePitch(int pitch);
-
-// The length of the "BAGLM" recordings, which the start-up never sets (the bağlama is
-// plucked like the ud, tanbur and kanun, whose recordings are 200,000 samples).
-inline constexpr std::int32_t kBaglamaSampleLength = 200000;
 
 // A three-index array with the bounds of its declaration; a subscript outside them throws
 // std::out_of_range.

@@ -20,16 +20,15 @@ const std::array<TuningPerde, 23> kTuningPerdes = {{
 }};
 
 const char* tuningInstrumentCaption(int index) {
-    static const char* const kCaptions[] = {"",      "KANUN",       "UD",      "TANBUR", "KEMENÇE",
-                                            "KEMAN", "ÇELLO",       "KLARNET", "",       "",
-                                            "",      "Çello Picc.", "Bagl"};
-    return index >= 1 && index <= 12 ? kCaptions[index] : "";
+    return index >= 1 && index <= 12 ? kInstruments[static_cast<std::size_t>(index)].tuningCaption.data()
+                                     : "";
 }
 
 std::string tuningInstrumentCode(int index) {
-    static const char* const kCodes[] = {"KANUN", "KANUN", "UDOOO", "MTNBR", "KMNCE", "KEMAN", "CELLO",
-                                         "KLRNT", "KANUN", "KANUN", "KANUN", "CELPC", "BAGLM"};
-    return index >= 1 && index <= 12 ? kCodes[index] : "KANUN";
+    // A button without recordings behind it auditions the kanun.
+    if (index < 1 || index > 12 || kInstruments[static_cast<std::size_t>(index)].recordingLength == 0)
+        return "KANUN";
+    return std::string(kInstruments[static_cast<std::size_t>(index)].code);
 }
 
 double tuningStepFactor(int button) {

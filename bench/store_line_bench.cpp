@@ -80,7 +80,7 @@ struct StorePiece {
             doc.storeLine();
         }
         if (score.line(n).Count != line.Count ||
-            doc.canvases.önizleme.height() < n * doc.pages().PreviewStripHeight)
+            doc.canvases.önizleme.height() < n * doc.pages().PreviewStripSpacing)
             st.SkipWithError("the line was not stored");
     }
 };

@@ -239,7 +239,6 @@ void Canvas::line(float x1, float y1, float x2, float y2, QColor c) {
 }
 
 void Canvas::lineTo(float x, float y) { line(CurrentX, CurrentY, x, y, fore_); }
-void Canvas::lineTo(float x, float y, QColor c) { line(CurrentX, CurrentY, x, y, c); }
 
 void Canvas::box(float x1, float y1, float x2, float y2) { box(x1, y1, x2, y2, fore_); }
 

@@ -36,13 +36,14 @@
 #include <optional>
 #include <vector>
 
+#include "model/font_face.h"
 #include "model/records.h"
 
 namespace zelmor {
 
 // The font a canvas prints with; measureTextWidth uses the same description.
 struct CanvasFont {
-    QString name = QStringLiteral("MS Sans Serif");
+    QString name = kDefaultFontFace;
     double size = 8.25;  // points
     bool bold = false;
     bool italic = false;
@@ -159,9 +160,8 @@ class Canvas {
     // Line (x1, y1)-(x2, y2) in the fore colour or the given colour.
     void line(float x1, float y1, float x2, float y2);
     void line(float x1, float y1, float x2, float y2, QColor c);
-    // Line -(x, y): from the current position.
+    // Line -(x, y): from the current position, in the fore colour.
     void lineTo(float x, float y);
-    void lineTo(float x, float y, QColor c);
     // Line ...,B: the outline of the rectangle with these corners in the line width;
     // with a solid fill style its inside is filled with the fill colour.
     void box(float x1, float y1, float x2, float y2);

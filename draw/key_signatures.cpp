@@ -81,58 +81,8 @@ int accidentalGlyphCode(int komas) {
 }
 
 std::string_view keySignatureListName(int code) {
-    static constexpr std::array<std::string_view, 50> names{"",
-                                                            "",
-                                                            "RAST",
-                                                            "USSAK",
-                                                            "",
-                                                            "KÜRDI",
-                                                            "HÜMAYUN",
-                                                            "HICAZ",
-                                                            "ZIRGÜLELI HICAZ",
-                                                            "HÜSEYNI",
-                                                            "KARCIGAR-1",
-                                                            "NEVA",
-                                                            "SUZINAK",
-                                                            "BAYATI",
-                                                            "",
-                                                            "ACEMKÜRDI",
-                                                            "MUHAYYERKÜRDI",
-                                                            "MUHAYYER",
-                                                            "ACEMASIRAN",
-                                                            "MAHUR",
-                                                            "NISABUREK-1",
-                                                            "SULTANIYEGAH",
-                                                            "NIHAVEND",
-                                                            "KÜRDILIHICAZKAR",
-                                                            "SEDARABAN",
-                                                            "SUZIDIL",
-                                                            "EVCARA",
-                                                            "HICAZKAR",
-                                                            "FERAHFEZA",
-                                                            "YEGAH",
-                                                            "SEVKEFZA",
-                                                            "BESTENIGAR",
-                                                            "EVC",
-                                                            "FERAHNAK",
-                                                            "NEVESER",
-                                                            "NIKRIZ",
-                                                            "",
-                                                            "BAYATIARABAN",
-                                                            "DÜGAH",
-                                                            "ISFAHAN",
-                                                            "NISABUREK-2",
-                                                            "SABA",
-                                                            "SEHNAZ",
-                                                            "",
-                                                            "",
-                                                            "",
-                                                            "HÜZZAM",
-                                                            "SEGAH",
-                                                            "KARCIGAR-2",
-                                                            "KULLANICI TANIMLI"};
-    if (code < 0 || code > 49) return {};
-    return names[static_cast<std::size_t>(code)];
+    if (code < 0 || code > kUserKeyCode) return {};
+    return kKeySignatureNames[static_cast<std::size_t>(code)];
 }
 
 void donan(DrawingContext& ctx, int dsira, std::string_view dnota, std::int16_t dariza) {

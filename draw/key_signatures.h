@@ -3,11 +3,13 @@
 // Drawing and measuring key signatures (elements of Kind 40): the fixed signatures 1..48,
 // whose accidentals come from the model's table, and the piece's own signature 49.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "draw/drawing_context.h"
+#include "model/key_signatures.h"
 
 namespace zelmor {
 
@@ -18,8 +20,59 @@ int fixedKeyAccidentalGlyph(int komas);
 // view draw them; 0 for none.
 int accidentalGlyphCode(int komas);
 
-// The item name of code 1..49 in the key-signature pick list; empty for the codes the
-// list does not offer.
+// The item name of each code 0..49 in the key-signature pick list (49: the piece's own
+// signature); empty for the codes the list does not offer.
+inline constexpr std::array<std::string_view, kUserKeyCode + 1> kKeySignatureNames{"",
+                                                                                   "",
+                                                                                   "RAST",
+                                                                                   "USSAK",
+                                                                                   "",
+                                                                                   "KÜRDI",
+                                                                                   "HÜMAYUN",
+                                                                                   "HICAZ",
+                                                                                   "ZIRGÜLELI HICAZ",
+                                                                                   "HÜSEYNI",
+                                                                                   "KARCIGAR-1",
+                                                                                   "NEVA",
+                                                                                   "SUZINAK",
+                                                                                   "BAYATI",
+                                                                                   "",
+                                                                                   "ACEMKÜRDI",
+                                                                                   "MUHAYYERKÜRDI",
+                                                                                   "MUHAYYER",
+                                                                                   "ACEMASIRAN",
+                                                                                   "MAHUR",
+                                                                                   "NISABUREK-1",
+                                                                                   "SULTANIYEGAH",
+                                                                                   "NIHAVEND",
+                                                                                   "KÜRDILIHICAZKAR",
+                                                                                   "SEDARABAN",
+                                                                                   "SUZIDIL",
+                                                                                   "EVCARA",
+                                                                                   "HICAZKAR",
+                                                                                   "FERAHFEZA",
+                                                                                   "YEGAH",
+                                                                                   "SEVKEFZA",
+                                                                                   "BESTENIGAR",
+                                                                                   "EVC",
+                                                                                   "FERAHNAK",
+                                                                                   "NEVESER",
+                                                                                   "NIKRIZ",
+                                                                                   "",
+                                                                                   "BAYATIARABAN",
+                                                                                   "DÜGAH",
+                                                                                   "ISFAHAN",
+                                                                                   "NISABUREK-2",
+                                                                                   "SABA",
+                                                                                   "SEHNAZ",
+                                                                                   "",
+                                                                                   "",
+                                                                                   "",
+                                                                                   "HÜZZAM",
+                                                                                   "SEGAH",
+                                                                                   "KARCIGAR-2",
+                                                                                   "KULLANICI TANIMLI"};
+// kKeySignatureNames[code]; empty outside 0..49.
 std::string_view keySignatureListName(int code);
 
 // donan: one accidental of a fixed signature in slot `dsira` on note class `dnota`

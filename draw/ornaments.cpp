@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "draw/glyph_blits.h"
+#include "draw/ornament_table.h"
 #include "draw/usul_signatures.h"
 
 namespace zelmor {
@@ -33,8 +34,6 @@ constexpr OrnamentScale kZoom{
     20,    10, 2,  2,  30, 9, 20, 24, 28};
 
 bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
-bool fullSizeCode(int c) { return inRange(c, 1, 799) || inRange(c, 801, 899) || inRange(c, 900, 999); }
-bool halfSizeCode(int c) { return inRange(c, 1001, 1199) || inRange(c, 2001, 2199); }
 
 void ledgerLines(DrawingContext& ctx, const OrnamentScale& sc) {
     const ElementRecord* e = ctx.currentElement();
@@ -82,8 +81,10 @@ void ornament(DrawingContext& ctx, const OrnamentScale& sc) {
     DrawingState& st = ctx.state;
     if (!sc.edit) st.Beden = 30;
     const int c = e->OrnamentCode;
-    const bool half = halfSizeCode(c);
-    if (fullSizeCode(c)) st.Beden = static_cast<std::int16_t>(sc.full);
+    const OrnamentFamily* family = ornamentFamily(c);
+    const OrnamentSize size = family ? family->size : OrnamentSize::Unsized;
+    const bool half = size == OrnamentSize::Half;
+    if (size == OrnamentSize::Full) st.Beden = static_cast<std::int16_t>(sc.full);
     if (half) st.Beden = static_cast<std::int16_t>(sc.half);
 
     const OrnamentGlyph g = decodeOrnament(c, stemDown(*e));
@@ -168,65 +169,10 @@ void expressions(DrawingContext& ctx, const OrnamentScale& sc) {
 }  // namespace
 
 OrnamentGlyph decodeOrnament(int c, bool stemP) {
-    const int base = inRange(c, 1000, 1199) ? c - 1000 : c;
-    if (c == 10 || c == 110 || c == 1010 || c == 1110) return {true, 228, false};
-    if (inRange(c, 1, 199) || inRange(c, 1001, 1199)) {
-        if (base % 10 == 0 && inRange(base, 20, 70)) return {true, 160 + 2 * (base / 10 - 2), false};
-        if (base % 10 == 0 && inRange(base, 120, 170)) return {true, 161 + 2 * (base / 10 - 12), false};
-        return {};
-    }
-    if (c % 10 == 0 && inRange(c, 230, 270)) return {true, 75 + (c - 230) / 10, false};
-    switch (c) {
-        case 300:
-            return {true, 0, false};
-        case 400:
-            return {true, 202, false};
-        case 500:
-            return {true, 121, false};
-        case 600:
-            return {true, 110, false};
-        case 700:
-            return {true, 100, false};
-        case 830:
-            return {true, stemP ? 162 : 163, false};
-        case 840:
-            return {true, stemP ? 164 : 165, false};
-        case 850:
-            return {true, stemP ? 166 : 167, false};
-        case 860:
-            return {true, stemP ? 168 : 169, false};
-        case 912:
-            return {true, 211, false};
-        case 2010:
-            return {true, 164, true};
-        case 2011:
-            return {true, 164, false};
-        case 2012:
-            return {true, 204, false};
-        case 2013:
-            return {true, 203, false};
-        case 2014:
-            return {true, 207, false};
-        case 2015:
-            return {true, 208, false};
-        case 2110:
-            return {true, 165, true};
-        case 2111:
-            return {true, 165, false};
-        case 2112:
-            return {true, 206, false};
-        case 2113:
-            return {true, 205, false};
-        case 2114:
-            return {true, 209, false};
-        case 2115:
-            return {true, 210, false};
-        default:
-            break;
-    }
-    if (inRange(c, 801, 899)) return {true, 0, false};
-    if (inRange(c, 901, 911)) return {true, 212 + (c - 901), false};
-    if (c == 900 || inRange(c, 913, 999)) return {true, 0, false};
+    if (const OrnamentFigure* f = ornamentFigure(c))
+        return {true, stemP || f->otherStemGlyph == 0 ? f->glyph : f->otherStemGlyph, f->slash};
+    const OrnamentFamily* family = ornamentFamily(c);
+    if (family && family->allKnown) return {true, 0, false};
     return {};
 }
 
@@ -236,8 +182,6 @@ int snapOrnamentAnchor(int y0, bool zoom) {
 
 void takitak2(DrawingContext& ctx) { ornament(ctx, kEdit); }
 void takitak4(DrawingContext& ctx) { ornament(ctx, kZoom); }
-void TakıEkÇizgi2(DrawingContext& ctx) { ledgerLines(ctx, kEdit); }
-void TakıEkÇizgi4(DrawingContext& ctx) { ledgerLines(ctx, kZoom); }
 void ifade_koy2(DrawingContext& ctx) { expressions(ctx, kEdit); }
 void ifade_koy4(DrawingContext& ctx, float /*orany*/) { expressions(ctx, kZoom); }
 

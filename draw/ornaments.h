@@ -27,9 +27,6 @@ int snapOrnamentAnchor(int y0, bool zoom);
 // The ornament of element CurrentElementIndex with its ledger lines.
 void takitak2(DrawingContext& ctx);
 void takitak4(DrawingContext& ctx);
-// Ledger lines of the ornament of element CurrentElementIndex.
-void TakıEkÇizgi2(DrawingContext& ctx);
-void TakıEkÇizgi4(DrawingContext& ctx);
 // The three expression texts of the line being drawn (edit scale: with their handle labels).
 void ifade_koy2(DrawingContext& ctx);
 void ifade_koy4(DrawingContext& ctx, float orany);

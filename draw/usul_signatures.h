@@ -8,10 +8,9 @@
 #include <string_view>
 
 #include "draw/drawing_context.h"
+#include "model/usul_signatures.h"
 
 namespace zelmor {
-
-constexpr int kUsulCount = 56;  // codes 0..55
 
 // The item of code `usulNo` in the usul pick list List2 (empty outside 0..55).
 std::string_view usulListItem(int usulNo);

@@ -6,18 +6,12 @@
 
 namespace zelmor {
 
-namespace {
-
 LineRecord withoutHighlight(const LineRecord& line) {
     LineRecord l = line;
     for (ElementRecord& e : l.Elements) e.Redraw = 0;
     return l;
 }
 
-// The line as the user sees it. Besides the highlight, a drawing writes working values of
-// its layout (the spacing step, the dot gap), the points of the curves' handles, and pads
-// an empty verse with blanks where a new row holds zeros: none of them is an edit, so a
-// line brought back to its row (its notes all deleted, say) is unchanged.
 LineRecord asSeen(const LineRecord& line) {
     LineRecord l = withoutHighlight(line);
     for (ElementRecord& e : l.Elements) {
@@ -30,6 +24,8 @@ LineRecord asSeen(const LineRecord& line) {
     for (auto& v : l.Verses) v.assign(v.trimmed());
     return l;
 }
+
+namespace {
 
 bool sameAsSeen(const LineRecord& a, const LineRecord& b) { return pack(asSeen(a)) == pack(asSeen(b)); }
 

@@ -56,6 +56,14 @@ class LineViewHost {
     virtual void leaveHandleMode() = 0;
 };
 
+// The line without the flags that ask the next drawing to show an element in red.
+LineRecord withoutHighlight(const LineRecord& line);
+// The line as the user sees it. Besides the highlight, a drawing writes working values of
+// its layout (the spacing step, the dot gap), the points of the curves' handles, and pads
+// an empty verse with blanks where a new row holds zeros: none of them is an edit, so a
+// line brought back to its row (its notes all deleted, say) is unchanged.
+LineRecord asSeen(const LineRecord& line);
+
 class LineEditor {
   public:
     LineEditor(Score& score, EditorState& editor, UndoHistory& undo, LineViewHost& viewHost);

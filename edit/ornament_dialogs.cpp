@@ -4,6 +4,7 @@
 
 #include "draw/glyph_blits.h"
 #include "draw/key_signatures.h"
+#include "draw/ornaments.h"
 
 namespace zelmor {
 
@@ -69,93 +70,19 @@ std::int16_t OrnamentDialogModel::composedCode() {
 }
 
 std::optional<int> ornamentPlacementGlyph(int code) {
-    if ((code >= 1010 && code <= 1070) || (code >= 1110 && code <= 1170)) code -= 1000;
-    switch (code) {
-        case 10:
-        case 110:
-            return 228;
-        case 20:
-            return 160;
-        case 30:
-            return 162;
-        case 40:
-            return 164;
-        case 50:
-            return 166;
-        case 60:
-            return 168;
-        case 70:
-            return 170;
-        case 120:
-            return 161;
-        case 130:
-            return 163;
-        case 140:
-            return 165;
-        case 150:
-            return 167;
-        case 160:
-            return 169;
-        case 170:
-            return 171;
-        case 2010:
-        case 2011:
-            return 164;
-        case 2012:
-            return 204;
-        case 2013:
-            return 203;
-        case 2014:
-            return 207;
-        case 2015:
-            return 208;
-        case 2110:
-        case 2111:
-            return 165;
-        case 2112:
-            return 206;
-        case 2113:
-            return 205;
-        case 2114:
-            return 209;
-        case 2115:
-            return 210;
-        case 230:
-            return 75;
-        case 240:
-            return 76;
-        case 250:
-            return 77;
-        case 260:
-            return 78;
-        case 270:
-            return 79;
-        case 400:
-            return 202;
-        case 500:
-            return 121;
-        case 600:
-            return 110;
-        case 700:
-            return 100;
-        case 912:
-            return 211;
-        default:
-            break;
-    }
-    if (code >= 901 && code <= 911) return 212 + (code - 901);
-    return std::nullopt;
+    // Only what waits for a click to place it follows the pointer.
+    if (!ornamentMovable(code)) return std::nullopt;
+    const OrnamentFigure* f = ornamentFigure(code);
+    if (!f || f->glyph == 0) return std::nullopt;
+    return f->glyph;
 }
 
 std::int16_t ornamentGlyphSize(int code, std::int16_t current) {
-    if ((code >= 1 && code <= 799) || (code >= 900 && code <= 999) || code == 1900 || code == 2900) return 30;
-    if ((code > 1000 && code < 1200) || (code > 2000 && code < 2200)) return 15;
-    return current;
-}
-
-bool ornamentMovable(int code) {
-    return (code >= 1 && code <= 799) || (code >= 900 && code <= 999) || (code >= 1001 && code <= 1199) ||
-           (code >= 2001 && code <= 2199);
+    const OrnamentFamily* f = ornamentFamily(code);
+    if (!f) return current;
+    if (f->movable) return f->size == OrnamentSize::Half ? 15 : 30;
+    // The codes that take no room are full size; the shared note leaves the size alone.
+    return f->takesRoom ? current : 30;
 }
 
 void clearOrnament(ElementRecord& element) {
@@ -193,7 +120,7 @@ OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e,
             host.redraw();
         }
         return OrnamentOutcome::StoredAtOnce;
-    } else if (code != 300 && !(code >= 900 && code <= 999)) {
+    } else if (!ornamentMovable(code) || !decodeOrnament(code, false).listed) {
         host.redraw();
         model.width = OrnamentDialogModel::kNarrowWidth;
         return OrnamentOutcome::Nothing;

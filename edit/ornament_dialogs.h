@@ -11,6 +11,7 @@
 #include "draw/canvas.h"
 #include "draw/drawing_state.h"
 #include "draw/glyph_table.h"
+#include "draw/ornament_table.h"
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
 #include "model/records.h"
@@ -47,8 +48,6 @@ struct OrnamentDialogModel {
 std::optional<int> ornamentPlacementGlyph(int code);
 // Beden for a code; `current` for codes that leave it alone.
 std::int16_t ornamentGlyphSize(int code, std::int16_t current);
-// True for the codes whose position a handle or an arrow key may change.
-bool ornamentMovable(int code);
 
 enum class OrnamentOutcome {
     Armed,         // the placement waits for a click; the dialog hides

@@ -6,12 +6,17 @@
 // pending for the mouse editor's next click.
 
 #include <QImage>
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "draw/key_signatures.h"
 #include "edit/edit_host.h"
 #include "edit/editor_state.h"
 #include "model/score.h"
+#include "model/usul_signatures.h"
 
 namespace zelmor {
 
@@ -19,11 +24,36 @@ struct PickListItem {
     const char* text;
     int code;
 };
+constexpr int kUserKeySignatureCode = kUserKeyCode;
+
+namespace detail {
+constexpr std::size_t offeredKeySignatures() {
+    std::size_t n = 0;
+    for (std::string_view name : kKeySignatureNames) n += !name.empty();
+    return n;
+}
+constexpr auto sortedKeySignatureList() {
+    std::array<PickListItem, offeredKeySignatures()> list{};
+    std::size_t i = 0;
+    for (int code = 0; code <= kUserKeyCode; ++code)
+        if (const std::string_view name = kKeySignatureNames[static_cast<std::size_t>(code)]; !name.empty())
+            list[i++] = {name.data(), code};
+    // By the names' bytes, which for UTF-8 is the order of their characters.
+    std::sort(list.begin(), list.end(),
+              [](const PickListItem& a, const PickListItem& b) { return std::string_view(a.text) < b.text; });
+    return list;
+}
+constexpr auto usulList() {
+    std::array<const char*, kUsulCount> list{};
+    for (std::size_t i = 0; i < list.size(); ++i) list[i] = kUsulSignatures[i].item.data();
+    return list;
+}
+}  // namespace detail
+
 // The key-signature list, sorted, with each item's code (49: the piece's own signature).
-extern const PickListItem kKeySignatureList[42];
+inline constexpr auto kKeySignatureList = detail::sortedKeySignatureList();
 // The usul list in index order; an item's index is its usul code.
-extern const char* const kUsulList[56];
-constexpr int kUserKeySignatureCode = 49;
+inline constexpr auto kUsulList = detail::usulList();
 
 // A press on strip `strip` (0 or 1) at (x, y). button 1 is the left button; shift 1
 // Shift, 2 Ctrl, 3 both. Presses outside every cell change nothing.

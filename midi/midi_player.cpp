@@ -27,11 +27,6 @@ bool anyPassageTicked(const PassageList& list) {
     return false;
 }
 
-double tickMilliseconds(int tempo, int unitNote) {
-    if (tempo <= 0) return 0;
-    return 60000.0 / tempo / 128 * unitNote;
-}
-
 MidiPlayer::MidiPlayer(MidiPlayerContext context)
     : c_(std::move(context)), out_(c_.system, c_.dialogs), pitch_(PitchTables::built()) {}
 

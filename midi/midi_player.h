@@ -48,10 +48,6 @@ struct MidiPlayerContext {
 // True when at least one item of the passage list is ticked.
 bool anyPassageTicked(const PassageList& list);
 
-// Milliseconds per tick at a tempo with a unit note, exactly (a whole number of them would
-// put the passage off its tempo); 0 for tempo 0.
-double tickMilliseconds(int tempo, int unitNote);
-
 class MidiPlayer {
   public:
     explicit MidiPlayer(MidiPlayerContext context);

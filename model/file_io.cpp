@@ -208,13 +208,11 @@ bool isLeftoverName(const std::string& entry, const std::string& stem) {
     return stem.empty() || entry.compare(0, n - kSuffixBytes, stem) == 0;
 }
 
-// Which entries of a folder are ours to remove: none, every one, or only one left
-// unchanged for kStaleTemporarySeconds.
-enum class Ours { No, Always, WhenStale };
-
 // Removes the entries of `folder` whose names `ours` takes that are regular files of this
-// user, those it takes when stale only if they were last changed that long ago.
-int removeOwnFiles(const std::string& folder, const std::function<Ours(const std::string&)>& ours) {
+// user left unchanged for kStaleTemporarySeconds. One rule for every removal: a younger
+// one may be a save under way in another instance, and the save that made it renames or
+// removes it itself.
+int removeOwnFiles(const std::string& folder, const std::function<bool(const std::string&)>& ours) {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return 0;
     DIR* entries = ::fdopendir(dir);
@@ -225,15 +223,15 @@ int removeOwnFiles(const std::string& folder, const std::function<Ours(const std
     const uid_t me = ::geteuid();
     const std::time_t staleBefore = std::time(nullptr) - kStaleTemporarySeconds;
     int removed = 0;
-    std::vector<std::pair<std::string, Ours>> leftovers;
+    std::vector<std::string> leftovers;
     while (const dirent* e = ::readdir(entries))
-        if (const Ours o = ours(e->d_name); o != Ours::No) leftovers.emplace_back(e->d_name, o);
-    for (const auto& [entry, o] : leftovers) {
+        if (ours(e->d_name)) leftovers.emplace_back(e->d_name);
+    for (const std::string& entry : leftovers) {
         struct stat st {};
         // Judged by the entry itself, never by what a link names.
         if (::fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(st.st_mode) || st.st_uid != me) continue;
-        if (o == Ours::WhenStale && !(st.st_mtime < staleBefore)) continue;
+        if (!(st.st_mtime < staleBefore)) continue;
         if (::unlinkat(dir, entry.c_str(), 0) == 0) ++removed;
     }
     ::closedir(entries);
@@ -255,17 +253,11 @@ bool isPieceLeftover(const std::string& entry) {
 
 }  // namespace
 
-int removeLeftoverTemporaries(const std::string& folder, const std::string& name) {
-    const std::string stem = name.empty() ? name : temporaryStem(name, longestNameIn(folder));
-    return removeOwnFiles(folder, [&](const std::string& entry) {
-        return isLeftoverName(entry, stem) ? Ours::Always : Ours::No;
-    });
+int removeLeftoverTemporaries(const std::string& folder) {
+    return removeOwnFiles(folder, [](const std::string& entry) { return isLeftoverName(entry, {}); });
 }
 
-int removeStalePieceTemporaries(const std::string& folder) {
-    return removeOwnFiles(
-        folder, [](const std::string& entry) { return isPieceLeftover(entry) ? Ours::WhenStale : Ours::No; });
-}
+int removeStalePieceTemporaries(const std::string& folder) { return removeOwnFiles(folder, isPieceLeftover); }
 
 int removeLeftoversAfterSaving(const std::string& path) {
     const auto resolved = resolveLinks(path);
@@ -275,8 +267,7 @@ int removeLeftoversAfterSaving(const std::string& path) {
     const std::string folder = target.parent_path().string();
     const std::string stem = temporaryStem(target.filename().string(), longestNameIn(folder));
     return removeOwnFiles(folder, [&](const std::string& entry) {
-        if (isLeftoverName(entry, stem)) return Ours::Always;
-        return isPieceLeftover(entry) ? Ours::WhenStale : Ours::No;
+        return isLeftoverName(entry, stem) || isPieceLeftover(entry);
     });
 }
 

@@ -56,27 +56,25 @@ class ReplacingFileWriter {
 
 // What an interrupted replacement leaves behind is its temporary file, "<name>.<12 hex
 // digits>~" beside the target; for a name too long to take the 14 bytes more, its first
-// whole characters stand for <name>, as many as the folder has room for. These remove
-// such files from `folder`: every one, or with `name` only those of that file. Only
-// regular files of this user are removed; a link of such a name is never followed nor
-// removed. Safe only where no replacement of ours can be under way: the program folder
-// while its instance lock is held, a file's own leftovers right after it was replaced.
-// Gives how many were removed.
-int removeLeftoverTemporaries(const std::string& folder, const std::string& name = {});
+// whole characters stand for <name>, as many as the folder has room for. Every removal
+// below takes only regular files of this user (a link of such a name is never followed
+// nor removed) left unchanged for kStaleTemporarySeconds: a save under way, in this
+// instance or in another one that uses the same folder, writes its temporary file and
+// renames it away within moments, so one that old is no save's any more. Each gives how
+// many were removed.
+constexpr long kStaleTemporarySeconds = 10 * 60;
+// Such files of any name in `folder`.
+int removeLeftoverTemporaries(const std::string& folder);
 
 // A piece's save killed on its way leaves "<name>.EVD.<12 hex digits>~" (the extension in
 // any case), which no later save of another name would ever remove. These remove such
 // files from `folder`, or from the folder of the file `path` names, whatever piece they
-// were of: regular files of this user, never a link, and only those unchanged for
-// kStaleTemporarySeconds. A save under way, in this instance or in another one that uses
-// the same folder, writes its temporary file and renames it away within moments, so one
-// that old is no save's any more. Give how many were removed.
-constexpr long kStaleTemporarySeconds = 10 * 60;
+// were of.
 int removeStalePieceTemporaries(const std::string& folder);
 int removeStalePieceTemporariesBeside(const std::string& path);
 // After a save of the file `path` names (links resolved as the replacement resolves them):
-// its own leftovers, whatever their age, and the stale ones of the folder's other pieces,
-// in one reading of the folder.
+// its own leftovers, those under a name cut short included, and those of the folder's
+// other pieces, in one reading of the folder.
 int removeLeftoversAfterSaving(const std::string& path);
 
 // Writes all `size` bytes at byte `offset` of the open file `fd`, again after an

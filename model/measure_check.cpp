@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/durations.h"
 #include "model/pitch.h"
+#include "model/usul_signatures.h"
 
 namespace zelmor {
 
@@ -80,9 +82,8 @@ Outcome closeMeasure(int measure, int& sum, const std::string& prefix, Dialogs& 
 }  // namespace
 
 int mezürzam(int code) {
-    static const int lengths[] = {32, 64,  48,  96, 64,  128, 80,  96,  192, 384, 112, 224, 128, 256,
-                                  72, 144, 288, 80, 160, 320, 176, 192, 384, 768, 208, 416, 224, 240};
-    return code >= 0 && code <= kLargestCheckedUsul ? lengths[code] : 0;
+    const UsulSignature* s = usulSignature(code);
+    return s && code <= kLargestCheckedUsul ? usulMeasureLength(*s) : 0;
 }
 
 int surebul1(const LineRecord& line, int secim) { return beamNoteValue(line, secim); }
@@ -118,11 +119,11 @@ void Mn_mezür_Click(Score& score, int lastLine, Dialogs& dialogs) {
                                     MsgIcon::None, kAppTitle);
                     return;
                 }
-                if (e.Channel != 0 && e.Channel != 1) continue;
+                if (!countsTowardLength(e.Channel)) continue;
                 // Codes without a value count as an eighth, as storing the line does.
                 const int beamValue = e.BeamMarker != SpanNone ? surebul1(line, i) : 0;
                 const int v = e.BeamMarker != SpanNone ? (beamValue != 0 ? beamValue : 8) : e.NoteValue;
-                int d = v != 0 ? quotient(128, v) : 0;
+                int d = v != 0 ? quotient(kTicksPerWholeNote, v) : 0;
                 if (e.Triplet.Marker == SpanFirst) {
                     // The whole triplet, beamed or not, takes two of its notes: the ticks
                     // storing the line gives its members.

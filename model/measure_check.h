@@ -9,7 +9,7 @@
 
 namespace zelmor {
 
-// Measure length in 128ths of a whole note of usul code 0..27; 0 for any other code.
+// Measure length in ticks of usul code 0..27 (usulMeasureLength); 0 for any other code.
 int mezürzam(int code);
 
 // The note value of beam-group member `secim` of `line`, or 0 when its beam-join

@@ -12,7 +12,7 @@ namespace zelmor {
 namespace {
 
 void setFont(FontRecord& f, int size, bool bold) {
-    f.FontName.assign(kNewPieceFontFace);
+    f.FontName.assign(kDefaultFontFace);
     f.FontSize = static_cast<std::int16_t>(size);
     f.FontBold = bold ? kTrue : kFalse;
     f.FontItalic = kFalse;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/font_face.h"
 #include "model/score.h"
 
 namespace zelmor {
@@ -14,10 +15,6 @@ constexpr int kPageScaleHeight = 1006;
 // An expression slot as a new line has it: no text, no place, the default font.
 void emptyExpression(ExpressionRecord& x);
 void satıratamaları(LineRecord& line);
-
-// The face of every font a new piece or a new line sets, and the one that takes the
-// place of a face this machine lacks.
-inline constexpr const char* kNewPieceFontFace = "MS Sans Serif";
 
 // Font #`font` (1-6) as a new piece sets it.
 FontRecord newPieceFont(int font);

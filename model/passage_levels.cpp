@@ -117,47 +117,4 @@ void PassageRenumbering::apply(LineRecord& line) const {
     for (PassageMarkLevels& levels : line.PassageMarks) apply(levels);
 }
 
-void DonanımGir(Score& score) {
-    for (int n = 1; n <= kLineCapacity; ++n) {
-        LineRecord& line = score.line(n);
-        // A full line has no room for a new head element.
-        if (line.Count < 1 || line.Count >= kElementSlots - 1) continue;
-        for (int e = line.Count; e >= 1; --e) {
-            line.Elements[e + 1] = line.Elements[e];
-            line.PassageMarks[e + 1] = line.PassageMarks[e];
-        }
-        line.Elements[1] = line.Elements[0];
-        line.PassageMarks[1] = line.PassageMarks[0];
-        line.Elements[1].Kind = kKeySignatureKind;
-        line.Elements[1].SubCode = 49;
-        line.Elements[1].Width = 10;
-        ++line.Count;
-    }
-}
-
-void DonanımSil(Score& score) {
-    for (int n = 1; n <= kLineCapacity; ++n) {
-        LineRecord& line = score.line(n);
-        if (line.Count < 1) continue;
-        const int count = std::min<int>(line.Count, kElementSlots - 1);
-        for (int e = 2; e <= count; ++e) {
-            line.Elements[e - 1] = line.Elements[e];
-            line.PassageMarks[e - 1] = line.PassageMarks[e];
-        }
-        line.Elements[count] = line.Elements[0];
-        line.PassageMarks[count] = line.PassageMarks[0];
-        line.Count = static_cast<std::uint8_t>(count - 1);
-    }
-}
-
-void DonanımTakas(Score& score) {
-    for (int n = 1; n <= kLineCapacity; ++n) {
-        LineRecord& line = score.line(n);
-        if (line.Count < 1) continue;
-        line.Elements[1].Kind = kKeySignatureKind;
-        line.Elements[1].SubCode = 49;
-        line.Elements[1].Width = score.Header.UserKey.Width;
-    }
-}
-
 }  // namespace zelmor

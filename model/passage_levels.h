@@ -52,10 +52,4 @@ class PassageRenumbering {
     std::array<std::uint8_t, kNumbers + 1> now_{};  // now_[p]: the number of passage p now
 };
 
-// Head key-signature rewrites of every line with elements (kept for completeness;
-// nothing in the program offers them).
-void DonanımGir(Score& score);
-void DonanımSil(Score& score);
-void DonanımTakas(Score& score);
-
 }  // namespace zelmor

@@ -50,8 +50,8 @@ bool PieceCommands::writePieceFile(const std::string& path) {
                          MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
-    // Saves of this piece that were cut short left their temporary files beside it, and
-    // those of other pieces of the folder stay until the folder is used.
+    // Saves of this piece and of the folder's other pieces that were cut short left their
+    // temporary files here; a young one may be another instance's save of this very piece.
     removeLeftoversAfterSaving(target);
     cleanBytes_ = saveBuffer_;
     return true;
@@ -220,7 +220,7 @@ void PieceCommands::Mn_farklı_Click() {
 }
 
 void PieceCommands::FontDenetim() {
-    const std::string replacement = kNewPieceFontFace;
+    const std::string replacement = kDefaultFontFace;
     auto check = [&](FixedText<40>& name, const std::string& place) {
         std::string trimmed = trimBlanks(name.str());
         name.assign(trimmed);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "model/durations.h"
 #include "model/key_signatures.h"
 
 namespace zelmor {
@@ -42,7 +43,7 @@ void applyKeySignature(PositionAccidentals& key, int code, const UserKeySignatur
 int ticksOfValue(int noteValue) {
     // A value of 0 never comes from the editor; it lasts nothing rather than dividing by zero.
     if (noteValue == 0) return 0;
-    return static_cast<int>(std::nearbyint(128.0 / noteValue));
+    return static_cast<int>(std::nearbyint(static_cast<double>(kTicksPerWholeNote) / noteValue));
 }
 
 // Left and right note values of a beam-join code (the two ends of the gap from an

@@ -97,8 +97,8 @@ void Pages::placeTitleLabels() {
 }
 
 void Pages::notayaz() {
-    const int h = PreviewStripHeight;
-    const int w = static_cast<int>(roundHalfEven(kEditCanvasWidth * 2.0 / 3.0));
+    const int h = PreviewStripSpacing;
+    const int w = kPreviewWidth;
     Canvas& sheet = c_.sayfa;
     sheet.setBackColor(kPageBackground);
     sheet.clear();

@@ -31,10 +31,9 @@ constexpr QRgb kPreviewTagColour = 0xffff0000u;
 constexpr QRgb kPageTagColour = 0xffdf0000u;
 
 // Sizes of the working pictures (inner drawing areas): the page is the printable area of
-// an A4 sheet, 10566.4 × 15087.6 twips at 15 twips a pixel, rounded; the preview is 0.95
-// of its width, rounded. The line canvases' sizes are in draw/picture_sizes.h.
+// an A4 sheet, 10566.4 × 15087.6 twips at 15 twips a pixel, rounded. The preview's and
+// the line canvases' sizes are in draw/picture_sizes.h.
 constexpr int kPageWidth = 704, kPageHeight = 1006;
-constexpr int kPreviewWidth = 669;
 // The title band at its least: nine rows of 60 pixels, 1500 wide; a larger title makes its
 // row (and the band) as large as it is.
 constexpr int kTitleBandWidth = 1500, kTitleBandHeight = 540;
@@ -103,7 +102,8 @@ class Pages {
     // The left margin of a preview strip on the page: half of what the page is wider than
     // the preview, to the even pixel (35 / 2 gives 18).
     const std::int16_t solmarj = static_cast<std::int16_t>(roundHalfEven((kPageWidth - kPreviewWidth) / 2.0));
-    int PreviewStripHeight = kStripSpacing;
+    // Rows from one preview strip's top to the next's; a strip is kStripHeight rows high.
+    int PreviewStripSpacing = kStripSpacing;
     // The line chooser's maximum (126 while a piece is open).
     int lineChooserMaximum = kLineCapacity;
     float PrintScale = 1.0f;

@@ -83,7 +83,7 @@ Pages::Pages(Score& score, PageCanvases canvases, PageHost& host)
 
 void Pages::drawStrip(int n) {
     host_.drawZoomLine(score_.line(n));
-    const int y0 = (n - 1) * PreviewStripHeight;
+    const int y0 = (n - 1) * PreviewStripSpacing;
     Canvas& preview = c_.önizleme;
     // Halftone shrink of the whole zoom canvas into 128 rows of the preview's width,
     // straight into the strip's rows.
@@ -104,7 +104,7 @@ void Pages::growPreview(int height) {
 
 void Pages::reservePreviewRows() {
     // A full piece's strips: the preview then grows in place as lines are stored.
-    c_.önizleme.reserveRows(previewCapacityRows(PreviewStripHeight));
+    c_.önizleme.reserveRows(previewCapacityRows(PreviewStripSpacing));
     c_.Picture6.reserveRows(5 * kLineCapacity + 35);
 }
 
@@ -113,8 +113,8 @@ void Pages::satır_hazırla(int SatırNo) {
     overviewFollows(SatırNo);
     reservePreviewRows();
     c_.ZumPenceresi.clear();
-    const int y0 = (SatırNo - 1) * PreviewStripHeight;
-    if (c_.önizleme.height() - 1 < y0) growPreview(y0 + PreviewStripHeight);
+    const int y0 = (SatırNo - 1) * PreviewStripSpacing;
+    if (c_.önizleme.height() - 1 < y0) growPreview(y0 + PreviewStripSpacing);
     c_.önizleme.setFillStyle(FillStyle::Transparent);
     drawStrip(SatırNo);
 }
@@ -137,11 +137,11 @@ void Pages::sayfa_hazırla() {
             break;
         }
     Canvas& preview = c_.önizleme;
-    const int height = last * PreviewStripHeight;
+    const int height = last * PreviewStripSpacing;
     // The strips cover every row and column of the preview when they are no further
     // apart than they are tall; a preview of the same size then needs no clearing (tens
     // of megabytes for a full piece) before they overwrite it.
-    const bool covered = PreviewStripHeight >= 1 && PreviewStripHeight <= kStripHeight;
+    const bool covered = PreviewStripSpacing >= 1 && PreviewStripSpacing <= kStripHeight;
     if (covered && !preview.picture() && preview.height() == height && !preview.shownImage()->isNull()) {
         preview.CurrentX = 0;
         preview.CurrentY = 0;
@@ -224,7 +224,7 @@ void Pages::markala() {
 bool Pages::previewHasStrip(int L) const {
     if (L < 1 || L > kLineCapacity) return false;
     const Canvas& preview = c_.önizleme;
-    const int sentinel = (L - 1) * PreviewStripHeight + kSentinelRow;
+    const int sentinel = (L - 1) * PreviewStripSpacing + kSentinelRow;
     if (sentinel >= preview.height() || preview.shownImage()->isNull()) return false;
     return readLineTag(preview.image(), 0, sentinel, kPreviewTagColour) == (L & 0xFF);
 }

@@ -81,10 +81,10 @@ bool highlightRange(QImage& image, const PerformState& plan, int startLine, int 
         invert(xs, y0, xe - xs + 1);
         return true;
     }
-    invert(xs, y0, 712 - xs);
+    invert(xs, y0, kPreviewWidth - xs);
     for (int r = 1; r <= rows - 1; ++r) {
         const int x = rowStart(plan, startLine + r);
-        invert(x, y0 + r * kStripSpacing, 711 - x);
+        invert(x, y0 + r * kStripSpacing, kPreviewWidth - x);
     }
     const int x = rowStart(plan, endLine);
     invert(x, y0 + rows * kStripSpacing, xe - x);

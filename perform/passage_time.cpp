@@ -5,14 +5,19 @@
 
 namespace zelmor {
 
-int voiceChannel(const PassageRecord& rec, int v) { return (rec.Channels >> (2 * (v - 1))) & 3; }
+int channelPair(std::uint8_t channels, int voice) { return (channels >> (2 * (voice - 1))) & 3; }
+
+std::uint8_t withChannelPair(std::uint8_t channels, int voice, int pair) {
+    const int shift = 2 * (voice - 1);
+    return static_cast<std::uint8_t>((channels & ~(3 << shift)) | ((pair & 3) << shift));
+}
 
 std::int64_t measurePassage(const PerformState& plan, const PassageRecord& rec) {
     std::int64_t ticks = 0;
     const int last = std::min<int>(rec.LastNote, plan.upper());
     for (int k = std::max<int>(1, rec.FirstNote); k <= last; ++k) {
         const PlaybackNoteEntry& e = plan.PlaybackNoteList[static_cast<std::size_t>(k)];
-        if (e.Channel == 0 || e.Channel == 1) ticks += e.DurationTicks;
+        if (countsTowardLength(e.Channel)) ticks += e.DurationTicks;
     }
     return ticks;
 }

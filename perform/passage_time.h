@@ -6,23 +6,26 @@
 
 #include <cstdint>
 
+#include "model/durations.h"
 #include "model/records.h"
 #include "perform/plan_state.h"
 #include "perform/time_grid.h"
 
 namespace zelmor {
 
-// The channel pair of voice v (1..4): the element channel it plays beside channel 0.
-int voiceChannel(const PassageRecord& rec, int v);
+// The 2-bit channel-pair field of voice v (1..4) in a passage's Channels byte: the
+// element channel the voice plays beside channel 0.
+int channelPair(std::uint8_t channels, int voice);
+std::uint8_t withChannelPair(std::uint8_t channels, int voice, int pair);
+// The channel pair of voice v (1..4) of a passage.
+inline int voiceChannel(const PassageRecord& rec, int v) { return channelPair(rec.Channels, v); }
 
 // Whether a voice on channel pair `channel` plays an entry. An entry the voice does not
 // play takes none of the voice's time.
-inline bool voicePlays(const PlaybackNoteEntry& e, int channel) {
-    return e.Channel == 0 || e.Channel == channel;
-}
+inline bool voicePlays(int entryChannel, int channel) { return entryChannel == 0 || entryChannel == channel; }
+inline bool voicePlays(const PlaybackNoteEntry& e, int channel) { return voicePlays(e.Channel, channel); }
 
-// The passage's length in ticks: its entries on channels 0 and 1, whatever channels its
-// voices play.
+// The passage's length in ticks: its entries that count toward it (countsTowardLength).
 std::int64_t measurePassage(const PerformState& plan, const PassageRecord& rec);
 
 struct PassageTime {

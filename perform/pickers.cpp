@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <array>
 
+#include "perform/instruments.h"
 #include "perform/settings_display.h"
 
 namespace zelmor {
@@ -162,12 +163,12 @@ QImage drawKomaChart() {
 namespace {
 
 // One 40 × 40 drawing of the sheet, origin at its cell.
-void drawIcon(QPainter& p, const char* code) {
+void drawIcon(QPainter& p, std::string_view code) {
     const QPen ink(Qt::black, 1.5), red(QColor(200, 0, 0), 1.5);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(ink);
     p.setBrush(Qt::NoBrush);
-    const std::string c = code;
+    const std::string c(code);
     auto strings = [&](int x1, int y1, int x2, int y2, int count, int step) {
         p.setPen(QPen(Qt::black, 1));
         for (int k = 0; k < count; ++k) p.drawLine(x1, y1 + k * step, x2, y2 + k * step);
@@ -252,13 +253,12 @@ QImage drawInstrumentIcons() {
     QImage image(kIconSheetSize, kIconSheetSize, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    static const char* const kSheet[9] = {"KANUN", "KEMAN", "KMNCE", "UDOOO", "MTNBR",
-                                          "CELLO", "KLRNT", "SINUS", "CELPC"};
-    for (int i = 0; i < 9; ++i) {
+    for (const Instrument& i : kInstruments) {
+        if (i.iconSlot < 0) continue;
         p.save();
-        p.translate((i % 3) * kIconCell, (i / 3) * kIconCell);
+        p.translate(iconSheetCell(i.iconSlot));
         p.setClipRect(0, 0, kIconCell, kIconCell);
-        drawIcon(p, kSheet[i]);
+        drawIcon(p, i.code);
         p.restore();
     }
     return image;

@@ -31,6 +31,8 @@ void Picture9_MouseDown(PlanContext& c, int x, int y);
 QImage drawTempoPicker();
 QImage drawKomaChart();
 QImage drawInstrumentIcons();  // PicVolüm: nine 40 × 40 drawings
+// The top-left corner of slot 0..8 of the icon sheet, row by row (Instrument::iconSlot).
+inline QPoint iconSheetCell(int slot) { return {(slot % 3) * kIconCell, (slot / 3) * kIconCell}; }
 // The pointer pictures 101, 132 and 133 (32 × 32, white transparent), with their hot spot.
 QImage drawPointer(int resource, QPoint* hotSpot = nullptr);
 

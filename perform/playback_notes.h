@@ -13,10 +13,10 @@ namespace zelmor {
 // Line 1 must hold at least this many elements before the plan view opens.
 constexpr int kPlanMinimumFirstLine = 10;
 
-// Step 1 of entering: false, with the message shown, when line 1 is too short.
+// Whether the plan view may open: false, with the message shown, when line 1 is too short.
 bool planCanOpen(const Score& score, Dialogs& dialogs);
 
-// Steps 5, 7 and 8: the passage list from the names, the positions cleared and rebuilt
+// On entering the plan view: the passage list from the names, the positions cleared and rebuilt
 // from the marks, the playback list and PreviewXTable.
 void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs);
 

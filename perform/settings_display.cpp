@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "perform/instruments.h"
+
 namespace zelmor {
 namespace {
 
@@ -17,17 +19,10 @@ std::string lookup(const FixedText<5>& code, Names table) {
 }  // namespace
 
 std::string instrumentName(const FixedText<5>& code) {
-    return lookup(code, {{"SINUS", "Bip sesi"},
-                         {"KANUN", "Kanun"},
-                         {"UDOOO", "Ud"},
-                         {"KMNCE", "Kemençe"},
-                         {"MTNBR", "Tanbur"},
-                         {"KLRNT", "Klarnet"},
-                         {"KEMAN", "Keman"},
-                         {"CELLO", "Çello Leg."},
-                         {"CELPC", "Çello Picc."},
-                         {"BAGLM", "Bağlama"},
-                         {"SZYOK", "Yok"}});
+    const std::string raw = code.raw();
+    if (raw == "SZYOK") return "Yok";  // a silent voice
+    const Instrument* i = instrumentOf(raw);
+    return i ? std::string(i->name) : std::string();
 }
 
 std::string rhythmName(const FixedText<5>& code) {
@@ -77,13 +72,6 @@ std::string ahenkName(int komas) {
         default:
             return {};
     }
-}
-
-int channelPair(std::uint8_t channels, int voice) { return (channels >> (2 * (voice - 1))) & 3; }
-
-std::uint8_t withChannelPair(std::uint8_t channels, int voice, int pair) {
-    const int shift = 2 * (voice - 1);
-    return static_cast<std::uint8_t>((channels & ~(3 << shift)) | ((pair & 3) << shift));
 }
 
 namespace {

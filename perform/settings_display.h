@@ -8,6 +8,7 @@
 
 #include "model/genus.h"
 #include "model/score.h"
+#include "perform/passage_time.h"
 
 namespace zelmor {
 
@@ -20,10 +21,6 @@ std::string rhythmName(const FixedText<5>& code);
 std::string unitNoteName(int unitNote);
 std::string tempoModeName(int mode);
 std::string ahenkName(int komas);  // the seven ahenk levels
-
-// The 2-bit channel-pair field of voice v (1..4).
-int channelPair(std::uint8_t channels, int voice);
-std::uint8_t withChannelPair(std::uint8_t channels, int voice, int pair);
 
 // PasajGöster: passage i's rows; repairs its çeşni choice in the header first.
 std::vector<std::string> PasajGöster(PieceHeader& header, int i, const std::string& KalıpAdı,

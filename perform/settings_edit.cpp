@@ -1,5 +1,7 @@
 #include "perform/settings_edit.h"
 
+#include "perform/instruments.h"
+#include "perform/pickers.h"
 #include "perform/settings_display.h"
 #include "perform/usul_table.h"
 
@@ -208,13 +210,9 @@ void List6_Click(PlanContext& c, int position) {
 }
 
 std::optional<QPoint> instrumentIconCell(const FixedText<5>& code) {
-    static const std::pair<const char*, QPoint> kCells[] = {
-        {"KANUN", {0, 0}},   {"KEMAN", {40, 0}}, {"KMNCE", {80, 0}},  {"UDOOO", {0, 40}}, {"MTNBR", {40, 40}},
-        {"CELLO", {80, 40}}, {"KLRNT", {0, 80}}, {"SINUS", {40, 80}}, {"CELPC", {80, 80}}};
-    const std::string raw = code.raw();
-    for (const auto& [c, cell] : kCells)
-        if (raw == c) return cell;
-    return std::nullopt;
+    const Instrument* i = instrumentOf(code.raw());
+    if (!i || i->iconSlot < 0) return std::nullopt;
+    return iconSheetCell(i->iconSlot);
 }
 
 std::optional<VolumeFrameState> openVolumeFrame(PlanContext& c) {

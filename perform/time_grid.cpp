@@ -10,7 +10,12 @@ std::int64_t roundEven(double v) { return static_cast<std::int64_t>(std::nearbyi
 
 float samplesPerTick(int metronome, int unitNote) {
     if (metronome <= 0) return 0.0f;
-    return static_cast<float>(60.0 / metronome * unitNote / 128.0 * kSampleRate);
+    return static_cast<float>(60.0 / metronome * unitNote / kTicksPerWholeNote * kSampleRate);
+}
+
+double tickMilliseconds(int metronome, int unitNote) {
+    if (metronome <= 0) return 0;
+    return 60000.0 / metronome / kTicksPerWholeNote * unitNote;
 }
 
 std::int64_t TimeGrid::position(std::int64_t tick) const {

@@ -6,13 +6,23 @@
 
 #include <cstdint>
 
+#include "model/durations.h"
+
 namespace zelmor {
 
 inline constexpr int kSampleRate = 44100;
 
-// Samples per tick (1/128 of a whole note) at a metronome value for a unit note, in
-// single precision; 0 for a tempo of 0.
+// The metronome counts unit notes (4: quarters) a minute, and a tick is
+// 1/kTicksPerWholeNote of a whole note: the two lengths below are the one tick in the two
+// units it is heard in.
+
+// Samples per tick at a metronome value for a unit note, in single precision; 0 for a
+// tempo of 0.
 float samplesPerTick(int metronome, int unitNote);
+// Milliseconds per tick at a metronome value for a unit note, as a MIDI play waits them,
+// exactly (a whole number of them would put the passage off its tempo); 0 for a tempo of
+// 0 or less.
+double tickMilliseconds(int metronome, int unitNote);
 
 // A passage's time grid: the length of a tick moves linearly from the entry tempo's to the
 // exit tempo's over the passage, each tick SamplesPerTickStep samples longer than the one

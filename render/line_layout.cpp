@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "draw/ornament_table.h"
 #include "model/rounding.h"
 
 namespace zelmor {
@@ -19,9 +20,7 @@ std::int16_t clampToInt16(long long value) {
                                                            std::numeric_limits<std::int16_t>::max()));
 }
 
-bool layoutSkipsOrnament(int ornamentCode) {
-    return ornamentCode == 900 || ornamentCode == 1900 || ornamentCode == 2900;
-}
+bool layoutSkipsOrnament(int ornamentCode) { return !ornamentTakesRoom(ornamentCode); }
 
 int beamJoinTightening(int beamJoinCode, int groupUnit) {
     if (beamJoinCode >= 3 && beamJoinCode <= 5) return 3 * groupUnit;
@@ -32,7 +31,7 @@ int beamJoinTightening(int beamJoinCode, int groupUnit) {
 
 LineLayoutResult adresle4(LineRecord& line, int bas, int son, const LineLayoutInputs& inputs) {
     LineLayoutResult r;
-    // 1. An empty line is left as it is.
+    // An empty line is left as it is.
     if (line.Count == 0) return r;
     r.laidOut = true;
 
@@ -43,7 +42,7 @@ LineLayoutResult adresle4(LineRecord& line, int bas, int son, const LineLayoutIn
         if (inputs.currentElementIndex) *inputs.currentElementIndex = static_cast<std::int16_t>(i);
     };
 
-    // 2. Room between the ends, less what the closing bar takes. Sums are computed wide
+    // Room between the ends, less what the closing bar takes. Sums are computed wide
     // so that no extreme line can wrap them; only stored values are clamped.
     long long avail = static_cast<long long>(son) - bas - 2;
     switch (line.EndBar) {
@@ -60,7 +59,8 @@ LineLayoutResult adresle4(LineRecord& line, int bas, int son, const LineLayoutIn
             break;
     }
 
-    // 3. Width pass.
+    // The elements' widths and the number of gaps between them; spacers give their width
+    // back to the room rather than take a gap.
     long long widthSum = 0;
     long long units = 0;
     for (int i = 1; i <= count; ++i) {
@@ -77,7 +77,8 @@ LineLayoutResult adresle4(LineRecord& line, int bas, int son, const LineLayoutIn
         }
     }
 
-    // 4.-6. Spacing, in single precision, capped by the maximum spacing.
+    // The room left is shared evenly among the gaps, capped by the maximum spacing. Single
+    // precision: the stored positions depend on its rounding.
     if (units == 0) units = 1;
     float spacing = static_cast<float>(avail - widthSum) / static_cast<float>(units);
     spacing = std::min(spacing, static_cast<float>(inputs.maxSpacing));
@@ -89,7 +90,9 @@ LineLayoutResult adresle4(LineRecord& line, int bas, int son, const LineLayoutIn
     r.spacing = spacing;
     r.halfSpacing = static_cast<int>(halfSpacing);
 
-    // 7. Placement pass.
+    // The first element starts half a gap in, each next one a gap after the one before it
+    // ends, less what its beam join tightens; a spacer starts in the middle of the gap
+    // before it and takes no gap of its own.
     float x = static_cast<float>(bas) + spacing / 2.0f;
     for (int i = 1; i <= count; ++i) {
         setIndex(i);

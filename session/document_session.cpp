@@ -132,10 +132,11 @@ void DocumentSession::showLineOfMenu() {
     }
     // The line of the page's line menu; without one, the chooser's line.
     const int kendi = pages_.kendi;
-    chooseLine(kendi >= 1 ? kendi : window_.lineChooserValue());
+    chooseLine(kendi >= 1 ? kendi : chosenLine_);
 }
 
 void DocumentSession::chooseLine(int line) {
+    chosenLine_ = line;
     if (!score_.pieceOpen()) return;
     leaveHandleMode();
     // The line shown chosen again is read again from the piece: its edits are asked about
@@ -149,7 +150,6 @@ void DocumentSession::drawPage(bool rebuildTitles, bool rebuildStrips) {
     // Composing a page always shows the page view first.
     switchView(DocumentView::Page);
     window_.setBusyCursor(true);
-    pages_.pageCaption = window_.pageLabel();
     if (rebuildStrips) pages_.resetHandles();
     pages_.SayfaYaz(rebuildTitles, rebuildStrips);
     window_.pageDrawn();
@@ -211,6 +211,7 @@ void DocumentSession::showingLine(int line) {
 
 void DocumentSession::lineShown(int line) {
     canvases.Picture1.keepDrawingAsPicture();
+    chosenLine_ = line;
     window_.lineShown(line);
 }
 

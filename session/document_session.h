@@ -83,12 +83,17 @@ class DocumentSession : private PieceHost,
     // pen-palette strips cut from it, the element-operations palette with the colour keys
     // of the slur layers, the progress bar and the end-bar chooser.
     void makeStartPictures(QColor paper);
-    DrawingContext& drawing() { return drawing_; }
+    // What the window reads of the piece's working parts; every change the window makes
+    // of them is a call of the session. The tests and benchmarks that drive a part alone
+    // take it mutable.
+    const DrawingContext& drawing() const { return drawing_; }
     LineRenderer& renderer() { return renderer_; }
+    const Pages& pages() const { return pages_; }
     Pages& pages() { return pages_; }
+    const PieceCommands& commands() const { return commands_; }
     PieceCommands& commands() { return commands_; }
-    LineEditor& lineEditor() { return lineEditor_; }
     const LineEditor& lineEditor() const { return lineEditor_; }
+    LineEditor& lineEditor() { return lineEditor_; }
     const EditorState& editor() const { return editor_; }
     // Where the last edit-scale drawing put the expression handles.
     const std::array<ExpressionHandleLabel, 3>& expressionHandles() const { return expressionHandles_; }
@@ -105,12 +110,20 @@ class DocumentSession : private PieceHost,
     void showLineOfMenu();
     // The line chooser moved to `line`: the edits of the line shown are asked about first.
     void chooseLine(int line);
+    // The chooser's line: the line last chosen or shown, kept from piece to piece.
+    int chosenLine() const { return chosenLine_; }
     // The cross of the edit canvas: back to the page view.
     void leaveEditView() { drawPage(false, false); }
     // SayfaYaz: the page view, its page composed.
     void drawPage(bool rebuildTitles, bool rebuildStrips);
     // The page turned to `page` (1..20): drawn, its label and buttons following it.
     void turnPage(int page);
+    // A press on the page at page height y: the line whose menu opens, 0 for none.
+    int pressOnPage(double y) { return pages_.sayfa_MouseDown(y); }
+    // The plan view numbers the preview's strips.
+    void numberPreviewStrips() { pages_.markala_önizleme(); }
+    // The folder the file dialogs open in.
+    void setWorkingFolder(const std::string& folder) { commands_.WorkingFolder = folder; }
 
     // --- Storing and writing --------------------------------------------------------------------
     // "Kaydet": the edited line into its row, then the piece written. False when the piece
@@ -436,6 +449,7 @@ class DocumentSession : private PieceHost,
     EditWindows windows_;
     std::array<ExpressionHandleLabel, 3> expressionHandles_{};
     DocumentView view_ = DocumentView::Page;
+    int chosenLine_ = 1;
 };
 
 }  // namespace zelmor

@@ -10,6 +10,7 @@
 
 #include "edit/ornament_dialogs.h"
 #include "edit/text_dialogs.h"
+#include "model/font_face.h"
 
 namespace zelmor {
 
@@ -44,7 +45,7 @@ struct EditWindows {
     std::optional<KeySignatureWindow> keySignature;
     // What the expression and ornament windows show when they open next, as their boxes
     // keep it between openings; the expression box starts in its own bold face.
-    ExpressionBox expressionBox{{}, FontChoice{"MS Sans Serif", 12, true, false}};
+    ExpressionBox expressionBox{{}, FontChoice{kDefaultFontFace, 12, true, false}};
     OrnamentDialogModel ornamentChoices;
 };
 

@@ -108,7 +108,7 @@ void DocumentSession::saveFileAs() { commands_.Mn_farklı_Click(); }
 void DocumentSession::openFile() { commands_.Mn_aç_Click(); }
 
 void DocumentSession::fileMenuOpening() {
-    const bool loaded = window_.lineChooserMaximum() >= 1;
+    const bool loaded = pages_.lineChooserMaximum >= 1;
     window_.setMenuEnabled("Mn_kaydet", loaded);
     window_.setMenuEnabled("Mn_farklı", loaded);
 }
@@ -135,7 +135,8 @@ void DocumentSession::pieceOpened() {
     window_.setFrame3Enabled(true);
     window_.unlockMenus();
     window_.setPreviousPageEnabled(false);
-    window_.setPageLabel("1");
+    pages_.pageCaption = std::string("1");
+    window_.setPageLabel(pages_.pageCaption);
     // The block pictures still hold the previous piece's lyrics.
     for (int b = 1; b <= 6; ++b) pages_.güfte_hazırla(b);
     if (score_.Header.PassageCount > 0) AssignPassageLevels(score_, dialogs_);
@@ -143,7 +144,7 @@ void DocumentSession::pieceOpened() {
     forgetPreviousPiece();
     // The editor holds the chooser's line of this piece, not the line left from the
     // previous piece.
-    lineEditor_.pieceOpened(window_.lineChooserValue());
+    lineEditor_.pieceOpened(chosenLine_);
     window_.pieceShown();
     window_.rowsChanged();
     window_.setBusyCursor(false);

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the document session needs of the window around it: only the widgets that show
-// what the session decided, and the few values the user set on them. The main window
-// implements it; the random editing sequences give a quiet one, so they run the same
-// session code as the window.
+// what the session decided. The document's facts (the page, the chosen line, the piece's
+// name) are the session's; no widget is read back for them. The main window implements
+// it; the random editing sequences give a quiet one, so they run the same session code as
+// the window.
 
 #include <string>
 
@@ -20,20 +21,17 @@ class SessionWindow {
     virtual ~SessionWindow() = default;
 
     // --- The piece's controls, as the piece commands reach them ------------------------------
-    // Line chooser VScroll1.
-    virtual int lineChooserMaximum() const = 0;
+    // Line chooser VScroll1: it shows the session's range and line, and tells the session
+    // what the user chose (chooseLine).
     virtual void setLineChooserMaximum(int maximum) = 0;
-    virtual int lineChooserValue() const = 0;
     // Menus by object name.
     virtual void setMenuEnabled(const std::string& name, bool enabled) = 0;
     virtual void unlockMenus() = 0;  // MenükilitAç
     virtual void setCaption(const std::string& caption) = 0;
-    virtual std::string pieceNameBox() const = 0;  // Text4
-    virtual void setPieceNameBox(const std::string& text) = 0;
+    virtual void setPieceNameBox(const std::string& text) = 0;  // Text4
     virtual void setFrame3Enabled(bool enabled) = 0;
-    virtual void setPreviousPageEnabled(bool enabled) = 0;  // but_öncekisayfa
-    virtual std::string pageLabel() const = 0;              // sayfa_no_etiketi
-    virtual void setPageLabel(const std::string& text) = 0;
+    virtual void setPreviousPageEnabled(bool enabled) = 0;   // but_öncekisayfa
+    virtual void setPageLabel(const std::string& text) = 0;  // sayfa_no_etiketi
     virtual void setBusyCursor(bool busy) = 0;
     virtual void closeMainWindow() = 0;
     // The line panel's sliders show the layout values of `line`.

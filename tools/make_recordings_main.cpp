@@ -19,6 +19,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include "audio/sample_tables.h"
 #include "model/key_signatures.h"
 #include "model/pitch.h"
+#include "perform/instruments.h"
 #include "tools/partial_resynthesis.h"
 #include "tools/pitch_estimate.h"
 
@@ -54,26 +56,21 @@ constexpr std::size_t kStartFade = 132;
 // recording keeps (0.74 s).
 constexpr std::size_t kPartLength = kPitchEstimateFft / 4;
 
-// The General MIDI program (0-based) standing in for each recorded instrument. The
-// bowed ones sound two samples, left and right, and in some notes one of them holds a
-// partial of a second, layered sample tuned up to 20 cents apart: their mean has no
-// single pitch, so each recording keeps the side whose partials agree.
-struct Voice {
-    const char* code;
-    int program;
-    bool oneSide = false;
-};
-constexpr Voice kVoices[] = {
-    {"KANUN", 107},        // Koto: a plucked zither, like the kanun
-    {"UDOOO", 24},         // Nylon-string guitar: a warm plucked lute
-    {"MTNBR", 104},        // Sitar: a long-necked lute with a ringing sustain
-    {"KMNCE", 110, true},  // Fiddle
-    {"KEMAN", 40, true},   // Violin
-    {"CELLO", 42, true},   // Cello
-    {"KLRNT", 71},         // Clarinet
-    {"CELPC", 32},         // Acoustic bass: a plucked bowed-string body
-    {"BAGLM", 25},         // Steel-string guitar: bright plucked steel strings
-};
+// The recorded instruments: those the instrument table (perform/instruments.h) gives a
+// General MIDI program to stand in for them, in index order.
+constexpr std::size_t recordedCount() {
+    std::size_t n = 0;
+    for (const Instrument& i : kInstruments) n += i.soundfontProgram >= 0;
+    return n;
+}
+constexpr std::array<const Instrument*, recordedCount()> recordedInstruments() {
+    std::array<const Instrument*, recordedCount()> list{};
+    std::size_t n = 0;
+    for (const Instrument& i : kInstruments)
+        if (i.soundfontProgram >= 0) list[n++] = &i;
+    return list;
+}
+constexpr auto kVoices = recordedInstruments();
 
 // Percussion: GM drum keys for the kind-1 (low) and kind-2 (high) strokes of each set;
 // the three variants differ in strength.
@@ -301,7 +298,7 @@ class Synth {
     fluid_synth_t* synth_ = nullptr;
 };
 
-void makeInstrument(const std::string& soundfont, const Voice& voice, const AudioTables& tables,
+void makeInstrument(const std::string& soundfont, const Instrument& voice, const AudioTables& tables,
                     const PitchTables& pitch, const fs::path& out) {
     Synth synth(soundfont);
     const int i = InstrumentIndex(voice.code);
@@ -315,7 +312,7 @@ void makeInstrument(const std::string& soundfont, const Voice& voice, const Audi
             if (PitchToSampleNo(p) == n) nominal = PitchToSamplePitch(p);
         const double hz = static_cast<double>(pitch.KomaFrequencyTable[static_cast<std::size_t>(nominal)]) /
                           static_cast<double>(tables.TuningTable(i, n));
-        auto [left, right] = synth.note(voice.program, hz, length + length / 16 + 4096);
+        auto [left, right] = synth.note(voice.soundfontProgram, hz, length + length / 16 + 4096);
         const auto from = static_cast<std::size_t>(mixingOf(voice.code).startOffset + 1323);
         // The recording is the rendered note with every partial held at its multiple of
         // `hz` (tools/partial_resynthesis.h): the soundfont's attack glides, its vibrato, a
@@ -345,7 +342,7 @@ void makeInstrument(const std::string& soundfont, const Voice& voice, const Audi
                 if (std::fabs(1200 * std::log2(frames[k] / hz)) > std::fabs(worst))
                     worst = 1200 * std::log2(frames[k] / hz);
             std::fprintf(stderr, "%s %d: frames up to %.2f cents off, held in %.0f ms of processor time\n",
-                         voice.code, n, worst, 1000 * (threadSeconds() - started));
+                         std::string(voice.code).c_str(), n, worst, 1000 * (threadSeconds() - started));
         }
         // A note held longer than the recording ends with it, not with a click.
         fadeEnd(mono, kEndFade);
@@ -692,7 +689,7 @@ int main(int argc, char** argv) {
                     job = next++;
                 }
                 if (job < std::size(kVoices))
-                    makeInstrument(soundfont, kVoices[job], tables, pitch, out);
+                    makeInstrument(soundfont, *kVoices[job], tables, pitch, out);
                 else if (job == std::size(kVoices))
                     makeRhythm(soundfont, tables, out);
                 else if (job == std::size(kVoices) + 1)

@@ -339,7 +339,7 @@ TEST_F(AnalysisWindowTest, TheCountsFollowEveryStoreOfALine) {
 
     // Line 2 in the editor gets five notes of pitch 84 and is stored.
     ARAYUZ& w = p->window();
-    w.pageView().pages().kendi = 2;
+    w.session().pages().kendi = 2;
     w.Mn_SatırEdit_Click();
     w.session().lineEditor().change([&] {
         LineRecord& line = score().CurrentLine;
@@ -362,7 +362,7 @@ TEST_F(AnalysisWindowTest, TheCountsFollowEveryStoreOfALine) {
 
     // The page's line menu copies line 2 onto line 4.
     w.Image2_Click();
-    Pages& pages = w.pageView().pages();
+    Pages& pages = w.session().pages();
     pages.kendi = 2;
     w.findChild<QAction*>(QString::fromUtf8("Mn_SatırKopyala"))->trigger();
     pages.kendi = 4;

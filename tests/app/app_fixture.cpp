@@ -109,7 +109,7 @@ void StartedProgram::newPiece(const std::string& fileName) {
 }
 
 void fillPiece(ARAYUZ& window, Score& score, int count) {
-    LineRenderer& renderer = window.renderer();
+    LineRenderer& renderer = window.session().renderer();
     for (int n = 1; n <= count; ++n) {
         LineRecord& line = score.line(n);
         satıratamaları(line);

@@ -275,7 +275,7 @@ TEST_F(EditViewTest, LineMenuCopyMovePasteWithPassageMarks) {
     }
     auto* menu = w().findChild<QMenu*>("Mn_Kendi");
     auto action = [&](const char* name) { return w().findChild<QAction*>(QString::fromUtf8(name)); };
-    Pages& pages = w().pageView().pages();
+    Pages& pages = w().session().pages();
     auto show = [&] {
         emit menu->aboutToShow();
         return action("Mn_SatıraYapıştır")->isEnabled();

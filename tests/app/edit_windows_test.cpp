@@ -49,7 +49,7 @@ struct EditWindows : ::testing::Test {
     ARAYUZ& w() { return p.window(); }
     EditTools& tools() { return w().editTools(); }
     Score& score() { return p.program->score; }
-    Pages& pages() { return w().pageView().pages(); }
+    Pages& pages() { return w().session().pages(); }
     void trigger(const char* item) { w().menuItem(QString::fromUtf8(item))->trigger(); }
     void lineMenu(int line, const char* item) {
         pages().kendi = static_cast<std::int16_t>(line);

@@ -87,7 +87,7 @@ TEST(Layout, SurfacesHaveTheirDrawingSizesOnAnyScreen) {
     EXPECT_EQ(st.StaffOriginY, 60);
     EXPECT_EQ(st.KeySigStep, 10);
     EXPECT_EQ(st.CanvasWidth, 1003);
-    EXPECT_EQ(w.pageView().pages().solmarj, 18);  // 17.5 rounds to the even 18
+    EXPECT_EQ(w.session().pages().solmarj, 18);  // 17.5 rounds to the even 18
     EXPECT_EQ(p.find<QListWidget>("Hatırlatma")->font().pointSize(), 9);
 }
 

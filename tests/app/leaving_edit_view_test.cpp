@@ -62,12 +62,12 @@ struct Run {
     }
     // "Bu satırı göster" on line n of the page.
     void show(int n) {
-        w().pageView().pages().kendi = static_cast<std::int16_t>(n);
+        w().session().pages().kendi = static_cast<std::int16_t>(n);
         w().findChild<QAction*>(QString::fromUtf8("Mn_SatırEdit"))->trigger();
     }
     // The page's line menu: line 3's notes copied or moved, then pasted onto line 5.
     void lineMenu(const char* how) {
-        Pages& pages = w().pageView().pages();
+        Pages& pages = w().session().pages();
         pages.kendi = 3;
         w().findChild<QAction*>(QString::fromUtf8(how))->trigger();
         pages.kendi = 5;

@@ -289,7 +289,7 @@ TEST_F(LineChanges, ALineIsWrittenOnlyWhenItIsStored) {
     w().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
     ASSERT_EQ(score().PieceFilePath, p.path("degisim.EVD"));
 
-    w().pageView().pages().kendi = 12;
+    w().session().pages().kendi = 12;
     w().Mn_SatırEdit_Click();
     ASSERT_EQ(w().lineEditor().line(), 12);
     button("Command2");
@@ -349,7 +349,7 @@ TEST_F(LineChanges, EveryWayOutOfTheEditViewAsksAboutTheEdits) {
         for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
             SCOPED_TRACE(std::string(way.name) + (answer == MsgAnswer::Yes ? ", Evet" : ", Hayır"));
             if (way.open) way.open(*this);
-            w().pageView().pages().kendi = 1;
+            w().session().pages().kendi = 1;
             w().Mn_SatırEdit_Click();
             canvas()->setFocus();
             const int storedCount = stored().Lines[1].Count;
@@ -380,7 +380,7 @@ TEST_F(LineChanges, ShowingTheLineShownAgainAsksAboutItsEdits) {
     QTest::keyClick(canvas(), Qt::Key_Delete);
     p.dialogs.shown.clear();
     p.dialogs.answers = {MsgAnswer::Yes};
-    w().pageView().pages().kendi = 1;
+    w().session().pages().kendi = 1;
     w().Mn_SatırEdit_Click();
     ASSERT_EQ(p.dialogs.shown.size(), 1u);
     EXPECT_EQ(p.dialogs.shown[0].title, "kayıt onayı");
@@ -515,7 +515,7 @@ void editsOutliveThePageView(LineChanges& t, const std::function<void()>& draw) 
     t.p.dialogs.files.push_back(t.score().PieceFilePath);
     t.w().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
     const LineRows rows = t.score().LineTable;
-    t.w().pageView().pages().kendi = 1;
+    t.w().session().pages().kendi = 1;
     t.w().findChild<QAction*>(QString::fromUtf8("Mn_SatırEdit"))->trigger();
     t.canvas()->setFocus();
     QTest::keyClick(t.canvas(), Qt::Key_Space);
@@ -545,7 +545,7 @@ void editsOutliveThePageView(LineChanges& t, const std::function<void()>& draw) 
 
 // The line menu of the page: the notes of line `from` copied or moved onto line 5.
 void notesOntoLineFive(LineChanges& t, const char* how, int from) {
-    Pages& pages = t.w().pageView().pages();
+    Pages& pages = t.w().session().pages();
     pages.kendi = static_cast<std::int16_t>(from);
     t.w().findChild<QAction*>(QString::fromUtf8(how))->trigger();
     pages.kendi = 5;

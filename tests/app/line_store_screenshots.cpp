@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
             QTimer::singleShot(600, [&] {
                 run.shoot("pasted_line_page.png");
                 const QImage& strips = w.canvases().önizleme.image();
-                strips.copy(0, 0, strips.width(), 2 * w.pageView().pages().PreviewStripHeight)
+                strips.copy(0, 0, strips.width(), 2 * w.session().pages().PreviewStripSpacing)
                     .save(out + "/pasted_line_strips.png");
                 run.closeProgram();
                 QApplication::quit();

@@ -18,7 +18,7 @@ std::vector<std::uint8_t> renderedTone() {
     return monoWav(44100, [](std::uint32_t i) { return 8000 * std::sin(2 * M_PI * 440 * i / 44100.0); });
 }
 
-TEST(Mp3ExportButton, ConvertsTheRenderedFileOfThePieceNamedInText4) {
+TEST(Mp3ExportButton, ConvertsTheRenderedFileOfThePiece) {
     StartedProgram p([](StartedProgram& p) { p.realCodecs = true; });
     ASSERT_TRUE(p.start());
     auto* button = p.find<QPushButton>("But_Diske_MP3");
@@ -34,7 +34,7 @@ TEST(Mp3ExportButton, ConvertsTheRenderedFileOfThePieceNamedInText4) {
     }
     ASSERT_TRUE(p.program->mp3Header.has_value());
     p.window().ekranicraiçin();
-    p.window().setPieceNameBox("eser");
+    p.program->score.PieceName.assign("eser");
 
     // Nothing rendered yet: nothing happens.
     button->click();

@@ -15,6 +15,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <filesystem>
 
 #include "app/picture_box.h"
 #include "model/new_piece.h"
@@ -33,7 +34,7 @@ struct PageViewTest : ::testing::Test {
     }
     ARAYUZ& w() { return p.window(); }
     Score& score() { return p.program->score; }
-    Pages& pages() { return w().pageView().pages(); }
+    Pages& pages() { return w().session().pages(); }
     void click(const char* name) {
         auto* b = p.find<QPushButton>(name);
         ASSERT_TRUE(b) << name;
@@ -227,6 +228,43 @@ TEST_F(PageViewTest, TheSlidersSetTheTopAndTheSpacingOfThePage) {
     EXPECT_EQ(p.find<QWidget>("sayfa")->y(), 39 - 50);
 }
 
+// A piece opened after another opens at the top of its first page, its titles in sight,
+// wherever the page of the piece before was scrolled to.
+TEST_F(PageViewTest, APieceOpensAtTheTopOfItsFirstPage) {
+    p.fillPiece(25);
+    std::filesystem::copy_file(p.path("deneme.EVD"), p.path("ikinci.EVD"));
+    reopen();
+    auto* scroll = p.find<QScrollBar>("SayfaSürgüsü");
+    auto* page = static_cast<PictureBox*>(p.find<QWidget>("sayfa"));
+    // Where the page's top rows, with the titles, stand in the window when it is not scrolled.
+    const QPoint top =
+        page->parentWidget()->mapTo(&w(), QPoint(page->x(), 39)) + QPoint(page->border(), page->border());
+    const QRect titleRows(0, 0, kPageWidth, 100);
+    auto shownThere = [&] {
+        return w().grab().toImage().copy(QRect(top, titleRows.size())).convertToFormat(QImage::Format_RGB32);
+    };
+    auto titlesOfThePage = [&] {
+        return w().canvases().sayfa.image().copy(titleRows).convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_EQ(shownThere(), titlesOfThePage());
+
+    scroll->setValue(300);
+    ASSERT_EQ(page->y(), 39 - 300);
+    ASSERT_NE(shownThere(), titlesOfThePage());
+
+    p.dialogs.files.push_back(p.path("ikinci.EVD"));
+    w().menuItem(QString::fromUtf8("Mn_aç"))->trigger();
+    ASSERT_EQ(score().PieceFilePath, p.path("ikinci.EVD"));
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_EQ(page->y(), 39);
+    const QImage titles = titlesOfThePage();
+    int dark = 0;
+    for (int y = 0; y < titles.height(); ++y)
+        for (int x = 0; x < titles.width(); ++x) dark += qGray(titles.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 100) << "the titles are drawn in these rows";
+    EXPECT_EQ(shownThere(), titles);
+}
+
 // A new piece starts from the defaults, never from the layout of the piece open before:
 // line 3's handle dragged 25 pixels down in one piece, that piece saved, and a new piece
 // made: its page is, pixel for pixel, the page of a new piece made first in a fresh
@@ -250,7 +288,7 @@ TEST_F(PageViewTest, ANewPieceTakesNoLineGapsFromThePieceBefore) {
         fresh.newPiece("ilk.EVD");
         freshCanvas = fresh.window().canvases().sayfa.image().copy();
         freshShown = fresh.find<QWidget>("sayfa")->grab().toImage();
-        freshTop3 = fresh.window().pageView().pages().LineTopTable[3];
+        freshTop3 = fresh.window().session().pages().LineTopTable[3];
         ASSERT_TRUE(fresh.window().session().saveFile());
         freshFile = readFile(fresh.path("ilk.EVD"));
     }
@@ -471,7 +509,7 @@ TEST_F(PageViewTest, AnEmptiedLineInTheMiddleIsExportedAndCheckedAsThePageShowsI
         e.Width = 30;
         return e;
     };
-    LineRenderer& renderer = w().renderer();
+    LineRenderer& renderer = w().session().renderer();
     for (int L = 1; L <= 5; ++L) {
         LineRecord& line = score().CurrentLine;
         line = LineRecord{};

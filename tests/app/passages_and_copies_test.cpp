@@ -75,7 +75,7 @@ struct Piece {
 
     // The line menu over line `n` of the page.
     void lineMenu(int n, const char* item) {
-        w().pageView().pages().kendi = n;
+        w().session().pages().kendi = n;
         emit w().findChild<QMenu*>("Mn_Kendi")->aboutToShow();
         w().findChild<QAction*>(QString::fromUtf8(item))->trigger();
     }
@@ -285,7 +285,7 @@ TEST(PassagesAndCopies, ALineMovedInOnePieceIsNotPastedInTheNext) {
     const std::vector<std::uint8_t> before = two.second();
     const LineRecord line2 = t.score().line(2), line4 = t.score().line(4);
 
-    t.w().pageView().pages().kendi = 4;
+    t.w().session().pages().kendi = 4;
     emit t.w().findChild<QMenu*>("Mn_Kendi")->aboutToShow();
     EXPECT_FALSE(t.w().findChild<QAction*>(QString::fromUtf8("Mn_SatıraYapıştır"))->isEnabled());
     t.p.dialogs.answers.push_back(MsgAnswer::Ok);  // were it asked to paste over line 4
@@ -469,7 +469,7 @@ void playsFromThePlan(Piece& t, int p, const StoredPassage& at, int firstNote) {
     t.w().sound().progressLingerMs = 0;
     t.p.find<QPushButton>("But_SazKaydet")->click();
     EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
-    const std::string sound = t.p.path(t.w().pieceNameBox() + ".dat");
+    const std::string sound = t.p.path(t.p.program->score.PieceName.trimmed() + ".dat");
     ASSERT_TRUE(fileExists(sound));
     // Three eighths at 120 quarters a minute: 3 × 16 × 689.0625 samples after the header.
     EXPECT_EQ(readFile(sound).size(), 44u + 2 * 33075);

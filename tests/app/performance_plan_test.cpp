@@ -218,7 +218,7 @@ TEST(PlanView, ThePlansMarksNeverReachThePageThroughTheLineView) {
         preview->setFocus();  // the preview took the clicks
         w.menuItem(QString::fromUtf8("Mn_düzen"))->trigger();
         EXPECT_EQ(w.canvases().sayfa.image(), before) << "on the page view";
-        w.pageView().pages().kendi = 2;
+        w.session().pages().kendi = 2;
         w.findChild<QAction*>(QString::fromUtf8("Mn_SatırEdit"))->trigger();
         ASSERT_TRUE(p.find<QWidget>("Picture1")->isVisible());
         QTest::mouseClick(p.find<QWidget>("Image2"), Qt::LeftButton);

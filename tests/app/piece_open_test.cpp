@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
 
@@ -91,7 +92,7 @@ TEST(PieceOpen, AFailedSaveOfThePreviousPieceStopsTheOpen) {
     // The open stopped: the edited piece is still the one open, with its line.
     EXPECT_EQ(sc.PieceFilePath, p.path("dosya/eser.EVD"));
     EXPECT_EQ(sc.line(1).Count, 6);
-    EXPECT_EQ(w.pieceNameBox(), "eser");
+    EXPECT_EQ(p.find<QLineEdit>("Text4")->text(), "eser");
     EXPECT_FALSE(w.unloaded());
 }
 
@@ -162,7 +163,7 @@ TEST(PieceOpen, AHugeFileIsRefusedByNameAndTheOpenPieceKeepsItsEdits) {
     EXPECT_EQ(sc.CurrentLine.Count, 5);
     EXPECT_TRUE(w.lineEditor().lineChanged());
     EXPECT_EQ(sc.line(2).Count, 6);
-    EXPECT_EQ(w.pieceNameBox(), "eski");
+    EXPECT_EQ(p.find<QLineEdit>("Text4")->text(), "eski");
     EXPECT_EQ(w.windowTitle(), caption);
     EXPECT_EQ(w.grab().toImage(), before);
 }

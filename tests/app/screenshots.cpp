@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
                     run.dialogs.piecePath.clear();
                     QTimer::singleShot(500, [&] {
                         run.shoot("main_window_line.png");
-                        w.renderer().elemyaz4(program.score.CurrentLine);
+                        w.session().renderer().elemyaz4(program.score.CurrentLine);
                         w.canvases().form3x.ZumPenceresi.image().save(out + "/zoom_line.png");
                         // Line 2 chosen with the chooser: line 1 above it, line 3 below.
                         zelmor::buildSampleLine(program.score.line(2), 18);

@@ -737,7 +737,7 @@ TEST(PasteAndStore, PastedNotesAreStoredAndShownWhereTheyWouldBeTyped) {
                     ++differing;
         EXPECT_EQ(differing, 0);
         const QImage& strips = w.canvases().önizleme.image();
-        const int h = w.pageView().pages().PreviewStripHeight;
+        const int h = w.session().pages().PreviewStripSpacing;
         // The page's strips of the two lines are alike, right of the red line tags.
         const int tags = 6;
         EXPECT_EQ(strips.copy(tags, 0, strips.width() - tags, h),

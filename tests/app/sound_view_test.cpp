@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -38,11 +37,10 @@ struct Sound {
     StartedProgram p;
     Sound() {
         EXPECT_TRUE(p.start());
-        p.newPiece();
+        p.newPiece("Deneme.EVD");
         fillLines();
         w().sound().progressLingerMs = 0;
         p.dialogs.shown.clear();
-        p.find<QLineEdit>("Text4")->setText("Deneme");
     }
     // Lines 1 and 2 of the open piece: twelve quarters each.
     void fillLines() {

@@ -101,7 +101,7 @@ Opened writeAndReopen(bool plain, int lines) {
         if (!p.start()) return o;
         p.newPiece("şarkı.EVD");
         Score& score = p.program->score;
-        LineRenderer& renderer = p.window().renderer();
+        LineRenderer& renderer = p.window().session().renderer();
         for (int n = 1; n <= lines; ++n) {
             LineRecord& line = score.line(n);
             satıratamaları(line);

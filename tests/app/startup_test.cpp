@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,9 +60,9 @@ TEST(StartUp, LeavesTheWindowWaitingForAPiece) {
     EXPECT_TRUE(p.find<QWidget>("Label7")->isHidden());
     EXPECT_EQ(w.editor.PenNoteValue, 8);
     EXPECT_TRUE(w.ScrollRedrawEnabled);
-    EXPECT_EQ(w.renderer().settings.placeholderLineColour, QColor(255, 224, 192));
-    EXPECT_FLOAT_EQ(w.pageView().pages().PrintScale, 1.0f);
-    EXPECT_EQ(w.pageView().pages().PreviewStripHeight, 120);
+    EXPECT_EQ(w.session().renderer().settings.placeholderLineColour, QColor(255, 224, 192));
+    EXPECT_FLOAT_EQ(w.session().pages().PrintScale, 1.0f);
+    EXPECT_EQ(w.session().pages().PreviewStripSpacing, 120);
     EXPECT_EQ(p.program->perform.PassageMarkState, "BasBekler");
     EXPECT_FALSE(w.PerformanceViewActive);
     EXPECT_FALSE(p.program->score.pieceOpen());
@@ -341,6 +342,8 @@ TEST(StartUp, ASecondInstanceIsRefused) {
     EXPECT_TRUE(fileExists(first.path("temp.001")));
 }
 
+// Only leftovers nothing has written for ten minutes go: a younger one may be a save under
+// way in another instance (of a piece kept in this folder).
 TEST(StartUp, LeftoversOfInterruptedSavesInTheProgramFolderAreRemovedAndNothingElse) {
     namespace fs = std::filesystem;
     QTemporaryDir elsewhere;
@@ -350,21 +353,34 @@ TEST(StartUp, LeftoversOfInterruptedSavesInTheProgramFolderAreRemovedAndNothingE
                                            "Eser.EVD.000000000000~"};
     const std::vector<std::string> kept = {"eser.dat.0123456789ab", "eser.dat.0123456789AB~",
                                            "eser.dat.12345~", "notlar.txt"};
+    const std::string young = "Yeni.EVD.0123456789ab~";
+    auto anHourAgo = [](const std::string& path) {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
     StartedProgram p([&](StartedProgram& s) {
-        for (const auto& name : ours) std::ofstream(s.path(name)) << "yarım";
-        for (const auto& name : kept) std::ofstream(s.path(name)) << "benim";
+        for (const auto& name : ours) {
+            std::ofstream(s.path(name)) << "yarım";
+            anHourAgo(s.path(name));
+        }
+        for (const auto& name : kept) {
+            std::ofstream(s.path(name)) << "benim";
+            anHourAgo(s.path(name));
+        }
+        std::ofstream(s.path(young)) << "yazılıyor";
         fs::create_directory(s.path("klasor.aaaaaaaaaaaa~"));
         fs::create_symlink(outside, s.path("bag.bbbbbbbbbbbb~"));
     });
     ASSERT_TRUE(p.start());
     for (const auto& name : ours) EXPECT_FALSE(fileExists(p.path(name))) << name;
     for (const auto& name : kept) EXPECT_TRUE(fileExists(p.path(name))) << name;
+    EXPECT_TRUE(fileExists(p.path(young)));
     EXPECT_TRUE(fs::is_directory(p.path("klasor.aaaaaaaaaaaa~")));
     EXPECT_TRUE(fs::is_symlink(p.path("bag.bbbbbbbbbbbb~")));
     EXPECT_TRUE(fileExists(outside.string()));
 
     // A second start in the folder of a running one leaves what that one may be writing.
     std::ofstream(p.path("eser.dat.0123456789ab~")) << "yazılıyor";
+    anHourAgo(p.path("eser.dat.0123456789ab~"));
     StartedProgram second([&](StartedProgram& s) { s.dir.remove(); });
     second.program = std::make_unique<Program>(p.folder(), second.dialogs, second);
     second.splash = std::make_unique<FrmSplash>(*second.program);

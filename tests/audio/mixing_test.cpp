@@ -151,7 +151,7 @@ TEST(Mixing, TremoloStrokesEveryEightTicks) {
     MixSamples mix(3001, 0);
     // 12 ticks: strokes at ticks 0 and 8, each up to 12 × 100 × 1.3 = 1560 samples, each
     // coming in and falling silent over kNoteRamp samples.
-    mixTremoloNote(mix, note.data(), 20000, g, 0, 12, mixingOf("KANUN"));
+    mixTremoloNote(wholeWindow(mix), note.data(), 20000, g, 0, 12, mixingOf("KANUN"));
     const auto rise = [](std::int64_t j) { return static_cast<double>(j) / (kNoteRamp + 1); };
     EXPECT_EQ(mix[1], static_cast<std::int16_t>(std::nearbyint(1 * rise(1) / 2)));
     EXPECT_EQ(mix[800], halfMix(0, 800));
@@ -167,18 +167,27 @@ TEST(Mixing, TremoloStrokesEveryEightTicks) {
     EXPECT_EQ(mix[801 + 1561], 0);
 }
 
+// The mix of whole 1-based voices.
+MixSamples weightedMixOf(const std::vector<const MixSamples*>& voices, const std::vector<int>& volumes) {
+    MixSamples m(voices[0]->size(), 0);
+    std::vector<const std::int16_t*> from;
+    for (const MixSamples* v : voices) from.push_back(v->data() + 1);
+    weightedMix(from, volumes, m.size() - 1, m.data() + 1);
+    return m;
+}
+
 TEST(Mixing, WeightsOfTheVoices) {
     MixSamples a(4, 0), b(4, 0);
     a = {0, 1000, -1000, 3};
     b = {0, 2000, 2000, 2};
-    const auto m = weightedMix({&a, &b}, {25, 75});
+    const auto m = weightedMixOf({&a, &b}, {25, 75});
     EXPECT_EQ(m[1], 1750);
     EXPECT_EQ(m[2], 1250);
     EXPECT_EQ(m[3], 2);  // 0.75 + 1.5 = 2.25
     // One voice is copied whatever its volume, even 0.
-    EXPECT_EQ(weightedMix({&a}, {0}), a);
+    EXPECT_EQ(weightedMixOf({&a}, {0}), a);
     // Volumes that add up to 0 share alike.
-    const auto even = weightedMix({&a, &b}, {0, 0});
+    const auto even = weightedMixOf({&a, &b}, {0, 0});
     EXPECT_EQ(even[1], 1500);
 }
 
@@ -191,7 +200,7 @@ TEST(Mixing, RhythmCrossfade) {
     for (const Case& c : cases) {
         MixSamples melody = {0, 1000};
         const MixSamples rhythm = {0, -2000};
-        crossfadeRhythm(melody, rhythm, c.volume);
+        crossfadeRhythm(melody.data() + 1, rhythm.data() + 1, 1, c.volume);
         EXPECT_EQ(melody[1], c.expected) << c.volume;
     }
 }

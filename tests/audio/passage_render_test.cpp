@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "perform/passage_time.h"
 #include "sound_fixture.h"
 
 namespace zelmor {
@@ -129,7 +130,7 @@ TEST_F(PassageRenderTest, ChannelsOfTheVoices) {
     PassageRecord& p = passage(1, 1, 3);
     p.Channels = 1;
     SoundRenderer r(context());
-    EXPECT_EQ(r.measurePassage(p), 64);
+    EXPECT_EQ(measurePassage(plan, p), 64);
     r.But_SazKaydet_Click("eser");
     const auto s = test::wavSamples(path("eser.dat"));
     ASSERT_EQ(s.size(), 66150u);

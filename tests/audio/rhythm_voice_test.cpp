@@ -65,7 +65,7 @@ TEST(RhythmMix, StrokesAreCutAfterTheirLengthAndKind2EntersAtAQuarter) {
     TimeGrid g{689.0625f, 0.0f};
     // Length 16: a stroke sounds 16 × 689.0625 = 11025 samples of its 32-tick beat.
     MixSamples mix(30001, 0);
-    MixRhythmVoice(mix, {usulOf({{16, 0, 1}}).Beats[0]}, 1, g, strokes);
+    MixRhythmVoice(wholeWindow(mix), {usulOf({{16, 0, 1}}).Beats[0]}, 1, g, strokes);
     EXPECT_EQ(mix[1], halfMix(0, 1101));
     EXPECT_EQ(mix[11025 - kStrokeCutRamp], halfMix(0, 1101));
     // The cut fades over its last samples instead of stopping at full level.
@@ -74,16 +74,16 @@ TEST(RhythmMix, StrokesAreCutAfterTheirLengthAndKind2EntersAtAQuarter) {
     EXPECT_EQ(mix[11026], 0);
     // A stroke that ends before its beat is up is not touched.
     MixSamples whole(40001, 0);
-    MixRhythmVoice(whole, {usulOf({{32, 0, 1}}).Beats[0]}, 1, g, strokes);
+    MixRhythmVoice(wholeWindow(whole), {usulOf({{32, 0, 1}}).Beats[0]}, 1, g, strokes);
     EXPECT_EQ(whole[20000], halfMix(0, 1101));
     // A kind-2 stroke alone: a quarter of its value.
     MixSamples quiet(101, 0);
-    MixRhythmVoice(quiet, {usulOf({{0, 8, 2}}).Beats[0]}, 3, g, strokes);
+    MixRhythmVoice(wholeWindow(quiet), {usulOf({{0, 8, 2}}).Beats[0]}, 3, g, strokes);
     EXPECT_EQ(quiet[1], static_cast<std::int16_t>(std::nearbyint(2203 / 4.0)));
     // Variant 0 plays what the tables give for it; the set follows the rhythm code.
     strokes.asked.clear();
     MixSamples any(101, 0);
-    MixRhythmVoice(any, {usulOf({{4, 4, 0}}).Beats[0]}, 2, g, strokes);
+    MixRhythmVoice(wholeWindow(any), {usulOf({{4, 4, 0}}).Beats[0]}, 2, g, strokes);
     ASSERT_EQ(strokes.asked.size(), 2u);
     EXPECT_EQ(strokes.asked[0], (std::array<int, 3>{1, 0, 2}));
     EXPECT_EQ(strokes.asked[1], (std::array<int, 3>{2, 0, 2}));
@@ -96,7 +96,8 @@ TEST(RhythmMix, EventsFollowTheTimeGrid) {
     TimeGrid g{100.0f, 0.0f};
     MixSamples mix(4000, 0);
     // Beats of 8, 8, 16 (twice that in ticks): strokes at ticks 0, 16, 32 → samples 1, 1601, 3201.
-    MixRhythmVoice(mix, buildRhythmEvents(usulOf({{8, 0, 1}, {8, 0, 2}, {16, 0, 3}}), 64), 1, g, strokes);
+    MixRhythmVoice(wholeWindow(mix), buildRhythmEvents(usulOf({{8, 0, 1}, {8, 0, 2}, {16, 0, 3}}), 64), 1, g,
+                   strokes);
     EXPECT_EQ(mix[1], halfMix(0, 1101));
     EXPECT_EQ(mix[6], 0);
     EXPECT_EQ(mix[1601], halfMix(0, 1201));

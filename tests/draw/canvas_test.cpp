@@ -19,7 +19,8 @@ TEST(Canvas, LinesCoverBothEndsAndMoveThePosition) {
     EXPECT_EQ(findColour(c.image(), kBlack), QRect(QPoint(2, 3), QPoint(10, 3)));
     EXPECT_FLOAT_EQ(c.CurrentX, 10);
     EXPECT_FLOAT_EQ(c.CurrentY, 3);
-    c.lineTo(10, 8, Qt::red);
+    c.setForeColor(Qt::red);
+    c.lineTo(10, 8);
     EXPECT_EQ(findColour(c.image(), kRedPixel), QRect(QPoint(10, 3), QPoint(10, 8)));
     // Fractional coordinates round halves to even: 4.5 -> 4, 5.5 -> 6.
     Canvas d(20, 20);

@@ -248,7 +248,7 @@ TEST_F(Mouse, OrnamentPlacementWithoutAnElementLeavesTheTemplateAlone) {
     EXPECT_EQ(line().Count, 1);
 }
 
-TEST_F(Mouse, ExpressionGoesWhereItsImageWasDrawnWithoutAnUndoStep) {
+TEST_F(Mouse, ExpressionGoesWhereItsImageWasDrawnAndTheNextPressWritesAgain) {
     add(note(12));
     st.ifadegezdir = true;
     st.İfadeSıraNo = 2;

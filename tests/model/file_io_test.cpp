@@ -275,35 +275,6 @@ TEST(FileReplacing, TheFileKeepsItsModeAndAReadOnlyOneIsRefusedByName) {
     }
 }
 
-TEST(FileReplacing, ASaveRemovesTheLeftoversOfItsPiecesInterruptedSavesAndNothingElse) {
-    Folder folder;
-    const fs::path target = folder / "Eser.EVD";
-    const Bytes planted(7, 'p');
-    // What killed saves of this piece left behind.
-    for (const char* name : {"Eser.EVD.0123456789ab~", "Eser.EVD.fedcba987654~"})
-        writeRaw(folder / name, planted);
-    // Names like them that are not this piece's leftovers, or not files of ours.
-    const std::vector<std::string> kept = {
-        "Diger.EVD.0123456789ab~", "Eser.EVD.0123456789ab", "Eser.EVD.0123456789AB~", "Eser.EVD.12345~",
-        "Eser.EVD.0123456789abc~", "Eser.0123456789ab~",    "xEser.EVD.0123456789ab~"};
-    for (const std::string& name : kept) writeRaw(folder / name, planted);
-    fs::create_directory(folder / "Eser.EVD.aaaaaaaaaaaa~");
-    writeRaw(folder / "hedef.txt", planted);
-    fs::create_symlink(folder / "hedef.txt", folder / "Eser.EVD.bbbbbbbbbbbb~");
-
-    OpenPiece piece(target);
-    ASSERT_TRUE(piece.commands.writePieceFile());
-
-    std::vector<std::string> expected = kept;
-    for (const char* name : {"Eser.EVD", "Eser.EVD.aaaaaaaaaaaa~", "Eser.EVD.bbbbbbbbbbbb~", "hedef.txt"})
-        expected.push_back(name);
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(namesIn(folder.root), expected);
-    for (const std::string& name : kept) EXPECT_EQ(readRaw(folder / name), planted) << name;
-    EXPECT_TRUE(fs::is_symlink(folder / "Eser.EVD.bbbbbbbbbbbb~"));
-    EXPECT_EQ(readRaw(folder / "hedef.txt"), planted);
-}
-
 // Sets the time the entry at `p` (a link itself, not what it names) was last changed to
 // `seconds` ago.
 void changedAgo(const fs::path& p, long seconds) {
@@ -313,6 +284,55 @@ void changedAgo(const fs::path& p, long seconds) {
 }
 
 constexpr long kAnHour = 60 * 60;
+constexpr long kAMinute = 60;
+
+// A save removes what killed saves of its piece (and of the folder's other pieces) left
+// behind once no save can be writing them any more. One written moments ago may be
+// another instance's save of this very piece under way: it stays, and that save goes on
+// to its end. Nothing else goes.
+TEST(FileReplacing, ASaveRemovesTheStaleLeftoversOfItsPieceAndNothingElse) {
+    Folder folder;
+    const fs::path target = folder / "Eser.EVD";
+    const Bytes planted(7, 'p');
+    // What killed saves of this piece and of others left behind, an hour ago.
+    for (const char* name : {"Eser.EVD.0123456789ab~", "Eser.EVD.fedcba987654~", "Diger.EVD.0123456789ab~",
+                             "xEser.EVD.0123456789ab~"}) {
+        writeRaw(folder / name, planted);
+        changedAgo(folder / name, kAnHour);
+    }
+    // Another instance's save of this piece, its temporary file written a minute ago.
+    const std::string young = "Eser.EVD.cccccccccccc~";
+    writeRaw(folder / young, planted);
+    changedAgo(folder / young, kAMinute);
+    // As old, names like them that are not this piece's leftovers, or not files of ours.
+    const std::vector<std::string> kept = {"Eser.EVD.0123456789ab", "Eser.EVD.0123456789AB~",
+                                           "Eser.EVD.12345~", "Eser.EVD.0123456789abc~",
+                                           "Eser.0123456789ab~"};
+    for (const std::string& name : kept) {
+        writeRaw(folder / name, planted);
+        changedAgo(folder / name, kAnHour);
+    }
+    fs::create_directory(folder / "Eser.EVD.aaaaaaaaaaaa~");
+    changedAgo(folder / "Eser.EVD.aaaaaaaaaaaa~", kAnHour);
+    writeRaw(folder / "hedef.txt", planted);
+    fs::create_symlink(folder / "hedef.txt", folder / "Eser.EVD.bbbbbbbbbbbb~");
+    changedAgo(folder / "Eser.EVD.bbbbbbbbbbbb~", kAnHour);
+
+    OpenPiece piece(target);
+    ASSERT_TRUE(piece.commands.writePieceFile());
+    // The other instance's save ends: its temporary file becomes the piece.
+    ASSERT_EQ(::rename((folder / young).c_str(), target.c_str()), 0) << std::strerror(errno);
+
+    std::vector<std::string> expected = kept;
+    for (const char* name : {"Eser.EVD", "Eser.EVD.aaaaaaaaaaaa~", "Eser.EVD.bbbbbbbbbbbb~", "hedef.txt"})
+        expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder.root), expected);
+    for (const std::string& name : kept) EXPECT_EQ(readRaw(folder / name), planted) << name;
+    EXPECT_EQ(readRaw(target), planted);
+    EXPECT_TRUE(fs::is_symlink(folder / "Eser.EVD.bbbbbbbbbbbb~"));
+    EXPECT_EQ(readRaw(folder / "hedef.txt"), planted);
+}
 
 // Saves killed on their way leave "<name>.EVD.<12 hex>~" beside the piece. Opening or
 // saving a piece in that folder, or "Farklı kaydet" into it, removes those of every piece
@@ -491,6 +511,7 @@ TEST(FileReplacing, APieceWhoseNameTheFolderTakesIsSaved) {
         const std::string leftover = c.stem + ".0123456789ab~";
         ASSERT_LE(leftover.size(), 255u);
         writeRaw(folder / leftover, Bytes(3, 'l'));
+        changedAgo(folder / leftover, kAnHour);
         OpenPiece piece(folder / c.name);
         ASSERT_TRUE(piece.commands.writePieceFile());
         piece.score.line(2).Count = 1;

@@ -102,7 +102,7 @@ TEST_F(Marking, OneLineIsOneInvertedBand) {
     EXPECT_FALSE(inverted(xs, top));
 }
 
-// The first row runs from the start to x 711; the lines after it are covered from their
+// Every row runs to the preview's right edge; the lines after it are covered from their
 // first element on, and never from further right than x 40: a first note close to the clef
 // is in the range and shows in it.
 TEST(MarkedRange, ThreeLinesAreThreeBandsThatCoverEveryNoteOfTheRange) {
@@ -125,7 +125,7 @@ TEST(MarkedRange, ThreeLinesAreThreeBandsThatCoverEveryNoteOfTheRange) {
         const int xs = PlanFixture::xOf(4) - 4, xe = PlanFixture::xOf(2) + 12;
         const int y0 = 2 * 120 + 40;
         EXPECT_TRUE(f.inverted(xs, y0));
-        EXPECT_TRUE(f.inverted(711, y0));  // the first row runs to x 711
+        EXPECT_TRUE(f.inverted(kPreviewWidth - 1, y0));  // the first row runs to the right edge
         EXPECT_FALSE(f.inverted(xs - 1, y0));
         for (int row : {1, 2}) {
             const int y = y0 + 120 * row;
@@ -136,8 +136,7 @@ TEST(MarkedRange, ThreeLinesAreThreeBandsThatCoverEveryNoteOfTheRange) {
         // The first note of the last line lies inside its band, from its left.
         const int first = f.plan.previewX[5][1];
         EXPECT_TRUE(f.inverted(first, y0 + 240));
-        EXPECT_TRUE(f.inverted(710, y0 + 120));  // the middle row ends at x 710
-        EXPECT_FALSE(f.inverted(711, y0 + 120));
+        EXPECT_TRUE(f.inverted(kPreviewWidth - 1, y0 + 120));  // so does the middle row
         EXPECT_TRUE(f.inverted(xe - 1, y0 + 240));
         EXPECT_FALSE(f.inverted(xe, y0 + 240));
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/picture_sizes.h"
 #include "perform/plan_context.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -41,7 +42,7 @@ class RecordingPlanHost : public PlanHost {
 struct PlanFixture {
     Score score;
     PerformState plan;
-    Canvas preview{712, 126 * 120 + 8};
+    Canvas preview{kPreviewWidth, 126 * 120 + 8};
     ScriptedDialogs dialogs;
     RecordingPlanHost host;
     GenusTable genera{};

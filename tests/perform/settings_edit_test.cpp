@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <tuple>
 
+#include "perform/instruments.h"
 #include "perform/marking.h"
 #include "perform/plan_view.h"
 #include "perform/playback_notes.h"
@@ -95,6 +97,22 @@ TEST(SettingsEditing, MenusWriteThePassageOrTheLinePassage) {
     EXPECT_EQ(f.plan.List3.size(), 12u);
     EXPECT_EQ(f.passage(3).UnitNote, 16);
     EXPECT_EQ(f.passage(3).Voice[0].raw(), "SINUS");
+}
+
+// The instrument menu keeps its own order and words; its codes are those of the
+// instrument table, or a pick would store a code nothing names, and a named instrument
+// the menu left out could not be chosen.
+TEST(SettingsEditing, TheInstrumentMenuOffersEveryNamedInstrumentAndNoOther) {
+    std::set<std::string_view> offered;
+    for (const SettingsMenuItem& item : kInstrumentMenu) {
+        if (std::string_view(item.code) == "SZYOK") continue;
+        const Instrument* i = instrumentOf(item.code);
+        ASSERT_NE(i, nullptr) << item.code;
+        EXPECT_FALSE(i->name.empty()) << item.code;
+        offered.insert(i->code);
+    }
+    for (const Instrument& i : kInstruments)
+        EXPECT_EQ(offered.count(i.code), i.name.empty() ? 0u : 1u) << i.code;
 }
 
 TEST(SettingsEditing, ChannelItemsReplaceOneVoicesPair) {

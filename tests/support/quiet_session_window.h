@@ -25,17 +25,13 @@ class QuietSessionWindow : public SessionWindow {
     int pagesDrawn = 0, rowChanges = 0, windowsClosed = 0, tones = 0, restored = 0;
     std::vector<std::string> warnings, messages;
 
-    int lineChooserMaximum() const override { return maximum; }
     void setLineChooserMaximum(int m) override { maximum = m; }
-    int lineChooserValue() const override { return chooser; }
     void setMenuEnabled(const std::string&, bool) override {}
     void unlockMenus() override {}
     void setCaption(const std::string& c) override { caption = c; }
-    std::string pieceNameBox() const override { return nameBox; }
     void setPieceNameBox(const std::string& t) override { nameBox = t; }
     void setFrame3Enabled(bool) override {}
     void setPreviousPageEnabled(bool) override {}
-    std::string pageLabel() const override { return page; }
     void setPageLabel(const std::string& t) override { page = t; }
     void setBusyCursor(bool) override {}
     void closeMainWindow() override {}

@@ -8,36 +8,13 @@
 #include <sstream>
 
 #include "edit/line_commands.h"
+#include "edit/line_editor.h"
 #include "tests/edit/sequences/session.h"
 #include "tests/support/page_comparison.h"
 #include "tests/support/silent_drawing_host.h"
 
 namespace zelmor::sequences {
 namespace {
-
-// The flag that the next drawing shows an element in red is the drawing's business, and
-// so are the handle points it writes where it draws a curve (the window draws every line
-// it shows; these steps draw only the curve a handle drag bends).
-LineRecord withoutDrawingFlags(LineRecord l) {
-    for (ElementRecord& e : l.Elements) {
-        e.Redraw = 0;
-        for (SlurLayer& layer : e.Slur) layer.Handle = 0;
-        e.Triplet.Handle = 0;
-        e.SlurContinuation.Handle = 0;
-    }
-    // Working values of the layout, which the piece file does not keep: a line read from
-    // it gets them at its first drawing.
-    l.SpacingStep = 0;
-    l.DotGap = 0;
-    // A drawing pads an empty verse with blanks where a new piece holds zeros.
-    for (auto& v : l.Verses) v.assign(v.trimmed());
-    return l;
-}
-
-LineRecord withoutRedrawFlags(LineRecord l) {
-    for (ElementRecord& e : l.Elements) e.Redraw = 0;
-    return l;
-}
 
 bool blankMarks(const PassageMarkLevels& m) {
     return std::all_of(m.begin(), m.end(), [](std::uint8_t v) { return v == 0; });
@@ -249,11 +226,11 @@ std::vector<std::string> Session::check() {
     // 3. "!" is lit exactly when the line shown differs from its row (a choice waiting for
     // its press is no edit yet); the line shown holds the verses and expressions the user
     // gave it. No window of the edit view outlives it.
-    const bool differs = withoutDrawingFlags(score.CurrentLine) != withoutDrawingFlags(score.line(loaded));
+    const bool differs = asSeen(score.CurrentLine) != asSeen(score.line(loaded));
     if (view == View::Edit && !editor.placementWaiting() && editor.lineChanged() && !differs)
         out.push_back(
             "\"!\" is lit but the edited line is its row " + std::to_string(loaded) + " (" +
-            fieldsThatDiffer(withoutRedrawFlags(score.CurrentLine), withoutRedrawFlags(score.line(loaded))) +
+            fieldsThatDiffer(withoutHighlight(score.CurrentLine), withoutHighlight(score.line(loaded))) +
             ", spacing step " + std::to_string(score.CurrentLine.SpacingStep) + "/" +
             std::to_string(score.line(loaded).SpacingStep) + ", dot gap " +
             std::to_string(score.CurrentLine.DotGap) + "/" + std::to_string(score.line(loaded).DotGap) + ")");
@@ -261,9 +238,7 @@ std::vector<std::string> Session::check() {
         std::ostringstream d;
         d << "the reminder is off but the edited line (" << int(score.CurrentLine.Count)
           << " elements) is not the stored line " << loaded << " (" << int(score.line(loaded).Count)
-          << " elements): "
-          << fieldsThatDiffer(withoutDrawingFlags(score.CurrentLine),
-                              withoutDrawingFlags(score.line(loaded)));
+          << " elements): " << fieldsThatDiffer(asSeen(score.CurrentLine), asSeen(score.line(loaded)));
         out.push_back(d.str());
     }
     if (view == View::Edit && editor.lineChanged() != reminder)
@@ -397,7 +372,7 @@ void Session::checkStrips(std::vector<std::string>& out) {
     const QImage keptOverview = doc.canvases.Picture6.image();
     const LineScale& scale = doc.canvases.state.scale();
     for (int r : rows) {
-        const int y0 = (r - 1) * doc.pages().PreviewStripHeight;
+        const int y0 = (r - 1) * doc.pages().PreviewStripSpacing;
         if (y0 + kStripHeight > kept.height()) continue;
         doc.pages().satır_hazırla(r);
         const QImage& fresh = preview.image();

@@ -195,7 +195,6 @@ std::optional<std::string> DiceDialogs::saveFile(const FileDialogRequest&) {
 
 // --- The window around the session -----------------------------------------------------------
 
-int QuietWindow::lineChooserValue() const { return s_.chooser; }
 void QuietWindow::showView(DocumentView view) {
     s_.view = view == DocumentView::Edit ? View::Edit : View::Page;
 }

@@ -84,18 +84,14 @@ class Session;
 class QuietWindow : public SessionWindow {
   public:
     explicit QuietWindow(Session& s) : s_(s) {}
-    int lineChooserMaximum() const override { return maximum_; }
-    void setLineChooserMaximum(int maximum) override { maximum_ = maximum; }
-    int lineChooserValue() const override;
+    void setLineChooserMaximum(int) override {}
     void setMenuEnabled(const std::string&, bool) override {}
     void unlockMenus() override {}
     void setCaption(const std::string&) override {}
-    std::string pieceNameBox() const override { return nameBox_; }
-    void setPieceNameBox(const std::string& text) override { nameBox_ = text; }
+    void setPieceNameBox(const std::string&) override {}
     void setFrame3Enabled(bool) override {}
     void setPreviousPageEnabled(bool) override {}
-    std::string pageLabel() const override { return pageLabel_; }
-    void setPageLabel(const std::string& text) override { pageLabel_ = text; }
+    void setPageLabel(const std::string&) override {}
     void setBusyCursor(bool) override {}
     void closeMainWindow() override {}
     void setLineSliders(const LineRecord&) override {}
@@ -131,8 +127,6 @@ class QuietWindow : public SessionWindow {
 
   private:
     Session& s_;
-    int maximum_ = 0;
-    std::string nameBox_, pageLabel_ = "1";
 };
 
 // The performance plan's window: nothing of it is seen here, but what it keeps outside
