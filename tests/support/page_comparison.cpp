@@ -172,7 +172,7 @@ std::vector<QRect> areasShownApart(const Pages& pages, const Score& score) {
     const QRect mark(42, kBlock * record.TopY + pages.imprintOffset(), 10, pages.scaledHeight(87));
     std::vector<QRect> areas{QRect(QPoint(mark.left() / kBlock, mark.top() / kBlock),
                                    QPoint(mark.right() / kBlock, mark.bottom() / kBlock))};
-    const int overlap = kStripHeight - pages.PreviewStripHeight;
+    const int overlap = kStripHeight - pages.PreviewStripSpacing;
     if (overlap <= 0) return areas;
     // The lines in the places notayaz puts them.
     int y = record.TopY;
@@ -180,7 +180,7 @@ std::vector<QRect> areasShownApart(const Pages& pages, const Score& score) {
     for (int L = lines.first; L <= lines.last; ++L) {
         if (pages.previewHasStrip(L)) {
             areas.emplace_back(pages.solmarj, y, kPreviewWidth, overlap);
-            areas.emplace_back(pages.solmarj, y + pages.PreviewStripHeight, kPreviewWidth, overlap);
+            areas.emplace_back(pages.solmarj, y + pages.PreviewStripSpacing, kPreviewWidth, overlap);
         }
         y += record.LineSpacing + score.Header.LineGapTable[static_cast<std::size_t>(L)];
     }
