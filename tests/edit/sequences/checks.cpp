@@ -7,8 +7,11 @@
 #include <set>
 #include <sstream>
 
+#include "edit/line_commands.h"
 #include "edit/line_editor.h"
 #include "tests/edit/sequences/session.h"
+#include "tests/support/page_comparison.h"
+#include "tests/support/silent_drawing_host.h"
 
 namespace zelmor::sequences {
 namespace {
@@ -280,6 +283,8 @@ std::vector<std::string> Session::check() {
     // piece its last save wrote.
     checkRows(out, facts.reopened || !facts.copyWritten.empty() || facts.fontChanged);
     checkStrips(out);
+    checkPageAgainstOutput(out);
+    checkNeighbourPanels(out);
     for (std::size_t t = 0; t < 9; ++t)
         if (score.Header.Titles[t].Text.trimmed() != known.titles[t]) {
             out.push_back("title " + std::to_string(t + 1) + " is " +
@@ -311,7 +316,15 @@ std::vector<std::string> Session::check() {
                 bytes = readAll(path);
             }
 
+    // 7. What the piece holds besides its lines is what the user set, and the piece differs
+    // from what was last written exactly when the session knows of a change since.
+    if (const std::string d = differenceOf(lookOf(score.Header), known.look); !d.empty()) {
+        out.push_back("the piece holds another look:" + d);
+        known.look = lookOf(score.Header);
+    }
     if (facts.saved && facts.copyWritten.empty()) knownAtSave = known;
+    if (facts.saved || !facts.copyWritten.empty()) knownAtWrite = known;
+    checkPieceChanged(out);
     return out;
 }
 
@@ -381,6 +394,82 @@ void Session::checkStrips(std::vector<std::string>& out) {
     preview.image() = kept;
     doc.canvases.Picture6.image() = keptOverview;
     doc.canvases.state.setScale(scale);
+}
+
+void Session::checkPageAgainstOutput(std::vector<std::string>& out) {
+    // The page the page view shows is the page JPG, BMP and the printer put out. Composing
+    // the output draws every line of the page again, so after a change of what the page
+    // shows, and now and then besides; the check leaves the drawing scale as it found it.
+    if (view != View::Page || doc.view() != DocumentView::Page) return;
+    if (!facts.pageChanged && !facts.fontChanged && roll(stripDice, 1, kPageCheckEvery) != 1) return;
+    const LineScale& scale = doc.canvases.state.scale();
+    const QImage& output = doc.composeOutputPage();
+    const PageInkDifference d =
+        comparePageWithOutput(doc.canvases.sayfa.image(), output, areasShownApart(doc.pages(), score));
+    doc.canvases.state.setScale(scale);
+    if (d.mismatched() <= kPageMismatchAllowed) return;
+    out.push_back("the page view's page " + std::to_string(score.CurrentPage) +
+                  " is not its output page: " + d.describe());
+    if (const char* dump = std::getenv("ZELMOR_SEQUENCE_DUMP")) {
+        doc.canvases.sayfa.image().save(QString(dump) + "page.png");
+        output.save(QString(dump) + "output.png");
+    }
+}
+
+QImage Session::drawnAlone(LineRecord line) {
+    if (atlas_.isNull()) atlas_ = glyphs.atlas.convertToFormat(QImage::Format_RGB32);
+    DrawingState state;
+    Canvas picture1(kEditCanvasWidth, kEditCanvasHeight);
+    DrawingForm form;
+    Canvas metronome{60, 40}, scratch{64, 64};
+    SilentDrawingHost host;
+    DrawingContext ctx{state, score, picture1, form, metronome, scratch, atlas_, glyphs.glyphs, host};
+    LineRenderer renderer(ctx);
+    renderer.layOut(line, lineSliderValue(line, LineSlider::MaxSpacing));
+    renderer.elemyaz2(line);
+    return picture1.image();
+}
+
+void Session::checkNeighbourPanels(std::vector<std::string>& out) {
+    // The panels above and below the edit canvas show the rows next to the line shown as
+    // the edit view would draw them now: after a change of how lines are drawn, and now and
+    // then besides.
+    if (view != View::Edit || loaded < 1) return;
+    if (!facts.pageChanged && !facts.fontChanged && roll(stripDice, 1, kPageCheckEvery) != 1) return;
+    const struct {
+        int line;
+        const Canvas& panel;
+        const char* name;
+    } panels[] = {{loaded - 1, doc.canvases.Picture3, "above"}, {loaded + 1, doc.canvases.Picture7, "below"}};
+    for (const auto& p : panels) {
+        if (p.line < 1 || p.line >= kLineCapacity) continue;
+        const QImage fresh = drawnAlone(score.line(p.line));
+        const QImage& shown = p.panel.image();
+        if (shown == fresh) continue;
+        int differ = 0;
+        if (shown.size() == fresh.size())
+            for (int y = 0; y < fresh.height(); ++y)
+                for (int x = 0; x < fresh.width(); ++x) differ += shown.pixel(x, y) != fresh.pixel(x, y);
+        out.push_back(std::string("the panel ") + p.name + " the edited line is not line " +
+                      std::to_string(p.line) + " as it is drawn now (" + std::to_string(differ) +
+                      " pixels differ)");
+        if (const char* dump = std::getenv("ZELMOR_SEQUENCE_DUMP")) {
+            shown.save(QString(dump) + "panel.png");
+            fresh.save(QString(dump) + "fresh.png");
+        }
+    }
+}
+
+void Session::checkPieceChanged(std::vector<std::string>& out) {
+    // Unstored edits of the line shown or of its open window, or anything the piece holds
+    // otherwise than the last write left it.
+    const bool unstored = view == View::Edit && (reminder || openWindow.pending());
+    const bool expected = unstored || !sameWhenWritten(known, knownAtWrite);
+    if (doc.pieceChanged() == expected) return;
+    out.push_back(std::string("the piece ") + (expected ? "is not" : "is") + " told changed, where " +
+                  (unstored   ? "the line shown holds unstored edits"
+                   : expected ? "the session changed it since it was written"
+                              : "the session knows it as it was written"));
 }
 
 void Session::checkPassages(std::vector<std::string>& out) {

@@ -2,8 +2,8 @@
 // every step: each change of the line is one undo step that lights "!", and undo and redo
 // bring back the lines before and after it; nothing is left after a line's last element;
 // passages stay on their notes unless the piece names them in a repair; the lines hold
-// the notes, verses and expressions the user gave them, and a saved piece opens, and
-// saves again, as it was saved.
+// the notes, verses and expressions the user gave them, a saved piece opens, and saves
+// again, as it was saved, and the page the page view shows is the page its output prints.
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "model/packed_io.h"
 #include "model/passage_levels.h"
@@ -74,6 +75,65 @@ LineRecord contentOf(const LineRecord& line) {
     l.SpacingStep = 0;
     l.DotGap = 0;
     return l;
+}
+
+KnownLook lookOf(const PieceHeader& h) {
+    KnownLook k;
+    k.preferences = {h.TripletOption != 0, h.LineStyles.Syllable,     h.LineStyles.Saz,
+                     h.LineStyles.Dolap,   h.TieWidthScreen,          h.TieWidthPrint,
+                     h.LyricPlacement,     h.ReturnToNormalMode != 0, h.MouseLedgerLines != 0,
+                     h.WarningSounds != 0};
+    for (std::size_t f = 0; f < k.fonts.size(); ++f) k.fonts[f] = fontChoiceOf(h.Fonts[f]);
+    for (std::size_t p = 0; p < 20; ++p) {
+        const PageRecord& r = h.Pages[p];
+        k.pages[p] = {r.TopY, r.LineSpacing, r.FirstLine, {}};
+        for (std::size_t t = 0; t < 9; ++t) k.pages[p].titleY[t] = r.TitlePositions[t].Y;
+    }
+    for (std::size_t b = 0; b < 6; ++b)
+        k.lyricAt[b] = {h.LyricBlockPositions[b].X, h.LyricBlockPositions[b].Y};
+    for (std::size_t g = 0; g < k.gaps.size(); ++g) k.gaps[g] = h.LineGapTable[g];
+    return k;
+}
+
+std::string differenceOf(const KnownLook& got, const KnownLook& want) {
+    std::ostringstream d;
+    for (std::size_t i = 0; i < got.preferences.size(); ++i)
+        if (got.preferences[i] != want.preferences[i])
+            d << " preference " << i << " is " << got.preferences[i] << " where " << want.preferences[i]
+              << " is known;";
+    for (std::size_t f = 0; f < got.fonts.size(); ++f)
+        if (!(got.fonts[f] == want.fonts[f])) d << " font " << f + 1 << " is not the one chosen;";
+    for (std::size_t p = 0; p < 20; ++p) {
+        const KnownPage &a = got.pages[p], &b = want.pages[p];
+        if (a.top != b.top || a.spacing != b.spacing || a.first != b.first)
+            d << " page " << p + 1 << " has top " << a.top << ", spacing " << a.spacing << ", first line "
+              << a.first << " where " << b.top << ", " << b.spacing << ", " << b.first << " are known;";
+        for (std::size_t t = 0; t < 9; ++t)
+            if (a.titleY[t] != b.titleY[t])
+                d << " page " << p + 1 << " puts title " << t + 1 << " at " << a.titleY[t] << " where "
+                  << b.titleY[t] << " is known;";
+    }
+    for (std::size_t b = 0; b < 6; ++b)
+        if (got.lyricAt[b] != want.lyricAt[b])
+            d << " lyric block " << b + 1 << " stands at " << got.lyricAt[b].first << ","
+              << got.lyricAt[b].second << " where " << want.lyricAt[b].first << "," << want.lyricAt[b].second
+              << " is known;";
+    for (std::size_t g = 0; g < got.gaps.size(); ++g)
+        if (got.gaps[g] != want.gaps[g])
+            d << " the gap after line " << g << " is " << got.gaps[g] << " where " << want.gaps[g]
+              << " is known;";
+    return d.str();
+}
+
+bool sameWhenWritten(const KnownPiece& a, const KnownPiece& b) {
+    const KnownPiece x = asFileKeepsIt(a), y = asFileKeepsIt(b);
+    if (x.rows.size() != y.rows.size() || x.passages.size() != y.passages.size()) return false;
+    for (std::size_t r = 1; r < x.rows.size(); ++r)
+        if (x.rows[r].content != y.rows[r].content || x.rows[r].texts != y.rows[r].texts) return false;
+    for (std::size_t p = 0; p < x.passages.size(); ++p)
+        if (x.passages[p].at != y.passages[p].at || x.passages[p].settings != y.passages[p].settings)
+            return false;
+    return x.titles == y.titles && x.lyrics == y.lyrics && x.look == y.look;
 }
 
 PassageRecord settingsOf(const PassageRecord& r) {

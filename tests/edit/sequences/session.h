@@ -206,12 +206,39 @@ struct KnownLyric {
     bool operator==(const KnownLyric&) const = default;
 };
 
+// A page's places as the user set them: its first line's height, the lines' spacing, its
+// first line and the heights of its titles.
+struct KnownPage {
+    int top = 0, spacing = 0, first = 0;
+    std::array<int, 9> titleY{};
+    bool operator==(const KnownPage&) const = default;
+};
+
+// What the piece holds besides its lines, texts and passages, as the user set it: the
+// preferences (by DocumentSession::Preference), the fonts, the pages' places, where the
+// lyric blocks stand and the gaps after the lines.
+struct KnownLook {
+    std::array<int, 10> preferences{};
+    std::array<FontChoice, 7> fonts{};
+    std::array<KnownPage, 20> pages{};
+    std::array<std::pair<int, int>, 6> lyricAt{};
+    std::array<int, 256> gaps{};
+    bool operator==(const KnownLook&) const = default;
+};
+// The look the header holds: read once as a new piece starts, and to compare with.
+KnownLook lookOf(const PieceHeader& h);
+// How two looks differ, in a few words; empty when they do not.
+std::string differenceOf(const KnownLook& got, const KnownLook& want);
+
 struct KnownPiece {
     std::vector<KnownLine> rows;  // 1..kLineCapacity; row 0 unused
     std::vector<KnownPassage> passages;
     std::array<std::string, 9> titles;
     std::array<KnownLyric, 6> lyrics;
+    KnownLook look;
 };
+// The two pieces would be written alike, as far as the session knows them.
+bool sameWhenWritten(const KnownPiece& a, const KnownPiece& b);
 
 // Where the marks put each passage in the piece as the user has it now (the edited line
 // as the editor shows it): the identities of the first start and end notes and how many
@@ -265,6 +292,10 @@ struct StepFacts {
     std::set<std::pair<Tag, int>> pastedMarks;
     // A font changed: every line is laid out anew in it.
     bool fontChanged = false;
+    // Something the page shows or its output prints changed (a font, a preference, a title,
+    // a lyric block, the page's places): the page is compared with its output after it, and
+    // the edit view's panels with their lines.
+    bool pageChanged = false;
     // The question or a save put an open window's text into the line, which lays it out.
     bool windowTextApplied = false;
     // What broke while the step ran (the undo steps of each action, the undo itself).
@@ -285,6 +316,10 @@ class Session {
   public:
     // Lines the steps work on; the rest of the piece stays empty.
     static constexpr int kLinesInPlay = 12;
+    // The page is compared with its output page, and the panels of the edit view with a
+    // fresh drawing of their lines, after one step in this many besides the steps that
+    // change what they show.
+    static constexpr int kPageCheckEvery = 40;
 
     Session(std::uint64_t seed, std::filesystem::path folder);
     ~Session();
@@ -342,8 +377,9 @@ class Session {
     int loaded = 0;   // Label4: the line in the editor, 0 on the page
     bool reminder = false;
 
-    // The piece as the session knows it now, and as the last save left it.
-    KnownPiece known, knownAtSave;
+    // The piece as the session knows it now, as the last save of its own file left it, and
+    // as the last write of any file (a copy of "Farklı kaydet" too) left it.
+    KnownPiece known, knownAtSave, knownAtWrite;
     // The edited line: the texts it shows, and its states since it was shown, oldest
     // first, with the one shown now at `historyAt`.
     KnownTexts shown;
@@ -365,6 +401,13 @@ class Session {
     void checkPassages(std::vector<std::string>& out);
     void checkRows(std::vector<std::string>& out, bool everyRow);
     void checkStrips(std::vector<std::string>& out);
+    void checkPageAgainstOutput(std::vector<std::string>& out);
+    void checkNeighbourPanels(std::vector<std::string>& out);
+    void checkPieceChanged(std::vector<std::string>& out);
+    // `line` laid out and drawn as the edit view draws a line, by a renderer of its own.
+    QImage drawnAlone(LineRecord line);
+    // The atlas in the canvases' format, for that renderer.
+    QImage atlas_;
     std::filesystem::path folder_;
     Tag nextTag_ = 1;
 };

@@ -1349,6 +1349,7 @@ struct Steps {
         });
         if (!refused)
             for (std::size_t t = 0; t < 9; ++t) s.known.titles[t] = trimBlanks(boxes[t].text);
+        s.facts.pageChanged = !refused;
         ++s.rare["title dialog"];
         return did + (refused ? " refused" : "");
     }
@@ -1370,6 +1371,7 @@ struct Steps {
                 problem(did + ": TAMAM answered otherwise");
         });
         if (!refused) s.known.lyrics[static_cast<std::size_t>(n - 1)] = {trimBlanks(text), page};
+        s.facts.pageChanged = !refused;
         ++s.rare["lyric dialog"];
         return did + (refused ? " refused" : "");
     }
@@ -1382,8 +1384,9 @@ struct Steps {
         const int fontNo = kFonts[roll(0, 4)];
         ScriptedFontPicker picker;
         static const char* kNames[] = {"DejaVu Sans", "DejaVu Serif", "Liberation Sans"};
-        picker.answers.push_back(
-            FontChoice{kNames[roll(0, 2)], static_cast<double>(roll(8, 16)), chance(30), chance(20)});
+        const FontChoice choice{kNames[roll(0, 2)], static_cast<double>(roll(8, 16)), chance(30), chance(20)};
+        picker.answers.push_back(choice);
+        s.known.look.fonts[static_cast<std::size_t>(fontNo - 1)] = choice;
         const std::string did =
             (s.view == View::Edit ? where() : std::string("page: ")) + "font " + std::to_string(fontNo);
         ++s.rare["font"];
@@ -1405,6 +1408,169 @@ struct Steps {
             if (s.doc.headerFont(fontNo, picker)) problem(did + " was refused");
         });
         return did;
+    }
+
+    // --- Changes of the piece besides its lines ---------------------------------------------
+
+    // A choice of the "Tercihler" window, from either view: a value of its range, now and
+    // then the one it has, now and then one past its range, which changes nothing. A flag
+    // takes any value but 0 as set. The choices that lines are drawn with draw every line
+    // again; from the edit view that is no step of the line, as a font is none.
+    std::string preference() {
+        using P = DocumentSession::Preference;
+        struct Range {
+            P preference;
+            int lo, hi;
+            bool flag, drawn;
+            const char* name;
+        };
+        static constexpr Range kRanges[] = {
+            {P::TripletCurved, 0, 1, true, true, "triplet style"},
+            {P::LineStyleSyllable, 0, 3, false, true, "syllable line style"},
+            {P::LineStyleSaz, 0, 2, false, true, "saz line style"},
+            {P::LineStyleDolap, 0, 2, false, true, "dolap line style"},
+            {P::TieWidthScreen, 1, 3, false, true, "tie width on the screen"},
+            {P::TieWidthPrint, 1, 3, false, true, "tie width in print"},
+            {P::LyricPlacement, 0, 2, false, true, "lyric placement"},
+            {P::ReturnToNormalMode, 0, 1, true, false, "return to the normal mode"},
+            {P::MouseLedgerLines, 0, 1, true, false, "ledger lines at the pointer"},
+            {P::WarningSounds, 0, 1, true, false, "warning sounds"},
+        };
+        const Range& r = kRanges[roll(0, static_cast<int>(std::size(kRanges)) - 1)];
+        int& known = s.known.look.preferences[static_cast<std::size_t>(r.preference)];
+        const int value = chance(20) ? known : chance(5) ? r.hi + 1 : roll(r.lo, r.hi);
+        const int stored = r.flag ? value != 0 : value;
+        const bool changes = stored >= r.lo && stored <= r.hi && stored != known;
+        const std::string did = (s.view == View::Edit ? where() : std::string("page: ")) + "preference " +
+                                r.name + " " + std::to_string(value) + (changes ? "" : " (no change)");
+        ++s.rare["preference"];
+        if (changes && r.drawn) ++s.rare["preference that lines are drawn with"];
+        if (s.view == View::Edit && changes) {
+            ++s.rare["preference from the edit view"];
+            const Before b = beforeChoice ? *beforeChoice : before();
+            if (beforeChoice) s.shown = shownBeforeChoice;
+            beforeChoice.reset();
+            const bool lit = s.editor.lineChanged();
+            s.doc.setPreference(r.preference, value);
+            if (s.undo.UndoSlot != b.slot) problem(did + " took an undo step");
+            if (s.editor.lineChanged() != lit) problem(did + (lit ? " put out" : " lit") + " \"!\"");
+            // The line shown is drawn anew with it: the state an undo comes back to.
+            if (r.drawn) keptAsShown();
+        } else {
+            s.doc.setPreference(r.preference, value);
+        }
+        if (changes) known = stored;
+        s.facts.pageChanged = changes && r.drawn;
+        return did;
+    }
+
+    int pageShown() const { return std::clamp<int>(s.score.CurrentPage, 1, 20); }
+    KnownPage& knownPage() { return s.known.look.pages[static_cast<std::size_t>(pageShown() - 1)]; }
+
+    // A slider of the page view, to a value it can show, now and then the one it shows.
+    std::string pageSlider() {
+        const bool level = chance(50);
+        int& known = level ? knownPage().top : knownPage().spacing;
+        const int value = chance(20) ? known
+                          : level    ? roll(kPageLevelLeast, kPageLevelMost)
+                                     : roll(kPageSpacingLeast, kPageSpacingMost);
+        if (level)
+            s.doc.movePageLevel(value);
+        else
+            s.doc.movePageSpacing(value);
+        s.facts.pageChanged = value != known;
+        known = value;
+        ++s.rare["page slider"];
+        return std::string("page: ") + (level ? "level" : "spacing") + " slider to " + std::to_string(value);
+    }
+
+    // "Satır İleri" or "Satır Geri", while the window offers it: the first line of every later
+    // page one up or down, within 1..255.
+    std::string pageBoundary() {
+        const int p = pageShown();
+        const PageButtons buttons = s.doc.pages().ButonDüzenle();
+        const bool give = chance(50);
+        if (give ? !buttons.giveLine : !buttons.takeLine) return {};
+        if (give)
+            s.doc.giveLineToNextPage();
+        else
+            s.doc.takeLineFromNextPage();
+        for (int k = p + 1; k <= 20; ++k) {
+            int& first = s.known.look.pages[static_cast<std::size_t>(k - 1)].first;
+            first = give ? std::max(1, first - 1) : std::min(255, first + 1);
+        }
+        s.facts.pageChanged = true;
+        ++s.rare[give ? "Satır İleri" : "Satır Geri"];
+        return std::string("page: ") + (give ? "Satır İleri" : "Satır Geri") + " on page " +
+               std::to_string(p);
+    }
+
+    // "Eşitle": no gap after any line of the page shown.
+    std::string closePageGaps() {
+        const int p = pageShown();
+        const auto& pages = s.known.look.pages;
+        const int maximum = std::min(s.doc.pages().lineChooserMaximum, kLineCapacity);
+        const int first = std::max(1, pages[static_cast<std::size_t>(p - 1)].first);
+        const int last = p < 20 ? std::min(pages[static_cast<std::size_t>(p)].first - 1, maximum) : maximum;
+        bool changes = false;
+        for (int L = first; L <= last; ++L) {
+            changes |= s.known.look.gaps[static_cast<std::size_t>(L)] != 0;
+            s.known.look.gaps[static_cast<std::size_t>(L)] = 0;
+        }
+        s.doc.closePageGaps();
+        s.facts.pageChanged = changes;
+        ++s.rare["Eşitle"];
+        return "page: Eşitle on page " + std::to_string(p);
+    }
+
+    // A drag of a handle of the page by whole pixels: a title the page prints, a lyric block
+    // of the page, a line (the gap above it grows as the one below shrinks) or its area.
+    std::string pageDrag() {
+        const int p = pageShown();
+        const int d = chance(10) ? 0 : roll(-25, 25);
+        std::string did = "page: drag ";
+        switch (roll(0, 3)) {
+            case 0: {
+                const int i = roll(1, p == 1 ? 9 : 3);
+                s.doc.dragTitle(i, d);
+                knownPage().titleY[static_cast<std::size_t>(i - 1)] += d;
+                did += "title " + std::to_string(i);
+                break;
+            }
+            case 1: {
+                std::vector<int> blocks;
+                for (int b = 1; b <= 6; ++b)
+                    if (s.known.lyrics[static_cast<std::size_t>(b - 1)].page == p) blocks.push_back(b);
+                if (blocks.empty()) return {};
+                const int i = blocks[static_cast<std::size_t>(roll(0, static_cast<int>(blocks.size()) - 1))];
+                const int dx = roll(-25, 25);
+                s.doc.dragLyric(i, dx, d);
+                auto& at = s.known.look.lyricAt[static_cast<std::size_t>(i - 1)];
+                at.first += dx, at.second += d;
+                did += "lyric block " + std::to_string(i) + " by " + std::to_string(dx) + ",";
+                break;
+            }
+            case 2: {
+                const int n = lineOnPage();
+                if (n == 0) return {};
+                s.doc.dragLine(n, d);
+                s.known.look.gaps[static_cast<std::size_t>(n - 1)] += d;
+                s.known.look.gaps[static_cast<std::size_t>(n)] -= d;
+                did += "line " + std::to_string(n);
+                break;
+            }
+            default: {
+                const int n = lineOnPage();
+                if (n == 0) return {};
+                s.doc.dragArea(n, d);
+                s.known.look.gaps[static_cast<std::size_t>(n - 1)] += d;
+                did += "area " + std::to_string(n);
+                break;
+            }
+        }
+        s.facts.pageChanged = d != 0;
+        ++s.rare["page drag"];
+        return did + " by " + std::to_string(d);
     }
 
     // Dosya/Kaydet: the file holds what the window shows, the edits of the line shown and
@@ -1550,6 +1716,7 @@ std::string Steps::pick() {
         {1, &Steps::titles},
         {1, &Steps::lyricBlock},
         {2, &Steps::headerFont},
+        {2, &Steps::preference},
         {1, &Steps::fullDisk},
         {3, &Steps::windowButton},
     };
@@ -1557,6 +1724,11 @@ std::string Steps::pick() {
         {10, &Steps::showLine},
         {2, &Steps::outputPage},
         {1, &Steps::headerFont},
+        {2, &Steps::preference},
+        {2, &Steps::pageSlider},
+        {1, &Steps::pageBoundary},
+        {1, &Steps::closePageGaps},
+        {2, &Steps::pageDrag},
         {4, &Steps::copyOrMoveLine},
         {4, &Steps::pasteLine},
         {3, &Steps::markPassage},
@@ -1597,6 +1769,7 @@ void Steps::prepare() {
     for (std::size_t b = 0; b < 6; ++b)
         s.known.lyrics[b] = {s.score.Header.LyricBlocks[b].Text.trimmed(),
                              s.score.Header.LyricBlocks[b].Page};
+    s.known.look = lookOf(s.score.Header);
     for (int n = 1; n <= 8; ++n) {
         // The first from the page's line menu, the others by the chooser.
         if (n == 1) {
@@ -1645,7 +1818,7 @@ std::vector<std::string> Session::prepare() {
     Steps{*this}.prepare();
     facts.saved = true;
     std::vector<std::string> problems = check();
-    knownAtSave = known;
+    knownAtSave = knownAtWrite = known;
     return problems;
 }
 
