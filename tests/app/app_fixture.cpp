@@ -6,14 +6,19 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 #include <fstream>
 #include <iterator>
 
+#include "data/resources.h"
+#include "draw/drawing_context.h"
 #include "model/new_piece.h"
 #include "render/line_renderer.h"
 #include "tests/support/sample_line.h"
+#include "tests/support/silent_drawing_host.h"
 
 namespace zelmor::testing {
 
@@ -175,6 +180,29 @@ void expectEveryItemShowsWhole(const QListWidget& list) {
         EXPECT_LE(fm.horizontalAdvance(text), room) << text.toStdString() << " in " << room << " pixels";
         EXPECT_LE(list.visualItemRect(list.item(i)).width(), list.viewport()->width()) << text.toStdString();
     }
+}
+
+QImage drawnAlone(Score& score, const GlyphTable& glyphs, LineRecord line, int spacing) {
+    DrawingState state;
+    Canvas picture1(kEditCanvasWidth, kEditCanvasHeight);
+    DrawingForm form;
+    Canvas metronome{60, 40}, scratch{64, 64};
+    const QImage atlas = symbolAtlas().convertToFormat(QImage::Format_RGB32);
+    SilentDrawingHost host;
+    DrawingContext ctx{state, score, picture1, form, metronome, scratch, atlas, glyphs, host};
+    LineRenderer r(ctx);
+    r.layOut(line, spacing);
+    r.elemyaz2(line);
+    return picture1.image();
+}
+
+void dragBy(QWidget* widget, QPoint d) {
+    const QPoint at(widget->width() / 2, widget->height() / 2);
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + d), widget->mapToGlobal(QPointF(at + d)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
 }  // namespace zelmor::testing

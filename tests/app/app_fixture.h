@@ -120,6 +120,12 @@ class RealSoundDeviceBoxes {
 // Lines 1..count of notation, titles and lyric blocks for the open piece (not saved).
 void fillPiece(ARAYUZ& window, Score& score, int count);
 
+// `line` laid out for `spacing` and drawn on an edit canvas by a renderer of its own, as the
+// edit view draws a line.
+QImage drawnAlone(Score& score, const GlyphTable& glyphs, LineRecord line, int spacing);
+// A drag by QTest: a press at the widget's middle, a move by `d`, the release there.
+void dragBy(QWidget* widget, QPoint d);
+
 // Where a passage lies, read from the piece file's bytes apart from our reader: passage
 // p's record starts at byte 20 + 64 (p - 1); its start and end line and element are
 // bytes 20..23 of it.

@@ -101,18 +101,7 @@ struct Editor {
     }
     // `line` laid out for `spacing` and drawn on an edit canvas by a renderer of its own.
     QImage drawnAlone(LineRecord line, int spacing) {
-        DrawingState state;
-        Canvas picture1(kEditCanvasWidth, kEditCanvasHeight);
-        DrawingForm form;
-        Canvas metronome{60, 40}, scratch{64, 64};
-        const QImage atlas = symbolAtlas().convertToFormat(QImage::Format_RGB32);
-        SilentDrawingHost host;
-        DrawingContext ctx{state,   score(), picture1,          form, metronome,
-                           scratch, atlas,   p.program->glyphs, host};
-        LineRenderer r(ctx);
-        r.layOut(line, spacing);
-        r.elemyaz2(line);
-        return picture1.image();
+        return zelmor::testing::drawnAlone(score(), p.program->glyphs, line, spacing);
     }
 
     // The editor the check looks at: a later run when a case started one.

@@ -76,28 +76,13 @@ struct PageOutputWindow : ::testing::Test {
     void drag(const char* handle, QPoint d) {
         auto* label = p.find<QWidget>("sayfa")->findChild<QLabel*>(QString::fromUtf8(handle));
         ASSERT_TRUE(label) << handle;
-        const QPoint at(label->width() / 2, label->height() / 2);
-        QTest::mousePress(label, Qt::LeftButton, {}, at);
-        QMouseEvent move(QEvent::MouseMove, QPointF(at + d), label->mapToGlobal(QPointF(at + d)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(label, &move);
-        QTest::mouseRelease(label, Qt::LeftButton, {}, at);
+        dragBy(label, d);
     }
 
     // `line` laid out and drawn as the edit view draws a line, by a renderer of its own.
     QImage drawnAlone(LineRecord line) {
-        DrawingState state;
-        Canvas picture1(kEditCanvasWidth, kEditCanvasHeight);
-        DrawingForm form;
-        Canvas metronome{60, 40}, scratch{64, 64};
-        const QImage atlas = symbolAtlas().convertToFormat(QImage::Format_RGB32);
-        SilentDrawingHost host;
-        DrawingContext ctx{state,   score(), picture1,          form, metronome,
-                           scratch, atlas,   p.program->glyphs, host};
-        LineRenderer r(ctx);
-        r.layOut(line, lineSliderValue(line, LineSlider::MaxSpacing));
-        r.elemyaz2(line);
-        return picture1.image();
+        const int spacing = lineSliderValue(line, LineSlider::MaxSpacing);
+        return zelmor::testing::drawnAlone(score(), p.program->glyphs, line, spacing);
     }
 };
 

@@ -43,15 +43,7 @@ struct PageViewTest : ::testing::Test {
     QString pageLabel() { return p.find<QLabel>("sayfa_no_etiketi")->text(); }
     bool enabled(const char* name) { return p.find<QWidget>(name)->isEnabled(); }
     QLabel* handle(const QString& name) { return p.find<QWidget>("sayfa")->findChild<QLabel*>(name); }
-    // A drag by QTest: press at the label's middle, move by `d`, release there.
-    void drag(QWidget* label, QPoint d) {
-        const QPoint at(label->width() / 2, label->height() / 2);
-        QTest::mousePress(label, Qt::LeftButton, {}, at);
-        QMouseEvent move(QEvent::MouseMove, QPointF(at + d), label->mapToGlobal(QPointF(at + d)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(label, &move);
-        QTest::mouseRelease(label, Qt::LeftButton, {}, at);
-    }
+    void drag(QWidget* label, QPoint d) { dragBy(label, d); }
     // Reopens the saved piece through the File menu.
     void reopen() {
         p.dialogs.files.push_back(p.path("deneme.EVD"));
