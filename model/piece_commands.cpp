@@ -53,7 +53,11 @@ bool PieceCommands::writePieceFile(const std::string& path) {
     // Saves of this piece and of the folder's other pieces that were cut short left their
     // temporary files here; a young one may be another instance's save of this very piece.
     removeLeftoversAfterSaving(target);
-    cleanBytes_ = saveBuffer_;
+    // Only the piece's own file makes it clean: after a copy under another name the piece
+    // still differs from its file, and the next "Kaydet" still writes that file.
+    std::error_code ec;
+    if (target == score_.PieceFilePath || fs::equivalent(target, score_.PieceFilePath, ec))
+        cleanBytes_ = saveBuffer_;
     return true;
 }
 
@@ -199,6 +203,7 @@ void PieceCommands::Mn_aç_Click() {
     if (h.TieWidthScreen == 0) h.TieWidthScreen = 2;
     if (h.TieWidthPrint == 0) h.TieWidthPrint = 2;
     settlePreferenceFlags(h, PreferencesFrom::PieceFile);
+    settlePageRecords(h);
     score_.LineDirectory = loaded->Directory;
     readPieceLines(bytes, *loaded, score_.LineTable);
     score_.PieceName.assign(trimBlanks(name));

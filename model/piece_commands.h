@@ -30,8 +30,9 @@ class PieceCommands {
     // is then left as it was. Nothing is stored or mended first: that is the document's
     // sequence of a save.
     bool writePieceFile(const std::string& path = {});
-    // The piece's clean state is what it was as opened or last written: true when a save
-    // now would write other bytes, or the piece was never written. Unstored edits of the
+    // The piece's clean state is what it was as opened or last written to its own file (a
+    // copy written by "Farklı kaydet" is no save of the piece): true when a save now would
+    // write other bytes, or the piece was never written. Unstored edits of the
     // line shown are the line editor's to tell.
     bool pieceDiffersFromClean() const;
     // "Aç": a piece file chosen and opened, or a new piece made under a new name.

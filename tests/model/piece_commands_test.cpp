@@ -164,12 +164,32 @@ TEST(PieceCommands, ThePieceDiffersFromItsCleanStateOnlyWhereASaveWouldChangeIt)
         {"the file changed by someone else",
          [](Bench& t) { std::ofstream(t.path("Eser.EVD"), std::ios::app) << "x"; }, false},
         {"the file gone", [](Bench& t) { fs::remove(t.path("Eser.EVD")); }, false},
+        // A copy under another name leaves the piece on its own file, which still holds
+        // the piece without the change.
+        {"a change, then a copy under another name",
+         [](Bench& t) {
+             t.score.Header.Titles[0].Text.assign("Peşrev");
+             t.dialogs.files.push_back(t.path("Kopya.EVD").string());
+             t.commands.Mn_farklı_Click();
+             ASSERT_TRUE(fs::exists(t.path("Kopya.EVD")));
+         },
+         true},
+        {"a change, then the piece's own file under another spelling",
+         [](Bench& t) {
+             t.score.Header.Titles[0].Text.assign("Peşrev");
+             ASSERT_TRUE(t.commands.writePieceFile((t.path(".") / "Eser.EVD").string()));
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bench t;
         t.createNew("Eser.EVD");
         EXPECT_TRUE(t.commands.pieceDiffersFromClean()) << "a new piece has no file yet";
+        t.dialogs.files.push_back(t.path("Ilk.EVD").string());
+        t.commands.Mn_farklı_Click();
+        EXPECT_TRUE(t.commands.pieceDiffersFromClean()) << "a copy is no file of the new piece";
+        EXPECT_FALSE(fs::exists(t.path("Eser.EVD")));
         t.score.line(3).Count = 2;
         t.score.line(3).Elements[1].Kind = 12;
         ASSERT_TRUE(t.commands.writePieceFile());
