@@ -272,7 +272,7 @@ void Konfig::CmdKaydet_Click() {
 
 void Konfig::CmdTamam_Click() {
     // Every choice has been drawn as it was made; the line shown is drawn once more, fresh.
-    window_.redrawCurrentLine();
+    if (window_.session().view() == DocumentView::Edit) window_.redrawCurrentLine();
     hide();
 }
 

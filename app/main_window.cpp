@@ -95,16 +95,12 @@ ARAYUZ::~ARAYUZ() {
 bool ARAYUZ::endStart(const std::string& text, MsgIcon icon) {
     program_.dialogs.message(text, MsgButtons::Ok, icon, kAppTitle);
     // Closed without the question: only the clean-up runs.
-    program_.score.NoPromptOnClose = true;
+    session_->closeWithoutQuestion();
     Form_Unload();
     return false;
 }
 
 bool ARAYUZ::Form_Load() {
-    // Until a file dialog moves it, files are looked for in the program folder.
-    program_.WorkingFolder = program_.programFolder;
-    session_->setWorkingFolder(program_.programFolder);
-
     // The caption carries the program's version until a piece names the window.
     setWindowTitle("Zelmor V" + QString::number(program_.ProgramVersion));
 
@@ -158,9 +154,7 @@ bool ARAYUZ::Form_Load() {
     // white when a warning comes.
     program_.undo.UndoSlot = program_.undo.UndoCount = program_.undo.RedoCount = 0;
     setUndoButtons(false, false);
-    session_->pages().lineChooserMaximum = 0;
-    setLineChooserMaximum(0);
-    setMenuEnabled("Mn_düzen", false);
+    setLineChooserMaximum(lineChooserMaximum());
     controls_.Label7->hide();
     setColours(controls_.Label7, kRed, kWhite);
 
@@ -204,7 +198,6 @@ void ARAYUZ::setStartValues() {
     program_.sound.build();
     editor.PastePending = editor.ifadegezdir = editor.takıgezdir = false;
     editor.SıfırdaKopyaVar = 0;
-    PerformanceViewActive = false;
 }
 
 void ARAYUZ::loadGenera() {
@@ -402,7 +395,7 @@ void ARAYUZ::Mn_mezür_Click() {
 
 void ARAYUZ::Form_KeyDown(int, int shift) {
     if (shift != 0) return;
-    if (PerformanceViewActive) {
+    if (session_->view() == DocumentView::Performance) {
         controls_.önizleme->setFocus();
         return;
     }

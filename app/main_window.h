@@ -144,7 +144,6 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
 
     // Shared variables of the window.
     bool ScrollRedrawEnabled = false;
-    bool PerformanceViewActive = false;
 
     // --- SessionWindow: what the document session shows through the widgets ----------------
     // The session's line range, as the chooser shows it.

@@ -220,14 +220,8 @@ void PageView::sayfa_MouseDown(QPoint pos) {
 }
 
 void PageView::Mn_düzen_Click() {
-    window_.setMenuEnabled("Mn_düzen", false);
-    window_.setMenuEnabled("Mn_icra", true);
-    window_.setMenuEnabled("Mn_dosya", true);
-    window_.setMenuEnabled("Mn_baskılar", true);
-    controls_.önizleme->update();
     controls_.SayfaSürgüsü->setValue(2);
     window_.ekransayfaiçin();
-    window_.PerformanceViewActive = false;
 }
 
 std::string PageView::exportPath(const std::string& extension) const {

@@ -24,8 +24,6 @@
 #include "perform/marking.h"
 #include "perform/passage_commands.h"
 #include "perform/pickers.h"
-#include "perform/plan_view.h"
-#include "perform/playback_notes.h"
 
 namespace zelmor {
 namespace {
@@ -154,8 +152,6 @@ void PerformancePlanView::connectListControls() {
         tickingAll_ = false;
     });
     connect(main_.önizleme, &PictureBox::pressed, this, [this](QPoint at, Qt::MouseButton) {
-        // The preview takes clicks only while it shows the plan.
-        if (!plan().plan.PlanViewActive) return;
         act([at](PlanContext& c) {
             önizleme_MouseDown(c, findClickedElement(c.score, c.plan, at.x(), at.y()));
         });
@@ -163,17 +159,13 @@ void PerformancePlanView::connectListControls() {
     connect(main_.icraSürgüsü, &QScrollBar::valueChanged, this, [this](int value) {
         QWidget* preview = main_.önizleme;
         preview->move(preview->x(), -value);
-        // The numbers belong to the plan: the page view composes its pages from the
-        // preview, so they must never reach it there.
-        if (plan().plan.PlanViewActive) labelPreview();
     });
 }
 
 void PerformancePlanView::onPassageItemClicked(int row) {
     // Outside the plan the list shows nothing: leaving the plan hides it while the focus
-    // passes through it, which makes its first item current, and the highlight drawn
-    // for that would go into the preview the page view is composed from.
-    if (!plan().plan.PlanViewActive) return;
+    // passes through it, which makes its first item current.
+    if (!shown()) return;
     // A click on an item's check box ticks it and leaves the list's highlight where it
     // was; the clicked passage is the current one, so the highlight moves to it.
     QListWidget* list = main_.PasajListesi;
@@ -186,30 +178,6 @@ void PerformancePlanView::onPassageItemClicked(int row) {
         c.plan.PasajListesi.current = row;
         PasajListesi_Click(c);
     });
-}
-
-bool PerformancePlanView::Mn_icra_Click() {
-    if (!planCanOpen(plan().score, plan().dialogs)) return false;
-    for (const char* m : {"Mn_düzen", "Mn_dosya", "Mn_baskılar"}) window_.setMenuEnabled(m, true);
-    window_.setMenuEnabled("Mn_icra", false);
-    // Showing the view scrolls the preview, which labels its strips: the page view gets
-    // the preview back as it left it.
-    const QImage clean = act([](PlanContext& c) {
-        c.preview.keepDrawingAsPicture();
-        return c.preview.image().copy();
-    });
-    window_.ekranicraiçin();
-    act([&clean](PlanContext& c) {
-        openPlan(c);
-        c.plan.PreviewBeforePlan = clean;
-    });
-    window_.PerformanceViewActive = plan().plan.PlanViewActive;
-    return true;
-}
-
-void PerformancePlanView::leaveForPage() {
-    act(closePlan);
-    window_.PerformanceViewActive = false;
 }
 
 bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
@@ -228,7 +196,7 @@ bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
         return QObject::eventFilter(watched, e);
     }
     if (watched == preview_) {
-        const bool active = plan().plan.PlanViewActive;
+        const bool active = shown();
         if (e->type() == QEvent::KeyPress && active) {
             auto* k = static_cast<QKeyEvent*>(e);
             // The digits of the main keyboard; the keypad's have codes of their own.
@@ -241,7 +209,6 @@ bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
             if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) act(önizleme_LostFocus);
         }
-        if (e->type() == QEvent::Resize && active) labelPreview();
     }
     return QObject::eventFilter(watched, e);
 }
@@ -281,8 +248,6 @@ void PerformancePlanView::settingsChanged() {
     widget->clear();
     for (const std::string& row : plan().plan.List3) widget->addItem(QString::fromStdString(row));
 }
-
-void PerformancePlanView::labelPreview() { window_.session().numberPreviewStrips(); }
 
 void PerformancePlanView::previewChanged() { main_.önizleme->update(); }
 

@@ -69,15 +69,9 @@ class PerformancePlanView : public QObject, public PlanHost {
     const PlanContext& plan() const { return session_.plan(); }
     const PlanControls& controls() const { return controls_; }
 
-    // Mn_icra_Click: enters the plan view; false when line 1 is too short.
-    bool Mn_icra_Click();
-    // The plan side of the switch to the page view.
-    void leaveForPage();
-
     // --- PlanHost ---------------------------------------------------------------------
     void passageListChanged() override;
     void settingsChanged() override;
-    void labelPreview() override;
     void previewChanged() override;
     void setPreviewPointer(int resource) override;
     void showPassageMenu(int x, MenuAnchor anchor) override;
@@ -94,6 +88,8 @@ class PerformancePlanView : public QObject, public PlanHost {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    // The performance view shows: the plan's controls act only then.
+    bool shown() const { return session_.view() == DocumentView::Performance; }
     // performance_plan.cpp: the list frame and the preview.
     void createListControls();
     void createPassageMenu();

@@ -28,7 +28,13 @@ void PictureBox::paintEvent(QPaintEvent* e) {
         p.save();
         p.setClipRect(inner.intersected(e->rect()));
         const QRect wanted = e->rect().intersected(inner).translated(-border_, -border_);
-        p.drawImage(wanted.topLeft() + QPoint(border_, border_), *image_, wanted);
+        if (drawing_) {
+            const QImage part = drawing_(wanted.top(), wanted.height());
+            p.drawImage(wanted.topLeft() + QPoint(border_, border_), part,
+                        QRect(wanted.left(), 0, wanted.width(), part.height()));
+        } else {
+            p.drawImage(wanted.topLeft() + QPoint(border_, border_), *image_, wanted);
+        }
         p.restore();
     }
     if (border_ > 0) {

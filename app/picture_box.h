@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 namespace zelmor {
 
@@ -20,6 +21,10 @@ class PictureBox : public QWidget {
     // Shows `image` (not owned; it must outlive the widget or be replaced first).
     void setImage(const QImage* image);
     const QImage* image() const { return image_; }
+    // What is shown is drawn afresh for every part painted: `drawing` gives the rows
+    // [top, top + rows) of the image's width. The image still gives the size.
+    using Drawing = std::function<QImage(int top, int rows)>;
+    void setDrawing(Drawing drawing) { drawing_ = std::move(drawing); }
     // Sizes the widget so that its drawing area is w × h.
     void setDrawingSize(int w, int h) { resize(w + 2 * border_, h + 2 * border_); }
     int drawingWidth() const { return width() - 2 * border_; }
@@ -37,6 +42,7 @@ class PictureBox : public QWidget {
 
   private:
     const QImage* image_ = nullptr;
+    Drawing drawing_;
     int border_;
     QColor back_ = Qt::white;
 };

@@ -132,6 +132,6 @@ std::string Program::exportFolder() const {
 }
 
 Program::Program(std::string folder, Dialogs& d, PlatformServices& s)
-    : programFolder(std::move(folder)), WorkingFolder(programFolder), dialogs(d), services(s) {}
+    : programFolder(std::move(folder)), dialogs(d), services(s) {}
 
 }  // namespace zelmor

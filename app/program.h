@@ -106,8 +106,6 @@ struct Program {
     Program(std::string folder, Dialogs& dialogs, PlatformServices& services);
 
     std::string programFolder;
-    // Where a file dialog starts; the program folder at start-up.
-    std::string WorkingFolder;
     // Where the page images and the MP3 file are written: the open piece's folder,
     // whatever window moved the working folder since (the program folder with no piece).
     std::string exportFolder() const;

@@ -376,6 +376,9 @@ void ARAYUZ::makeViewCanvases() {
     // The preview's 40 MB of pixels wait until a strip is drawn; till then it shows white.
     onizleme->setImage(cv.önizleme.shownImage());
     onizleme->setDrawingSize(cv.önizleme.width(), cv.önizleme.height());
+    // The performance view shows the strips with its numbers and band over them, drawn
+    // for each part painted.
+    onizleme->setDrawing([this](int top, int rows) { return session_->planPreview(top, rows); });
 
     // Zoom and edit canvases. The hidden drawing form is made on first use.
     if (!form3x_) {

@@ -137,6 +137,7 @@ void ARAYUZ::Form_Unload() {
     }
     // The large pictures are let go now rather than when the window is destroyed.
     for (PictureBox* p : {controls_.önizleme, controls_.sayfa, controls_.Picture1}) p->setImage(nullptr);
+    controls_.önizleme->setDrawing({});
     canvases().önizleme = Canvas(1, 1);
     canvases().baskı_penceresi = Canvas(1, 1);
     // The instance lock stays until the process ends (the kernel lets it go then): a second

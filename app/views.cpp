@@ -16,7 +16,6 @@
 #include "app/page_view.h"
 #include "app/performance_plan.h"
 #include "app/program.h"
-#include "model/passage_levels.h"
 
 namespace zelmor {
 
@@ -47,10 +46,7 @@ void ARAYUZ::createMenus() {
 
     QMenu* dosya = topMenu("Mn_dosya", "Dosya");
     connect(dosya, &QMenu::aboutToShow, this, [this] { session_->fileMenuOpening(); });
-    connect(item(dosya, "Mn_aç", "Aç"), &QAction::triggered, this, [this] {
-        session_->openFile();
-        program_.WorkingFolder = pieceCommands().WorkingFolder;
-    });
+    connect(item(dosya, "Mn_aç", "Aç"), &QAction::triggered, this, [this] { session_->openFile(); });
     connect(item(dosya, "Mn_kaydet", "Kaydet"), &QAction::triggered, this, [this] { session_->saveFile(); });
     connect(item(dosya, "Mn_farklı", "Farklı kaydet"), &QAction::triggered, this,
             [this] { session_->saveFileAs(); });
@@ -136,12 +132,13 @@ std::array<ViewControlRow, 19> viewControls(const MainControls& c) {
     }};
 }
 
-// Menus enabled or disabled by each view.
+// Menus enabled or disabled by each view; "Sayfa" and "İcra" lead to the view not shown.
 constexpr ViewRow kViewMenus[] = {
-    {"Mn_dosya", {1, 0, -1}},  {"Mn_görünüm", {1, 0, 1}},   {"Mn_mezür", {1, 0, 0}},
+    {"Mn_dosya", {1, 0, 1}},   {"Mn_görünüm", {1, 0, 1}},   {"Mn_mezür", {1, 0, 0}},
     {"Mn_fontlar", {1, 1, 0}}, {"Mn_Analiz", {1, -1, -1}},  {"Mn_Hece", {0, 1, 0}},
     {"Mn_göster", {0, 1, 0}},  {"Mn_donanım", {0, 1, 0}},   {"Mn_Usul", {0, 1, 0}},
-    {"Mn_Edit", {0, 1, 0}},    {"Mn_tercihler", {0, 1, 0}},
+    {"Mn_Edit", {0, 1, 0}},    {"Mn_tercihler", {0, 1, 0}}, {"Mn_düzen", {0, -1, 1}},
+    {"Mn_icra", {1, -1, 0}},   {"Mn_baskılar", {1, -1, 1}},
 };
 }  // namespace
 
@@ -160,16 +157,10 @@ void ARAYUZ::ekransayfaiçin() { session_->switchView(DocumentView::Page); }
 void ARAYUZ::ekranicraiçin() { session_->switchView(DocumentView::Performance); }
 
 void ARAYUZ::showView(DocumentView v) {
-    if (v == DocumentView::Page) {
-        // A piece opened from the plan view leaves it as the page view's own switch does, so
-        // the passages are no longer taken as the plan view's.
-        if (PerformanceViewActive) plan_->leaveForPage();
-        applyView(v);
-    } else if (v == DocumentView::Edit) {
-        applyView(v);
-    } else {
+    if (v == DocumentView::Performance)
         showPerformanceView();
-    }
+    else
+        applyView(v);
 }
 
 void ARAYUZ::showPerformanceView() {
@@ -200,16 +191,8 @@ void ARAYUZ::MenuKilitle() { setPieceControlsLocked(true); }
 
 void ARAYUZ::MenükilitAç() { setPieceControlsLocked(false); }
 
-void ARAYUZ::Mn_düzen_Click() {
-    // The marks follow the passages' positions and the preview loses its highlight.
-    if (PerformanceViewActive) {
-        plan_->leaveForPage();
-    } else if (program_.score.Header.PassageCount > 0) {
-        AssignPassageLevels(program_.score, program_.dialogs);
-    }
-    pageView_->Mn_düzen_Click();
-}
+void ARAYUZ::Mn_düzen_Click() { pageView_->Mn_düzen_Click(); }
 
-void ARAYUZ::Mn_icra_Click() { plan_->Mn_icra_Click(); }
+void ARAYUZ::Mn_icra_Click() { ekranicraiçin(); }
 
 }  // namespace zelmor

@@ -92,6 +92,14 @@ void sanitizePreferences(PreferencesRecord& p) {
     if (p.LyricPlacement > 2) p.LyricPlacement = d.LyricPlacement;
 }
 
+void settlePageRecords(PieceHeader& header) {
+    for (PageRecord& pr : header.Pages) {
+        pr.TopY = static_cast<std::int16_t>(std::clamp<int>(pr.TopY, kPageLevelLeast, kPageLevelMost));
+        pr.LineSpacing =
+            static_cast<std::uint8_t>(std::clamp<int>(pr.LineSpacing, kPageSpacingLeast, kPageSpacingMost));
+    }
+}
+
 void settlePreferenceFlags(PieceHeader& h, PreferencesFrom from) {
     auto settle = [from](Bool16& flag) {
         const bool on = from == PreferencesFrom::PieceFile ? flag == kTrue : flag != 0;

@@ -38,6 +38,11 @@ enum class PreferencesFrom { PieceFile, PreferencesFile };
 // preferences file's by any value but 0. The triplet style is curved for any value but 0.
 void settlePreferenceFlags(PieceHeader& header, PreferencesFrom from);
 
+// Every page record within what the page view's sliders show: a value beyond them becomes
+// the nearest they show, once, as the piece is opened, so that showing a page changes
+// nothing of the piece.
+void settlePageRecords(PieceHeader& header);
+
 void setLinePassageDefaults(PassageRecord& p);
 
 }  // namespace zelmor

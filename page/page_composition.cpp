@@ -104,7 +104,6 @@ void Pages::notayaz() {
     sheet.clear();
     const int p = currentPage();
     host_.setPageSliders(page().TopY, page().LineSpacing);
-    // Read after the sliders: a value they could not show has become the nearest they show.
     int y = page().TopY;
     const LineRange lines = linesOfPage(p);
     for (int L = lines.first; L <= lines.last; ++L) {

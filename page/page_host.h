@@ -15,8 +15,8 @@ class PageHost {
     virtual ~PageHost() = default;
     // `line` drawn on the cleared zoom canvas (elemyaz4 with 0).
     virtual void drawZoomLine(const LineRecord& line) = 0;
-    // The page sliders SeviyeSürgüsü and SıklıkSürgüsü follow the page; a slider that
-    // cannot show a value stores the value it shows.
+    // The page sliders SeviyeSürgüsü and SıklıkSürgüsü show the page's record. Showing
+    // changes nothing: the piece's records are within the sliders' ranges from the open on.
     virtual void setPageSliders(int top, int spacing) = 0;
     // The preview or the overview strip changed size.
     virtual void previewResized() = 0;

@@ -39,10 +39,6 @@ constexpr int kPageWidth = 704, kPageHeight = 1006;
 constexpr int kTitleBandWidth = 1500, kTitleBandHeight = 540;
 constexpr int kTitleRowHeight = 30;  // the least title row of the halved band
 constexpr int kLineHandleLeft = 687, kAreaHandleLeft = 696;
-// What the page view's sliders can show of a page's record: the first line's height and the
-// lines' spacing. A record beyond them is drawn, and kept, at the nearest value they show.
-constexpr int kPageLevelLeast = 0, kPageLevelMost = 500;
-constexpr int kPageSpacingLeast = 50, kPageSpacingMost = 255;
 
 // The rows of memory the preview keeps: a strip for every line of a full piece.
 int previewCapacityRows(int stripSpacing);
@@ -119,7 +115,10 @@ class Pages {
     // Line n's box of the overview strip follows its row: filled while it holds notes.
     void overviewFollows(int n);
     void markala();
-    void markala_önizleme();
+    // The numbers of the lines whose strips the preview holds, printed beside their strips
+    // on `onto`, a picture of the preview's rows from `top` on. The preview itself stays
+    // as the strips left it: the page view composes its pages from it.
+    void markala_önizleme(Canvas& onto, int top) const;
     // Whether the preview holds the strip of line L, the strip the page view shows for
     // it: every line from 1 to the last one stored, an empty one as its empty staff.
     bool previewHasStrip(int L) const;
@@ -199,6 +198,9 @@ class Pages {
     Score& score_;
     PageCanvases c_;
     PageHost& host_;
+    // The lines whose strips the preview holds, kept as each strip is drawn, so that what
+    // reads them never reads a stale picture.
+    std::array<bool, kLineCapacity + 1> stripHeld_{};
 };
 
 }  // namespace zelmor

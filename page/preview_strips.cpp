@@ -1,6 +1,7 @@
 // The preview strips: every line drawn at zoom scale, shrunk to page scale and tagged
-// with its number in red pixels; the overview strip; and the scans that find the lines
-// again by their tags, on the composed page and on the preview.
+// with its number in red pixels; the overview strip; the scan that finds the lines again
+// by their tags on the composed page; and the lines' numbers the plan view shows beside
+// the strips.
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +90,7 @@ void Pages::drawStrip(int n) {
     // straight into the strip's rows.
     shrinkInto(c_.ZumPenceresi.image(), preview.width(), kStripHeight, preview.image(), y0);
     writeLineTag(preview, y0, n);
+    stripHeld_[static_cast<std::size_t>(n)] = true;
 }
 
 int previewCapacityRows(int stripSpacing) { return kLineCapacity * std::max(stripSpacing, kStripHeight); }
@@ -150,6 +152,7 @@ void Pages::sayfa_hazırla() {
         preview.resize(preview.width(), height);
     }
     host_.previewResized();
+    stripHeld_.fill(false);
     const std::unique_ptr<TextPreparation> prepared = host_.prepareZoomLines(1, last);
     for (int n = 1; n <= last; ++n) {
         if (prepared) prepared->keepMade();
@@ -223,22 +226,25 @@ void Pages::markala() {
 
 bool Pages::previewHasStrip(int L) const {
     if (L < 1 || L > kLineCapacity) return false;
-    const Canvas& preview = c_.önizleme;
-    const int sentinel = (L - 1) * PreviewStripSpacing + kSentinelRow;
-    if (sentinel >= preview.height() || preview.shownImage()->isNull()) return false;
-    return readLineTag(preview.image(), 0, sentinel, kPreviewTagColour) == (L & 0xFF);
+    // A strip whose rows the preview no longer reaches is gone with them.
+    return stripHeld_[static_cast<std::size_t>(L)] && (L - 1) * PreviewStripSpacing < c_.önizleme.height();
 }
 
-void Pages::markala_önizleme() {
-    Canvas& preview = c_.önizleme;
-    preview.setForeColor(kNumberBlue);
-    preview.setFontSize(12);
-    const QImage& img = preview.image();
-    for (int y = 1; y <= img.height(); ++y) {
-        const int n = readLineTag(img, 0, y, kPreviewTagColour);
-        if (n == 0) continue;
-        preview.moveTo(3, static_cast<float>(y - 30));
-        preview.print(QString::number(n));
+void Pages::markala_önizleme(Canvas& onto, int top) const {
+    const Canvas& preview = c_.önizleme;
+    onto.setFont(preview.font());
+    onto.setFontSize(12);
+    onto.setFontTransparent(preview.fontTransparent());
+    onto.setBackColor(preview.backColor());
+    onto.setForeColor(kNumberBlue);
+    const int height = onto.textHeight();
+    for (int n = 1; n <= kLineCapacity; ++n) {
+        if (!previewHasStrip(n)) continue;
+        // Beside the strip's tag, as far above its sentinel as the number is high.
+        const int y = (n - 1) * PreviewStripSpacing + kSentinelRow - 30 - top;
+        if (y + height <= 0 || y >= onto.height()) continue;
+        onto.moveTo(3, static_cast<float>(y));
+        onto.print(QString::number(n));
     }
 }
 

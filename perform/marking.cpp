@@ -27,9 +27,10 @@ void showLinePassage(PlanContext& c) {
     c.host.settingsChanged();
 }
 
-void restoreCleanPreview(PlanContext& c) {
-    if (c.plan.CleanPreviewPicture.isNull()) return;
-    c.preview.setPicture(c.plan.CleanPreviewPicture);
+void clearBand(PlanContext& c) {
+    if (!c.plan.band) return;
+    c.plan.band.reset();
+    c.host.previewChanged();
 }
 
 ElementHit findClickedElement(const Score& score, const PerformState& plan, double X, double Y) {
@@ -68,10 +69,29 @@ int rowStart(const PerformState& plan, int line) {
 
 }  // namespace
 
-bool highlightRange(QImage& image, const PerformState& plan, int startLine, int xs, int endLine, int xe) {
+namespace {
+
+bool bandFits(const PreviewBand& b) {
+    const int rows = b.endLine - b.startLine;
+    return rows >= 0 && rows <= kMaxHighlightRows - 1;
+}
+
+// The band over the preview becomes `band`; false, with nothing shown, for one that does
+// not fit.
+bool showBand(PlanContext& c, const PreviewBand& band) {
+    if (!bandFits(band)) return false;
+    c.plan.band = band;
+    c.host.previewChanged();
+    return true;
+}
+
+}  // namespace
+
+bool highlightRange(QImage& image, int top, const PerformState& plan, const PreviewBand& band) {
+    if (!bandFits(band)) return false;
+    const int startLine = band.startLine, endLine = band.endLine, xs = band.xs, xe = band.xe;
     const int rows = endLine - startLine;
-    if (rows > kMaxHighlightRows - 1 || rows < 0) return false;
-    const int y0 = kStripSpacing * (startLine - 1) + kHighlightTop;
+    const int y0 = kStripSpacing * (startLine - 1) + kHighlightTop - top;
     QPainter p(&image);
     p.setCompositionMode(QPainter::RasterOp_NotDestination);
     auto invert = [&](int x, int y, int w) {
@@ -109,9 +129,7 @@ void enterState(PlanContext& c, const char* state, int pointer) {
 void önizleme_MouseDown(PlanContext& c, ElementHit hit) {
     MarkedRange& m = c.plan.marked;
     if (c.plan.PassageMarkState == "BasBekler") {
-        restoreCleanPreview(c);
-        c.host.labelPreview();
-        c.host.previewChanged();
+        clearBand(c);
         m.StartElement = 0;
         m.StartLine = static_cast<std::int16_t>(hit.line);
         if (hit.line < 1 || hit.element < 1) return;
@@ -137,11 +155,10 @@ void önizleme_MouseDown(PlanContext& c, ElementHit hit) {
 
     const int xs = xAt(c.plan, m.StartLine, m.StartElement) - 4;
     const int xe = xAt(c.plan, m.EndLine, m.EndElement) + 12;
-    if (!highlightRange(c.preview.image(), c.plan, m.StartLine, xs, m.EndLine, xe)) {
+    if (!showBand(c, {m.StartLine, xs, m.EndLine, xe})) {
         c.dialogs.message("Seçilen satır sayısı çok fazla.", MsgButtons::Ok, MsgIcon::None, kAppTitle);
         return;
     }
-    c.host.previewChanged();
     const int xm = static_cast<int>(std::nearbyint((xs + xe) / 2.0 + c.host.previewLeft()));
     MenuAnchor anchor = MenuAnchor::Centre;
     if (std::abs(xs - xe) <= 150)
@@ -241,19 +258,17 @@ void PasajListesi_Click(PlanContext& c) {
     }
     const int xs = xAt(c.plan, r.StartLine, r.StartElement) - 4;
     const int xe = xAt(c.plan, r.EndLine, r.EndElement) + 12;
-    restoreCleanPreview(c);
     if (c.host.previewHeight() > 680) {
         const int t = (r.StartLine - 1) * kStripSpacing - 40;
         const int maximum = c.host.previewScrollMaximum();
         c.host.setPreviewScroll(t < maximum ? t : maximum);
     }
-    highlightRange(c.preview.image(), c.plan, r.StartLine, xs, r.EndLine, xe);
-    c.host.previewChanged();
+    // A passage over more than 8 lines shows no band, as none would fit.
+    if (!showBand(c, {r.StartLine, xs, r.EndLine, xe})) clearBand(c);
     showPassage(c, p);
 }
 
 void önizleme_KeyDown(PlanContext& c, int keyCode) {
-    if (!c.plan.PlanViewActive) return;
     const int p = c.plan.PasajListesi.currentPassage();
     const int n = c.plan.upper();
     if (p >= 1 && p <= kPassageSlots && keyCode >= '1' && keyCode <= '4') {
@@ -321,9 +336,6 @@ void önizleme_KeyDown(PlanContext& c, int keyCode) {
     PasajListesi_Click(c);
 }
 
-void önizleme_LostFocus(PlanContext& c) {
-    restoreCleanPreview(c);
-    c.host.previewChanged();
-}
+void önizleme_LostFocus(PlanContext& c) { clearBand(c); }
 
 }  // namespace zelmor

@@ -4,6 +4,7 @@
 // creating a named passage from the marked range, choosing a passage in the list and
 // moving its ends with the keys 1 to 4.
 
+#include <QImage>
 #include <array>
 
 #include "draw/picture_sizes.h"
@@ -26,9 +27,10 @@ ElementHit findClickedElement(const Score& score, const PerformState& plan, doub
 // One step of the two-click state machine (önizleme_MouseDown).
 void önizleme_MouseDown(PlanContext& c, ElementHit hit);
 
-// Inverts the bands of a range in place; false (nothing inverted) above 8 lines. A line the
-// range takes from its start is covered from its first element on (`plan`'s x of it).
-bool highlightRange(QImage& image, const PerformState& plan, int startLine, int xs, int endLine, int xe);
+// Inverts the rows of `band` in place on `image`, a picture of the preview's rows from `top`
+// on; false (nothing inverted) for a band over more than 8 lines. A line the band takes
+// from its start is covered from its first element on (`plan`'s x of it).
+bool highlightRange(QImage& image, int top, const PerformState& plan, const PreviewBand& band);
 
 // The captions of the pop-up menu Mn_Pasaj, index 1..27; empty for the separators.
 extern const std::array<const char*, 28> kPassageMenuCaptions;

@@ -39,12 +39,6 @@ void clearPassageSettings(PlanContext& c) {
     c.host.settingsChanged();
 }
 
-// The band of a passage that is gone marks nothing: the preview shows the plan bare.
-void clearPassageBand(PlanContext& c) {
-    restoreCleanPreview(c);
-    c.host.previewChanged();
-}
-
 }  // namespace
 
 void followRenumbering(PlanContext& c, const PassageRenumbering& renumbering) {
@@ -69,7 +63,8 @@ void But_icraDelete_Click(PlanContext& c) {
         renumbering.passageDeleted(p);
         followRenumbering(c, renumbering);
         clearPassageSettings(c);
-        clearPassageBand(c);
+        // The band of a passage that is gone marks nothing.
+        clearBand(c);
     }
     c.host.passageListChanged();
 }
@@ -115,7 +110,7 @@ void But_icraTemizle_Click(PlanContext& c) {
     renumbering.allDeleted();
     followRenumbering(c, renumbering);
     clearPassageSettings(c);
-    clearPassageBand(c);
+    clearBand(c);
     c.host.passageListChanged();
 }
 

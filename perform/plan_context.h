@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "draw/canvas.h"
 #include "model/genus.h"
 #include "model/passage_levels.h"
 #include "perform/plan_state.h"
@@ -21,8 +20,7 @@ class PlanHost {
     virtual ~PlanHost() = default;
     virtual void passageListChanged() = 0;  // PasajListesi shows plan.PasajListesi again
     virtual void settingsChanged() = 0;     // List3 shows plan.List3 again
-    virtual void labelPreview() = 0;        // markala_önizleme
-    virtual void previewChanged() = 0;      // the preview's drawing changed: repaint
+    virtual void previewChanged() = 0;      // the band over the preview changed: repaint
     virtual void setPreviewPointer(int resource) = 0;
     // The pop-up menu Mn_Pasaj at the mouse's height, placed by x and the anchor (window x).
     virtual void showPassageMenu(int x, MenuAnchor anchor) = 0;
@@ -41,7 +39,6 @@ class PlanHost {
 struct PlanContext {
     Score& score;
     PerformState& plan;
-    Canvas& preview;  // önizleme's drawing
     Dialogs& dialogs;
     PlanHost& host;
     const GenusTable& genera;
@@ -54,8 +51,8 @@ struct PlanContext {
 void showPassage(PlanContext& c, int i);
 // PasajGösterSatır into List3.
 void showLinePassage(PlanContext& c);
-// Puts CleanPreviewPicture back into the preview.
-void restoreCleanPreview(PlanContext& c);
+// The preview shows the strips bare again: no band over them.
+void clearBand(PlanContext& c);
 // After passages of the table were deleted or changed places: the marks of the edited
 // line and those the host keeps follow. The lines' marks are rewritten from the table
 // when the view is left.

@@ -4,9 +4,9 @@
 // preview x of every element, the passage list and the settings list as the window
 // shows them, and the two-click marking. One instance lives in the application object.
 
-#include <QImage>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,22 +67,25 @@ struct MarkedRange {
 constexpr int kPointerWaitsForStart = 132;
 constexpr int kPointerWaitsForEnd = 133;
 
+// A range shown inverted over the preview's strips: from x `xs` of line `startLine` to x
+// `xe` of line `endLine`.
+struct PreviewBand {
+    int startLine = 0, xs = 0, endLine = 0, xe = 0;
+    bool operator==(const PreviewBand&) const = default;
+};
+
 struct PerformState {
     std::vector<PlaybackNoteEntry> PlaybackNoteList;  // index 0 never filled
     PreviewXTable previewX{};
-    // The preview as the plan view shows it without a highlight: the strips with their
-    // line numbers. The clicks put it back before they highlight.
-    QImage CleanPreviewPicture;
-    // The preview as the page view left it: the numbers belong to the plan, and the page
-    // view composes its pages from the preview, so leaving the plan puts this back.
-    QImage PreviewBeforePlan;
+    // The band the plan view draws over the strips: the marked range or the chosen passage.
+    // A marking's first click, the loss of the focus and leaving the view take it away.
+    std::optional<PreviewBand> band;
     PassageList PasajListesi;
     // The settings list List3: its rows and the row the user last clicked.
     std::vector<std::string> List3;
     int List3Row = -1;
     MarkedRange marked;
     std::string PassageMarkState = "BasBekler";
-    bool PlanViewActive = false;
     bool LinePassageMode = false;
 
     // Upper index of the playback list (0 before the first build).

@@ -6,8 +6,7 @@
 namespace zelmor {
 
 void openPlan(PlanContext& c) {
-    c.preview.keepDrawingAsPicture();
-    c.plan.PreviewBeforePlan = c.preview.image().copy();
+    c.plan.band.reset();
     buildPlaybackNotes(c.score, c.plan, c.dialogs);
     c.host.passageListChanged();
     showPassage(c, 1);
@@ -16,10 +15,7 @@ void openPlan(PlanContext& c) {
         c.host.passageListChanged();
     }
     SeyirYönüBul(c.plan);
-    c.host.labelPreview();
-    // Taken after the labelling, so a click that puts it back keeps the line numbers.
-    c.plan.CleanPreviewPicture = c.preview.image().copy();
-    c.plan.PlanViewActive = true;
+    c.host.previewChanged();
     c.host.setPreviewPointer(kPointerWaitsForStart);
 }
 
@@ -27,9 +23,7 @@ void closePlan(PlanContext& c) {
     // Also with the table emptied: the marks of the passages deleted here go with them,
     // or the next entry would find them again.
     if (c.score.pieceOpen()) AssignPassageLevels(c.score, c.dialogs);
-    if (!c.plan.PreviewBeforePlan.isNull()) c.preview.setPicture(c.plan.PreviewBeforePlan);
-    c.host.previewChanged();
-    c.plan.PlanViewActive = false;
+    clearBand(c);
 }
 
 }  // namespace zelmor

@@ -7,11 +7,11 @@
 
 namespace zelmor {
 
-// Steps after the view is shown: the clean preview kept, the list, passage 1's settings,
-// the playback list and positions, repairs, directions, the labels and the pointer.
+// Steps after the view is shown: the list, passage 1's settings, the playback list and
+// positions, repairs, directions and the pointer; the preview shows its strips bare.
 void openPlan(PlanContext& c);
 
-// Before the page view: the marks rewritten from the positions, the clean preview back.
+// Before the page view: the marks rewritten from the positions, the band gone.
 void closePlan(PlanContext& c);
 
 }  // namespace zelmor

@@ -1,5 +1,6 @@
 #include "session/document_session.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/debug_assert.h"
@@ -9,6 +10,7 @@
 #include "edit/line_commands.h"
 #include "model/rounding.h"
 #include "perform/marking.h"
+#include "perform/plan_view.h"
 #include "perform/playback_notes.h"
 
 namespace zelmor {
@@ -54,7 +56,10 @@ DocumentSession::DocumentSession(Parts parts, SessionWindow& window)
                           canvases.form3x.ZumPenceresi, canvases.imzapenceresi},
              *this),
       commands_(parts.score, *this, parts.dialogs, parts.programFolder),
-      lineEditor_(parts.score, parts.editor, parts.undo, *this) {}
+      lineEditor_(parts.score, parts.editor, parts.undo, *this) {
+    // No piece yet: the line chooser offers no line.
+    pages_.lineChooserMaximum = 0;
+}
 
 // --- Canvases -------------------------------------------------------------------------------------
 
@@ -110,10 +115,20 @@ void DocumentSession::makeStartPictures(QColor paper) {
 
 // --- Views ----------------------------------------------------------------------------------------
 
-void DocumentSession::switchView(DocumentView to) {
+bool DocumentSession::switchView(DocumentView to) {
+    const bool entersPlan = to == DocumentView::Performance && view_ != DocumentView::Performance;
+    if (entersPlan && (!plan_ || !planCanOpen(score_, dialogs_))) return false;
     if (view_ == DocumentView::Edit && to != DocumentView::Edit) leavingEditView();
+    if (view_ == DocumentView::Performance && to != DocumentView::Performance) leavingPlanView();
     view_ = to;
     window_.showView(to);
+    // The plan is built once its controls show: it fills them.
+    if (entersPlan) changePiece([this] { openPlan(*plan_); });
+    return true;
+}
+
+void DocumentSession::leavingPlanView() {
+    if (plan_) changePiece([this] { closePlan(*plan_); });
 }
 
 void DocumentSession::leavingEditView() {
@@ -240,20 +255,18 @@ void DocumentSession::pasteOntoLineOfMenu() {
 // --- Dialogs ----------------------------------------------------------------------------------------
 
 std::optional<std::string> DocumentSession::headerFont(int fontNo, FontPicker& picker) {
-    // A choice waiting for its press or a drag is no part of a font: they settle first.
-    if (editing()) lineEditor_.settlePending();
-    const FontRecord before = score_.Header.Fonts.at(static_cast<std::size_t>(fontNo - 1));
-    if (auto refusal = chooseHeaderFont(score_, fontNo, picker)) return refusal;
-    const bool changed = score_.Header.Fonts.at(static_cast<std::size_t>(fontNo - 1)) != before;
-    if (changed) lineLookChanged();
-    // The lyric font is the page's lyric blocks': the page is shown with them, whatever
-    // was chosen.
-    if (fontNo == 2) {
-        for (int i = 1; i <= 6; ++i) pages_.güfte_hazırla(i);
-        drawPage(false, false);
-    } else if (changed && view_ == DocumentView::Page) {
-        drawPage(false, false);
-    }
+    std::optional<std::string> refusal;
+    changePiece([&] {
+        const FontRecord before = score_.Header.Fonts.at(static_cast<std::size_t>(fontNo - 1));
+        refusal = chooseHeaderFont(score_, fontNo, picker);
+        if (refusal || score_.Header.Fonts.at(static_cast<std::size_t>(fontNo - 1)) == before)
+            return Redraw::Nothing;
+        // The lyric font is only the lyric blocks' of the page; every other one draws lines.
+        return fontNo == 2 ? Redraw::LyricBlocks : Redraw::EveryLine;
+    });
+    if (refusal) return refusal;
+    // The page is shown with the lyric blocks, whatever was chosen.
+    if (fontNo == 2) drawPage(false, false);
     return std::nullopt;
 }
 
@@ -274,24 +287,48 @@ void DocumentSession::lineLookChanged() {
 }
 
 std::optional<std::string> DocumentSession::confirmTitles(const std::array<TitleBox, 9>& boxes) {
-    if (auto refusal = storeTitles(score_.Header, boxes)) return refusal;
-    drawPage(true, false);
-    return std::nullopt;
+    std::optional<std::string> refusal;
+    changePiece([&] {
+        refusal = storeTitles(score_.Header, boxes);
+        return refusal ? Redraw::Nothing : Redraw::Titles;
+    });
+    if (!refusal) switchView(DocumentView::Page);
+    return refusal;
 }
 
 std::optional<std::string> DocumentSession::confirmLyricBlock(int n, const std::string& text,
                                                               const std::string& page) {
-    if (auto refusal = storeLyricBlock(score_.Header, n, text, page)) return refusal;
-    pages_.güfte_hazırla(n);
-    drawPage(false, false);
-    return std::nullopt;
+    std::optional<std::string> refusal;
+    changePiece([&] {
+        refusal = storeLyricBlock(score_.Header, n, text, page);
+        return refusal ? Redraw::Nothing : Redraw::LyricBlocks;
+    });
+    if (!refusal) switchView(DocumentView::Page);
+    return refusal;
 }
 
 // --- The plan view ----------------------------------------------------------------------------------
 
 void DocumentSession::attachPlan(PlanHost& host, const GenusTable& genera, const CesniNameTable& cesniNames) {
-    plan_.reset(new PlanContext{score_, perform_, canvases.önizleme, dialogs_, host, genera, cesniNames,
-                                commands_.programFolder()});
+    plan_.reset(
+        new PlanContext{score_, perform_, dialogs_, host, genera, cesniNames, commands_.programFolder()});
+}
+
+QImage DocumentSession::planPreview(int top, int rows) const {
+    const Canvas& strips = canvases.önizleme;
+    top = std::clamp(top, 0, strips.height());
+    rows = std::clamp(rows, 0, strips.height() - top);
+    if (rows == 0) return {};
+    // Whole strips are drawn, so a number or a band is the same whatever part is asked for.
+    const int spacing = std::max(1, pages_.PreviewStripSpacing);
+    const int from = top / spacing * spacing;
+    const int to = std::min(strips.height(), (top + rows + spacing - 1) / spacing * spacing);
+    Canvas onto;
+    onto.adoptImage(strips.image().copy(0, from, strips.width(), to - from));
+    pages_.markala_önizleme(onto, from);
+    if (perform_.band) highlightRange(onto.image(), from, perform_, *perform_.band);
+    if (from == top && to - from == rows) return onto.image();
+    return onto.image().copy(0, top - from, strips.width(), rows);
 }
 
 // --- Output -----------------------------------------------------------------------------------------

@@ -102,12 +102,16 @@ class DocumentSession : private PieceHost,
     const std::array<ExpressionHandleLabel, 3>& expressionHandles() const { return expressionHandles_; }
 
     // --- Views ------------------------------------------------------------------------------
+    // The view shown: the one record of it, which the window and the plan read.
     DocumentView view() const { return view_; }
     // The one switch between the views, whatever asks for it (the cross, a page drawing
-    // after a dialog or a font, the menus): leaving the edit view asks about the edits of
-    // the line shown first (those typed in its windows too), closes its windows and takes
-    // its layout handles away.
-    void switchView(DocumentView to);
+    // after a dialog or a font, the menus, an open): leaving the edit view asks about the
+    // edits of the line shown first (those typed in its windows too), closes its windows
+    // and takes its layout handles away; leaving the performance view writes the passages'
+    // marks into the lines. The performance view opens only on a piece whose first line has
+    // enough notes (false, with the reason shown, and nothing changed otherwise); it builds
+    // the plan as it opens.
+    bool switchView(DocumentView to);
     // "Bu satırı göster": the edit view with the line of the page's line menu (the
     // chooser's line without one). The line shown chosen again is asked about as another.
     void showLineOfMenu();
@@ -123,10 +127,10 @@ class DocumentSession : private PieceHost,
     void turnPage(int page);
     // A press on the page at page height y: the line whose menu opens, 0 for none.
     int pressOnPage(double y) { return pages_.sayfa_MouseDown(y); }
-    // The plan view numbers the preview's strips.
-    void numberPreviewStrips() { pages_.markala_önizleme(); }
-    // The folder the file dialogs open in.
+    // The folder the file dialogs open in: the program folder again (the MIDI window).
     void setWorkingFolder(const std::string& folder) { commands_.WorkingFolder = folder; }
+    // The program ends without the closing question (a start that could not be completed).
+    void closeWithoutQuestion() { score_.NoPromptOnClose = true; }
 
     // --- Storing and writing --------------------------------------------------------------------
     // "Kaydet": the edited line into its row, then the piece written. False when the piece
@@ -319,18 +323,25 @@ class DocumentSession : private PieceHost,
     // its host to once it is made.
     void attachPlan(PlanHost& host, const GenusTable& genera, const CesniNameTable& cesniNames);
     const PlanContext& plan() const { return *plan_; }
-    // A command of the plan view, one change of the piece; what the command returns.
+    // A command of the plan view, one change of the piece; what the command returns. Only
+    // while the performance view shows: a control of the plan that outlived it changes
+    // nothing and returns what its type holds empty.
     template <class Command>
     auto planAction(Command&& command) {
         using Result = std::invoke_result_t<Command, PlanContext&>;
+        const bool shown = view_ == DocumentView::Performance && plan_;
         if constexpr (std::is_void_v<Result>) {
-            changePiece(Redraw::Nothing, [&] { command(*plan_); });
+            if (shown) changePiece(Redraw::Nothing, [&] { command(*plan_); });
         } else {
             std::optional<Result> result;
-            changePiece(Redraw::Nothing, [&] { result.emplace(command(*plan_)); });
-            return std::move(*result);
+            if (shown) changePiece(Redraw::Nothing, [&] { result.emplace(command(*plan_)); });
+            return result ? std::move(*result) : Result{};
         }
     }
+    // The preview as the performance view shows it, its rows from `top` on, `rows` of them:
+    // the strips, each line's number beside its strip and the plan's band over them, drawn
+    // afresh from the strips whenever asked, so no picture of them is ever put back.
+    QImage planPreview(int top, int rows) const;
 
     // --- Output -------------------------------------------------------------------------------------
     // The page shown composed at output scale (JPG, BMP, the printer).
@@ -354,7 +365,7 @@ class DocumentSession : private PieceHost,
 
     // --- PageHost -----------------------------------------------------------------------------
     void drawZoomLine(const LineRecord& line) override;
-    void setPageSliders(int top, int spacing) override;
+    void setPageSliders(int top, int spacing) override { window_.setPageSliders(top, spacing); }
     void previewResized() override { window_.previewResized(); }
     void overviewResized() override { window_.overviewResized(); }
     void pageComposed() override { window_.pageComposed(); }
@@ -425,7 +436,7 @@ class DocumentSession : private PieceHost,
     // shown kept as shown), then the bytes. What stored rows and the file changed is told.
     bool writePiece(const std::string& path);
     // The rows of the piece changed (a store, the line menu): the page's overview, the
-    // strips of `lines` and the window's counts follow.
+    // strips of `lines`, the page composed from them and the window's counts follow.
     void rowsChanged(std::initializer_list<int> lines);
 
     // The windows of the edit view.
@@ -433,22 +444,34 @@ class DocumentSession : private PieceHost,
     // Their typed texts that a "Yes" stores go into the line.
     void applyWindows();
     void closeWindows();
-    // What a change of the piece shows anew: nothing (a setting no drawing reads), the page
-    // (which the page code composes as it changes it), or every line of the piece.
-    enum class Redraw { Nothing, Page, EveryLine };
+    // What a change of the piece shows anew, in whatever view it is made: nothing (a setting
+    // no drawing reads), the page composed again (with its titles or its lyric blocks drawn
+    // anew first where they changed), or every line of the piece and then the page.
+    enum class Redraw { Nothing, Page, Titles, LyricBlocks, EveryLine };
     // The one way a change of the piece is made: a choice waiting for its press settles
-    // first, the change runs, and what shows the piece follows.
+    // first, the change runs, and what shows the piece follows. A change that knows only as
+    // it runs whether it changed anything returns what to draw; otherwise `redraw` holds.
     template <class Change>
     void changePiece(Redraw redraw, Change&& change) {
         if (editing()) lineEditor_.settlePending();
-        change();
+        if constexpr (std::is_same_v<std::invoke_result_t<Change>, Redraw>)
+            redraw = change();
+        else
+            change();
         pieceChangeDrawn(redraw);
+    }
+    template <class Change>
+    void changePiece(Change&& change) {
+        changePiece(Redraw::Nothing, std::forward<Change>(change));
     }
     void pieceChangeDrawn(Redraw redraw);
     // Something of the piece that every line is drawn with changed (a font, the user key
-    // signature): every row is laid out in it and every strip drawn with it, so the page,
-    // its output and the edit view show each line alike. No edit of the line shown.
+    // signature, a preference): every row is laid out in it and every strip drawn with it,
+    // so the page, its output and the edit view show each line alike. No edit of the line
+    // shown.
     void lineLookChanged();
+    // Leaving the performance view: the passages' marks follow the plan's positions.
+    void leavingPlanView();
     // A piece was opened or made: nothing kept of the piece before reaches it.
     void forgetPreviousPiece();
 

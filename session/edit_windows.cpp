@@ -58,10 +58,9 @@ void DocumentSession::applyWindows() {
             }
         }
     });
-    if (w.keySignature && w.keySignature->model.AccidentalKomas != w.keySignature->opened.AccidentalKomas) {
-        w.keySignature->model.save(score_.Header.UserKey);
-        lineLookChanged();
-    }
+    // The key signature is the piece's, not the line's: a change of the piece.
+    if (w.keySignature && w.keySignature->model.AccidentalKomas != w.keySignature->opened.AccidentalKomas)
+        changePiece(Redraw::EveryLine, [&] { w.keySignature->model.save(score_.Header.UserKey); });
     // A window left open (a save from the menu) now holds what the line holds: what it
     // shows is no longer an edit of its own, or the next question would put it in again.
     if (w.verses) w.verses->opened = w.verses->boxes;
@@ -238,8 +237,7 @@ void DocumentSession::clearKeyDegrees() {
 void DocumentSession::saveKeySignature() {
     if (windows_.keySignature && editing()) {
         // The piece's key signature, as a font is the piece's: every line is drawn with it.
-        windows_.keySignature->model.save(score_.Header.UserKey);
-        lineLookChanged();
+        changePiece(Redraw::EveryLine, [&] { windows_.keySignature->model.save(score_.Header.UserKey); });
     }
     windows_.keySignature.reset();
 }

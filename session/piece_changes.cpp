@@ -1,7 +1,8 @@
 // The changes of the piece outside its lines: the preferences, the page view's records and
 // the playback channel. Each goes through changePiece, which settles the line shown first
-// and then draws again what shows the piece; whether the piece differs from its clean state
-// is asked of the bytes a save would write, so no change has to remember to say so.
+// and then draws again what shows the piece, in whatever view it was made; whether the
+// piece differs from its clean state is asked of the bytes a save would write, so no change
+// has to remember to say so.
 
 #include <algorithm>
 #include <filesystem>
@@ -12,20 +13,29 @@
 namespace zelmor {
 
 void DocumentSession::pieceChangeDrawn(Redraw redraw) {
-    if (!score_.pieceOpen()) return;
+    if (!score_.pieceOpen() || redraw == Redraw::Nothing) return;
+    // The page is composed again in whatever view the change was made: the page view, its
+    // output and the preview then agree whenever the user gets to them.
     switch (redraw) {
         case Redraw::Nothing:
+        case Redraw::Page:
+            // The page code composed the page as it changed it.
+            break;
+        case Redraw::Titles:
+            pages_.SayfaYaz(true, false);
+            break;
+        case Redraw::LyricBlocks:
+            for (int i = 1; i <= 6; ++i) pages_.güfte_hazırla(i);
+            pages_.SayfaYaz(false, false);
             break;
         case Redraw::EveryLine:
             lineLookChanged();
-            // The page view composes its page from the strips just drawn.
-            if (view_ == DocumentView::Page) pages_.SayfaYaz(false, false);
-            window_.pageDrawn();
-            break;
-        case Redraw::Page:
-            window_.pageDrawn();
+            pages_.SayfaYaz(false, false);
+            // The performance view shows the strips just drawn.
+            if (view_ == DocumentView::Performance && plan_) plan_->host.previewChanged();
             break;
     }
+    window_.pageDrawn();
 }
 
 void DocumentSession::setPreference(Preference preference, int value) {
@@ -85,11 +95,14 @@ std::optional<std::string> DocumentSession::keepPreferencesForNewPieces() {
     return std::nullopt;
 }
 
+// A value the sliders cannot show becomes the nearest they show.
 void DocumentSession::movePageLevel(int value) {
+    value = std::clamp(value, kPageLevelLeast, kPageLevelMost);
     if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.SeviyeSürgüsü_Change(value); });
 }
 
 void DocumentSession::movePageSpacing(int value) {
+    value = std::clamp(value, kPageSpacingLeast, kPageSpacingMost);
     if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.SıklıkSürgüsü_Change(value); });
 }
 
@@ -125,15 +138,6 @@ void DocumentSession::chooseLinePlaybackChannels(int channels) {
     if (channels < 0 || channels > 3) return;
     changePiece(Redraw::Nothing,
                 [&] { score_.Header.LinePassage.Channels = static_cast<std::uint8_t>(channels); });
-}
-
-void DocumentSession::setPageSliders(int top, int spacing) {
-    // The page is drawn, and kept, at what its sliders can show.
-    PageRecord& pr =
-        score_.Header.Pages[static_cast<std::size_t>(std::clamp<int>(score_.CurrentPage, 1, 20) - 1)];
-    pr.TopY = static_cast<std::int16_t>(std::clamp(top, kPageLevelLeast, kPageLevelMost));
-    pr.LineSpacing = static_cast<std::uint8_t>(std::clamp(spacing, kPageSpacingLeast, kPageSpacingMost));
-    window_.setPageSliders(pr.TopY, pr.LineSpacing);
 }
 
 void DocumentSession::choosePrintScale(float scale) { pages_.PrintScale = scale; }

@@ -38,7 +38,7 @@ void DocumentSession::storeIntoRow() {
 
 bool DocumentSession::writePiece(const std::string& path) {
     // In the plan view the table is what the user works on, and the marks are old.
-    if (!perform_.PlanViewActive) {
+    if (view_ != DocumentView::Performance) {
         followRenumbering(passagesBeforeWrite(score_, lineEditor_.line(), dialogs_));
         // The mend of the line shown is no edit of the user's: an undo comes back to it.
         lineEditor_.keepAsShown();
@@ -50,6 +50,12 @@ void DocumentSession::rowsChanged(std::initializer_list<int> lines) {
     for (int n : lines) pages_.satır_hazırla(n);
     // A strip leaves the drawing state at the zoom scale; the edit scale comes back.
     canvases.state.setScale(kEditLineScale);
+    // The page is composed from the strips as they are now, in whatever view: the page view
+    // shows it when the user gets there.
+    if (score_.pieceOpen()) {
+        pages_.SayfaYaz(false, false);
+        window_.pageDrawn();
+    }
     window_.rowsChanged();
 }
 
@@ -123,9 +129,6 @@ void DocumentSession::pieceGivingWay() {
     closeWindows();
     pages_.lineChooserMaximum = kLineCapacity;
     window_.setLineChooserMaximum(kLineCapacity);
-    window_.setMenuEnabled("Mn_düzen", false);
-    window_.setMenuEnabled("Mn_icra", true);
-    window_.setMenuEnabled("Mn_dosya", true);
     switchView(DocumentView::Page);
 }
 

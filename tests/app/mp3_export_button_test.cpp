@@ -33,7 +33,6 @@ TEST(Mp3ExportButton, ConvertsTheRenderedFileOfThePiece) {
         EXPECT_LE(b->geometry().right(), frame->width() - 8);
     }
     ASSERT_TRUE(p.program->mp3Header.has_value());
-    p.window().ekranicraiçin();
     p.program->score.PieceName.assign("eser");
 
     // Nothing rendered yet: nothing happens.

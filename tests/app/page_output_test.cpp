@@ -138,6 +138,54 @@ TEST_F(PageOutputWindow, ThePageViewIsWhatTheJpgPutsOutAfterEveryKindOfChange) {
     }
 }
 
+// Tercihler left open from the edit view, a choice made in it while the performance view
+// shows: the preview shows its strips in the new look with their numbers, through a marking
+// click too, and back in the page view the page is what the JPG puts out, after a page turn
+// and a save as well.
+TEST_F(PageOutputWindow, APreferenceChangedInThePerformanceViewReachesThePageView) {
+    w().Mn_SatırEdit_Click();
+    w().Mn_tercihler_Click();
+    w().Image2_Click();  // the cross: the dialog stays open
+    w().Mn_icra_Click();
+    ASSERT_EQ(session().view(), DocumentView::Performance);
+    const QImage strips = w().canvases().önizleme.image().copy();
+    const QImage pageBefore = page().copy();
+    QWidget* preview = p.find<QWidget>("önizleme");
+    auto shown = [&] {
+        return preview->grab(QRect(2, 2, 669, 8 * 120)).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto numbered = [&](const QImage& image) {
+        int blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < 30; ++x)
+                blue += QColor(image.pixel(x, y)).blue() - QColor(image.pixel(x, y)).red() > 80;
+        return blue > 0;
+    };
+    click(w().konfig(), "Option6(2)");
+    click(w().konfig(), "CmdTamam");
+    const QImage& now = w().canvases().önizleme.image();
+    ASSERT_NE(now, strips) << "the strips are not drawn in the new look";
+    const QImage afterChange = shown();
+    EXPECT_TRUE(numbered(afterChange)) << "the numbers are gone";
+    // What the control shows is the strips drawn now, the numbers aside.
+    EXPECT_EQ(afterChange.copy(40, 0, 629, 8 * 120), now.copy(40, 0, 629, 8 * 120));
+    QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(200, 50));
+    EXPECT_EQ(shown(), afterChange) << "a click brought an older picture back";
+
+    w().Mn_düzen_Click();
+    ASSERT_EQ(session().view(), DocumentView::Page);
+    EXPECT_NE(page(), pageBefore) << "the page view shows the old look";
+    const PageInkDifference d = difference();
+    EXPECT_LE(d.mismatched(), kPageMismatchAllowed) << d.describe();
+    EXPECT_EQ(w().canvases().önizleme.image(), now) << "leaving put an older picture back";
+    click(&w(), "but_sonrakisayfa");
+    click(&w(), "but_öncekisayfa");
+    w().menuItem(QString::fromUtf8("Mn_kaydet"))->trigger();
+    const PageInkDifference later = difference();
+    EXPECT_LE(later.mismatched(), kPageMismatchAllowed)
+        << "after a page turn and a save: " << later.describe();
+}
+
 // The panels above and below the line shown follow a change of how every line is drawn.
 TEST_F(PageOutputWindow, TheNeighbourPanelsShowTheirLinesInTheNewLook) {
     struct Case {

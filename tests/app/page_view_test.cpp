@@ -435,8 +435,9 @@ TEST_F(PageViewTest, ATagCutByThePagesBottomIsNoTag) {
     }
 }
 
-// The preview's line numbers are the plan's: scrolling or resizing the preview while the
-// page view is shown leaves the preview and the pages without them.
+// The preview's line numbers are the plan's: they show on the preview control while the
+// plan view is shown, and never reach the strips the pages are composed from, however the
+// preview is scrolled or resized in either view.
 TEST_F(PageViewTest, ThePreviewsLineNumbersNeverReachThePage) {
     score().line(1).Count = 10;  // the plan view needs ten elements on line 1
     Canvas& preview = w().canvases().önizleme;
@@ -444,15 +445,16 @@ TEST_F(PageViewTest, ThePreviewsLineNumbersNeverReachThePage) {
     const QImage clean = preview.image().copy();
     auto* bar = p.find<QScrollBar>("icraSürgüsü");
     QWidget* box = p.find<QWidget>("önizleme");
-    auto blueOnPreview = [&] {
+    auto blueIn = [&](const QImage& image) {
         int n = 0;
-        for (int y = 0; y < preview.height(); ++y)
+        for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < 30; ++x) {
-                const QColor c(preview.pixel(x, y));
+                const QColor c(image.pixel(x, y));
                 n += c.blue() - c.red() > 80;
             }
         return n;
     };
+    auto onTheControl = [&] { return box->grab(QRect(2, 2, 30, 5 * 120)).toImage(); };
     auto scrollAndResize = [&] {
         bar->setRange(0, 100);
         bar->setValue(bar->value() == 40 ? 60 : 40);
@@ -465,27 +467,14 @@ TEST_F(PageViewTest, ThePreviewsLineNumbersNeverReachThePage) {
     EXPECT_EQ(w().canvases().sayfa.image(), page1);
 
     w().Mn_icra_Click();
-    ASSERT_TRUE(w().PerformanceViewActive);
+    ASSERT_EQ(w().session().view(), DocumentView::Performance);
     scrollAndResize();
-    EXPECT_GT(blueOnPreview(), 0);  // the plan numbers its strips
+    EXPECT_GT(blueIn(onTheControl()), 0);  // the plan numbers its strips
+    EXPECT_EQ(preview.image(), clean);
     w().Mn_düzen_Click();
     scrollAndResize();
-    EXPECT_EQ(blueOnPreview(), 0);
+    EXPECT_EQ(preview.image(), clean);
     pages().SayfaYaz(false, false);
-    {
-        const QImage& now = w().canvases().sayfa.image();
-        int n = 0, x0 = 9999, y0 = 9999, x1 = -1, y1 = -1;
-        for (int y = 0; y < now.height(); ++y)
-            for (int x = 0; x < now.width(); ++x)
-                if (now.pixel(x, y) != page1.pixel(x, y)) {
-                    ++n;
-                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-                }
-        std::cout << "DIFF " << n << " " << x0 << "," << y0 << " " << x1 << "," << y1 << "\n";
-        for (int x = 3; x < 17; ++x)
-            std::cout << std::hex << now.pixel(x, 110) << "/" << page1.pixel(x, 110) << " ";
-        std::cout << std::dec << "\n";
-    }
     EXPECT_EQ(w().canvases().sayfa.image(), page1);
 }
 
@@ -574,19 +563,20 @@ TEST_F(PageViewTest, AnEmptiedLineInTheMiddleIsExportedAndCheckedAsThePageShowsI
                                         "5 satır kotrol edildi, başka mezür hatası bulunmadı."}));
 }
 
+// The performance view draws nothing on the strips, so leaving it has nothing to put back.
 TEST_F(PageViewTest, ThePageCommandReturnsFromThePerformanceViewWithThePreviewAsItWas) {
     score().line(1).Count = 10;  // the plan view needs ten elements on line 1
     Canvas& preview = w().canvases().önizleme;
     const QImage saved = preview.image().copy();
     w().Mn_icra_Click();
-    ASSERT_TRUE(w().PerformanceViewActive);
-    preview.filledBox(0, 0, 100, 100, Qt::green);  // what the performance view draws
+    ASSERT_EQ(w().session().view(), DocumentView::Performance);
+    EXPECT_EQ(preview.image(), saved);
     w().Mn_düzen_Click();
     EXPECT_EQ(preview.image(), saved);
     EXPECT_FALSE(w().menuItem(QString::fromUtf8("Mn_düzen"))->isEnabled());
     EXPECT_TRUE(w().menuItem(QString::fromUtf8("Mn_icra"))->isEnabled());
     EXPECT_TRUE(w().menuItem(QString::fromUtf8("Mn_baskılar"))->isEnabled());
-    EXPECT_FALSE(w().PerformanceViewActive);
+    EXPECT_NE(w().session().view(), DocumentView::Performance);
     EXPECT_TRUE(p.find<QWidget>("sayfa")->isVisible());
     EXPECT_EQ(p.find<QWidget>("sayfa")->y(), 37);
 }

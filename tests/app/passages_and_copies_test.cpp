@@ -442,7 +442,7 @@ TEST(PassagesAndCopies, PassagesClearedInThePlanViewLeaveNothingBehind) {
 void playsFromThePlan(Piece& t, int p, const StoredPassage& at, int firstNote) {
     t.p.dialogs.shown.clear();
     t.w().menuItem(QString::fromUtf8("Mn_icra"))->trigger();
-    ASSERT_TRUE(t.w().PerformanceViewActive);
+    ASSERT_EQ(t.w().session().view(), DocumentView::Performance);
     EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
     EXPECT_EQ(tablePassage(t.score(), p), at);
     const PassageRecord& r = t.score().Header.Passages[static_cast<std::size_t>(p - 1)];
@@ -454,10 +454,10 @@ void playsFromThePlan(Piece& t, int p, const StoredPassage& at, int firstNote) {
     const PerformState& plan = t.p.program->perform;
     const int xs = plan.previewX[at.startLine][at.startElement] - 4;
     const int y = 120 * (at.startLine - 1) + 40;
-    const QImage& clean = plan.CleanPreviewPicture;
-    const Canvas& preview = t.w().canvases().önizleme;
-    EXPECT_EQ(preview.pixel(xs, y), clean.pixel(xs, y) ^ 0x00FFFFFFu) << "the range is highlighted";
-    EXPECT_EQ(preview.pixel(xs - 1, y), clean.pixel(xs - 1, y)) << "from its start";
+    const Canvas& strips = t.w().canvases().önizleme;
+    const QImage shown = t.w().session().planPreview(y, 1);
+    EXPECT_EQ(shown.pixel(xs, 0), strips.pixel(xs, y) ^ 0x00FFFFFFu) << "the range is highlighted";
+    EXPECT_EQ(shown.pixel(xs - 1, 0), strips.pixel(xs - 1, y)) << "from its start";
 
     PassageRecord& settings = t.score().Header.Passages[static_cast<std::size_t>(p - 1)];
     settings.UnitNote = 4;

@@ -74,7 +74,15 @@ struct Plan {
         clickNote(2, 5);
         action("Mn_Yeni_isim(9)")->trigger();
     }
-    QRgb previewPixel(int x, int y) { return w().canvases().önizleme.pixel(x, y); }
+    // What the preview control shows at a point of its picture: the strips with the plan's
+    // numbers and band over them.
+    QImage previewShown(QRect area) {
+        return widget("önizleme")
+            ->grab(area.translated(2, 2))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QRgb previewPixel(int x, int y) { return previewShown(QRect(x, y, 1, 1)).pixel(0, 0); }
 };
 
 TEST(PlanView, EnteringBuildsTheListAndShowsThePlan) {
@@ -84,7 +92,7 @@ TEST(PlanView, EnteringBuildsTheListAndShowsThePlan) {
     t.score().line(1).PassageMarks[2][0] = 1;
     t.score().line(1).PassageMarks[6][0] = 129;
     t.w().menuItem(QString::fromUtf8("Mn_icra"))->trigger();
-    EXPECT_TRUE(t.w().PerformanceViewActive);
+    EXPECT_EQ(t.w().session().view(), DocumentView::Performance);
     EXPECT_FALSE(t.w().menuItem(QString::fromUtf8("Mn_icra"))->isEnabled());
     EXPECT_TRUE(t.w().menuItem(QString::fromUtf8("Mn_düzen"))->isEnabled());
     EXPECT_FALSE(t.widget("önizleme")->isHidden());
@@ -109,7 +117,7 @@ TEST(PlanView, AShortFirstLineKeepsThePageView) {
     t.score().line(1).Count = 9;
     t.w().Mn_icra_Click();
     EXPECT_EQ(t.p.shownTexts().back(), "eserin ilk satırında yeterli nota yok.");
-    EXPECT_FALSE(t.w().PerformanceViewActive);
+    EXPECT_NE(t.w().session().view(), DocumentView::Performance);
     EXPECT_TRUE(t.widget("önizleme")->isHidden());
     EXPECT_TRUE(t.w().menuItem(QString::fromUtf8("Mn_icra"))->isEnabled());
 }
@@ -136,16 +144,15 @@ TEST(PlanView, TwoClicksAndANameMakeAPassage) {
     EXPECT_EQ(t.score().Header.Passages[0].LastNote, 17);
 }
 
-// The plan numbers its strips, and every click that takes the highlight away puts back
-// the preview as the plan shows it, numbers and all: a marking click, a list click, the
-// preview losing the focus.
+// The plan numbers its strips on the preview control, and every click that takes the
+// highlight away leaves the numbers: a marking click, a list click, the preview losing the
+// focus. The strips themselves never carry them: the page view is composed from them.
 TEST(PlanView, TheStripsKeepTheirLineNumbersThroughTheClicks) {
     Plan t;
     t.w().Mn_icra_Click();
     // The strips among 1..5 whose number shows beside the strip's tag, in blue.
-    auto numbered = [&] {
+    auto numberedIn = [&](const QImage& preview) {
         std::vector<int> lines;
-        const Canvas& preview = t.w().canvases().önizleme;
         for (int l = 1; l <= 5; ++l) {
             int blue = 0;
             for (int y = 120 * (l - 1); y < 120 * l; ++y)
@@ -157,6 +164,7 @@ TEST(PlanView, TheStripsKeepTheirLineNumbersThroughTheClicks) {
         }
         return lines;
     };
+    auto numbered = [&] { return numberedIn(t.previewShown(QRect(0, 0, 30, 5 * 120))); };
     const std::vector<int> all = {1, 2, 3, 4, 5};
     ASSERT_EQ(numbered(), all);
     t.markZemin();
@@ -172,9 +180,14 @@ TEST(PlanView, TheStripsKeepTheirLineNumbersThroughTheClicks) {
     EXPECT_EQ(numbered(), all) << "after another list click";
     t.w().session().planAction(önizleme_LostFocus);
     EXPECT_EQ(numbered(), all) << "after the focus left";
-    // The page view gets the preview without them.
+    EXPECT_TRUE(numberedIn(t.w().canvases().önizleme.image()).empty()) << "the strips carry no number";
+    // A part painted alone (as a scroll paints the rows it uncovers) shows what the whole
+    // shows there, a number cut by its edge included.
+    const QImage whole = t.previewShown(QRect(0, 0, 669, 5 * 120));
+    for (const QRect part : {QRect(0, 0, 669, 20), QRect(0, 20, 669, 113), QRect(7, 133, 300, 250)})
+        EXPECT_EQ(t.previewShown(part), whole.copy(part)) << part.y();
     t.w().Mn_düzen_Click();
-    EXPECT_TRUE(numbered().empty());
+    EXPECT_TRUE(numberedIn(t.w().canvases().önizleme.image()).empty());
 }
 
 // A passage made in the plan view, then the page view, a line opened with "Bu satırı
@@ -350,7 +363,7 @@ TEST(PlanView, ThePreviewLosesTheBandOfAPassageThatIsGone) {
         EXPECT_EQ(t.list("PasajListesi")->count(), 0);
         EXPECT_EQ(t.list("List3")->count(), 0);
         for (int i = 0; i < 2; ++i) EXPECT_EQ(t.previewPixel(inBand[i].x(), inBand[i].y()), before[i]);
-        EXPECT_EQ(t.w().canvases().önizleme.image(), t.plan().CleanPreviewPicture);
+        EXPECT_FALSE(t.plan().band);
     }
 }
 

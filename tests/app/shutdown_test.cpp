@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -180,6 +181,59 @@ TEST(ShutDown, TheSaveQuestionComesOnlyWhenThePieceDiffersFromItsFile) {
         for (const auto& shown : p.dialogs.shown) asked |= shown.text == kSaveQuestion;
         EXPECT_EQ(asked, c.asks);
         EXPECT_EQ(readFile(p.path("deneme.EVD")), file);
+    }
+}
+
+// "Farklı kaydet" writes a copy and leaves the piece on its own file: the change it carries
+// is still not in that file, so "Çıkış" asks, and "Evet" writes it there. A new piece that was
+// never written stays unsaved after a copy too.
+TEST(ShutDown, ACopyUnderAnotherNameIsNoSaveOfThePiece) {
+    struct Case {
+        const char* what;
+        bool written;  // the piece's own file was written before the change
+        std::function<void(StartedProgram&)> first;
+    };
+    const Case cases[] = {
+        {"a title dragged on a stored piece", true, [](StartedProgram&) {}},
+        {"a line stored, then a title dragged", true,
+         [](StartedProgram& p) {
+             p.window().Mn_SatırEdit_Click();
+             QWidget* canvas = p.find<QWidget>("Picture1");
+             canvas->setFocus();
+             QTest::keyClick(canvas, Qt::Key_5, Qt::KeypadModifier);
+             p.find<QPushButton>("Command2")->click();  // "Kaydet"
+             p.window().Image2_Click();
+         }},
+        {"a new piece never written, its title dragged", false, [](StartedProgram&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartedProgram p;
+        ASSERT_TRUE(p.start());
+        p.newPiece("A.EVD");
+        ARAYUZ& w = p.window();
+        w.editView().setLockKeys(std::make_unique<FixedLockKeys>());
+        if (c.written) p.fillPiece(3);
+        c.first(p);
+        const auto before = readFile(p.path("A.EVD"));
+        auto* title = p.find<QWidget>("sayfa")->findChild<QLabel*>(QString::fromUtf8("BaşlıkEtiketi1(1)"));
+        ASSERT_TRUE(title);
+        w.session().toggleHandles();
+        dragBy(title, QPoint(0, 14));
+        p.dialogs.files.push_back(p.path("B.EVD"));
+        w.menuItem(QString::fromUtf8("Mn_farklı"))->trigger();
+        ASSERT_TRUE(fileExists(p.path("B.EVD")));
+        EXPECT_EQ(readFile(p.path("A.EVD")), before) << "the copy wrote the piece's own file";
+        EXPECT_EQ(p.program->score.PieceFilePath, p.path("A.EVD"));
+
+        p.dialogs.shown.clear();
+        p.dialogs.answers = {MsgAnswer::Yes};
+        w.menuItem(QString::fromUtf8("Mn_çıkış"))->trigger();
+        EXPECT_TRUE(w.unloaded());
+        ASSERT_FALSE(p.dialogs.shown.empty());
+        EXPECT_EQ(p.dialogs.shown[0].text, kSaveQuestion);
+        EXPECT_EQ(readFile(p.path("A.EVD")), readFile(p.path("B.EVD")))
+            << "Evet writes the piece's own file as the copy holds it";
     }
 }
 

@@ -64,7 +64,7 @@ TEST(StartUp, LeavesTheWindowWaitingForAPiece) {
     EXPECT_FLOAT_EQ(w.session().pages().PrintScale, 1.0f);
     EXPECT_EQ(w.session().pages().PreviewStripSpacing, 120);
     EXPECT_EQ(p.program->perform.PassageMarkState, "BasBekler");
-    EXPECT_FALSE(w.PerformanceViewActive);
+    EXPECT_NE(w.session().view(), DocumentView::Performance);
     EXPECT_FALSE(p.program->score.pieceOpen());
     // Until a piece sets them, warning sounds are off.
     EXPECT_FALSE(warningSoundsOn(p.program->score.Header));

@@ -32,9 +32,10 @@ const Row kControls[] = {
     {"icraSürgüsü", 0, 0, U},
 };
 const Row kMenus[] = {
-    {"Mn_dosya", 1, 0, U},  {"Mn_görünüm", 1, 0, 1}, {"Mn_mezür", 1, 0, 0},     {"Mn_fontlar", 1, 1, 0},
-    {"Mn_Analiz", 1, U, U}, {"Mn_Hece", 0, 1, 0},    {"Mn_göster", 0, 1, 0},    {"Mn_donanım", 0, 1, 0},
-    {"Mn_Usul", 0, 1, 0},   {"Mn_Edit", 0, 1, 0},    {"Mn_tercihler", 0, 1, 0},
+    {"Mn_dosya", 1, 0, 1},  {"Mn_görünüm", 1, 0, 1},  {"Mn_mezür", 1, 0, 0},     {"Mn_fontlar", 1, 1, 0},
+    {"Mn_Analiz", 1, U, U}, {"Mn_Hece", 0, 1, 0},     {"Mn_göster", 0, 1, 0},    {"Mn_donanım", 0, 1, 0},
+    {"Mn_Usul", 0, 1, 0},   {"Mn_Edit", 0, 1, 0},     {"Mn_tercihler", 0, 1, 0}, {"Mn_düzen", 0, U, 1},
+    {"Mn_icra", 1, U, 0},   {"Mn_baskılar", 1, U, 1},
 };
 
 int cell(const Row& r, V v) { return v == V::Page ? r.page : v == V::Edit ? r.edit : r.perf; }
@@ -54,6 +55,8 @@ void setAll(StartedProgram& p, bool state) {
 TEST(Views, EachSwitchSetsItsColumnAndLeavesTheRest) {
     StartedProgram p;
     ASSERT_TRUE(p.start());
+    p.newPiece();
+    p.program->score.line(1).Count = 10;  // the plan view needs ten elements on line 1
     for (V v : {V::Page, V::Edit, V::Perf, V::Edit, V::Page})
         for (bool before : {false, true}) {
             setAll(p, before);
@@ -86,9 +89,9 @@ TEST(Views, PerformanceViewSetsThePreviewScrollBar) {
     EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->value(), bar->minimum());
     EXPECT_EQ(bar->maximum(), p.find<QWidget>("önizleme")->height() - kScreenHeight + 60);
-    EXPECT_TRUE(p.window().PerformanceViewActive);
+    EXPECT_EQ(p.window().session().view(), DocumentView::Performance);
     p.window().Mn_düzen_Click();
-    EXPECT_FALSE(p.window().PerformanceViewActive);
+    EXPECT_NE(p.window().session().view(), DocumentView::Performance);
     EXPECT_FALSE(p.find<QWidget>("sayfa")->isHidden());
 }
 
@@ -147,7 +150,7 @@ TEST(Views, NoViewIsADeadEnd) {
         sayfa->trigger();
         EXPECT_FALSE(p.find<QWidget>("sayfa")->isHidden());
         EXPECT_TRUE(p.find<QWidget>("önizleme")->isHidden());
-        EXPECT_FALSE(w.PerformanceViewActive);
+        EXPECT_NE(w.session().view(), DocumentView::Performance);
         EXPECT_FALSE(sayfa->isEnabled());
         EXPECT_TRUE(icra->isEnabled());
         EXPECT_TRUE(w.menuItem(QString::fromUtf8("Mn_dosya"))->isEnabled());

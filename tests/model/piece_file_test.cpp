@@ -50,12 +50,16 @@ constexpr std::size_t kElement = 136;
 constexpr std::size_t kExpression = 103;
 std::size_t entry(int line) { return kDirectory + kEntry * static_cast<std::size_t>(line - 1); }
 
+constexpr std::size_t kPages = kHeader + 6355, kPageRecord = 140;
+
 // A minimal valid piece file spelled out byte by byte: version 1500, the line passage
-// named, tie widths 2, the booleans -1; line 2 has two elements, verse 1 "ab", verse 4
-// "Ğc" and expression slots 1 and 3; line 5 has one element and expression slot 2.
+// named, tie widths 2, the booleans -1, every page's lines 90 pixels apart; line 2 has two
+// elements, verse 1 "ab", verse 4 "Ğc" and expression slots 1 and 3; line 5 has one element
+// and expression slot 2.
 Bytes fixtureFile() {
     Bytes b(kBody + 3 * kElement + 4 + 3 * kExpression, 0);
     put16(b, 0, 1500);
+    for (std::size_t p = 0; p < 20; ++p) b[kPages + kPageRecord * p + 139] = 90;
     putText(b, kHeader + 11929, "Sat\xFDr", 16);
     b[kHeader + 12389] = 2;
     b[kHeader + 12390] = 2;
@@ -305,9 +309,18 @@ TEST(PieceFile, OpenSettlesThePreferencesTheHeaderHolds) {
     file[kHeader + 11605] = 1;
     file[kHeader + 11606] = 3;
     putText(file, kHeader + 11929, "Eski", 16);  // the line passage is repaired
+    // Page records beyond what the page view's sliders show take the nearest they show.
+    put16(file, kPages + kPageRecord * 2, 600);
+    file[kPages + kPageRecord * 2 + 139] = 20;
+    put16(file, kPages + kPageRecord * 5, -3);
     writeBytes(t.path("a.EVD"), file);
     t.open(t.path("a.EVD"));
     const PieceHeader& h = t.score.Header;
+    EXPECT_EQ(h.Pages[2].TopY, 500);
+    EXPECT_EQ(h.Pages[2].LineSpacing, 50);
+    EXPECT_EQ(h.Pages[5].TopY, 0);
+    EXPECT_EQ(h.Pages[5].LineSpacing, 90);
+    EXPECT_FALSE(t.commands.pieceDiffersFromClean()) << "what the open settles is no change of the user's";
     EXPECT_EQ(h.TieWidthScreen, 2);
     EXPECT_EQ(h.TieWidthPrint, 3);
     EXPECT_EQ(lyricPlacement(h), 2);

@@ -34,17 +34,45 @@ TEST_F(PreviewStrips, EveryLineCarriesItsTagInExactPixelsAndIsReadBack) {
                 EXPECT_NE(önizleme.pixel(0, y), kRed) << n << " row " << y;
             }
     }
-    std::vector<PrintedText> prints;
-    önizleme.printLog = &prints;
-    pages.markala_önizleme();
-    ASSERT_EQ(prints.size(), static_cast<std::size_t>(kLineCapacity));
-    for (int n = 1; n <= kLineCapacity; ++n) {
-        const PrintedText& t = prints[static_cast<std::size_t>(n - 1)];
-        EXPECT_EQ(t.text.toInt(), n);
-        EXPECT_EQ(t.x, 3);
-        EXPECT_EQ(t.y, (n - 1) * 120 + 41 - 30);
-        EXPECT_EQ(t.font.size, 12);
+    // The numbers go onto a picture of the preview's rows, beside each strip the preview
+    // holds; the preview itself is left as the strips made it.
+    const QImage strips = önizleme.image().copy();
+    for (const int top : {0, 5 * 120}) {
+        SCOPED_TRACE(top);
+        Canvas onto(kPreviewWidth, önizleme.height() - top);
+        std::vector<PrintedText> prints;
+        onto.printLog = &prints;
+        pages.markala_önizleme(onto, top);
+        const int first = top / 120 + 1;
+        ASSERT_EQ(prints.size(), static_cast<std::size_t>(kLineCapacity - first + 1));
+        for (int n = first; n <= kLineCapacity; ++n) {
+            const PrintedText& t = prints[static_cast<std::size_t>(n - first)];
+            EXPECT_EQ(t.text.toInt(), n);
+            EXPECT_EQ(t.x, 3);
+            EXPECT_EQ(t.y, (n - 1) * 120 + 41 - 30 - top);
+            EXPECT_EQ(t.font.size, 12);
+        }
     }
+    EXPECT_EQ(önizleme.image(), strips);
+}
+
+// The lines the preview holds are known as the strips are drawn, not read back from its
+// pixels: a line stored past the last one leaves the lines between without strips, and a
+// preview drawn again for fewer lines no longer holds the rest.
+TEST_F(PreviewStrips, WhichLinesThePreviewHoldsFollowsTheStripsDrawn) {
+    fill(6);
+    pages.sayfa_hazırla();
+    for (int n = 1; n <= 6; ++n) EXPECT_TRUE(pages.previewHasStrip(n)) << n;
+    EXPECT_FALSE(pages.previewHasStrip(7));
+    score.line(9) = score.line(2);
+    pages.satır_hazırla(9);
+    EXPECT_TRUE(pages.previewHasStrip(9));
+    EXPECT_FALSE(pages.previewHasStrip(7));
+    EXPECT_FALSE(pages.previewHasStrip(8));
+    score.line(9).Count = 0;
+    pages.sayfa_hazırla();
+    EXPECT_FALSE(pages.previewHasStrip(9));
+    EXPECT_TRUE(pages.previewHasStrip(6));
 }
 
 TEST_F(PreviewStrips, TheStripIsTheWholeZoomCanvasShrunkTo128Rows) {

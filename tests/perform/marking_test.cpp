@@ -25,7 +25,6 @@ struct MarkedPiece : PlanFixture {
     void click(int line, int element, int dx = 0) {
         önizleme_MouseDown(c, findClickedElement(score, plan, xOf(element) + dx, yOf(line)));
     }
-    bool inverted(int x, int y) const { return preview.pixel(x, y) == qRgb(0, 0, 0); }
 };
 
 struct Marking : ::testing::Test, MarkedPiece {};
@@ -291,11 +290,8 @@ TEST_F(Marking, KeysMoveTheEndsWithinTheList) {
             << t.key << " on " << t.sl << "/" << t.se << "-" << t.el << "/" << t.ee;
         EXPECT_EQ(plan.List3.size(), 31u);
     }
-    // Outside the plan view, and without a current item, the keys do nothing.
+    // Without a current item the keys do nothing.
     const PassageRecord before = passage(1);
-    plan.PlanViewActive = false;
-    önizleme_KeyDown(c, '4');
-    plan.PlanViewActive = true;
     plan.PasajListesi.current = -1;
     önizleme_KeyDown(c, '4');
     EXPECT_EQ(passage(1), before);

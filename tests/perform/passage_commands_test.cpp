@@ -149,11 +149,11 @@ TEST(PassageCommands, APassageThatIsGoneLeavesNoBandOnThePreview) {
         f.plan.PasajListesi.current = 1;
         PasajListesi_Click(f.c);
         const int x = Commands::xOf(2), y = Commands::yOf(1);
-        ASSERT_EQ(f.preview.pixel(x, y) & 0xffffffu, 0u) << "the band inverts the white preview";
+        ASSERT_TRUE(f.inverted(x, y)) << "the band inverts the white preview";
         const int repaints = f.host.repaints;
         k.button(f.c);
-        EXPECT_EQ(f.preview.pixel(x, y) & 0xffffffu, 0xffffffu);
-        EXPECT_EQ(f.preview.image(), f.plan.CleanPreviewPicture);
+        EXPECT_FALSE(f.inverted(x, y));
+        EXPECT_FALSE(f.plan.band);
         EXPECT_GT(f.host.repaints, repaints);
     }
 }

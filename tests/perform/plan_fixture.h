@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draw/picture_sizes.h"
+#include "perform/marking.h"
 #include "perform/plan_context.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -14,7 +15,7 @@ namespace zelmor::testing {
 
 class RecordingPlanHost : public PlanHost {
   public:
-    int listChanges = 0, settingsChanges = 0, labels = 0, repaints = 0;
+    int listChanges = 0, settingsChanges = 0, repaints = 0;
     std::vector<int> pointers;
     struct Menu {
         int x;
@@ -27,7 +28,6 @@ class RecordingPlanHost : public PlanHost {
 
     void passageListChanged() override { ++listChanges; }
     void settingsChanged() override { ++settingsChanges; }
-    void labelPreview() override { ++labels; }
     void previewChanged() override { ++repaints; }
     void setPreviewPointer(int resource) override { pointers.push_back(resource); }
     void showPassageMenu(int x, MenuAnchor anchor) override { menus.push_back({x, anchor}); }
@@ -42,12 +42,11 @@ class RecordingPlanHost : public PlanHost {
 struct PlanFixture {
     Score score;
     PerformState plan;
-    Canvas preview{kPreviewWidth, 126 * 120 + 8};
     ScriptedDialogs dialogs;
     RecordingPlanHost host;
     GenusTable genera{};
     CesniNameTable cesniNames{};
-    PlanContext c{score, plan, preview, dialogs, host, genera, cesniNames, {}};
+    PlanContext c{score, plan, dialogs, host, genera, cesniNames, {}};
 
     PlanFixture() {
         score.LineTable.resize(kLineCapacity + 1);
@@ -69,6 +68,14 @@ struct PlanFixture {
                 static_cast<std::uint8_t>(e - 1 < static_cast<int>(pitches.size()) ? pitches[e - 1] : 90);
             el.DurationTicks = 32;
         }
+    }
+    // Whether the plan's band shows (x, y) of a white preview inverted: the band drawn onto
+    // a picture of that one row, as the window draws it for the part it paints.
+    bool inverted(int x, int y) const {
+        QImage row(kPreviewWidth, 1, QImage::Format_RGB32);
+        row.fill(Qt::white);
+        if (plan.band) highlightRange(row, y, plan, *plan.band);
+        return row.pixel(x, 0) == qRgb(0, 0, 0);
     }
     // Preview x of element e of a line made by setLine.
     static int xOf(int e) { return 40 + 30 * (e - 1); }

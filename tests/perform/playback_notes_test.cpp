@@ -398,20 +398,20 @@ TEST(OpenPlan, BuildsShowsAndWaitsForAStart) {
     f.setLine(1, 12, {0, 60, 58, 58, 62, 0});
     f.score.line(1).Elements[2].BeamMarker = 1;
     f.addPassage("Teslim", 1, 2, 1, 5);
-    f.preview.filledBox(0, 0, 10, 10, Qt::red);
+    // A band left from an earlier visit is not shown again.
+    f.plan.band = PreviewBand{1, 30, 1, 90};
     openPlan(f.c);
-    EXPECT_TRUE(f.plan.PlanViewActive);
+    EXPECT_FALSE(f.plan.band);
     EXPECT_EQ(f.host.pointers.back(), kPointerWaitsForStart);
-    EXPECT_EQ(f.host.labels, 1);
     EXPECT_EQ(f.plan.List3.size(), 31u);
     EXPECT_EQ(f.plan.List3[1], "  ADI : Teslim          ");
     EXPECT_EQ(f.plan.PlaybackNoteList[2].Direction, 1);
-    EXPECT_EQ(f.plan.CleanPreviewPicture.pixel(5, 5), QColor(Qt::red).rgb());
-    // Leaving for the page view writes the marks from the positions.
+    // Leaving for the page view writes the marks from the positions and takes the band away.
     f.passage(1).StartElement = 3;
     f.plan.previewX = {};
+    f.plan.band = PreviewBand{1, 30, 1, 90};
     closePlan(f.c);
-    EXPECT_FALSE(f.plan.PlanViewActive);
+    EXPECT_FALSE(f.plan.band);
     EXPECT_EQ(f.score.line(1).PassageMarks[3][0], 1);
     EXPECT_EQ(f.score.line(1).PassageMarks[2][0], 0);
 }

@@ -322,8 +322,9 @@ std::vector<std::string> Session::check() {
         out.push_back("the piece holds another look:" + d);
         known.look = lookOf(score.Header);
     }
+    // Only a write of the piece's own file is a save of it: a copy leaves the piece as
+    // changed as it was.
     if (facts.saved && facts.copyWritten.empty()) knownAtSave = known;
-    if (facts.saved || !facts.copyWritten.empty()) knownAtWrite = known;
     checkPieceChanged(out);
     return out;
 }
@@ -462,14 +463,14 @@ void Session::checkNeighbourPanels(std::vector<std::string>& out) {
 
 void Session::checkPieceChanged(std::vector<std::string>& out) {
     // Unstored edits of the line shown or of its open window, or anything the piece holds
-    // otherwise than the last write left it.
+    // otherwise than the last save of its own file left it.
     const bool unstored = view == View::Edit && (reminder || openWindow.pending());
-    const bool expected = unstored || !sameWhenWritten(known, knownAtWrite);
+    const bool expected = unstored || !sameWhenWritten(known, knownAtSave);
     if (doc.pieceChanged() == expected) return;
     out.push_back(std::string("the piece ") + (expected ? "is not" : "is") + " told changed, where " +
                   (unstored   ? "the line shown holds unstored edits"
-                   : expected ? "the session changed it since it was written"
-                              : "the session knows it as it was written"));
+                   : expected ? "the session changed it since it was saved"
+                              : "the session knows it as it was saved"));
 }
 
 void Session::checkPassages(std::vector<std::string>& out) {

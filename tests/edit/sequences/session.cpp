@@ -246,11 +246,12 @@ Session::Session(std::uint64_t seed, std::filesystem::path folder)
           window),
       editor(doc.lineEditor()),
       commands(doc.commands()),
-      planContext{score, plan, doc.canvases.önizleme, dialogs, planHost, genera, cesniNames, {}},
       stripDice(seed ^ 0x5157),
       folder_(std::move(folder)) {
     BuildDefaultGenera(genera);
     BuildCesniNames(cesniNames);
+    // The plan view's commands work on the session's plan, as the window's do.
+    doc.attachPlan(planHost, genera, cesniNames);
     // The window's start: its canvases and pictures, then the undo file.
     doc.makeViewCanvases(QColor(223, 223, 187));
     doc.makeStartPictures(QColor(223, 223, 187));

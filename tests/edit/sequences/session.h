@@ -137,7 +137,6 @@ class SessionPlanHost : public PlanHost {
     int menus = 0;
     void passageListChanged() override {}
     void settingsChanged() override {}
-    void labelPreview() override {}
     void previewChanged() override {}
     void setPreviewPointer(int) override {}
     void showPassageMenu(int, MenuAnchor) override { ++menus; }
@@ -350,7 +349,6 @@ class Session {
     DocumentSession doc;
     LineEditor& editor;
     PieceCommands& commands;
-    PlanContext planContext;
     // The window of the edit view the user has open.
     ShownWindow openWindow;
     // Which preview strips the checks draw afresh to compare; apart from the steps' dice,
@@ -377,9 +375,9 @@ class Session {
     int loaded = 0;   // Label4: the line in the editor, 0 on the page
     bool reminder = false;
 
-    // The piece as the session knows it now, as the last save of its own file left it, and
-    // as the last write of any file (a copy of "Farklı kaydet" too) left it.
-    KnownPiece known, knownAtSave, knownAtWrite;
+    // The piece as the session knows it now, and as the last save of its own file left it
+    // (a copy of "Farklı kaydet" is no save of it).
+    KnownPiece known, knownAtSave;
     // The edited line: the texts it shows, and its states since it was shown, oldest
     // first, with the one shown now at `historyAt`.
     KnownTexts shown;

@@ -1215,10 +1215,7 @@ struct Steps {
 
     // Into the plan view, two clicks on the preview, a name from the menu, back to the page.
     std::string markPassage() {
-        PlanContext& c = s.planContext;
-        if (!planCanOpen(s.score, s.dialogs)) return "page: plan refused";
-        s.doc.switchView(DocumentView::Performance);
-        openPlan(c);
+        if (!s.doc.switchView(DocumentView::Performance)) return "page: plan refused";
         auto lineWithNotes = [&](int from, int to) {
             for (int tries = 0; tries < 20; ++tries) {
                 const int l = roll(from, to);
@@ -1243,11 +1240,14 @@ struct Steps {
         if (e1 && e2) {
             const int menus = s.planHost.menus;
             for (auto [l, e] : {std::pair{l1, e1}, std::pair{l2, e2}})
-                önizleme_MouseDown(
-                    c, findClickedElement(s.score, s.plan, s.plan.previewX[l][e] + 1, 120 * (l - 1) + 50));
+                s.doc.planAction([&, l = l, e = e](PlanContext& c) {
+                    önizleme_MouseDown(c, findClickedElement(c.score, c.plan, c.plan.previewX[l][e] + 1,
+                                                             120 * (l - 1) + 50));
+                });
             const int before = s.score.Header.PassageCount;
             const int index = chance(90) ? roll(1, 26) : 27;
-            if (s.planHost.menus > menus) Mn_Yeni_isim_Click(c, index);
+            if (s.planHost.menus > menus)
+                s.doc.planAction([index](PlanContext& c) { Mn_Yeni_isim_Click(c, index); });
             did = "page: plan, clicks on L" + std::to_string(l1) + "e" + std::to_string(e1) + " and L" +
                   std::to_string(l2) + "e" + std::to_string(e2);
             if (s.score.Header.PassageCount > before) {
@@ -1272,17 +1272,13 @@ struct Steps {
             }
         }
         s.doc.switchView(DocumentView::Page);
-        closePlan(c);
         return did;
     }
 
     // Into the plan view, a button of the passage list on one passage, back to the page.
     std::string planListButton() {
-        PlanContext& c = s.planContext;
         if (s.score.Header.PassageCount == 0) return {};
-        if (!planCanOpen(s.score, s.dialogs)) return "page: plan refused";
-        s.doc.switchView(DocumentView::Performance);
-        openPlan(c);
+        if (!s.doc.switchView(DocumentView::Performance)) return "page: plan refused";
         const int count = s.score.Header.PassageCount;  // after the repairs
         std::string did = "page: plan, no passage left";
         if (count > 0) {
@@ -1303,14 +1299,15 @@ struct Steps {
             const Button* b = kButtons;
             while (r > b->weight) r -= (b++)->weight;
             const int k = roll(1, count);
-            c.plan.PasajListesi.current = k - 1;
-            b->click(c);
+            s.doc.planAction([&](PlanContext& c) {
+                c.plan.PasajListesi.current = k - 1;
+                b->click(c);
+            });
             s.facts.planList.push_back({b->button, k});
             did = std::string("page: plan, ") + b->name + " passage " + std::to_string(k) + " of " +
                   std::to_string(count);
         }
         s.doc.switchView(DocumentView::Page);
-        closePlan(c);
         return did;
     }
 
@@ -1818,7 +1815,7 @@ std::vector<std::string> Session::prepare() {
     Steps{*this}.prepare();
     facts.saved = true;
     std::vector<std::string> problems = check();
-    knownAtSave = knownAtWrite = known;
+    knownAtSave = known;
     return problems;
 }
 
