@@ -186,7 +186,7 @@ void EditTools::showOrnamentMenu(int element, QPoint globalPos) {
     const int code = element >= 1 && element < kElementSlots
                          ? program_.score.CurrentLine.Elements[static_cast<std::size_t>(element)].OrnamentCode
                          : 0;
-    Mn_TakıYerleşim_->setEnabled(!(code >= 800 && code <= 899));
+    Mn_TakıYerleşim_->setEnabled(!isSharedNote(code));
     takıMenu_->popup(globalPos);
 }
 

@@ -84,7 +84,7 @@ static_assert([] {
     for (const OrnamentFigure& figure : kFigures) {
         bool reached = false;
         for (const OrnamentFamily& f : kOrnamentFamilies)
-            reached = reached || (figure.code >= f.first && figure.code <= f.last && f.figureOf == 0);
+            reached = reached || (inFamily(f, figure.code) && f.figureOf == 0);
         if (!reached) return false;
     }
     return true;
@@ -94,7 +94,7 @@ static_assert([] {
 
 const OrnamentFamily* ornamentFamily(int code) {
     for (const OrnamentFamily& f : kOrnamentFamilies)
-        if (code >= f.first && code <= f.last) return &f;
+        if (inFamily(f, code)) return &f;
     return nullptr;
 }
 

@@ -27,16 +27,28 @@ struct OrnamentFamily {
     int figureOf;    // the code's figure is that of code − figureOf
 };
 
+// The families the editing and the drawing ask for by name.
+inline constexpr OrnamentFamily kSharedNotes{801, 899, OrnamentSize::Full, false, true, true, 0};
+inline constexpr OrnamentFamily kNuanceSigns{901, 999, OrnamentSize::Full, true, true, true, 0};
+inline constexpr OrnamentFamily kGraceNotes{2001, 2199, OrnamentSize::Half, true, true, false, 0};
+
 inline constexpr OrnamentFamily kOrnamentFamilies[] = {
     {1, 799, OrnamentSize::Full, true, true, false, 0},           // notes, rests, hairpins, signs
-    {801, 899, OrnamentSize::Full, false, true, true, 0},         // a note shared by two voices
+    kSharedNotes,                                                 // a note shared by two voices
     {900, 900, OrnamentSize::Full, true, false, true, 0},         // the nuance kind, no sign chosen
-    {901, 999, OrnamentSize::Full, true, true, true, 0},          // nuances
+    kNuanceSigns,                                                 // nuances
     {1001, 1199, OrnamentSize::Half, true, true, false, 1000},    // notes at half size
     {1900, 1900, OrnamentSize::Unsized, false, false, false, 0},  // the same at half size
-    {2001, 2199, OrnamentSize::Half, true, true, false, 0},       // grace notes
+    kGraceNotes,                                                  // grace notes
     {2900, 2900, OrnamentSize::Unsized, false, false, false, 0},  // the same as grace notes
 };
+
+constexpr bool inFamily(const OrnamentFamily& f, int code) { return code >= f.first && code <= f.last; }
+// A note shared by two voices: it stands where its element stands, so it has no place of
+// its own to be put at or moved to.
+constexpr bool isSharedNote(int code) { return inFamily(kSharedNotes, code); }
+// A nuance sign (the nuance kind without a sign is none).
+constexpr bool isNuanceSign(int code) { return inFamily(kNuanceSigns, code); }
 
 // A code that draws a glyph.
 struct OrnamentFigure {
