@@ -4,12 +4,52 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <span>
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "model/preference_ranges.h"
 
 namespace zelmor {
 namespace {
+
+using Preference = DocumentSession::Preference;
+
+// A run of the dialog's numbered items: item base + v stands for value v of the
+// preference, one item for each value its range holds.
+struct ItemRun {
+    Preference preference;
+    int base;
+    PreferenceRange values;
+    constexpr int item(int value) const { return base + value; }
+    constexpr bool holdsItem(int index) const { return values.holds(index - base); }
+};
+
+// The line styles (Option3) and the slur widths (Option4).
+constexpr ItemRun kSyllableStyleItems{Preference::LineStyleSyllable, 0, kSyllableLineStyles};
+constexpr ItemRun kSazStyleItems{Preference::LineStyleSaz, 10, kSazLineStyles};
+constexpr ItemRun kDolapStyleItems{Preference::LineStyleDolap, 20, kDolapLineStyles};
+constexpr ItemRun kLineStyleItems[] = {kSyllableStyleItems, kSazStyleItems, kDolapStyleItems};
+constexpr ItemRun kScreenWidthItems{Preference::TieWidthScreen, 0, kTieWidths};
+constexpr ItemRun kPrintWidthItems{Preference::TieWidthPrint, 10, kTieWidths};
+constexpr ItemRun kTieWidthItems[] = {kScreenWidthItems, kPrintWidthItems};
+
+// An item number names one value of one preference.
+constexpr bool apart(std::span<const ItemRun> runs) {
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        for (std::size_t j = i + 1; j < runs.size(); ++j)
+            if (runs[i].item(runs[i].values.last) >= runs[j].item(runs[j].values.first) &&
+                runs[j].item(runs[j].values.last) >= runs[i].item(runs[i].values.first))
+                return false;
+    return true;
+}
+static_assert(apart(kLineStyleItems) && apart(kTieWidthItems));
+
+const ItemRun* runOf(std::span<const ItemRun> runs, int index) {
+    for (const ItemRun& r : runs)
+        if (r.holdsItem(index)) return &r;
+    return nullptr;
+}
 
 QGroupBox* group(QWidget* parent, const char* caption, QRect g) {
     auto* b = new QGroupBox(QString::fromUtf8(caption), parent);
@@ -92,8 +132,9 @@ void Konfig::addPointerOptions() {
 void Konfig::addLyricPlaceOptions() {
     auto* guf = group(this, "Notaya göre güftenin yeri", QRect(350, 10, 300, 100));
     lyricGroup_ = new QButtonGroup(this);
-    for (int i = 0; i <= 2; ++i) {
-        auto* r = radio(guf, QString("Option6(%1)").arg(i), QRect(10, 22 + 24 * i, 120, 22), QString(),
+    for (int i = kLyricPlacements.first; i <= kLyricPlacements.last; ++i) {
+        const int row = i - kLyricPlacements.first;
+        auto* r = radio(guf, QString("Option6(%1)").arg(i), QRect(10, 22 + 24 * row, 120, 22), QString(),
                         picture([i](QPainter& p) {
                             p.drawEllipse(QRect(6, 2, 8, 6));
                             p.drawText(QRect(0, 8 + 0 * i, 40, 12), Qt::AlignLeft,
@@ -125,39 +166,37 @@ void Konfig::addSlurWidthOptions() {
     auto* liezon = group(this, "Liezon kalınlıkları", QRect(10, 150, 250, 110));
     auto* ekran = group(liezon, "ekranda", QRect(8, 20, 112, 84));
     auto* baski = group(liezon, "baskıda", QRect(128, 20, 112, 84));
-    for (int k = 1; k <= 3; ++k) {
-        auto thick = [k](QPainter& p) {
-            p.setPen(QPen(Qt::black, k));
-            p.drawArc(QRect(4, 4, 32, 16), 0, 180 * 16);
-        };
-        auto* a = radio(ekran, QString("Option4(%1)").arg(k), QRect(8, 18 + 21 * (k - 1), 96, 21), QString(),
-                        picture(thick));
-        auto* b = radio(baski, QString("Option4(%1)").arg(k + 10), QRect(8, 18 + 21 * (k - 1), 96, 21),
-                        QString(), picture(thick));
-        Option4_[k] = a;
-        Option4_[k + 10] = b;
-        connect(a, &QRadioButton::toggled, this, [this, k](bool on) {
-            if (on) Option4_Click(k);
-        });
-        connect(b, &QRadioButton::toggled, this, [this, k](bool on) {
-            if (on) Option4_Click(k + 10);
-        });
+    const std::pair<ItemRun, QGroupBox*> boxes[] = {{kScreenWidthItems, ekran}, {kPrintWidthItems, baski}};
+    for (const auto& [items, box] : boxes) {
+        for (int k = items.values.first; k <= items.values.last; ++k) {
+            auto thick = [k](QPainter& p) {
+                p.setPen(QPen(Qt::black, k));
+                p.drawArc(QRect(4, 4, 32, 16), 0, 180 * 16);
+            };
+            const int index = items.item(k);
+            auto* r = radio(box, QString("Option4(%1)").arg(index),
+                            QRect(8, 18 + 21 * (k - items.values.first), 96, 21), QString(), picture(thick));
+            Option4_[index] = r;
+            connect(r, &QRadioButton::toggled, this, [this, index](bool on) {
+                if (on) Option4_Click(index);
+            });
+        }
     }
 }
 
 void Konfig::addLineStyleOptions() {
     struct LineGroup {
         const char* caption;
-        int first, count;
+        ItemRun items;
         QRect g;
     };
-    const LineGroup lineGroups[] = {{"Dolap çizgileri", 20, 3, QRect(270, 150, 120, 110)},
-                                    {"Saz payı çizgileri", 10, 3, QRect(395, 150, 120, 110)},
-                                    {"Hece devam çizgileri", 0, 4, QRect(520, 150, 130, 130)}};
+    const LineGroup lineGroups[] = {{"Dolap çizgileri", kDolapStyleItems, QRect(270, 150, 120, 110)},
+                                    {"Saz payı çizgileri", kSazStyleItems, QRect(395, 150, 120, 110)},
+                                    {"Hece devam çizgileri", kSyllableStyleItems, QRect(520, 150, 130, 130)}};
     for (const LineGroup& lg : lineGroups) {
         auto* box = group(this, lg.caption, lg.g);
-        for (int i = 0; i < lg.count; ++i) {
-            const int index = lg.first + i;
+        for (int i = 0; i < lg.items.values.count(); ++i) {
+            const int index = lg.items.item(lg.items.values.first + i);
             auto* r = radio(box, QString("Option3(%1)").arg(index), QRect(8, 20 + 24 * i, 76, 22), QString(),
                             picture([i](QPainter& p) {
                                 QPen pen(Qt::black, 1);
@@ -194,23 +233,22 @@ void Konfig::addNormalModeCheckAndButtons() {
 }
 
 namespace {
-void check(const std::map<int, QRadioButton*>& options, int index) {
-    if (auto it = options.find(index); it != options.end()) it->second->setChecked(true);
+void check(const std::map<int, QRadioButton*>& options, const ItemRun& items, int value) {
+    if (!items.values.holds(value)) return;
+    if (auto it = options.find(items.item(value)); it != options.end()) it->second->setChecked(true);
 }
 }  // namespace
 
 void Konfig::showControls() {
-    // The dialog's item numbers of the piece's settings: line styles syllable 0..3, saz
-    // 10..12, dolap 20..22; tie widths screen 1..3, print 11..13. A value the piece holds
-    // that no item stands for checks nothing.
+    // A value the piece holds that no item stands for checks nothing.
     const PieceHeader& h = program_.score.Header;
     showing_ = true;
     (curvedTriplets(h) ? Option1_ : Option2_)->setChecked(true);
-    check(Option3_, h.LineStyles.Syllable);
-    check(Option3_, h.LineStyles.Saz + 10);
-    check(Option3_, h.LineStyles.Dolap + 20);
-    check(Option4_, h.TieWidthScreen);
-    check(Option4_, h.TieWidthPrint + 10);
+    check(Option3_, kSyllableStyleItems, h.LineStyles.Syllable);
+    check(Option3_, kSazStyleItems, h.LineStyles.Saz);
+    check(Option3_, kDolapStyleItems, h.LineStyles.Dolap);
+    check(Option4_, kScreenWidthItems, h.TieWidthScreen);
+    check(Option4_, kPrintWidthItems, h.TieWidthPrint);
     if (const int placement = lyricPlacement(h); placement >= 0) {
         lyricGroup_->button(placement)->setChecked(true);
     } else if (QAbstractButton* b = lyricGroup_->checkedButton()) {
@@ -240,19 +278,11 @@ void Konfig::Option1_Click() { choose(Preference::TripletCurved, 1); }
 void Konfig::Option2_Click() { choose(Preference::TripletCurved, 0); }
 
 void Konfig::Option3_Click(int Index) {
-    if (Index >= 0 && Index <= 4)
-        choose(Preference::LineStyleSyllable, Index);
-    else if (Index >= 10 && Index <= 14)
-        choose(Preference::LineStyleSaz, Index - 10);
-    else if (Index >= 20 && Index <= 24)
-        choose(Preference::LineStyleDolap, Index - 20);
+    if (const ItemRun* r = runOf(kLineStyleItems, Index)) choose(r->preference, Index - r->base);
 }
 
 void Konfig::Option4_Click(int Index) {
-    if (Index >= 1 && Index <= 3)
-        choose(Preference::TieWidthScreen, Index);
-    else if (Index >= 11 && Index <= 13)
-        choose(Preference::TieWidthPrint, Index - 10);
+    if (const ItemRun* r = runOf(kTieWidthItems, Index)) choose(r->preference, Index - r->base);
 }
 
 void Konfig::Check1_Click() { choose(Preference::ReturnToNormalMode, Check1_->isChecked()); }

@@ -58,7 +58,7 @@ class Konfig : public QDialog {
     QRadioButton* Option1_ = nullptr;         // triplets with a bracket
     QRadioButton* Option2_ = nullptr;         // without
     std::map<int, QRadioButton*> Option3_;    // line styles: hece 0.., saz payı 10.., dolap 20..
-    std::map<int, QRadioButton*> Option4_;    // slur widths: screen 1..3, print 11..13
+    std::map<int, QRadioButton*> Option4_;    // slur widths: screen 0 + width, print 10 + width
     std::array<QRadioButton*, 4> Option8_{};  // the pointer kinds 1..3
     QCheckBox* Check1_ = nullptr;
     QCheckBox* Check4_ = nullptr;

@@ -128,12 +128,15 @@ void EditTools::createOrnamentDialog() {
         connect(r, &QRadioButton::clicked, this, [this, i] { session().ornamentChoices().chooseNuance(i); });
     }
     auto* graces = c.Frame4 = group(d, "Frame4", "Çarpma türü", QRect(126, 4, 154, 262));
-    // Stems up, then the same figures with stems down.
-    const int graceGlyph[12] = {164, 164, 204, 203, 207, 208, 165, 165, 206, 205, 209, 210};
-    for (int i = 0; i < 12; ++i) {
-        auto* r = option(graces, "Option4", i, QString(), QRect(6 + 74 * (i / 6), 18 + 40 * (i % 6), 70, 38));
+    // Stems up, then the same figures with stems down beside them.
+    constexpr std::span<const OrnamentFigure> graceFigures = graceNoteFigures();
+    static_assert(graceFigures.size() == std::tuple_size_v<decltype(c.Option4)>);
+    constexpr int column = static_cast<int>(graceFigures.size() / 2);
+    for (int i = 0; i < static_cast<int>(graceFigures.size()); ++i) {
+        auto* r = option(graces, "Option4", i, QString(),
+                         QRect(6 + 74 * (i / column), 18 + 40 * (i % column), 70, 38));
         c.Option4[static_cast<std::size_t>(i)] = r;
-        r->setIcon(glyphIcon(atlas, glyphs, graceGlyph[i]));
+        r->setIcon(glyphIcon(atlas, glyphs, graceFigures[static_cast<std::size_t>(i)].glyph));
         r->setIconSize(QSize(40, 34));
         connect(r, &QRadioButton::clicked, this, [this, i] { session().ornamentChoices().chooseGrace(i); });
     }
@@ -186,7 +189,7 @@ void EditTools::showOrnamentMenu(int element, QPoint globalPos) {
     const int code = element >= 1 && element < kElementSlots
                          ? program_.score.CurrentLine.Elements[static_cast<std::size_t>(element)].OrnamentCode
                          : 0;
-    Mn_TakıYerleşim_->setEnabled(!(code >= 800 && code <= 899));
+    Mn_TakıYerleşim_->setEnabled(!isSharedNote(code));
     takıMenu_->popup(globalPos);
 }
 

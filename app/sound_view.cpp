@@ -19,6 +19,7 @@
 #include "app/picture_box.h"
 #include "app/program.h"
 #include "audio/note_names.h"
+#include "perform/passage_time.h"
 
 namespace zelmor {
 
@@ -113,7 +114,8 @@ void SoundView::Command7_Click() {
         program_.dialogs.message("Yazılanlar kaydedilmemiş..");
         return;
     }
-    const int channel = sc.Header.LinePassage.Channels & 3;
+    // The line sounds as the first voice of the line passage.
+    const int channel = voiceChannel(sc.Header.LinePassage, 1);
     controls_.Option5[static_cast<std::size_t>(channel)]->setChecked(true);
     controls_.Frame11->show();
     controls_.Frame11->raise();

@@ -98,7 +98,7 @@ void ornament(DrawingContext& ctx, const OrnamentScale& sc) {
     }
     Canvas& cv = ctx.lineCanvas();
     const int S = e->OrnamentStep;
-    if (inRange(c, 801, 899)) {
+    if (isSharedNote(c)) {
         const int h = st.hatve;
         cv.CurrentX = static_cast<float>(sc.xFactor * (e->X + e->XShift));
         cv.CurrentY = static_cast<float>((e->Kind / 2.0 - 5) * h + st.StaffOriginY - 5.25 * h);

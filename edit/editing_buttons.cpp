@@ -1,5 +1,6 @@
 #include "edit/editing_buttons.h"
 
+#include "draw/ornament_table.h"
 #include "edit/beam_groups.h"
 #include "edit/spans.h"
 #include "model/passage_levels.h"
@@ -36,7 +37,7 @@ void fillClipboard(LineRecord& line, EditorState& st, int f, int n, bool moved) 
     for (int i = 0; i < n; ++i) {
         ElementRecord e = el(line, f + i);
         // A nuance sign belongs to where it was written, not to the copied notes.
-        if (e.OrnamentCode >= 901 && e.OrnamentCode <= 999) e.OrnamentCode = e.OrnamentX = e.OrnamentStep = 0;
+        if (isNuanceSign(e.OrnamentCode)) e.OrnamentCode = e.OrnamentX = e.OrnamentStep = 0;
         st.Clipboard.elements.push_back(e);
         if (moved) st.Clipboard.marks.push_back(marks(line, f + i));
     }

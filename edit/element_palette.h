@@ -17,7 +17,7 @@ constexpr int kPaletteWidth = 169, kPaletteHeight = 33;
 enum class PaletteOutcome {
     Done,            // an operation ran (or was refused): redrawn
     OrnamentDialog,  // the element has no ornament: show the ornament dialog
-    OrnamentMenu,    // show the ornament menu (placement disabled for codes 800..899)
+    OrnamentMenu,    // show the ornament menu (placement disabled for a shared note)
 };
 
 // A press at (x, y) in palette pixels on element st.secim. Ornament presses set

@@ -10,7 +10,7 @@ namespace zelmor {
 
 void OrnamentDialogModel::reset() {
     kind = 0, duration = 1, size = 0, nuance = 12, grace = 0;
-    takı = 2010;
+    takı = graceNoteFigures().front().code;
     op1index = 10, op2index = 0, op3index = 0, op5index = 12;
     durationShown = sizeShown = true;
     nuanceShown = graceShown = false;
@@ -58,8 +58,10 @@ void OrnamentDialogModel::chooseNuance(int index) {
 }
 
 void OrnamentDialogModel::chooseGrace(int index) {
+    const std::span<const OrnamentFigure> graces = graceNoteFigures();
+    if (index < 0 || index >= static_cast<int>(graces.size())) return;
     grace = index;
-    takı = static_cast<std::int16_t>(index < 6 ? 2010 + index : 2110 + index - 6);
+    takı = static_cast<std::int16_t>(graces[static_cast<std::size_t>(index)].code);
 }
 
 std::int16_t OrnamentDialogModel::composedCode() {
@@ -112,7 +114,7 @@ OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e,
     state.Beden = ornamentGlyphSize(code, state.Beden);
     if (auto glyph = ornamentPlacementGlyph(code)) {
         state.GezenTakı = static_cast<std::int16_t>(*glyph);
-    } else if (code >= 800 && code <= 899) {
+    } else if (isSharedNote(code)) {
         // A common-note mark has no position of its own. Without an element there is
         // nothing to store it on (element 0 is the line's blank template).
         if (element) {

@@ -26,11 +26,11 @@ struct OrnamentDialogModel {
     int duration = 1;  // Option1, 1..6
     int size = 0;      // Option2
     int nuance = 12;   // Option5
-    int grace = 0;     // Option4
+    int grace = 0;     // Option4, an index of graceNoteFigures()
     bool durationShown = true, sizeShown = true, nuanceShown = false, graceShown = false;
     bool longDurationsOffered = true;  // "birlik" and "ikilik"
     int width = kNarrowWidth;
-    std::int16_t takı = 2010;
+    std::int16_t takı = graceNoteFigures().front().code;
     int op1index = 10, op2index = 0, op3index = 0, op5index = 12;
 
     // The state every showing starts from.

@@ -4,6 +4,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "model/new_piece.h"
+#include "model/preference_ranges.h"
 
 using namespace zelmor;
 
@@ -14,10 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Score score;
     eseratamaları(score, folder);
     const PieceHeader& h = score.Header;
-    if (h.LineStyles.Dolap > 2 || h.LineStyles.Saz > 2 || h.LineStyles.Syllable > 3) std::abort();
-    if (h.TieWidthScreen < 1 || h.TieWidthScreen > 3 || h.TieWidthPrint < 1 || h.TieWidthPrint > 3)
+    if (!kDolapLineStyles.holds(h.LineStyles.Dolap) || !kSazLineStyles.holds(h.LineStyles.Saz) ||
+        !kSyllableLineStyles.holds(h.LineStyles.Syllable))
         std::abort();
-    if (h.LyricPlacement > 2) std::abort();
+    if (!kTieWidths.holds(h.TieWidthScreen) || !kTieWidths.holds(h.TieWidthPrint)) std::abort();
+    if (!kLyricPlacements.holds(h.LyricPlacement)) std::abort();
     if (h.TripletOption != kTrue && h.TripletOption != kFalse) std::abort();
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "model/file_io.h"
 #include "model/packed_io.h"
+#include "model/preference_ranges.h"
 #include "model/preferences_file.h"
 
 namespace zelmor {
@@ -84,12 +85,15 @@ bool readPreferencesFile(const std::string& path, PreferencesRecord& out) {
 
 void sanitizePreferences(PreferencesRecord& p) {
     constexpr PreferencesRecord d = defaultPreferenceValues();
-    if (p.LineStyles.Dolap > 2) p.LineStyles.Dolap = d.LineStyles.Dolap;
-    if (p.LineStyles.Saz > 2) p.LineStyles.Saz = d.LineStyles.Saz;
-    if (p.LineStyles.Syllable > 3) p.LineStyles.Syllable = d.LineStyles.Syllable;
-    if (p.TieWidthScreen < 1 || p.TieWidthScreen > 3) p.TieWidthScreen = d.TieWidthScreen;
-    if (p.TieWidthPrint < 1 || p.TieWidthPrint > 3) p.TieWidthPrint = d.TieWidthPrint;
-    if (p.LyricPlacement > 2) p.LyricPlacement = d.LyricPlacement;
+    const auto settle = [](std::uint8_t& value, PreferenceRange range, std::uint8_t fallback) {
+        if (!range.holds(value)) value = fallback;
+    };
+    settle(p.LineStyles.Dolap, kDolapLineStyles, d.LineStyles.Dolap);
+    settle(p.LineStyles.Saz, kSazLineStyles, d.LineStyles.Saz);
+    settle(p.LineStyles.Syllable, kSyllableLineStyles, d.LineStyles.Syllable);
+    settle(p.TieWidthScreen, kTieWidths, d.TieWidthScreen);
+    settle(p.TieWidthPrint, kTieWidths, d.TieWidthPrint);
+    settle(p.LyricPlacement, kLyricPlacements, d.LyricPlacement);
 }
 
 void settlePageRecords(PieceHeader& header) {

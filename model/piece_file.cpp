@@ -7,6 +7,7 @@
 
 #include "base/debug_assert.h"
 #include "model/packed_io.h"
+#include "model/preference_ranges.h"
 
 namespace zelmor {
 namespace {
@@ -56,12 +57,13 @@ std::size_t trimVerse(FixedText<100>& verse) {
 // the new-piece default of its field.
 void sanitizeHeader(PieceHeader& h) {
     if (h.PassageCount > 99) h.PassageCount = 0;
-    if (h.LineStyles.Dolap > 2) h.LineStyles.Dolap = 0;
-    if (h.LineStyles.Saz > 2) h.LineStyles.Saz = 1;
-    if (h.LineStyles.Syllable > 3) h.LineStyles.Syllable = 0;
-    if (h.TieWidthScreen > 3) h.TieWidthScreen = 2;
-    if (h.TieWidthPrint > 3) h.TieWidthPrint = 2;
-    if (h.LyricPlacement > 2) h.LyricPlacement = 1;
+    if (!kDolapLineStyles.holds(h.LineStyles.Dolap)) h.LineStyles.Dolap = 0;
+    if (!kSazLineStyles.holds(h.LineStyles.Saz)) h.LineStyles.Saz = 1;
+    if (!kSyllableLineStyles.holds(h.LineStyles.Syllable)) h.LineStyles.Syllable = 0;
+    // A width of 0 stays: the opening of the piece gives it the default.
+    if (h.TieWidthScreen > kTieWidths.last) h.TieWidthScreen = 2;
+    if (h.TieWidthPrint > kTieWidths.last) h.TieWidthPrint = 2;
+    if (!kLyricPlacements.holds(h.LyricPlacement)) h.LyricPlacement = 1;
 }
 
 void copyLineFields(const LineRecord& line, LineDirectoryEntry& d) {

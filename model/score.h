@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "model/preference_ranges.h"
 #include "model/records.h"
 
 namespace zelmor {
@@ -30,8 +31,10 @@ inline bool curvedTriplets(const PieceHeader& h) { return h.TripletOption != 0; 
 inline bool returnsToNormalMode(const PieceHeader& h) { return h.ReturnToNormalMode != 0; }
 inline bool ledgerLinesAtPointer(const PieceHeader& h) { return h.MouseLedgerLines != 0; }
 inline bool warningSoundsOn(const PieceHeader& h) { return h.WarningSounds != 0; }
-// The syllables' place under their notes (0..2), -1 for a value no choice stands for.
-inline int lyricPlacement(const PieceHeader& h) { return h.LyricPlacement <= 2 ? h.LyricPlacement : -1; }
+// The syllables' place under their notes, -1 for a value no choice stands for.
+inline int lyricPlacement(const PieceHeader& h) {
+    return kLyricPlacements.holds(h.LyricPlacement) ? h.LyricPlacement : -1;
+}
 
 // Rows of a line table. A blank LineRecord is all zero bytes, so new rows are left as the
 // zeroed memory calloc hands out instead of being written one by one: a table that a file

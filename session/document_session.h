@@ -277,8 +277,8 @@ class DocumentSession : private PieceHost,
     // Each of these is one change of the piece: its records change, then everything that
     // shows them is drawn again at once (the page view, the preview strips, the edit view
     // with its neighbours), and the piece differs from its clean state until it is written.
-    // The preferences, as the header holds them: line styles 0..3 (syllable) and 0..2, tie
-    // widths 1..3, the lyric placement 0..2, the others 0 or 1.
+    // The preferences, as the header holds them: the line styles, tie widths and lyric
+    // placement within their ranges (model/preference_ranges.h), the others 0 or 1.
     enum class Preference {
         TripletCurved,
         LineStyleSyllable,

@@ -42,28 +42,28 @@ void DocumentSession::setPreference(Preference preference, int value) {
     PieceHeader& h = score_.Header;
     std::uint8_t* byte = nullptr;
     Bool16* flag = nullptr;
-    int lo = 0, hi = 0;
+    PreferenceRange range{0, 0};
     switch (preference) {
         case Preference::TripletCurved:
             flag = &h.TripletOption;
             break;
         case Preference::LineStyleSyllable:
-            byte = &h.LineStyles.Syllable, hi = 3;
+            byte = &h.LineStyles.Syllable, range = kSyllableLineStyles;
             break;
         case Preference::LineStyleSaz:
-            byte = &h.LineStyles.Saz, hi = 2;
+            byte = &h.LineStyles.Saz, range = kSazLineStyles;
             break;
         case Preference::LineStyleDolap:
-            byte = &h.LineStyles.Dolap, hi = 2;
+            byte = &h.LineStyles.Dolap, range = kDolapLineStyles;
             break;
         case Preference::TieWidthScreen:
-            byte = &h.TieWidthScreen, lo = 1, hi = 3;
+            byte = &h.TieWidthScreen, range = kTieWidths;
             break;
         case Preference::TieWidthPrint:
-            byte = &h.TieWidthPrint, lo = 1, hi = 3;
+            byte = &h.TieWidthPrint, range = kTieWidths;
             break;
         case Preference::LyricPlacement:
-            byte = &h.LyricPlacement, hi = 2;
+            byte = &h.LyricPlacement, range = kLyricPlacements;
             break;
         case Preference::ReturnToNormalMode:
             flag = &h.ReturnToNormalMode;
@@ -82,7 +82,7 @@ void DocumentSession::setPreference(Preference preference, int value) {
     if (flag) {
         const Bool16 v = value != 0 ? kTrue : kFalse;
         if (*flag != v) changePiece(redraw, [&] { *flag = v; });
-    } else if (value >= lo && value <= hi && *byte != value) {
+    } else if (range.holds(value) && *byte != value) {
         changePiece(redraw, [&] { *byte = static_cast<std::uint8_t>(value); });
     }
 }

@@ -731,6 +731,21 @@ TEST_F(EditToolsTest, OrnamentMenuRemovesOrReplacesAnElementsOrnament) {
     EXPECT_EQ(line().Elements[3].OrnamentCode, 0);
 }
 
+// Only a shared note (801..899) has no place of its own to change; 800 is none.
+TEST_F(EditToolsTest, OrnamentMenuChangesThePlaceOfAllButASharedNote) {
+    editLine();
+    const std::pair<int, bool> cases[] = {{800, true}, {801, false}, {899, false}, {900, true}};
+    for (const auto& [code, movable] : cases) {
+        line().Elements[2].OrnamentCode = static_cast<std::int16_t>(code);
+        tools().showOrnamentMenu(2, QPoint(100, 100));
+        EXPECT_EQ(
+            tools().ornamentMenu()->findChild<QAction*>(QString::fromUtf8("Mn_TakıYerleşim"))->isEnabled(),
+            movable)
+            << code;
+        tools().ornamentMenu()->hide();
+    }
+}
+
 TEST_F(EditToolsTest, KeySignatureMenuShowsTheListAndOnlyYesOpensTheDialog) {
     w().Mn_SatırEdit_Click();  // the item belongs to the edit view
     auto* list = p.find<QListWidget>("List1");

@@ -120,6 +120,25 @@ TEST_F(OrnamentTamam, AnElementsOwnOrnamentIsPickedUpToBePlacedAnew) {
     EXPECT_EQ(host.redraws, 1);
 }
 
+// The code an element already has goes back at once only when it is a shared note. 800
+// is none: the drawing does not know it, and it fares as any other unknown code.
+TEST_F(OrnamentTamam, AnElementsOwnCodeGoesBackAtOnceOnlyAsASharedNote) {
+    const struct {
+        int code;
+        OrnamentOutcome outcome;
+        int stored;
+    } cases[] = {
+        {801, OrnamentOutcome::StoredAtOnce, 801}, {860, OrnamentOutcome::StoredAtOnce, 860},
+        {899, OrnamentOutcome::StoredAtOnce, 899}, {800, OrnamentOutcome::Nothing, 0},
+        {1500, OrnamentOutcome::Nothing, 0},
+    };
+    for (const auto& c : cases) {
+        line.Elements[1].OrnamentCode = static_cast<std::int16_t>(c.code);
+        EXPECT_EQ(takı_tamam(m, line, 1, state, host), c.outcome) << c.code;
+        EXPECT_EQ(line.Elements[1].OrnamentCode, c.stored) << c.code;
+    }
+}
+
 TEST_F(OrnamentTamam, TheCrescendoCodeArmsWithThePreviousGlyph) {
     state.GezenTakı = 164;
     m.chooseKind(3);
