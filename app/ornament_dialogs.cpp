@@ -189,7 +189,7 @@ void EditTools::showOrnamentMenu(int element, QPoint globalPos) {
     const int code = element >= 1 && element < kElementSlots
                          ? program_.score.CurrentLine.Elements[static_cast<std::size_t>(element)].OrnamentCode
                          : 0;
-    Mn_TakıYerleşim_->setEnabled(!isSharedNote(code));
+    Mn_TakıYerleşim_->setEnabled(!hasNoPlaceOfItsOwn(code));
     takıMenu_->popup(globalPos);
 }
 

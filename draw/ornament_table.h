@@ -48,6 +48,10 @@ constexpr bool inFamily(const OrnamentFamily& f, int code) { return code >= f.fi
 // A note shared by two voices: it stands where its element stands, so it has no place of
 // its own to be put at or moved to.
 constexpr bool isSharedNote(int code) { return inFamily(kSharedNotes, code); }
+// What the ornament window and its menu take as a shared note: put down with its element at
+// once, with no place of its own to change. The code just before the family is taken so too,
+// though it draws nothing and no handle moves it.
+constexpr bool hasNoPlaceOfItsOwn(int code) { return code == kSharedNotes.first - 1 || isSharedNote(code); }
 // A nuance sign (the nuance kind without a sign is none).
 constexpr bool isNuanceSign(int code) { return inFamily(kNuanceSigns, code); }
 

@@ -114,7 +114,7 @@ OrnamentOutcome takı_tamam(OrnamentDialogModel& model, LineRecord& line, int e,
     state.Beden = ornamentGlyphSize(code, state.Beden);
     if (auto glyph = ornamentPlacementGlyph(code)) {
         state.GezenTakı = static_cast<std::int16_t>(*glyph);
-    } else if (isSharedNote(code)) {
+    } else if (hasNoPlaceOfItsOwn(code)) {
         // A common-note mark has no position of its own. Without an element there is
         // nothing to store it on (element 0 is the line's blank template).
         if (element) {

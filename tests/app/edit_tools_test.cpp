@@ -731,10 +731,10 @@ TEST_F(EditToolsTest, OrnamentMenuRemovesOrReplacesAnElementsOrnament) {
     EXPECT_EQ(line().Elements[3].OrnamentCode, 0);
 }
 
-// Only a shared note (801..899) has no place of its own to change; 800 is none.
+// Only a shared note (800..899) has no place of its own to change.
 TEST_F(EditToolsTest, OrnamentMenuChangesThePlaceOfAllButASharedNote) {
     editLine();
-    const std::pair<int, bool> cases[] = {{800, true}, {801, false}, {899, false}, {900, true}};
+    const std::pair<int, bool> cases[] = {{799, true}, {800, false}, {801, false}, {899, false}, {900, true}};
     for (const auto& [code, movable] : cases) {
         line().Elements[2].OrnamentCode = static_cast<std::int16_t>(code);
         tools().showOrnamentMenu(2, QPoint(100, 100));

@@ -120,8 +120,8 @@ TEST_F(OrnamentTamam, AnElementsOwnOrnamentIsPickedUpToBePlacedAnew) {
     EXPECT_EQ(host.redraws, 1);
 }
 
-// The code an element already has goes back at once only when it is a shared note. 800
-// is none: the drawing does not know it, and it fares as any other unknown code.
+// The code an element already has goes back at once only when it is a shared note, 800
+// included (which draws nothing); any other code is picked up to be placed anew.
 TEST_F(OrnamentTamam, AnElementsOwnCodeGoesBackAtOnceOnlyAsASharedNote) {
     const struct {
         int code;
@@ -129,7 +129,7 @@ TEST_F(OrnamentTamam, AnElementsOwnCodeGoesBackAtOnceOnlyAsASharedNote) {
         int stored;
     } cases[] = {
         {801, OrnamentOutcome::StoredAtOnce, 801}, {860, OrnamentOutcome::StoredAtOnce, 860},
-        {899, OrnamentOutcome::StoredAtOnce, 899}, {800, OrnamentOutcome::Nothing, 0},
+        {899, OrnamentOutcome::StoredAtOnce, 899}, {800, OrnamentOutcome::StoredAtOnce, 800},
         {1500, OrnamentOutcome::Nothing, 0},
     };
     for (const auto& c : cases) {
