@@ -64,6 +64,16 @@ struct MidiApp {
         EXPECT_TRUE(p.start());
         QDir().mkpath(QFileInfo(QString::fromStdString(p.path(pieceFile))).absolutePath());
         p.newPiece(pieceFile);
+        // Line 1: ten quarters at A, enough for the plan view; passage 1 is its first.
+        LineRecord& line = p.program->score.line(1);
+        line.Count = 10;
+        for (int e = 1; e <= 10; ++e) {
+            line.Elements[e].Kind = 10;
+            line.Elements[e].PitchIndex = 93;
+            line.Elements[e].DurationTicks = 32;
+        }
+        line.PassageMarks[1][0] = 1;
+        line.PassageMarks[1][1] = 129;
         // Passage 1: a quarter at A at tempo 120; listed and ticked.
         PerformState& plan = p.program->perform;
         plan.PlaybackNoteList.resize(2);
