@@ -47,16 +47,6 @@ int main(int argc, char** argv) {
     }
     run.dialogs.piecePath.clear();
     w.Mn_düzen_Click();
-    // Until the page code draws the strips, a tick at each element's preview x shows
-    // where the clicks and bands fall.
-    zelmor::Canvas& preview = w.canvases().önizleme;
-    for (int l = 1; l <= 4; ++l) {
-        const zelmor::LineRecord& line = program.score.line(l);
-        for (int e = 1; e <= line.Count; ++e) {
-            const int x = zelmor::previewXOf(line.Elements[e]);
-            preview.filledBox(x, 120 * (l - 1) + 44, x + 7, 120 * (l - 1) + 62, QColor(200, 0, 0));
-        }
-    }
     w.Mn_icra_Click();
 
     QTimer::singleShot(800, [&] {
