@@ -179,9 +179,10 @@ PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dia
             // start up to where its end was. Notes moved with "taşı" went as one run, so
             // when its end waits among them, the notes before it in the run went too.
             const int moved = waitingEndOf(p, waiting, renumbering);
-            ElementPlace ownUpTo = endedAt[static_cast<std::size_t>(p - 1)];
-            if (moved > 0) ownUpTo.element -= moved;
-            const int last = ownUpTo.line > 0 ? lastEntryBefore(plan, ownUpTo) : 0;
+            const ElementPlace was = endedAt[static_cast<std::size_t>(p - 1)];
+            const int last = was.line > 0 && was.element > 0
+                                 ? lastEntryBefore(plan, {was.line, was.element - std::max(moved, 0)})
+                                 : 0;
             // Without such a place (a table that never had one, or one the notes have since
             // left behind) the passage ends two entries after its start.
             const bool own = last >= r.FirstNote;
