@@ -15,7 +15,7 @@
 #include "app/main_window.h"
 #include "app/picture_box.h"
 #include "app/program.h"
-#include "platform/image_export.h"
+#include "page/image_export.h"
 #include "platform/printing.h"
 #include "render/line_renderer.h"
 
@@ -247,9 +247,7 @@ void PageView::but_PDF_Click() {
     const QImage& page = window_.session().composeOutputPage();
     const std::string path = exportPath(".bmp");
     const std::string error = SavePictureAsBmp(page, path);
-    if (!error.empty())
-        program_.dialogs.message("\"" + path + "\" yazılamadı.\n\n" + error, MsgButtons::Ok,
-                                 MsgIcon::Exclamation);
+    if (!error.empty()) program_.dialogs.message(error, MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void PageView::but_yazıcı_Click() {

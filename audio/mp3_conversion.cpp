@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <filesystem>
 
 #include "audio/mixing.h"
+#include "model/file_io.h"
 #include "platform/bounded_read.h"
 #include "platform/little_endian.h"
 #include "platform/riff_chunks.h"
@@ -71,10 +71,24 @@ Result<void> openForReading(QFile& file, const std::string& path) {
     return {};
 }
 
-bool writeAll(QSaveFile& file, const std::vector<std::uint8_t>& bytes) {
-    return file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
-           static_cast<qint64>(bytes.size());
-}
+// A converted file written as every file of ours is: it takes the place of an earlier file
+// of its name only when whole, and a write that fails names the file and the system's reason.
+class ConvertedFile {
+  public:
+    Result<void> begin(const std::string& path) { return out_.begin(path); }
+    Result<void> append(const std::vector<std::uint8_t>& bytes) { return writeAt(size_, bytes); }
+    Result<void> writeAt(std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
+        auto written = out_.writeAt(offset, bytes.data(), bytes.size());
+        if (written.ok()) size_ = std::max<std::uint64_t>(size_, offset + bytes.size());
+        return written;
+    }
+    Result<void> finish() { return out_.finish(); }
+    std::uint64_t size() const { return size_; }
+
+  private:
+    ReplacingFileWriter out_;
+    std::uint64_t size_ = 0;
+};
 
 }  // namespace
 
@@ -123,9 +137,13 @@ bool ConvertFile(CodecConversionContext& context, clsMP3Hdr& Mp3HeaderReader, Ac
     QFile input;
     if (!openForReading(input, dosyainp).ok()) return fail("Ungültige MP3 Datei", MsgIcon::None);
     // The WAV file goes in under its name only when it is whole.
-    QSaveFile output(QString::fromStdString(dosyaout));
-    if (!output.open(QIODevice::WriteOnly) || !writeAll(output, std::vector<std::uint8_t>(44, 0)))
-        return fail("Konvertierungsfehler", MsgIcon::Exclamation);
+    ConvertedFile output;
+    auto tell = [&](const Result<void>& written) {
+        dialogs.message(written.error(), MsgButtons::Ok, MsgIcon::Exclamation, kAppTitle);
+        return false;
+    };
+    if (auto begun = output.begin(dosyaout); !begun.ok()) return tell(begun);
+    if (auto header = output.append(std::vector<std::uint8_t>(44, 0)); !header.ok()) return tell(header);
 
     std::vector<std::uint8_t> target = pcmFormat(44100, 1, 16).toBytes();
     target.resize(kSourceFormatSize, 0);
@@ -143,6 +161,10 @@ bool ConvertFile(CodecConversionContext& context, clsMP3Hdr& Mp3HeaderReader, Ac
         acm.CloseStream();
         return fail("Konvertierungsfehler", MsgIcon::Exclamation);
     };
+    auto notWritten = [&](const Result<void>& written) {
+        acm.CloseStream();
+        return tell(written);
+    };
 
     const qint64 end = input.size();
     qint64 pos = Mp3HeaderReader.HeaderPosition();
@@ -152,7 +174,7 @@ bool ConvertFile(CodecConversionContext& context, clsMP3Hdr& Mp3HeaderReader, Ac
         if (!readExactly(input, pos, in.data(), kConversionBlockSize)) return conversionError();
         // A codec that takes nothing would read the same block for ever.
         if (acm.ConvertData(0, bytes, 0, false, used) != 1 || used <= 0) return conversionError();
-        if (!writeAll(output, bytes)) return conversionError();
+        if (auto written = output.append(bytes); !written.ok()) return notWritten(written);
         // What the codec left is read again with the next block.
         pos += std::min<qint64>(used, kConversionBlockSize);
         if (context.processEvents) context.processEvents();
@@ -163,13 +185,15 @@ bool ConvertFile(CodecConversionContext& context, clsMP3Hdr& Mp3HeaderReader, Ac
         const std::int32_t result = acm.ConvertData(0, bytes, n, true, used);
         // A refused last block is an error like any other block, not a shorter file.
         if (result == -1) return conversionError();
-        if (result == 1 && !writeAll(output, bytes)) return conversionError();
+        if (result == 1)
+            if (auto written = output.append(bytes); !written.ok()) return notWritten(written);
     }
     const auto dataLength = static_cast<std::uint32_t>(output.size() - 44);
     const auto header = BuildWavHeader(dataLength / 2);
-    if (!output.seek(0) || !writeAll(output, {header.begin(), header.end()})) return conversionError();
+    if (auto written = output.writeAt(0, {header.begin(), header.end()}); !written.ok())
+        return notWritten(written);
     acm.CloseStream();
-    if (!output.commit()) return fail("Konvertierungsfehler", MsgIcon::Exclamation);
+    if (auto finished = output.finish(); !finished.ok()) return notWritten(finished);
     return true;
 }
 
@@ -244,9 +268,9 @@ void Mp3Export::ConvertWavToMp3() {
     }
     // Written beside the target and put in its place only when the export succeeded, so
     // a failed export leaves an earlier file of the name as it was.
-    QSaveFile target(QString::fromStdString(Mp3TargetPath));
-    if (!target.open(QIODevice::WriteOnly)) {
-        message("Konvertierungsfehler", MsgIcon::Exclamation);
+    ConvertedFile target;
+    if (auto begun = target.begin(Mp3TargetPath); !begun.ok()) {
+        message(begun.error(), MsgIcon::Exclamation);
         return;
     }
     const RiffChunkPosition fmt = FindRiffChunk(Mp3SourcePath, "fmt ");
@@ -273,8 +297,12 @@ void Mp3Export::ConvertWavToMp3() {
     for (qint64 p = begin;;) {
         if (end - p > kConversionBlockSize) {
             if (!readExactly(source, p, in.data(), kConversionBlockSize) ||
-                acm.ConvertData(0, bytes, 0, false, used) != 1 || !writeAll(target, bytes)) {
+                acm.ConvertData(0, bytes, 0, false, used) != 1) {
                 message("Konvertierungsfehler", MsgIcon::Exclamation);
+                break;
+            }
+            if (auto written = target.append(bytes); !written.ok()) {
+                message(written.error(), MsgIcon::Exclamation);
                 break;
             }
             p += kConversionBlockSize;
@@ -289,13 +317,18 @@ void Mp3Export::ConvertWavToMp3() {
             }
             const std::int32_t result = acm.ConvertData(0, bytes, n, true, used);
             // A refused last block loses the end of the piece: that is no success.
-            if (result == -1 || (result == 1 && !writeAll(target, bytes))) {
+            if (result == -1) {
                 message("Konvertierungsfehler", MsgIcon::Exclamation);
                 break;
             }
+            if (result == 1)
+                if (auto written = target.append(bytes); !written.ok()) {
+                    message(written.error(), MsgIcon::Exclamation);
+                    break;
+                }
         }
-        if (!target.commit()) {
-            message("Konvertierungsfehler", MsgIcon::Exclamation);
+        if (auto finished = target.finish(); !finished.ok()) {
+            message(finished.error(), MsgIcon::Exclamation);
             break;
         }
         message("Çevrim tamam. MP3 dosyanızı eser adıyla  çalışma dizininizde bulabilirsiniz.",

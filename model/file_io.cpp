@@ -16,17 +16,24 @@
 #include <optional>
 #include <random>
 
+#include "platform/system_reason.h"
+
 namespace zelmor {
 namespace {
 
 namespace fs = std::filesystem;
 
+int createFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
 FlushCall flushCall = ::fsync;
 WriteCall writeCall = ::pwrite;
+CreateCall createCall = createFile;
 
 std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+// The reasons a user can act on in our words, any other in the system's.
 Failure failure(const fs::path& p, const char* what, int error) {
-    return {quoted(p) + " " + what + ": " + std::strerror(error)};
+    const std::string reason = systemReason(error);
+    return {quoted(p) + " " + what + ": " + (reason.empty() ? std::strerror(error) : reason)};
 }
 
 // The file a path finally names, following symbolic links as the kernel would (at most
@@ -78,6 +85,8 @@ FlushCallOverride::FlushCallOverride(FlushCall call) : previous_(flushCall) { fl
 FlushCallOverride::~FlushCallOverride() { flushCall = previous_; }
 WriteCallOverride::WriteCallOverride(WriteCall call) : previous_(writeCall) { writeCall = call; }
 WriteCallOverride::~WriteCallOverride() { writeCall = previous_; }
+CreateCallOverride::CreateCallOverride(CreateCall call) : previous_(createCall) { createCall = call; }
+CreateCallOverride::~CreateCallOverride() { createCall = previous_; }
 
 bool writeAllAt(int fd, const void* data, std::size_t size, std::uint64_t offset) {
     const auto* p = static_cast<const std::uint8_t*>(data);
@@ -109,15 +118,18 @@ Result<void> ReplacingFileWriter::begin(const std::string& path) {
     const fs::path folder = target.parent_path();
 
     // An existing file keeps its permissions, and one its owner made read-only stays as it is.
-    // Only the file's own permission refuses it by name: a file system mounted read-only or
-    // any other reason fails below, where the system says why.
+    // Only the file's own permission refuses it: one its owner may not write is called
+    // read-only, one this user may not write is told with the system's reason, as a file
+    // system mounted read-only or any other reason is below.
     mode_t mode = 0666;
     bool existed = false;
     struct stat old {};
     if (::lstat(target.c_str(), &old) == 0) {
         if (!S_ISREG(old.st_mode)) return Failure{quoted(target) + " bir dosya değil."};
-        if ((old.st_mode & S_IWUSR) == 0 || (::access(target.c_str(), W_OK) != 0 && errno == EACCES))
+        if ((old.st_mode & S_IWUSR) == 0)
             return Failure{quoted(target) + " salt okunur bir dosya; üzerine yazılmadı."};
+        if (::access(target.c_str(), W_OK) != 0 && errno == EACCES)
+            return failed(target, "üzerine yazılamadı", EACCES);
         mode = old.st_mode & 07777;
         existed = true;
     } else if (errno != ENOENT) {
@@ -131,8 +143,8 @@ Result<void> ReplacingFileWriter::begin(const std::string& path) {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = folder / (stem + uniqueSuffix());
-        fd =
-            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, existed ? 0600 : 0666);
+        fd = createCall(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        existed ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) return failed(folder, "klasörüne dosya yazılamadı", errno);
     }
     if (fd < 0) return failed(folder, "klasörüne dosya yazılamadı", EEXIST);

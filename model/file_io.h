@@ -27,7 +27,9 @@ Result<void> writeFileReplacing(const std::string& path, std::span<const std::ui
 // beside the target, the pieces go into it, and finish flushes it, renames it over the
 // target and flushes the folder. Until finish succeeds the target is untouched; a writer
 // dropped or abandoned removes its temporary file. Each step gives the reason (naming
-// the target: the temporary file is gone by then) when it fails.
+// the target: the temporary file is gone by then) when it fails. A reason the user can act
+// on (a read-only disk, a missing permission, a full disk...) is told in our words
+// (platform/system_reason.h), any other in the system's.
 class ReplacingFileWriter {
   public:
     ReplacingFileWriter() = default;
@@ -94,6 +96,21 @@ class WriteCallOverride {
 
   private:
     WriteCall previous_;
+};
+
+// The call that creates the temporary file beside the target (open by default). Tests
+// replace it to make a folder refuse new files for a reason of their choosing, as a
+// read-only disk does; CreateCallOverride restores it.
+using CreateCall = int (*)(const char* path, int flags, mode_t mode);
+class CreateCallOverride {
+  public:
+    explicit CreateCallOverride(CreateCall call);
+    ~CreateCallOverride();
+    CreateCallOverride(const CreateCallOverride&) = delete;
+    CreateCallOverride& operator=(const CreateCallOverride&) = delete;
+
+  private:
+    CreateCall previous_;
 };
 
 // The call that flushes a file or folder to the disk (fsync by default). Tests replace it

@@ -80,8 +80,10 @@ void applyMark(Score& score, Dialogs& dialogs, int value, int line, int element,
 void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs) {
     rebuildPassageList(score, plan.PasajListesi);
     const int count = std::min<int>(score.Header.PassageCount, kPassageSlots);
+    plan.EndsBeforeBuild = {};
     for (int p = 1; p <= count; ++p) {
         PassageRecord& r = score.Header.Passages[p - 1];
+        plan.EndsBeforeBuild[static_cast<std::size_t>(p - 1)] = {r.EndLine, r.EndElement};
         r.FirstNote = r.LastNote = 0;
         r.StartLine = r.EndLine = r.StartElement = r.EndElement = 0;
     }
@@ -108,12 +110,38 @@ void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs) {
     }
 }
 
-PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs) {
+namespace {
+
+// The last entry of the list that lies before `place` in reading order; 0 when none does.
+int lastEntryBefore(const PerformState& plan, ElementPlace place) {
+    for (int i = plan.upper(); i >= 1; --i) {
+        const PlaybackNoteEntry& e = plan.PlaybackNoteList[static_cast<std::size_t>(i)];
+        if (e.Line < place.line || (e.Line == place.line && e.Element < place.element)) return i;
+    }
+    return 0;
+}
+
+// Where among the notes moved with "taşı" and waiting to be pasted the end of passage p
+// (numbered as now) lies, counted from the first of them; -1 when it is not among them.
+// The waiting marks carry the numbers they had before this repair deleted any passage.
+int waitingEndOf(int p, const std::vector<PassageMarkLevels>& waiting,
+                 const PassageRenumbering& renumbering) {
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+        for (std::uint8_t v : waiting[i])
+            if (v > 128 && v - 128 <= kPassageSlots && renumbering.numberOf(v - 128) == p)
+                return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs,
+                                  const std::vector<PassageMarkLevels>& waiting) {
     PassageRenumbering renumbering;
     const int n = plan.upper();
     // Without a list there is no entry to shorten a passage to.
     if (n < 1) return renumbering;
-    auto say = [&](int p, const char* text) {
+    auto say = [&](int p, const std::string& text) {
         dialogs.message(std::to_string(p) + text, MsgButtons::Ok, MsgIcon::None, kAppTitle);
     };
     auto placeStart = [&](PassageRecord& r) {
@@ -126,6 +154,8 @@ PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dia
         r.EndLine = e.Line;
         r.EndElement = e.Element;
     };
+    // Numbered as the passages are while the scan deletes some.
+    std::vector<ElementPlace> endedAt(plan.EndsBeforeBuild.begin(), plan.EndsBeforeBuild.end());
     int p = 1;
     while (p <= std::min<int>(score.Header.PassageCount, kPassageSlots)) {
         PassageRecord& r = score.Header.Passages[p - 1];
@@ -133,6 +163,8 @@ PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dia
             say(p, " nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir.");
             PasajSil(score, plan, p);
             renumbering.passageDeleted(p);
+            endedAt.erase(endedAt.begin() + (p - 1));
+            endedAt.emplace_back();
             p = 1;
             continue;
         }
@@ -143,9 +175,26 @@ PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dia
             say(p, " nolu pasaj başlangıcı silinmiş, bitişine göre kısaltıldı.");
         }
         if (r.EndElement == 0) {
-            r.LastNote = static_cast<std::int16_t>(std::clamp(r.FirstNote + 2, 1, n));
+            // The passage keeps the notes of its own that are still in place: those from its
+            // start up to where its end was. Notes moved with "taşı" went as one run, so
+            // when its end waits among them, the notes before it in the run went too.
+            const int moved = waitingEndOf(p, waiting, renumbering);
+            const ElementPlace was = endedAt[static_cast<std::size_t>(p - 1)];
+            const int last = was.line > 0 && was.element > 0
+                                 ? lastEntryBefore(plan, {was.line, was.element - std::max(moved, 0)})
+                                 : 0;
+            // Without such a place (a table that never had one, or one the notes have since
+            // left behind) the passage ends two entries after its start.
+            const bool own = last >= r.FirstNote;
+            r.LastNote = static_cast<std::int16_t>(own ? last : std::clamp(r.FirstNote + 2, 1, n));
             placeEnd(r);
-            say(p, " nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı.");
+            const std::string outcome =
+                own ? "kalan son notasında bitirildi." : "başlangıcına göre kısaltıldı.";
+            if (moved >= 0)
+                say(p, " nolu pasajın bitiş notası \"taşı\" ile taşındı, yapıştırılmayı bekliyor; pasaj " +
+                           outcome);
+            else
+                say(p, " nolu pasaj bitişi silinmiş, " + outcome);
         }
         // Notes moved past each other (the end's notes pasted before the start, the
         // start's line moved below the end's) leave the end before the start. The start
@@ -160,24 +209,26 @@ PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dia
     return renumbering;
 }
 
-PassageRenumbering passagesFromMarks(Score& score, Dialogs& dialogs) {
+PassageRenumbering passagesFromMarks(Score& score, Dialogs& dialogs,
+                                     const std::vector<PassageMarkLevels>& waiting) {
     if (!score.pieceOpen() || score.Header.PassageCount == 0) return {};
     // A list of its own: the plan view's list, ticks and current passage stay as they are.
     auto scratch = std::make_unique<PerformState>();
     buildPlaybackNotes(score, *scratch, dialogs);
-    const PassageRenumbering renumbering = RepairPassages(score, *scratch, dialogs);
+    const PassageRenumbering renumbering = RepairPassages(score, *scratch, dialogs, waiting);
     // A repaired end and a deleted passage's renumbering reach the marks too, so the next
     // write does not repair or renumber again.
     AssignPassageLevels(score, dialogs);
     return renumbering;
 }
 
-PassageRenumbering passagesBeforeWrite(Score& s, int editedLine, Dialogs& dialogs) {
+PassageRenumbering passagesBeforeWrite(Score& s, int editedLine, Dialogs& dialogs,
+                                       const std::vector<PassageMarkLevels>& waiting) {
     if (!s.pieceOpen()) return {};
     const int n = std::clamp(editedLine, 1, static_cast<int>(kLineCapacity));
     const bool editorHoldsStored =
         s.CurrentLine.Count == s.line(n).Count && s.CurrentLine.Elements == s.line(n).Elements;
-    const PassageRenumbering renumbering = passagesFromMarks(s, dialogs);
+    const PassageRenumbering renumbering = passagesFromMarks(s, dialogs, waiting);
     if (editorHoldsStored)
         s.CurrentLine.PassageMarks = s.line(n).PassageMarks;
     else

@@ -4,6 +4,8 @@
 // note list, the preview x table and every passage's position; passages that lost an
 // end are repaired and every entry gets its melodic direction.
 
+#include <vector>
+
 #include "model/passage_levels.h"
 #include "perform/plan_state.h"
 #include "platform/dialogs.h"
@@ -21,10 +23,15 @@ bool planCanOpen(const Score& score, Dialogs& dialogs);
 void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs);
 
 // Passages that lost an end, or whose end came to lie before their start, are
-// shortened from the end that holds, those that lost both are deleted, each with its
-// message. The deletions come back as a renumbering, which the marks kept outside
-// the lines must follow.
-[[nodiscard]] PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs);
+// mended, those that lost both are deleted, each with its message. A lost start is put
+// two entries before the end. A lost end is put on the last of the passage's notes
+// still in place, before where the table had its end when the list was built (or before
+// the first of the notes moved with it, when its mark waits among `waiting`, the marks
+// of notes moved with "taşı" and not yet pasted); without such a note it is put two
+// entries after the start. The deletions come back as a renumbering, which the marks
+// kept outside the lines must follow.
+[[nodiscard]] PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs,
+                                                const std::vector<PassageMarkLevels>& waiting = {});
 
 void SeyirYönüBul(PerformState& plan);
 
@@ -38,14 +45,16 @@ void rebuildPassageList(const Score& score, PassageList& list);
 // repairs with their messages), and the marks rewritten from it, as the page view does.
 // For a write of the piece outside the plan view: the marks follow every edit, the
 // table only this, and the file keeps only the table. Returns how the repairs
-// renumbered the passages.
-PassageRenumbering passagesFromMarks(Score& score, Dialogs& dialogs);
+// renumbered the passages. `waiting`: the marks of notes moved and not yet pasted.
+PassageRenumbering passagesFromMarks(Score& score, Dialogs& dialogs,
+                                     const std::vector<PassageMarkLevels>& waiting = {});
 
 // Before a write of the piece outside the plan view: the table brought up to the marks.
 // The editor's line, when it is stored line `editedLine` unchanged, takes the marks the
 // table gives back, so that a repair made now is not undone by its next store; otherwise
 // its marks follow the renumbering, which is returned for the marks kept elsewhere.
-PassageRenumbering passagesBeforeWrite(Score& score, int editedLine, Dialogs& dialogs);
+PassageRenumbering passagesBeforeWrite(Score& score, int editedLine, Dialogs& dialogs,
+                                       const std::vector<PassageMarkLevels>& waiting = {});
 
 // Deletes passage ind with its settings: the later passages move one slot down with
 // theirs.

@@ -39,7 +39,7 @@ void DocumentSession::storeIntoRow() {
 bool DocumentSession::writePiece(const std::string& path) {
     // In the plan view the table is what the user works on, and the marks are old.
     if (view_ != DocumentView::Performance) {
-        followRenumbering(passagesBeforeWrite(score_, lineEditor_.line(), dialogs_));
+        followRenumbering(passagesBeforeWrite(score_, lineEditor_.line(), dialogs_, editor_.Clipboard.marks));
         // The mend of the line shown is no edit of the user's: an undo comes back to it.
         lineEditor_.keepAsShown();
     }

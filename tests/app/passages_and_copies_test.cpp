@@ -510,6 +510,45 @@ TEST(PassagesAndCopies, AnEndPastedBeforeItsStartIsPutAfterTheStartWithAMessage)
     playsFromThePlan(t, 1, mended, 16 + 9);
 }
 
+// Zemin from note 5 of line 1 to note 16, the last, of line 2. Line 2's last two notes
+// moved ("taşı"), ▼ of the line chooser to line 3 and "Evet": Zemin ends on note 14 of
+// line 2, the last of its notes still in place, and the message says its end was moved
+// and waits to be pasted. Pasted before line 3's first note and stored, the notes take
+// no passage along: Zemin stays where the store put it, in the file and in a new run.
+TEST(PassagesAndCopies, AnEndMovedToAnotherLineEndsThePassageOnItsLastNoteLeft) {
+    Piece t({1, 5, 2, 16});
+    const int zeminStart = t.kindAt(1, 5), lastLeft = t.kindAt(2, 14);
+    t.editLine(2);
+    t.selectAndPress(15, 16, "Command22(2)");  // taşı
+    ASSERT_EQ(t.score().CurrentLine.Count, 14);
+    t.p.dialogs.shown.clear();
+    t.p.dialogs.answers.push_back(MsgAnswer::Yes);
+    t.p.find<QScrollBar>("VScroll1")->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // ▼
+    ASSERT_EQ(t.w().lineEditor().line(), 3);
+
+    const StoredPassage mended{1, 5, 2, 14};
+    ASSERT_EQ(t.p.dialogs.shown.size(), 2u);
+    EXPECT_EQ(t.p.dialogs.shown[0].title, "kayıt onayı");
+    EXPECT_EQ(t.p.dialogs.shown[1].text,
+              "1 nolu pasajın bitiş notası \"taşı\" ile taşındı, yapıştırılmayı "
+              "bekliyor; pasaj kalan son notasında bitirildi.");
+    EXPECT_EQ(tablePassage(t.score(), 1), mended);
+    EXPECT_EQ(storedPassage(t.file(), 1), mended);
+    EXPECT_EQ(t.score().line(2).Count, 14);
+    EXPECT_EQ(t.kindAt(2, 14), lastLeft);
+
+    t.clickBeforeFirst();
+    ASSERT_EQ(t.score().CurrentLine.Count, 18);
+    t.w().Form_KeyPress(27);
+    t.p.dialogs.shown.clear();
+    t.p.find<QPushButton>("Command2")->click();
+    EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
+    EXPECT_EQ(storedPassage(t.file(), 1), mended);
+    int startKind = 0;
+    EXPECT_EQ(t.reopened(startKind), mended);
+    EXPECT_EQ(startKind, zeminStart);
+}
+
 // Zemin on line 2, Meyan from note 12 of line 1 to note 9 of line 3. Line 1 moved ("Bu
 // satırdaki notaları taşı") onto line 4 and File ▸ Kaydet: Meyan's start lies on line 4,
 // after its end. Meyan keeps its start and ends two notes later, as the message says;

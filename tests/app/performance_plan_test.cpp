@@ -849,9 +849,9 @@ TEST(PassagesAfterEdits, AStoredLineKeepsItsPassagesOnTheirNotesWhenThePieceIsOp
              keys(c, Qt::Key_Right, 20);
              keys(c, Qt::Key_Delete, 1);
          },
-         {1, 9, 1, 11},
+         {1, 9, 1, 20},
          {1, 15, 2, 4},
-         "1 nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı."},
+         "1 nolu pasaj bitişi silinmiş, kalan son notasında bitirildi."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,10 +4,13 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
+#include "model/file_io.h"
 #include "tests/support/scripted_dialogs.h"
 
 namespace zelmor {
@@ -323,6 +326,81 @@ TEST_F(Mp3ConversionTest, FailuresAndWhatTheUserSees) {
         EXPECT_EQ(QDir(QString::fromStdString(workingFolder())).entryList(QDir::Files).size(), 1);
         EXPECT_EQ(QDir(QString::fromStdString(programFolder())).entryList({"*.mp3"}, QDir::Files).size(), 0);
     }
+}
+
+// The system's answer to the step a case refuses.
+int refusal = 0;
+int refuseCreate(const char*, int, mode_t) {
+    errno = refusal;
+    return -1;
+}
+ssize_t refuseWrite(int, const void*, std::size_t, off_t) {
+    errno = refusal;
+    return -1;
+}
+int refuseFlush(int) {
+    errno = refusal;
+    return -1;
+}
+
+// A converted file the system refuses to take, whichever step it refuses, is named with
+// the system's reason, the MP3 of an export and the WAV of a decoding alike; an earlier
+// file of the name stays as it was and nothing is left beside it.
+TEST_F(Mp3ConversionTest, AConvertedFileTheSystemRefusesIsNamedWithItsReason) {
+    enum Step { Create, Write, Flush };
+    const struct {
+        const char* what;
+        Step step;
+        int error;
+        const char* failed;  // of the file, or of its folder for a file never made
+        const char* reason;
+    } cases[] = {
+        {"a read-only disk", Create, EROFS, "klasörüne dosya yazılamadı", "disk salt okunur"},
+        {"no permission", Create, EACCES, "klasörüne dosya yazılamadı", "bunun için izniniz yok"},
+        {"a full disk", Write, ENOSPC, "yazılamadı", "diskte yer kalmadı"},
+        {"a failing disk", Flush, EIO, "diske yazılamadı", "disk okunurken ya da yazılırken hata oldu"},
+    };
+    writeAll(source(), sineWav({.frames = 3 * 44100}));
+    exportPiece();
+    ASSERT_EQ(texts(), std::vector<std::string>{kDone});
+    const Bytes mp3 = readAll(target());
+    const std::string wav = workingFolder() + "/back.wav";
+    const Bytes earlier{'o', 'l', 'd'};
+    for (const auto& c : cases)
+        for (const bool decoding : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (decoding ? ", decoding" : ", export"));
+            const std::string file = decoding ? wav : target();
+            if (decoding) writeAll(workingFolder() + "/in.mp3", mp3);
+            writeAll(file, earlier);
+            dialogs.shown.clear();
+            refusal = c.error;
+            {
+                std::optional<CreateCallOverride> create;
+                std::optional<WriteCallOverride> write;
+                std::optional<FlushCallOverride> flush;
+                if (c.step == Create) create.emplace(refuseCreate);
+                if (c.step == Write) write.emplace(refuseWrite);
+                if (c.step == Flush) flush.emplace(refuseFlush);
+                if (decoding) {
+                    CodecConversionContext ctx = context();
+                    clsMP3Hdr reader;
+                    AcmFormatIndex f;
+                    EXPECT_FALSE(ConvertFile(ctx, reader, f, workingFolder() + "/in.mp3", wav));
+                } else {
+                    exportPiece();
+                }
+            }
+            const std::string named = c.step == Create ? workingFolder() : file;
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].text, "\"" + named + "\" " + c.failed + ": " + c.reason);
+            EXPECT_EQ(dialogs.shown[0].icon, MsgIcon::Exclamation);
+            EXPECT_EQ(readAll(file), earlier);
+            QStringList names = QDir(QString::fromStdString(workingFolder())).entryList(QDir::Files);
+            names.removeAll("in.mp3");
+            names.removeAll("eser.mp3");
+            names.removeAll("back.wav");
+            EXPECT_TRUE(names.isEmpty()) << names.join(", ").toStdString();
+        }
 }
 
 TEST_F(Mp3ConversionTest, TheFirstMatchingFormatOfTheFirstDriverIsUsed) {

@@ -3,10 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +25,7 @@
 #include "model/preferences_file.h"
 #include "tests/support/recording_piece_host.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/unwritable_folder.h"
 
 using namespace zelmor;
 namespace fs = std::filesystem;
@@ -264,6 +262,8 @@ TEST(FileReplacing, TheFileKeepsItsModeAndAReadOnlyOneIsRefusedByName) {
         EXPECT_EQ(modeOf(target), c.mode) << std::oct << c.mode;
         EXPECT_EQ(namesIn(folder.root), std::vector<std::string>{"Eser.EVD"}) << std::oct << c.mode;
         if (c.refused) {
+            // Readable again for anybody but root, whom no mode keeps from reading.
+            ::chmod(target.c_str(), 0600);
             EXPECT_EQ(readRaw(target), Bytes(5, 'e')) << std::oct << c.mode;
             ASSERT_EQ(piece.dialogs.shown.size(), 1u) << std::oct << c.mode;
             EXPECT_NE(piece.dialogs.shown[0].text.find("\"" + target.string() + "\" salt okunur"),
@@ -575,84 +575,17 @@ TEST(FileReplacing, AFailedSaveNamesItsRealCause) {
 
 namespace {
 
-// What keeps a folder from taking a new file, as a process of its own meets it.
-enum class Unwritable {
-    ReadOnlyMount,  // the folder is a read-only mount; file and folder keep their permissions
-    NoFolderWrite,  // the folder has no write permission for the user; the file has
-};
-
-bool writeTo(const std::string& file, const std::string& text) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    return ok;
-}
-
-// Mount flags a bind mount's read-only remount must keep: those the mount already has.
-unsigned long keptMountFlags(const fs::path& folder) {
-    struct statvfs st {};
-    if (::statvfs(folder.c_str(), &st) != 0) return 0;
-    unsigned long flags = 0;
-    const std::pair<unsigned long, unsigned long> kept[] = {
-        {ST_NOSUID, MS_NOSUID},   {ST_NODEV, MS_NODEV},           {ST_NOEXEC, MS_NOEXEC},
-        {ST_NOATIME, MS_NOATIME}, {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
-    for (auto [st_flag, ms_flag] : kept)
-        if (st.f_flag & st_flag) flags |= ms_flag;
-    return flags;
-}
-
-// Saves the piece at `target` from a child process that meets `how`: a user and mount
-// namespace of its own makes the folder a read-only mount there (nowhere else), or, without
-// a user mapping, leaves the user only the permission bits, as for anybody but root. Gives
-// the message the save showed ("" when it saved), or nothing when the system gives no such
-// namespace to a process and the case cannot be made.
-std::optional<std::string> saveFromAChildThatMeets(Unwritable how, const fs::path& target) {
-    const fs::path folder = target.parent_path();
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    int out[2];
-    if (::pipe(out) != 0) return std::nullopt;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        auto answer = [&](const std::string& text) {
-            const bool written =
-                ::write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-            ::_exit(written ? 0 : 1);
-        };
-        const bool readOnly = how == Unwritable::ReadOnlyMount;
-        if (::unshare(CLONE_NEWUSER | (readOnly ? CLONE_NEWNS : 0)) != 0) {
-            // Anybody but root meets the permission bits without it.
-            if (readOnly || uid == 0) ::_exit(2);
-        } else if (readOnly) {
-            if (!writeTo("/proc/self/setgroups", "deny") ||
-                !writeTo("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-                !writeTo("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1") ||
-                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-                ::mount(nullptr, folder.c_str(), nullptr,
-                        MS_REMOUNT | MS_BIND | MS_RDONLY | keptMountFlags(folder), nullptr) != 0)
-                ::_exit(2);
-        }
+// Saves the piece at `target` from a child process that meets `how`: the message the
+// save showed ("" when it saved), or nothing when the case cannot be made here.
+std::optional<std::string> saveFromAChildThatMeets(zelmor::testing::Unwritable how, const fs::path& target) {
+    return zelmor::testing::inAChildThatMeets(how, target.parent_path(), [&] {
         OpenPiece piece(target);
         piece.score.line(2).Count = 1;
         const bool saved = piece.commands.writePieceFile();
-        answer(saved                         ? std::string()
-               : piece.dialogs.shown.empty() ? "(nothing shown)"
-                                             : piece.dialogs.shown[0].text);
-    }
-    ::close(out[1]);
-    std::string told;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        told.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return std::nullopt;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "(the child failed)";
-    return told;
+        return saved                         ? std::string()
+               : piece.dialogs.shown.empty() ? std::string("(nothing shown)")
+                                             : piece.dialogs.shown[0].text;
+    });
 }
 
 }  // namespace
@@ -663,10 +596,11 @@ std::optional<std::string> saveFromAChildThatMeets(Unwritable how, const fs::pat
 TEST(FileReplacing, AFolderThatTakesNoFileIsToldOfWithTheSystemsReason) {
     const struct {
         const char* what;
-        Unwritable how;
-        int error;
-    } cases[] = {{"read-only mount", Unwritable::ReadOnlyMount, EROFS},
-                 {"folder without write permission", Unwritable::NoFolderWrite, EACCES}};
+        zelmor::testing::Unwritable how;
+        const char* reason;
+    } cases[] = {{"read-only mount", zelmor::testing::Unwritable::ReadOnlyMount, "disk salt okunur"},
+                 {"folder without write permission", zelmor::testing::Unwritable::PermissionBits,
+                  "bunun için izniniz yok"}};
     for (const auto& c : cases)
         for (const bool earlier : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (earlier ? ", over an earlier save" : ", a new name"));
@@ -676,16 +610,16 @@ TEST(FileReplacing, AFolderThatTakesNoFileIsToldOfWithTheSystemsReason) {
                 writeRaw(target, Bytes(5, 'e'));
                 ::chmod(target.c_str(), 0644);
             }
-            if (c.how == Unwritable::NoFolderWrite) ::chmod(folder.root.c_str(), 0555);
+            if (c.how == zelmor::testing::Unwritable::PermissionBits) ::chmod(folder.root.c_str(), 0555);
             const auto told = saveFromAChildThatMeets(c.how, target);
             ::chmod(folder.root.c_str(), 0755);
             if (!told) {
                 std::cout << "[ SKIPPED  ] " << c.what << ": this system gives a process no user namespace\n";
                 continue;
             }
-            EXPECT_EQ(*told, (earlier ? kEarlierSaveStands : kNothingSaved) +
-                                 ("\n\n\"" + folder.root.string() +
-                                  "\" klasörüne dosya yazılamadı: " + std::strerror(c.error)));
+            EXPECT_EQ(*told,
+                      (earlier ? kEarlierSaveStands : kNothingSaved) +
+                          ("\n\n\"" + folder.root.string() + "\" klasörüne dosya yazılamadı: " + c.reason));
             if (earlier) {
                 EXPECT_EQ(readRaw(target), Bytes(5, 'e'));
                 EXPECT_EQ(modeOf(target), 0644u);
@@ -693,6 +627,29 @@ TEST(FileReplacing, AFolderThatTakesNoFileIsToldOfWithTheSystemsReason) {
             EXPECT_EQ(namesIn(folder.root),
                       earlier ? std::vector<std::string>{"Eser.EVD"} : std::vector<std::string>{});
         }
+}
+
+// Another user's file that this user may not write is no read-only file: the save says
+// that the permission is missing, and the file stays as it was. Only root can give a file
+// away, so elsewhere the case is skipped.
+TEST(FileReplacing, AnotherUsersFileIsToldOfAsAMissingPermission) {
+    Folder folder;
+    const fs::path target = folder / "Eser.EVD";
+    writeRaw(target, Bytes(5, 'e'));
+    ::chmod(target.c_str(), 0644);
+    if (::chown(target.c_str(), 54321, 54321) != 0) {
+        std::cout << "[ SKIPPED  ] only root can give a file to another user\n";
+        return;
+    }
+    const auto told = saveFromAChildThatMeets(zelmor::testing::Unwritable::PermissionBits, target);
+    if (!told) {
+        std::cout << "[ SKIPPED  ] this system gives a process no user namespace\n";
+        return;
+    }
+    EXPECT_EQ(*told, kEarlierSaveStands +
+                         ("\n\n\"" + target.string() + "\" üzerine yazılamadı: bunun için izniniz yok"));
+    EXPECT_EQ(readRaw(target), Bytes(5, 'e'));
+    EXPECT_EQ(namesIn(folder.root), std::vector<std::string>{"Eser.EVD"});
 }
 
 TEST(LineRows, NewRowsAreBlankAlsoAfterTheTableShrank) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model/packed_io.h"
 #include "perform/plan_view.h"
 #include "tests/perform/plan_fixture.h"
@@ -151,7 +153,9 @@ TEST(PassagePositions, MarksThatNameNoSlotAreDropped) {
     EXPECT_EQ(f.passage(7).StartElement, 4);
 }
 
-TEST(RepairPassages, ALostEndShortensToThreeEntries) {
+// The marks alone, in a table that never placed the passages: a lost start or end is
+// put two entries from the end that holds.
+TEST(RepairPassages, AnEndTheTableNeverPlacedShortensToThreeEntries) {
     PlanFixture f;
     f.setLine(1, 12);
     f.setLine(2, 10);
@@ -184,6 +188,152 @@ TEST(RepairPassages, ALostEndShortensToThreeEntries) {
     EXPECT_EQ(g.passage(1).LastNote, 13);
     EXPECT_EQ(g.passage(1).EndLine, 2);
     EXPECT_EQ(g.passage(1).EndElement, 1);
+}
+
+// Elements f..f+n-1 of a line removed, their marks with them; the marks they carried.
+std::vector<PassageMarkLevels> removeRun(LineRecord& line, int f, int n) {
+    std::vector<PassageMarkLevels> removed;
+    for (int i = f; i < f + n; ++i) removed.push_back(line.PassageMarks[static_cast<std::size_t>(i)]);
+    for (int i = f; i + n <= line.Count; ++i) {
+        line.Elements[static_cast<std::size_t>(i)] = line.Elements[static_cast<std::size_t>(i + n)];
+        line.PassageMarks[static_cast<std::size_t>(i)] = line.PassageMarks[static_cast<std::size_t>(i + n)];
+    }
+    for (int i = line.Count - n + 1; i <= line.Count; ++i) {
+        line.Elements[static_cast<std::size_t>(i)] = ElementRecord{};
+        line.PassageMarks[static_cast<std::size_t>(i)] = PassageMarkLevels{};
+    }
+    line.Count = static_cast<std::uint8_t>(line.Count - n);
+    return removed;
+}
+
+// A passage whose end mark is gone ends on the last entry from its start on that lies
+// before where the table had its end; when its end waits among notes moved with "taşı",
+// before where the first of them stood. The message says whether the end was deleted or
+// moved, and a place the table never had, or one no note of the passage stands before,
+// leaves the end two entries after the start. Entering the plan view and a write outside
+// it mend alike, and the marks follow, so nothing is left to mend.
+TEST(RepairPassages, ALostEndEndsOnTheLastOfThePassagesNotesStillInPlace) {
+    struct Case {
+        const char* what;
+        // The edit after the last write; the marks of the notes it moved, if any.
+        std::function<std::vector<PassageMarkLevels>(PlanFixture&)> edit;
+        int endLine, endElement;
+        std::vector<std::string> said;
+    };
+    const std::string deleted = " nolu pasaj bitişi silinmiş, kalan son notasında bitirildi.";
+    const std::string moved =
+        " nolu pasajın bitiş notası \"taşı\" ile taşındı, yapıştırılmayı bekliyor; pasaj kalan son notasında "
+        "bitirildi.";
+    const Case cases[] = {
+        {"its last note deleted",
+         [](PlanFixture& f) {
+             removeRun(f.score.line(2), 9, 1);
+             return std::vector<PassageMarkLevels>{};
+         },
+         2,
+         8,
+         {"2" + deleted}},
+        {"its last two notes moved, the note after them comes into their place",
+         [](PlanFixture& f) { return removeRun(f.score.line(2), 8, 2); },
+         2,
+         7,
+         {"2" + moved}},
+        {"a run from inside it to the line's end moved",
+         [](PlanFixture& f) { return removeRun(f.score.line(2), 4, 7); },
+         2,
+         3,
+         {"2" + moved}},
+        {"the notes of its last line deleted",
+         [](PlanFixture& f) {
+             removeRun(f.score.line(2), 1, 10);
+             return std::vector<PassageMarkLevels>{};
+         },
+         1,
+         12,
+         {"2" + deleted}},
+        {"no note after its start left",
+         [](PlanFixture& f) {
+             removeRun(f.score.line(2), 1, 10);
+             removeRun(f.score.line(1), 10, 3);
+             return std::vector<PassageMarkLevels>{};
+         },
+         1,
+         9,
+         {"2" + deleted}},
+        {"moved while the passage before it lost its notes",
+         [](PlanFixture& f) {
+             f.score.line(1).PassageMarks[2] = f.score.line(1).PassageMarks[5] = PassageMarkLevels{};
+             return removeRun(f.score.line(2), 8, 2);
+         },
+         2,
+         7,
+         {"1 nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir.", "1" + moved}},
+        {"deleted where the table never placed it",
+         [](PlanFixture& f) {
+             f.passage(2).EndLine = f.passage(2).EndElement = 0;
+             removeRun(f.score.line(2), 9, 1);
+             return std::vector<PassageMarkLevels>{};
+         },
+         1,
+         11,
+         {"2 nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı."}},
+        {"moved where the table never placed it",
+         [](PlanFixture& f) {
+             f.passage(2).EndLine = f.passage(2).EndElement = 0;
+             return removeRun(f.score.line(2), 8, 2);
+         },
+         1,
+         11,
+         {"2 nolu pasajın bitiş notası \"taşı\" ile taşındı, yapıştırılmayı bekliyor; pasaj başlangıcına "
+          "göre "
+          "kısaltıldı."}},
+        {"the table's place before the start",
+         [](PlanFixture& f) {
+             f.passage(2).EndLine = 1;
+             f.passage(2).EndElement = 3;
+             removeRun(f.score.line(2), 9, 1);
+             return std::vector<PassageMarkLevels>{};
+         },
+         1,
+         11,
+         {"2 nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı."}},
+    };
+    for (const Case& c : cases)
+        for (const bool planView : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (planView ? ", entering the plan view" : ", before a write"));
+            // "a" on notes 2..5 of line 1, "b" from note 9 of line 1 to note 9 of line 2,
+            // placed in the table as the last write left it.
+            PlanFixture f;
+            f.setLine(1, 12);
+            f.setLine(2, 10);
+            f.setLine(3, 8);
+            f.addPassage("a", 1, 2, 1, 5);
+            f.addPassage("b", 1, 9, 2, 9);
+            ASSERT_FALSE(passagesFromMarks(f.score, f.dialogs).changes());
+            ASSERT_TRUE(f.shown().empty());
+            const std::vector<PassageMarkLevels> waiting = c.edit(f);
+            if (planView) {
+                buildPlaybackNotes(f.score, f.plan, f.dialogs);
+                (void)RepairPassages(f.score, f.plan, f.dialogs, waiting);
+                AssignPassageLevels(f.score, f.dialogs);
+            } else {
+                (void)passagesFromMarks(f.score, f.dialogs, waiting);
+            }
+            EXPECT_EQ(f.shown(), c.said);
+            const PassageRecord& b = f.passage(f.score.Header.PassageCount);
+            ASSERT_EQ(b.Name.trimmed(), "b");
+            EXPECT_EQ(b.StartLine, 1);
+            EXPECT_EQ(b.StartElement, 9);
+            EXPECT_EQ(b.EndLine, c.endLine);
+            EXPECT_EQ(b.EndElement, c.endElement);
+            EXPECT_EQ(b.LastNote, (c.endLine - 1) * f.score.line(1).Count + c.endElement);
+
+            f.dialogs.shown.clear();
+            const PieceHeader mended = f.score.Header;
+            EXPECT_FALSE(passagesFromMarks(f.score, f.dialogs).changes());
+            EXPECT_TRUE(f.shown().empty());
+            EXPECT_EQ(f.score.Header, mended);
+        }
 }
 
 TEST(RepairPassages, ShortenedRangesStayInsideTheList) {

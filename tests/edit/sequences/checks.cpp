@@ -59,7 +59,7 @@ void blankAfterCount(const LineRecord& l, const std::string& which, std::vector<
 
 // A repair the piece announced, by the passage it names.
 struct Repair {
-    enum Kind { Deleted, StartLost, EndLost, EndBeforeStart } kind;
+    enum Kind { Deleted, StartLost, EndLost, EndMoved, EndBeforeStart } kind;
     int passage;
 };
 
@@ -68,6 +68,7 @@ std::vector<Repair> repairsShown(const std::vector<std::string>& shown, std::vec
         {" nolu pasajı belirleyen notalar değiştirilmiş", Repair::Deleted},
         {" nolu pasaj başlangıcı silinmiş", Repair::StartLost},
         {" nolu pasaj bitişi silinmiş", Repair::EndLost},
+        {" nolu pasajın bitiş notası \"taşı\" ile taşındı, yapıştırılmayı bekliyor", Repair::EndMoved},
         {" nolu pasaj bitişi başlangıcından önce kalmış", Repair::EndBeforeStart},
     };
     std::vector<Repair> repairs;
@@ -490,6 +491,12 @@ void Session::checkPassages(std::vector<std::string>& out) {
         return p.missing[static_cast<std::size_t>(end)] || !present(end == 0 ? p.at.start : p.at.end);
     };
 
+    const auto waiting = [&](int mark) {
+        for (const PassageMarkLevels& levels : doc.editor().Clipboard.marks)
+            if (std::find(levels.begin(), levels.end(), mark) != levels.end()) return true;
+        return false;
+    };
+
     // Each repair the piece announced must be one of the passage it names.
     for (KnownPassage& k : known) k.repaired = {false, false};
     for (const Repair& r : repairsShown(dialogs.shown, out)) {
@@ -514,9 +521,15 @@ void Session::checkPassages(std::vector<std::string>& out) {
                 k.repaired[0] = true;
                 break;
             case Repair::EndLost:
+            case Repair::EndMoved:
                 if (!lost(k, 1))
                     out.push_back("the piece said " + p + "lost its end, but " + note(k.at.end) +
                                   " is there");
+                // Said moved exactly when its end waits among the notes moved with "taşı".
+                if (waiting(129 + static_cast<int>(i)) != (r.kind == Repair::EndMoved))
+                    out.push_back("the piece said " + p + "lost its end by " +
+                                  (r.kind == Repair::EndMoved ? "a move, but it waits nowhere"
+                                                              : "a deletion, but it waits to be pasted"));
                 k.repaired[1] = true;
                 break;
             case Repair::EndBeforeStart:
