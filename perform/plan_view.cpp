@@ -5,13 +5,13 @@
 
 namespace zelmor {
 
-void openPlan(PlanContext& c) {
+void openPlan(PlanContext& c, const std::vector<PassageMarkLevels>& waiting) {
     c.plan.band.reset();
     buildPlaybackNotes(c.score, c.plan, c.dialogs);
     c.host.passageListChanged();
     showPassage(c, 1);
     if (c.score.Header.PassageCount != 0) {
-        followRenumbering(c, RepairPassages(c.score, c.plan, c.dialogs));
+        followRenumbering(c, RepairPassages(c.score, c.plan, c.dialogs, waiting));
         c.host.passageListChanged();
     }
     SeyirYönüBul(c.plan);

@@ -123,7 +123,7 @@ bool DocumentSession::switchView(DocumentView to) {
     view_ = to;
     window_.showView(to);
     // The plan is built once its controls show: it fills them.
-    if (entersPlan) changePiece([this] { openPlan(*plan_); });
+    if (entersPlan) changePiece([this] { openPlan(*plan_, editor_.Clipboard.marks); });
     return true;
 }
 
