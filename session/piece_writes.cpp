@@ -1,6 +1,8 @@
 // The one sequence that stores the edited line and writes the piece, the question about
 // unstored edits, and the File menu's commands around them.
 
+#include <algorithm>
+
 #include "model/new_piece.h"
 #include "model/passage_levels.h"
 #include "perform/playback_notes.h"
@@ -51,8 +53,13 @@ void DocumentSession::rowsChanged(std::initializer_list<int> lines) {
     // A strip leaves the drawing state at the zoom scale; the edit scale comes back.
     canvases.state.setScale(kEditLineScale);
     // The page is composed from the strips as they are now, in whatever view: the page view
-    // shows it when the user gets there.
-    if (score_.pieceOpen()) {
+    // shows it when the user gets there. A page without the changed lines stays as it is.
+    if (!score_.pieceOpen()) {
+        window_.rowsChanged();
+        return;
+    }
+    const LineRange shown = pages_.linesOfPage(std::clamp<int>(score_.CurrentPage, 1, 20));
+    if (std::any_of(lines.begin(), lines.end(), [&](int n) { return n >= shown.first && n <= shown.last; })) {
         pages_.SayfaYaz(false, false);
         window_.pageDrawn();
     }
