@@ -296,8 +296,10 @@ std::string Steps::headerFont() {
 // A choice of the "Tercihler" window, from either view: a value of its range, now and
 // then the one it has, now and then one past its range, which changes nothing. A flag
 // takes any value but 0 as set. The choices that lines are drawn with draw every line
-// again; from the edit view that is no step of the line, as a font is none.
-std::string Steps::preference() {
+// again; from the edit view that is no step of the line, as a font is none. With `drawnAnew`
+// the choice is another value of one that lines are drawn with, mostly the lyric placement,
+// which moves the syllables of every line with verses.
+std::string Steps::preference(bool drawnAnew) {
     using P = DocumentSession::Preference;
     struct Range {
         P preference;
@@ -317,13 +319,20 @@ std::string Steps::preference() {
         {P::MouseLedgerLines, 0, 1, true, false, "ledger lines at the pointer"},
         {P::WarningSounds, 0, 1, true, false, "warning sounds"},
     };
-    const Range& r = kRanges[roll(0, static_cast<int>(std::size(kRanges)) - 1)];
+    constexpr int kLyricPlacement = 6, kLastDrawn = 6;
+    const Range& r = kRanges[!drawnAnew   ? roll(0, static_cast<int>(std::size(kRanges)) - 1)
+                             : chance(50) ? kLyricPlacement
+                                          : roll(0, kLastDrawn)];
     int& known = s.known.look.preferences[static_cast<std::size_t>(r.preference)];
-    const int value = chance(20) ? known : chance(5) ? r.hi + 1 : roll(r.lo, r.hi);
+    int value = chance(20) ? known : chance(5) ? r.hi + 1 : roll(r.lo, r.hi);
+    if (drawnAnew) value = r.lo + (known - r.lo + roll(1, r.hi - r.lo)) % (r.hi - r.lo + 1);
     const int stored = r.flag ? value != 0 : value;
     const bool changes = stored >= r.lo && stored <= r.hi && stored != known;
-    const std::string did = (s.view == View::Edit ? where() : std::string("page: ")) + "preference " +
-                            r.name + " " + std::to_string(value) + (changes ? "" : " (no change)");
+    const std::string from = s.doc.view() == DocumentView::Performance ? "page: plan, "
+                             : s.view == View::Edit                    ? where()
+                                                                       : "page: ";
+    const std::string did =
+        from + "preference " + r.name + " " + std::to_string(value) + (changes ? "" : " (no change)");
     ++s.rare["preference"];
     if (changes && r.drawn) ++s.rare["preference that lines are drawn with"];
     if (s.view == View::Edit && changes) {
@@ -341,7 +350,7 @@ std::string Steps::preference() {
         s.doc.setPreference(r.preference, value);
     }
     if (changes) known = stored;
-    s.facts.pageChanged = changes && r.drawn;
+    s.facts.pageChanged = s.facts.lookChanged = changes && r.drawn;
     return did;
 }
 

@@ -122,7 +122,7 @@ void Steps::settled(const Before& b) {
     // history keeps ten states. The state kept since its write failed goes in first.
     if (!s.diskFull) keptWritten();
     s.history.resize(static_cast<std::size_t>(s.historyAt) + 1);
-    s.history.push_back({now, s.shown, !s.diskFull});
+    s.history.push_back({now, s.shown, !s.diskFull, s.keySignatures});
     if (!s.diskFull) s.undoFailing = false;
     ++s.historyAt;
     // A newer failure keeps its own state; the one kept before is lost.
@@ -146,7 +146,7 @@ void Steps::keptWritten() {
 // A line was put into the editor: its history starts with it.
 void Steps::shownAnew() {
     s.shown = s.known.rows[static_cast<std::size_t>(s.loaded)].texts;
-    s.history = {{s.score.CurrentLine, s.shown, true}};
+    s.history = {{s.score.CurrentLine, s.shown, true, s.keySignatures}};
     s.undoFailing = false;
     s.keptAt = -1;
     s.automaticUnstored = false;
@@ -175,7 +175,7 @@ void Steps::keptAsShown() {
     const bool rewritten = withoutRedraw(state.line) != withoutRedraw(line());
     if (rewritten) s.undoFailing = false;
     if (rewritten && s.keptAt == s.historyAt) s.keptAt = -1;
-    state = {line(), s.shown, state.written || rewritten};
+    state = {line(), s.shown, state.written || rewritten, s.keySignatures};
 }
 
 // The store command.
@@ -196,9 +196,14 @@ void Steps::storeLine() {
 // holds any, answered: Yes puts the window's text into the line and stores the line
 // into its row, No brings the stored line back. The window closes either way.
 void Steps::answerTheQuestion() {
-    if (s.openWindow.kind != ShownWindow::None) ++s.rare["a window open as the line was left"];
-    if (!s.editor.lineChanged() && !s.openWindow.pending()) return;
+    if (s.openWindow.kind != ShownWindow::None || s.keyWindow.open)
+        ++s.rare["a window open as the line was left"];
+    if (!editsToStore()) return;
     const bool yes = chance(67);
+    if (s.openWindow.pending())
+        ++s.rare[yes ? "window's text stored by the question" : "window's text dropped"];
+    if (s.keyWindow.pending())
+        ++s.rare[yes ? "key signature stored by the question" : "key signature dropped by the question"];
     s.dialogs.forced = {yes ? MsgAnswer::Yes : MsgAnswer::No};
     if (yes) {
         windowTextIntoLine();
@@ -206,14 +211,19 @@ void Steps::answerTheQuestion() {
     } else {
         s.facts.restored = true;
     }
-    if (s.openWindow.pending())
-        ++s.rare[yes ? "window's text stored by the question" : "window's text dropped"];
+}
+
+bool Steps::editsToStore() const {
+    return s.view == View::Edit &&
+           (s.editor.lineChanged() || s.openWindow.pending() || s.keyWindow.pending());
 }
 
 // What the open window holds goes into the line, as its own button would put it: the
 // verses as "Manuel" does, an expression where it is, or where its handle stands when
 // it was never put down.
 bool Steps::windowTextIntoLine() {
+    // The key signature is the piece's: every line is drawn with it, none is changed.
+    if (s.keyWindow.pending()) keySignatureSaved();
     const ShownWindow& w = s.openWindow;
     if (!w.pending()) return false;
     s.facts.windowTextApplied = true;
@@ -529,7 +539,10 @@ std::string Steps::undoRedoOnce(bool undoing) {
             else
                 taken[v] = true;
         }
-    const LineRecord got = withoutRedraw(now);
+    LineRecord got = withoutRedraw(now);
+    // A state recorded before the user key signature last changed is laid out anew.
+    if (want.keySignatures != s.keySignatures && withoutLayout(got) == withoutLayout(expected))
+        got = expected;
     if (got != expected) {
         LineRecord a = got, w = expected;
         a.PassageMarks = w.PassageMarks = {};
@@ -718,7 +731,7 @@ std::string Steps::pick() {
         {5, &Steps::letterKey},
         {3, &Steps::syllableEntry},
         {4, &Steps::expression},
-        {4, &Steps::ornament},
+        {5, &Steps::ornament},
         {4, &Steps::slider},
         {1, &Steps::endBar},
         {1, &Steps::save},
@@ -730,6 +743,8 @@ std::string Steps::pick() {
         {2, &Steps::preference},
         {1, &Steps::fullDisk},
         {3, &Steps::windowButton},
+        {2, &Steps::keySignature},
+        {1, &Steps::failingSave},
     };
     static const Weighted kPage[] = {
         {10, &Steps::showLine},
@@ -751,6 +766,9 @@ std::string Steps::pick() {
         {1, &Steps::lyricBlock},
         {1, &Steps::saveAs},
         {2, &Steps::moveStartBelowEnd},
+        {3, &Steps::planPreference},
+        {2, &Steps::planMarkingLeft},
+        {1, &Steps::failingSave},
     };
     const bool edit = s.view == View::Edit;
     const Weighted* table = edit ? std::begin(kEdit) : std::begin(kPage);

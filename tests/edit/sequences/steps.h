@@ -72,6 +72,8 @@ struct Steps {
     void storeLine();
     void answerTheQuestion();
     bool windowTextIntoLine();
+    // The line shown or a window of the edit view holds edits a question or a save would store.
+    bool editsToStore() const;
     std::string chooseLine(int k);
     void leftEditView(const std::string& did);
 
@@ -106,6 +108,9 @@ struct Steps {
     std::string takeBackChoice();
     std::string putDownArmed();
     std::string windowButton();
+    std::string keySignature();
+    void keySignatureSaved();
+    std::string userKeyIntoLine();
     std::string slider();
     std::string endBar();
     std::string fullDisk();
@@ -137,11 +142,20 @@ struct Steps {
     std::string titles();
     std::string lyricBlock();
     std::string headerFont();
-    std::string preference();
+    std::string preference() { return preference(false); }
+    std::string preference(bool drawnAnew);
 
     // --- The performance view -----------------------------------------------------------------
+    int lineWithNotes(int from, int to);
+    int clickableElement(int l);
+    void clickOnPreview(int l, int e);
+    void giveUpMarking();
+    void previewShowsStrips(const std::string& when);
+    std::string planClick();
     std::string markPassage();
     std::string planListButton();
+    std::string planPreference();
+    std::string planMarkingLeft();
 
     // --- The File menu ------------------------------------------------------------------------
     std::string save();
@@ -151,6 +165,7 @@ struct Steps {
     std::string reopen() { return reopen(false); }
     std::string reopen(bool notSavedFirst);
     std::string pasteThenReopen();
+    std::string failingSave();
 };
 
 }  // namespace zelmor::sequences

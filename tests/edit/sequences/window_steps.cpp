@@ -1,7 +1,9 @@
-// The steps of the edit view's windows: the verse window, the expression window and the
-// ornament window with its menu, each opened on the line shown, and their buttons.
+// The steps of the edit view's windows: the verse window, the expression window, the
+// ornament window with its menu and the user key signature window, each opened on the line
+// shown, and their buttons.
 
 #include "edit/key_codes.h"
+#include "edit/pen_palette.h"
 #include "edit/syllables.h"
 #include "tests/edit/sequences/steps.h"
 
@@ -91,6 +93,11 @@ std::string Steps::verseButton() {
                         " element " + std::to_string(i) + " of " + std::to_string(int(line().Count)));
                 break;
             }
+        }
+        // The syllables as "Otomatik" linked them, stored at once now and then.
+        if (chance(35)) {
+            storeLine();
+            return std::string(name) + ", Kaydet";
         }
     }
     return std::string(name) + (refused ? " refused, VAZGEÇ" : "");
@@ -293,6 +300,103 @@ std::string Steps::windowButton() {
         default:
             return {};
     }
+}
+
+// The user key signature window: opened from the menu, or by the key signature list's entry
+// of the user's own answered "Evet"; a few of its degrees moved, now and then all cleared
+// with TEMİZLE; then KAYDET or VAZGEÇ, or it stays open while the user goes on (the
+// question of leaving the line or the view, or a save, then takes what it holds). A window
+// left open is taken up again by this step.
+std::string Steps::keySignature() {
+    std::string did = where() + "user key signature window";
+    ShownKeyWindow& w = s.keyWindow;
+    if (!w.open) {
+        const KnownLook& look = s.known.look;
+        w.open = true;
+        w.komas = w.opened = look.userKeyDefined ? look.userKomas : std::array<int, 7>{};
+        if (chance(50)) {
+            s.doc.openKeySignatureWindow();
+        } else {
+            // The list asks whether to define the signature, or to change the one defined.
+            s.dialogs.forced = {MsgAnswer::Yes};
+            s.doc.chooseKeySignature(kUserKeySignatureCode);
+            s.dialogs.forced.clear();
+            did += " from the key signature list";
+        }
+        if (!s.doc.windows().keySignature) {
+            problem(did + " did not open");
+            w = {};
+            return did;
+        }
+    } else {
+        did += " left open";
+    }
+    // A bar moved up gives its degree sharps, down flats, as many komas as it stands away
+    // from the middle.
+    for (int m = roll(0, 3); m > 0; --m) {
+        const int degree = roll(1, 7), komas = roll(-8, 8);
+        s.doc.moveKeyDegree(degree, -komas);
+        w.komas[static_cast<std::size_t>(degree - 1)] = komas;
+        did += ", degree " + std::to_string(degree) + " to " + std::to_string(komas);
+    }
+    if (chance(15)) {
+        s.doc.clearKeyDegrees();
+        w.komas = {};
+        did += ", TEMİZLE";
+    }
+    const int button = roll(1, 100);
+    if (button <= 35) {
+        ++s.rare["key signature window left open"];
+        return did + ", left open";
+    }
+    if (button <= 50) {
+        s.doc.closeKeySignatureWindow();
+        w = {};
+        return did + ", VAZGEÇ";
+    }
+    // KAYDET: a change of the piece, not of the line, as a font is: no step of the line.
+    const Before b = beforeChoice ? *beforeChoice : before();
+    if (beforeChoice) s.shown = shownBeforeChoice;
+    beforeChoice.reset();
+    const bool changed = s.editor.lineChanged();
+    s.doc.saveKeySignature();
+    keySignatureSaved();
+    w = {};
+    if (s.doc.windows().keySignature) problem(did + ": KAYDET left the window open");
+    if (s.undo.UndoSlot != b.slot) problem(did + ": KAYDET took an undo step");
+    if (s.editor.lineChanged() != changed)
+        problem(did + ": KAYDET" + (changed ? " put out" : " lit") + " \"!\"");
+    // The line shown is laid out anew with it: the state an undo comes back to.
+    keptAsShown();
+    did += ", KAYDET";
+    if (chance(50)) did += userKeyIntoLine();
+    return did;
+}
+
+// What the key signature window holds is now the piece's: every line is laid out and drawn
+// with it, in every view.
+void Steps::keySignatureSaved() {
+    KnownLook& look = s.known.look;
+    look.userKeyDefined = true;
+    look.userKomas = s.keyWindow.komas;
+    ++s.keySignatures;
+    s.facts.fontChanged = s.facts.lookChanged = s.facts.pageChanged = true;
+    ++s.rare["user key signature saved"];
+}
+
+// The user's own key signature chosen in the list ("Hayır" to changing it) and written at the
+// line's end from the pen palette, so that the lines show what it holds.
+std::string Steps::userKeyIntoLine() {
+    if (!s.known.look.userKeyDefined || line().Count >= kMaxLineElements) return {};
+    s.dialogs.forced = {MsgAnswer::No};
+    s.doc.chooseKeySignature(kUserKeySignatureCode);
+    s.dialogs.forced.clear();
+    if (s.doc.windows().keySignature) problem(where() + "\"Hayır\" opened the user key signature window");
+    const int count = line().Count;
+    act([&] { s.doc.pressOnPenPalette(0, 1, 0, 195, 45); });
+    if (line().Count != count + 1) problem(where() + "the pen palette wrote no user key signature");
+    ++s.rare["user key signature put on a line"];
+    return ", the user key signature put on the line";
 }
 
 }  // namespace zelmor::sequences
