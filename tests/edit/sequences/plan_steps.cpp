@@ -196,7 +196,7 @@ std::string Steps::planMarkingLeft() {
     if (!s.doc.switchView(DocumentView::Performance)) return "page: plan refused";
     if (s.plan.band) problem("the performance view opened with a band over the preview");
     giveUpMarking();
-    std::string did = "page: plan,";
+    std::string did = "page: plan";
     const int count = s.score.Header.PassageCount;
     switch (count > 0 ? roll(0, 2) : roll(0, 1)) {
         case 0:
@@ -212,7 +212,7 @@ std::string Steps::planMarkingLeft() {
                 c.plan.PasajListesi.current = k - 1;
                 PasajListesi_Click(c);
             });
-            did += " passage " + std::to_string(k) + " chosen in the list";
+            did += ", passage " + std::to_string(k) + " chosen in the list";
             break;
         }
     }
