@@ -81,7 +81,13 @@ LineRecord withoutLayout(LineRecord line) {
     for (ElementRecord& e : line.Elements) {
         e.X = 0;
         if (e.Kind == kKeySignatureKind) e.Width = 0;
+        // The points a curve's handle stands at follow the notes it joins.
+        for (SlurLayer& layer : e.Slur) layer.Handle = 0;
+        e.Triplet.Handle = 0;
+        e.SlurContinuation.Handle = 0;
     }
+    line.SpacingStep = 0;
+    line.DotGap = 0;
     return line;
 }
 

@@ -175,8 +175,9 @@ KnownTexts visible(KnownTexts texts);
 // A line without its texts, its passage marks, the fields a store works out and the
 // marks a drawing leaves.
 LineRecord contentOf(const LineRecord& line);
-// A line without what its layout works out from outside it (a font, the user key
-// signature): where each element stands, and how wide a key signature is.
+// A line without what its layout works out, which a font or the user key signature changes:
+// where each element and the handles of its curves stand, how wide a key signature is, the
+// layout's working values.
 LineRecord withoutLayout(LineRecord line);
 
 struct KnownLine {

@@ -743,7 +743,7 @@ std::string Steps::pick() {
         {2, &Steps::preference},
         {1, &Steps::fullDisk},
         {3, &Steps::windowButton},
-        {2, &Steps::keySignature},
+        {3, &Steps::keySignature},
         {1, &Steps::failingSave},
     };
     static const Weighted kPage[] = {

@@ -345,11 +345,11 @@ std::string Steps::keySignature() {
         did += ", TEMİZLE";
     }
     const int button = roll(1, 100);
-    if (button <= 35) {
+    if (button <= 45) {
         ++s.rare["key signature window left open"];
         return did + ", left open";
     }
-    if (button <= 50) {
+    if (button <= 60) {
         s.doc.closeKeySignatureWindow();
         w = {};
         return did + ", VAZGEÇ";
