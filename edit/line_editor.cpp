@@ -46,7 +46,7 @@ void LineEditor::resettle() { settled_ = withoutHighlight(score_.CurrentLine); }
 
 bool LineEditor::lineChanged() const {
     // The line as last settled: a choice waiting for its press is no edit yet.
-    return line_ >= 1 && score_.pieceOpen() && !sameAsSeen(settled_, clean_);
+    return line_ >= 1 && score_.pieceOpen() && (unwritten_ || !sameAsSeen(settled_, clean_));
 }
 
 void LineEditor::showMark() {
@@ -154,6 +154,7 @@ void LineEditor::load(int line, bool showCursor) {
     undo_.YEDEKLE(l);
     resettle();
     clean_ = settled_;
+    unwritten_ = false;
     showMark();
 }
 
@@ -181,6 +182,13 @@ void LineEditor::stored() {
     // The store worked out the pitches and durations and may have mended passage marks:
     // not an edit of the user's, but the line an undo of the next change comes back to.
     clean_ = settled_;
+    unwritten_ = false;
+    keepAsShown();
+}
+
+void LineEditor::storeFailed() {
+    if (line_ < 1) return;
+    unwritten_ = lineChanged();
     keepAsShown();
 }
 
@@ -193,6 +201,7 @@ void LineEditor::dropEdits() {
     viewHost_.lineSlidersFollow(score_.CurrentLine);
     resettle();
     clean_ = settled_;
+    unwritten_ = false;
     showMark();
 }
 

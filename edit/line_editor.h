@@ -119,6 +119,10 @@ class LineEditor {
     // stored state (its worked-out pitches and durations too), the state an undo of the
     // next change comes back to, and no edit.
     void stored();
+    // The line went into its row but the piece could not be written: edits it had stay
+    // edits until a write takes them or they are dropped, even when the line comes back to
+    // the state last written, since its row holds a newer one.
+    void storeFailed();
     // The edits are dropped (the question answered "Hayır"): the row comes back.
     void dropEdits();
     // The cursor drawn on the element it stands at, the line drawn.
@@ -169,6 +173,8 @@ class LineEditor {
     // The line at the last settle and at the last drawing, and the state it was shown or
     // last stored in, each without the one-drawing marks.
     LineRecord settled_{}, drawn_{}, clean_{};
+    // The row holds edits of the line that no write of the piece took.
+    bool unwritten_ = false;
 };
 
 // Two lines that store the same bytes: the one-drawing highlight of changed elements aside.

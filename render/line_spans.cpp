@@ -431,13 +431,10 @@ void LineRenderer::triplets(const LineScale& sc, CurveSelection seçilen) {
     Canvas& c = target(sc);
     const LineRecord& ln = line();
     const int count = std::min<int>(ln.Count, kElementSlots - 1);
-    if (!sc.zoom) {
-        CanvasFont f = c.font();
-        const CanvasFont f3 = headerFont(3, 1.0);
-        f.name = f3.name;
-        f.size = f3.size;
-        c.setFont(f);
-    }
+    // The figure is in font #3 whole, its face too: the face the canvas has is what the last
+    // text drawn on it left, and a line looks the same wherever it is drawn (the edit canvas,
+    // a neighbour panel).
+    if (!sc.zoom) c.setFont(headerFont(3, 1.0));
     const bool curved = curvedTriplets(score_.Header);
     for (int i = 1; i <= count; ++i) {
         const ElementRecord& a = ln.Elements[i];

@@ -84,7 +84,7 @@ bool DocumentSession::storeLine() {
         }
     } else {
         // The line is not in the file: it keeps its mark, and no "stored" tones play.
-        lineEditor_.keepAsShown();
+        lineEditor_.storeFailed();
         drawEditedLine();
     }
     window_.focusEditCanvas();
@@ -109,7 +109,7 @@ bool DocumentSession::savePiece(const std::string& path) {
     if (saved)
         lineEditor_.stored();
     else
-        lineEditor_.keepAsShown();
+        lineEditor_.storeFailed();
     if (view_ == DocumentView::Edit) drawEditedLine();
     return saved;
 }

@@ -659,6 +659,27 @@ TEST_F(LineRendererTest, TripletsCurvedOrSquareAndOneThatRunsPastTheLine) {
     EXPECT_TRUE(dark(edit((xa + xb) / 2 + 20, 45)));  // the bracket across at y 45
 }
 
+// The triplet figure is in font #3 whole, whatever face the last text drawn on the canvas
+// left it in: a line looks the same wherever it is drawn, as the line shown or as a
+// neighbour drawn after another line's expressions.
+TEST_F(LineRendererTest, TheTripletFigureIsTheSameWhateverTheCanvasDrewBefore) {
+    for (int i = 0; i < 3; ++i) add(12, 8, 'p');
+    el(1).Triplet.Marker = 1, el(2).Triplet.Marker = 2, el(3).Triplet.Marker = 3;
+    el(3).Triplet.Curve = 0.3f;
+    for (const Bool16 curved : {kTrue, kFalse}) {
+        SCOPED_TRACE(curved ? "curved" : "square");
+        score.Header.TripletOption = curved;
+        picture1.setFontBold(false);
+        picture1.setFontItalic(false);
+        drawEdit();
+        const QImage plain = picture1.image();
+        picture1.setFontBold(true);
+        picture1.setFontItalic(true);
+        drawEdit();
+        EXPECT_EQ(picture1.image(), plain);
+    }
+}
+
 // A mark that joins elements takes the heads of the elements it joins, whatever element
 // the line ends with: a small note at the end leaves each mark as it was, pixel for pixel,
 // at both scales.

@@ -1,6 +1,7 @@
 // The line editor inside the document session: every change of the line is one undo step
 // that lights the mark, and the line is left, chosen and stored by the session's rules.
 
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -244,6 +245,51 @@ TEST_F(LineEditing, AnUndoAfterAStoreBringsBackTheLineAsItWasStored) {
     EXPECT_FALSE(editor.lineChanged()) << "back to the line as stored";
     doc.redo();
     EXPECT_EQ(line().Count, 4);
+}
+
+// A store whose write fails leaves the line's edits as edits: its row holds them and the
+// piece's file does not, so "!" stays lit though the line comes back to what the file holds
+// (by an undo, or by an edit that takes the change back), and leaving the line asks; "Evet"
+// then writes the line as it is shown. A folder standing at the piece's name makes the
+// write fail, for root too.
+TEST_F(LineEditing, EditsThatAFailedWriteMissedStayEditsUntilAWriteTakesThem) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        std::function<void(LineEditing&)> takeBack;
+    } cases[] = {
+        {"GERİ AL", [](LineEditing& t) { t.doc.undo(); }},
+        {"Delete", [](LineEditing& t) { t.key(vk::Delete); }},
+    };
+    const fs::path piece = path("eser.EVD"), aside = path("kenarda");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        line() = LineRecord{};
+        add(note(10, 4));
+        for (PassageMarkLevels& m : line().PassageMarks) m.fill(0);
+        show(3);
+        ASSERT_TRUE(doc.storeLine());
+        const LineRecord written = line();
+        key(vk::Space);
+        fs::rename(piece, aside);
+        fs::create_directory(piece);
+        EXPECT_FALSE(doc.storeLine());
+        EXPECT_EQ(score.line(3).Count, 2) << "the row holds the edit";
+        c.takeBack(*this);
+        ASSERT_TRUE(sameStoredContent(line(), written)) << "the line is the one the file holds";
+        EXPECT_TRUE(editor.lineChanged()) << "but not the one its row holds";
+        EXPECT_TRUE(window.mark);
+        fs::remove(piece);
+        fs::rename(aside, piece);
+        dialogs.shown.clear();
+        EXPECT_TRUE(leave(MsgAnswer::Yes));
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(readFileAtMost(piece.string(), kLargestPieceBytes, bytes).ok());
+        auto file = std::make_unique<LoadedPiece>();
+        ASSERT_TRUE(parsePieceBytes(bytes, *file).ok());
+        EXPECT_EQ(file->Lines[3].Count, 1) << "the line as shown went into the file";
+        EXPECT_FALSE(doc.pieceChanged());
+    }
 }
 
 // The saves the File menu makes write what the window shows, the unstored edits of the

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "edit/line_commands.h"
 #include "edit/line_editor.h"
@@ -225,10 +226,13 @@ std::vector<std::string> Session::check() {
         if (m.find("mükerrer atama") != std::string::npos) out.push_back("the piece said: " + m);
 
     // 3. "!" is lit exactly when the line shown differs from its row (a choice waiting for
-    // its press is no edit yet); the line shown holds the verses and expressions the user
-    // gave it. No window of the edit view outlives it.
+    // its press is no edit yet), or its row holds it but the piece's file could not take it;
+    // the line shown holds the verses and expressions the user gave it. No window of the edit
+    // view outlives it.
+    if (view != View::Edit || !editor.lineChanged()) storeUnwritten = false;
     const bool differs = asSeen(score.CurrentLine) != asSeen(score.line(loaded));
-    if (view == View::Edit && !editor.placementWaiting() && editor.lineChanged() && !differs)
+    if (view == View::Edit && !editor.placementWaiting() && editor.lineChanged() && !differs &&
+        !storeUnwritten)
         out.push_back(
             "\"!\" is lit but the edited line is its row " + std::to_string(loaded) + " (" +
             fieldsThatDiffer(withoutHighlight(score.CurrentLine), withoutHighlight(score.line(loaded))) +
@@ -250,6 +254,16 @@ std::vector<std::string> Session::check() {
         out.push_back("a window of the edit view is still open on the page");
         openWindow = {};
     }
+    if (view == View::Edit && windowsOpen.keySignature.has_value() != keyWindow.open) {
+        out.push_back(std::string("the user key signature window is ") +
+                      (keyWindow.open ? "closed" : "open") + " where the user has it " +
+                      (keyWindow.open ? "open" : "closed"));
+        keyWindow = {};
+    }
+    // The band the performance view drew over the preview goes with the view.
+    if (doc.view() != DocumentView::Performance && plan.band)
+        out.push_back("the performance view's band over lines " + std::to_string(plan.band->startLine) +
+                      ".." + std::to_string(plan.band->endLine) + " is left after the view");
     if (view == View::Edit) {
         const KnownTexts t = visible(textsOf(score.CurrentLine));
         if (t != visible(shown)) {
@@ -308,6 +322,10 @@ std::vector<std::string> Session::check() {
     if (!facts.copyWritten.empty())
         for (const std::string& d : compareWithFile(known, readAll(facts.copyWritten)))
             out.push_back("the copy written by \"Farklı kaydet\": " + d);
+    // A save that goes in after one that failed writes what the user has.
+    if (facts.savedAfterFailure)
+        for (const std::string& d : compareWithFile(known, readAll(piecePath)))
+            out.push_back("the save after a failed one: " + d);
     if (std::filesystem::absolute(score.PieceFilePath) != std::filesystem::absolute(piecePath))
         out.push_back("the piece is bound to " + score.PieceFilePath + " now");
     if (facts.saved)
@@ -325,25 +343,24 @@ std::vector<std::string> Session::check() {
     }
     // Only a write of the piece's own file is a save of it: a copy leaves the piece as
     // changed as it was.
-    if (facts.saved && facts.copyWritten.empty()) knownAtSave = known;
+    if (facts.saved && facts.copyWritten.empty()) {
+        knownAtSave = known;
+        saveFailedSince = false;
+    }
     checkPieceChanged(out);
     return out;
 }
 
 void Session::checkRows(std::vector<std::string>& out, bool everyRow) {
     const int last = everyRow ? kLineCapacity : kLinesInPlay;
-    // A new font, or texts put in by the question, lay lines out anew: where each element
-    // stands is the layout's business, what the line holds stays.
+    // A new font or user key signature, or texts put in by the question, lay lines out anew:
+    // the layout is theirs, what the line holds stays.
     const bool relaidOut = facts.fontChanged || facts.windowTextApplied;
-    auto placesLeftOut = [](LineRecord l) {
-        for (ElementRecord& e : l.Elements) e.X = 0;
-        return l;
-    };
     for (int r = 1; r <= last && out.size() < 12; ++r) {
         const LineRecord& row = score.line(r);
         KnownLine& k = known.rows[static_cast<std::size_t>(r)];
         const LineRecord content = contentOf(row);
-        if (relaidOut && content != k.content && placesLeftOut(content) == placesLeftOut(k.content))
+        if (relaidOut && content != k.content && withoutLayout(content) == withoutLayout(k.content))
             k.content = content;
         if (content != k.content) {
             out.push_back(name("line", r) + " " + differenceOf(content, k.content));
@@ -359,13 +376,13 @@ void Session::checkRows(std::vector<std::string>& out, bool everyRow) {
 
 void Session::checkStrips(std::vector<std::string>& out) {
     // The preview strips show the rows as they are: a strip drawn afresh now is the strip
-    // there. After a font, every line of the piece; else one line now and then. The check
-    // leaves the canvases as it found them.
+    // there. After a change of what every line is drawn with, every line of the piece; else
+    // one line now and then. The check leaves the canvases as it found them.
     std::vector<int> rows;
     for (int r = 1; r <= kLinesInPlay; ++r)
         if (score.line(r).Count > 0) rows.push_back(r);
     if (rows.empty()) return;
-    if (!facts.fontChanged) {
+    if (!facts.fontChanged && !facts.lookChanged) {
         if (roll(stripDice, 1, 4) != 1) return;
         rows = {rows[static_cast<std::size_t>(roll(stripDice, 0, static_cast<int>(rows.size()) - 1))]};
     }
@@ -401,9 +418,15 @@ void Session::checkStrips(std::vector<std::string>& out) {
 void Session::checkPageAgainstOutput(std::vector<std::string>& out) {
     // The page the page view shows is the page JPG, BMP and the printer put out. Composing
     // the output draws every line of the page again, so after a change of what the page
-    // shows, and now and then besides; the check leaves the drawing scale as it found it.
-    if (view != View::Page || doc.view() != DocumentView::Page) return;
-    if (!facts.pageChanged && !facts.fontChanged && roll(stripDice, 1, kPageCheckEvery) != 1) return;
+    // shows (made in another view, once the page view shows again), and now and then
+    // besides; the check leaves the drawing scale as it found it.
+    const bool changed = facts.pageChanged || facts.fontChanged || facts.lookChanged;
+    if (view != View::Page || doc.view() != DocumentView::Page) {
+        pageCheckOwed |= changed;
+        return;
+    }
+    const bool owed = std::exchange(pageCheckOwed, false);
+    if (!changed && !owed && roll(stripDice, 1, kPageCheckEvery) != 1) return;
     const LineScale& scale = doc.canvases.state.scale();
     const QImage& output = doc.composeOutputPage();
     const PageInkDifference d =
@@ -465,9 +488,9 @@ void Session::checkNeighbourPanels(std::vector<std::string>& out) {
 void Session::checkPieceChanged(std::vector<std::string>& out) {
     // Unstored edits of the line shown or of its open window, or anything the piece holds
     // otherwise than the last save of its own file left it.
-    const bool unstored = view == View::Edit && (reminder || openWindow.pending());
+    const bool unstored = view == View::Edit && (reminder || openWindow.pending() || keyWindow.pending());
     const bool expected = unstored || !sameWhenWritten(known, knownAtSave);
-    if (doc.pieceChanged() == expected) return;
+    if (doc.pieceChanged() == expected || (!expected && saveFailedSince)) return;
     out.push_back(std::string("the piece ") + (expected ? "is not" : "is") + " told changed, where " +
                   (unstored   ? "the line shown holds unstored edits"
                    : expected ? "the session changed it since it was saved"

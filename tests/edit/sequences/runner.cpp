@@ -67,6 +67,13 @@ const std::vector<std::string>& rareStepsEverySeedMeets() {
         "expression window left open",
         "a window open as the line was left",
         "window's text stored by the question",
+        "user key signature saved",
+        "key signature stored by the question",
+        "preference in the performance view",
+        "the performance view left with a band",
+        "Kaydet that failed",
+        "Dosya/Kaydet that failed",
+        "a save after one that failed",
     };
     return steps;
 }

@@ -77,6 +77,20 @@ LineRecord contentOf(const LineRecord& line) {
     return l;
 }
 
+LineRecord withoutLayout(LineRecord line) {
+    for (ElementRecord& e : line.Elements) {
+        e.X = 0;
+        if (e.Kind == kKeySignatureKind) e.Width = 0;
+        // The points a curve's handle stands at follow the notes it joins.
+        for (SlurLayer& layer : e.Slur) layer.Handle = 0;
+        e.Triplet.Handle = 0;
+        e.SlurContinuation.Handle = 0;
+    }
+    line.SpacingStep = 0;
+    line.DotGap = 0;
+    return line;
+}
+
 KnownLook lookOf(const PieceHeader& h) {
     KnownLook k;
     k.preferences = {h.TripletOption != 0, h.LineStyles.Syllable,     h.LineStyles.Saz,
@@ -84,6 +98,8 @@ KnownLook lookOf(const PieceHeader& h) {
                      h.LyricPlacement,     h.ReturnToNormalMode != 0, h.MouseLedgerLines != 0,
                      h.WarningSounds != 0};
     for (std::size_t f = 0; f < k.fonts.size(); ++f) k.fonts[f] = fontChoiceOf(h.Fonts[f]);
+    k.userKeyDefined = h.UserKey.Defined.raw() == "*";
+    for (std::size_t d = 0; d < 7; ++d) k.userKomas[d] = h.UserKey.Komas[d];
     for (std::size_t p = 0; p < 20; ++p) {
         const PageRecord& r = h.Pages[p];
         k.pages[p] = {r.TopY, r.LineSpacing, r.FirstLine, {}};
@@ -103,6 +119,12 @@ std::string differenceOf(const KnownLook& got, const KnownLook& want) {
               << " is known;";
     for (std::size_t f = 0; f < got.fonts.size(); ++f)
         if (!(got.fonts[f] == want.fonts[f])) d << " font " << f + 1 << " is not the one chosen;";
+    if (got.userKeyDefined != want.userKeyDefined)
+        d << " the user key signature is " << (got.userKeyDefined ? "" : "not ") << "defined;";
+    for (std::size_t k = 0; k < 7; ++k)
+        if (got.userKomas[k] != want.userKomas[k])
+            d << " the user key signature gives degree " << k + 1 << " " << got.userKomas[k]
+              << " komas where " << want.userKomas[k] << " are known;";
     for (std::size_t p = 0; p < 20; ++p) {
         const KnownPage &a = got.pages[p], &b = want.pages[p];
         if (a.top != b.top || a.spacing != b.spacing || a.first != b.first)
@@ -216,7 +238,10 @@ void QuietWindow::passagesRenumbered(const PassageRenumbering& renumbering) {
         for (LineState& state : s_.history) renumbering.apply(state.line);
 }
 
-void QuietWindow::editWindowsClosed() { s_.openWindow = {}; }
+void QuietWindow::editWindowsClosed() {
+    s_.openWindow = {};
+    s_.keyWindow = {};
+}
 
 bool ShownWindow::pending() const {
     auto trimmed = [](std::array<std::string, 4> boxes) {
@@ -255,7 +280,9 @@ Session::Session(std::uint64_t seed, std::filesystem::path folder)
     // The window's start: its canvases and pictures, then the undo file.
     doc.makeViewCanvases(QColor(223, 223, 187));
     doc.makeStartPictures(QColor(223, 223, 187));
-    piecePath = folder_ / "dizi.EVD";
+    // The piece in a folder of its own, which a save that must fail can find taken by a file.
+    std::filesystem::create_directory(folder_ / "eser");
+    piecePath = folder_ / "eser" / "dizi.EVD";
     if (auto opened = undo.open((folder_ / "temp.001").string()); !opened.ok())
         throw std::runtime_error(opened.error());
 }

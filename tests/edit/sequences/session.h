@@ -175,6 +175,10 @@ KnownTexts visible(KnownTexts texts);
 // A line without its texts, its passage marks, the fields a store works out and the
 // marks a drawing leaves.
 LineRecord contentOf(const LineRecord& line);
+// A line without what its layout works out, which a font or the user key signature changes:
+// where each element and the handles of its curves stand, how wide a key signature is, the
+// layout's working values.
+LineRecord withoutLayout(LineRecord line);
 
 struct KnownLine {
     LineRecord content;
@@ -214,11 +218,14 @@ struct KnownPage {
 };
 
 // What the piece holds besides its lines, texts and passages, as the user set it: the
-// preferences (by DocumentSession::Preference), the fonts, the pages' places, where the
-// lyric blocks stand and the gaps after the lines.
+// preferences (by DocumentSession::Preference), the fonts, the user key signature (whether
+// one was saved, and the komas of its seven degrees, sharper above 0), the pages' places,
+// where the lyric blocks stand and the gaps after the lines.
 struct KnownLook {
     std::array<int, 10> preferences{};
     std::array<FontChoice, 7> fonts{};
+    bool userKeyDefined = false;
+    std::array<int, 7> userKomas{};
     std::array<KnownPage, 20> pages{};
     std::array<std::pair<int, int>, 6> lyricAt{};
     std::array<int, 256> gaps{};
@@ -265,12 +272,24 @@ struct ShownWindow {
     bool pending() const;
 };
 
+// The user key signature window as the user knows it, open beside the other windows of the
+// edit view: the komas of its seven degrees as it opened and as moved since.
+struct ShownKeyWindow {
+    bool open = false;
+    std::array<int, 7> komas{}, opened{};
+    // Degrees moved and not yet saved: leaving them is leaving an edit.
+    bool pending() const { return open && komas != opened; }
+};
+
 // One state of the edited line in the session's own record of its history.
 struct LineState {
     LineRecord line;
     KnownTexts texts;
     // The undo file holds this state: its write did not fail, or a later one mended it.
     bool written = true;
+    // How many user key signatures had been saved when it was recorded: a state of an
+    // earlier one comes back laid out with the new one.
+    int keySignatures = 0;
 };
 
 // What a step did that the checks need to know.
@@ -289,14 +308,20 @@ struct StepFacts {
     std::string copyWritten;
     // Moved notes pasted back with their passage marks: (identity, mark) pairs.
     std::set<std::pair<Tag, int>> pastedMarks;
-    // A font changed: every line is laid out anew in it.
+    // A font or the user key signature changed: every line is laid out anew in it.
     bool fontChanged = false;
+    // Something every line is drawn with changed (a font, a preference, the user key
+    // signature), in whatever view: every preview strip is compared with a fresh drawing.
+    bool lookChanged = false;
     // Something the page shows or its output prints changed (a font, a preference, a title,
     // a lyric block, the page's places): the page is compared with its output after it, and
     // the edit view's panels with their lines.
     bool pageChanged = false;
     // The question or a save put an open window's text into the line, which lays it out.
     bool windowTextApplied = false;
+    // A save of the piece's own file went in after one that failed: the file holds what the
+    // session knows of the piece.
+    bool savedAfterFailure = false;
     // What broke while the step ran (the undo steps of each action, the undo itself).
     std::vector<std::string> problems;
 };
@@ -349,8 +374,9 @@ class Session {
     DocumentSession doc;
     LineEditor& editor;
     PieceCommands& commands;
-    // The window of the edit view the user has open.
+    // The window of the edit view the user has open, and the user key signature window.
     ShownWindow openWindow;
+    ShownKeyWindow keyWindow;
     // Which preview strips the checks draw afresh to compare; apart from the steps' dice,
     // so that a check changes no step.
     Dice stripDice;
@@ -371,6 +397,21 @@ class Session {
     int keptAt = -1;
     // "Otomatik" linked the syllables of the line shown since it was last stored.
     bool automaticUnstored = false;
+    // User key signatures saved so far.
+    int keySignatures = 0;
+    // A save of the piece's own file failed since the last that went in: the piece may count
+    // as changed though the session knows of no change, as the failed store worked out the
+    // line's pitches and durations and mended its passage marks, which the file lacks.
+    bool saveFailedSince = false;
+    // A save of the line shown failed: its row holds it, the piece's file does not, and "!"
+    // stays lit until a save goes in or the line is left.
+    bool storeUnwritten = false;
+    // A click on the preview began a marking, and the plan view was left before its end:
+    // the marking waits for its end on the next visit.
+    bool markingBegun = false;
+    // The page changed while another view showed: it is compared with its output page once
+    // the page view shows again.
+    bool pageCheckOwed = false;
     int chooser = 1;  // VScroll1
     int loaded = 0;   // Label4: the line in the editor, 0 on the page
     bool reminder = false;
