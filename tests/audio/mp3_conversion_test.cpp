@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "model/file_io.h"
+#include "tests/support/refused_write_step.h"
 #include "tests/support/scripted_dialogs.h"
 
 namespace zelmor {
@@ -328,26 +329,12 @@ TEST_F(Mp3ConversionTest, FailuresAndWhatTheUserSees) {
     }
 }
 
-// The system's answer to the step a case refuses.
-int refusal = 0;
-int refuseCreate(const char*, int, mode_t) {
-    errno = refusal;
-    return -1;
-}
-ssize_t refuseWrite(int, const void*, std::size_t, off_t) {
-    errno = refusal;
-    return -1;
-}
-int refuseFlush(int) {
-    errno = refusal;
-    return -1;
-}
-
 // A converted file the system refuses to take, whichever step it refuses, is named with
 // the system's reason, the MP3 of an export and the WAV of a decoding alike; an earlier
 // file of the name stays as it was and nothing is left beside it.
 TEST_F(Mp3ConversionTest, AConvertedFileTheSystemRefusesIsNamedWithItsReason) {
-    enum Step { Create, Write, Flush };
+    using Step = zelmor::testing::RefusedWriteStep::Step;
+    using enum zelmor::testing::RefusedWriteStep::Step;
     const struct {
         const char* what;
         Step step;
@@ -373,14 +360,8 @@ TEST_F(Mp3ConversionTest, AConvertedFileTheSystemRefusesIsNamedWithItsReason) {
             if (decoding) writeAll(workingFolder() + "/in.mp3", mp3);
             writeAll(file, earlier);
             dialogs.shown.clear();
-            refusal = c.error;
             {
-                std::optional<CreateCallOverride> create;
-                std::optional<WriteCallOverride> write;
-                std::optional<FlushCallOverride> flush;
-                if (c.step == Create) create.emplace(refuseCreate);
-                if (c.step == Write) write.emplace(refuseWrite);
-                if (c.step == Flush) flush.emplace(refuseFlush);
+                const zelmor::testing::RefusedWriteStep refused(c.step, c.error);
                 if (decoding) {
                     CodecConversionContext ctx = context();
                     clsMP3Hdr reader;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/file_io.h"
+#include "tests/support/refused_write_step.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/unwritable_folder.h"
 
@@ -166,21 +167,6 @@ TEST(BmpExport, AFileThatCannotBeWrittenSaysSo) {
 
 // --- A write that fails ------------------------------------------------------------------------------
 
-// The system's answer to the step a case refuses.
-int refusal = 0;
-int refuseCreate(const char*, int, mode_t) {
-    errno = refusal;
-    return -1;
-}
-ssize_t refuseWrite(int, const void*, std::size_t, off_t) {
-    errno = refusal;
-    return -1;
-}
-int refuseFlush(int) {
-    errno = refusal;
-    return -1;
-}
-
 // The page written as JPG or BMP into `path`: the message shown, "" when it was written.
 std::string exported(bool jpg, const QImage& page, const std::string& path) {
     if (!jpg) return SavePictureAsBmp(page, path);
@@ -198,7 +184,8 @@ QStringList namesIn(const QTemporaryDir& dir) {
 // file and the system's reason: a read-only disk, a missing permission, a full disk or
 // quota, a failing disk. The file of that name stays as it was and nothing is left beside it.
 TEST(ImageExport, AWriteTheSystemRefusesNamesTheSystemsReason) {
-    enum Step { Create, Write, Flush };
+    using Step = zelmor::testing::RefusedWriteStep::Step;
+    using enum zelmor::testing::RefusedWriteStep::Step;
     const struct {
         const char* what;
         Step step;
@@ -226,15 +213,9 @@ TEST(ImageExport, AWriteTheSystemRefusesNamesTheSystemsReason) {
             ASSERT_TRUE(older.open(QIODevice::WriteOnly));
             older.write("older");
             older.close();
-            refusal = c.error;
             std::string told;
             {
-                std::optional<CreateCallOverride> create;
-                std::optional<WriteCallOverride> write;
-                std::optional<FlushCallOverride> flush;
-                if (c.step == Create) create.emplace(refuseCreate);
-                if (c.step == Write) write.emplace(refuseWrite);
-                if (c.step == Flush) flush.emplace(refuseFlush);
+                const zelmor::testing::RefusedWriteStep refused(c.step, c.error);
                 told = exported(jpg, page, path);
             }
             const std::string what = "\"" + path + "\" yazılamadı: " + c.reason + ".";
