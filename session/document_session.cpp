@@ -265,8 +265,9 @@ std::optional<std::string> DocumentSession::headerFont(int fontNo, FontPicker& p
         return fontNo == 2 ? Redraw::LyricBlocks : Redraw::EveryLine;
     });
     if (refusal) return refusal;
-    // The page is shown with the lyric blocks, whatever was chosen.
-    if (fontNo == 2) drawPage(false, false);
+    // The page is shown with the lyric blocks, whatever was chosen; the change has composed
+    // it already.
+    if (fontNo == 2) switchView(DocumentView::Page);
     return std::nullopt;
 }
 

@@ -475,6 +475,18 @@ void playsFromThePlan(Piece& t, int p, const StoredPassage& at, int firstNote) {
     EXPECT_EQ(readFile(sound).size(), 44u + 2 * 33075);
 }
 
+// "Kaydet" once more says nothing and leaves the passage at `at` in the file, and a new run of
+// the program finds it there, starting on the note of kind `startKind`.
+void storedQuietlyAndFoundAgain(Piece& t, const StoredPassage& at, int startKind) {
+    t.p.dialogs.shown.clear();
+    t.p.find<QPushButton>("Command2")->click();
+    EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
+    EXPECT_EQ(storedPassage(t.file(), 1), at);
+    int kind = 0;
+    EXPECT_EQ(t.reopened(kind), at);
+    EXPECT_EQ(kind, startKind);
+}
+
 // Zemin on notes 6..12 of line 2; notes 11..13, its end among them, moved ("taşı") before
 // note 1, Esc, "Kaydet": the end now lies before the start. The start holds, the end is
 // put two notes after it and the message says so; the file, a new run and the plan view
@@ -498,13 +510,7 @@ TEST(PassagesAndCopies, AnEndPastedBeforeItsStartIsPutAfterTheStartWithAMessage)
     EXPECT_EQ(storedPassage(t.file(), 1), mended);
     EXPECT_EQ(t.kindAt(2, 9), zeminStart);
     // The line's own marks were mended with the table: a second store has nothing to say.
-    t.p.dialogs.shown.clear();
-    t.p.find<QPushButton>("Command2")->click();
-    EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
-    EXPECT_EQ(storedPassage(t.file(), 1), mended);
-    int startKind = 0;
-    EXPECT_EQ(t.reopened(startKind), mended);
-    EXPECT_EQ(startKind, zeminStart);
+    storedQuietlyAndFoundAgain(t, mended, zeminStart);
 
     t.w().Image2_Click();
     playsFromThePlan(t, 1, mended, 16 + 9);
@@ -540,13 +546,7 @@ TEST(PassagesAndCopies, AnEndMovedToAnotherLineEndsThePassageOnItsLastNoteLeft) 
     t.clickBeforeFirst();
     ASSERT_EQ(t.score().CurrentLine.Count, 18);
     t.w().Form_KeyPress(27);
-    t.p.dialogs.shown.clear();
-    t.p.find<QPushButton>("Command2")->click();
-    EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
-    EXPECT_EQ(storedPassage(t.file(), 1), mended);
-    int startKind = 0;
-    EXPECT_EQ(t.reopened(startKind), mended);
-    EXPECT_EQ(startKind, zeminStart);
+    storedQuietlyAndFoundAgain(t, mended, zeminStart);
 }
 
 // Zemin on line 2, Meyan from note 12 of line 1 to note 9 of line 3. Line 1 moved ("Bu

@@ -39,12 +39,7 @@ constexpr const char* kObstacles[] = {"a folder at its name", "its folder replac
 // the text of its open window too.
 std::string Steps::save() {
     const Before b = before();
-    bool applied = false;
-    if (editsToStore()) {
-        applied = windowTextIntoLine();
-        storingShownLine();
-        afterWindowSave();
-    }
+    const bool applied = editsIntoSave();
     s.doc.saveFile();
     // The window's text is one change of the line, before the line is stored.
     if (applied) settled(b);
@@ -57,12 +52,7 @@ std::string Steps::save() {
 std::string Steps::saveAs() {
     // Like Dosya/Kaydet, the copy holds what the window shows.
     const Before b = before();
-    bool applied = false;
-    if (editsToStore()) {
-        applied = windowTextIntoLine();
-        storingShownLine();
-        afterWindowSave();
-    }
+    const bool applied = editsIntoSave();
     const std::filesystem::path copy = s.folder() / ("kopya" + std::to_string(roll(1, 3)) + ".EVD");
     if (chance(20)) s.dialogs.saveFiles.push_back(s.score.LastDialogPath);
     s.dialogs.saveFiles.push_back(copy.string());
@@ -75,6 +65,16 @@ std::string Steps::saveAs() {
     s.copies.emplace_back(copy, readAll(copy));
     return (s.view == View::Edit ? where() : std::string("page: ")) + "Farklı kaydet as " +
            copy.filename().string();
+}
+
+// What a save of the piece puts in first, as the session knows it: the edits of the line
+// shown and the text of its open window. Whether a window's text went into the line.
+bool Steps::editsIntoSave() {
+    if (!editsToStore()) return false;
+    const bool applied = windowTextIntoLine();
+    storingShownLine();
+    afterWindowSave();
+    return applied;
 }
 
 // A window left open over a save holds what the line now holds: no edit of its own.
@@ -156,13 +156,10 @@ std::string Steps::failingSave() {
     const Before b = before();
     const bool lit = s.editor.lineChanged();
     bool applied = false;
-    if (lineStore) {
+    if (lineStore)
         storingShownLine();
-    } else if (editsToStore()) {
-        applied = windowTextIntoLine();
-        storingShownLine();
-        afterWindowSave();
-    }
+    else
+        applied = editsIntoSave();
     std::error_code put, found, gone;
     std::optional<WriteCallOverride> full;
     switch (obstacle) {

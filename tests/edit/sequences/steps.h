@@ -160,6 +160,7 @@ struct Steps {
     // --- The File menu ------------------------------------------------------------------------
     std::string save();
     std::string saveAs();
+    bool editsIntoSave();
     void afterWindowSave();
     void saveAndRemember() { s.doc.saveFile(); }
     std::string reopen() { return reopen(false); }
