@@ -1,7 +1,10 @@
 #include "edit/editing_buttons.h"
 
+#include <unordered_set>
+
 #include "draw/ornament_table.h"
 #include "edit/beam_groups.h"
+#include "edit/element_slots.h"
 #include "edit/spans.h"
 #include "model/passage_levels.h"
 
@@ -16,22 +19,17 @@ void tail(EditHost& host) {
     host.hideSelectionToolbar();
 }
 
-// Removes elements f..f+n-1, their levels with them; the freed slots become blank.
+// Removes elements f..f+n-1, their levels and identities with them; the freed slots
+// become blank.
 void removeRun(LineRecord& line, int f, int n) {
     const int count = line.Count;
-    for (int i = f; i <= count - n; ++i) {
-        el(line, i) = el(line, i + n);
-        marks(line, i) = marks(line, i + n);
-    }
+    for (int i = f; i <= count - n; ++i) moveElementSlot(line, i, i + n);
     line.Count = static_cast<std::uint8_t>(count - n);
-    for (int i = line.Count + 1; i <= kMaxLineElements; ++i) {
-        el(line, i) = line.Elements[0];
-        marks(line, i) = line.PassageMarks[0];
-    }
+    for (int i = line.Count + 1; i <= kMaxLineElements; ++i) blankElementSlot(line, i);
 }
 
-// A passage lives in one place: moved notes take their passage marks along, copied
-// notes get none.
+// A passage lives in one place: moved notes take their passage marks and identities
+// along, copied notes get neither.
 void fillClipboard(LineRecord& line, EditorState& st, int f, int n, bool moved) {
     st.Clipboard.clear();
     for (int i = 0; i < n; ++i) {
@@ -39,32 +37,48 @@ void fillClipboard(LineRecord& line, EditorState& st, int f, int n, bool moved) 
         // A nuance sign belongs to where it was written, not to the copied notes.
         if (isNuanceSign(e.OrnamentCode)) e.OrnamentCode = e.OrnamentX = e.OrnamentStep = 0;
         st.Clipboard.elements.push_back(e);
-        if (moved) st.Clipboard.marks.push_back(marks(line, f + i));
+        if (!moved) continue;
+        st.Clipboard.marks.push_back(marks(line, f + i));
+        st.Clipboard.identities.push_back(line.Identities.of[static_cast<std::size_t>(f + i)]);
     }
     st.PastePending = true;
 }
 
 // Moved notes bring back only the marks of passages that are nowhere else in the piece:
 // not in the line (an undo brought the notes back), not on another line (the passage
-// was repaired there, or the line they left was never stored without them).
+// was repaired there, or the line they left was never stored without them). Likewise a
+// moved note that is still in the piece stays the one there: what is pasted is a copy of
+// it, a new element.
 void dropMarksPlacedElsewhere(const Score& score, int lineNumber, EditorState& st) {
     PassageMarkSet taken = marksOnLines(score, lineNumber);
     addMarksOf(score.CurrentLine, taken);
     for (PassageMarkLevels& levels : st.Clipboard.marks) dropTakenMarks(levels, taken);
+    std::unordered_set<ElementIdentity> present;
+    auto addElementsOf = [&](const LineRecord& line) {
+        for (int e = 1; e <= line.Count && e < kElementSlots; ++e)
+            present.insert(line.Identities.of[static_cast<std::size_t>(e)]);
+    };
+    for (int n = 1; n <= kLineCapacity && score.pieceOpen(); ++n)
+        if (n != lineNumber) addElementsOf(score.line(n));
+    addElementsOf(score.CurrentLine);
+    for (ElementIdentity& id : st.Clipboard.identities)
+        if (present.count(id)) id = 0;
 }
 
 // Writes the clipboard at slots p.. after opening room for it. Only moved notes bring
-// marks; the pasted slots of a copy get the template's.
+// marks and identities; the pasted slots of a copy get the template's marks and no
+// identity, which the line editor gives them as new elements.
 void insertClipboard(LineRecord& line, const EditorState& st, int p) {
     const int n = st.Clipboard.count();
-    for (int j = line.Count; j >= p; --j) {
-        el(line, j + n) = el(line, j);
-        marks(line, j + n) = marks(line, j);
-    }
-    const bool moved = static_cast<int>(st.Clipboard.marks.size()) == n;
+    for (int j = line.Count; j >= p; --j) moveElementSlot(line, j + n, j);
+    const bool moved = st.Clipboard.moved();
     for (int i = 0; i < n; ++i) {
-        el(line, p + i) = st.Clipboard.elements[static_cast<std::size_t>(i)];
-        marks(line, p + i) = moved ? st.Clipboard.marks[static_cast<std::size_t>(i)] : line.PassageMarks[0];
+        const auto c = static_cast<std::size_t>(i);
+        blankElementSlot(line, p + i);
+        el(line, p + i) = st.Clipboard.elements[c];
+        if (!moved) continue;
+        marks(line, p + i) = st.Clipboard.marks[c];
+        line.Identities.of[static_cast<std::size_t>(p + i)] = st.Clipboard.identities[c];
     }
     line.Count = static_cast<std::uint8_t>(line.Count + n);
 }
@@ -207,7 +221,7 @@ PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host, int line
     dropMarksPlacedElsewhere(score, lineNumber, st);
     if (line.Count == 0) {
         insertClipboard(line, st, 1);
-        st.Clipboard.marks.clear();
+        st.Clipboard.pasted();
         host.redraw();
         return PasteOutcome::PastedIntoEmptyLine;
     }
@@ -247,7 +261,7 @@ PasteOutcome yapıştır(Score& score, EditorState& st, EditHost& host, int line
         insertClipboard(line, st, gap + 1);
     }
     // The moved notes are in their new place; what a further click pastes is a copy.
-    st.Clipboard.marks.clear();
+    st.Clipboard.pasted();
     host.emptyCanvasPicture();
     host.redraw();
     return PasteOutcome::Pasted;

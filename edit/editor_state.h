@@ -34,14 +34,23 @@ struct ElementClipboard {
     // The passage marks of moved notes, one per element, until they are pasted; empty for
     // copied notes and after the first paste, whose slots get blank marks.
     std::vector<PassageMarkLevels> marks;
+    // The identities of moved notes, likewise: pasted, they are the notes that left.
+    std::vector<ElementIdentity> identities;
     int count() const { return static_cast<int>(elements.size()); }
+    // Moved notes are waiting to be pasted with their marks and identities.
+    bool moved() const { return !elements.empty() && identities.size() == elements.size(); }
     // Passages were deleted and renumbered while the notes waited.
     void follow(const PassageRenumbering& renumbering) {
         for (PassageMarkLevels& levels : marks) renumbering.apply(levels);
     }
+    // The moved notes are in their new place: what a further paste puts is a copy.
+    void pasted() {
+        marks.clear();
+        identities.clear();
+    }
     void clear() {
         elements.clear();
-        marks.clear();
+        pasted();
     }
 };
 

@@ -6,15 +6,25 @@
 
 namespace zelmor {
 
+void moveElementSlot(LineRecord& line, int to, int from) {
+    const auto t = static_cast<std::size_t>(to), f = static_cast<std::size_t>(from);
+    line.Elements[t] = line.Elements[f];
+    line.PassageMarks[t] = line.PassageMarks[f];
+    line.Identities.of[t] = line.Identities.of[f];
+}
+
+void blankElementSlot(LineRecord& line, int i) {
+    const auto at = static_cast<std::size_t>(i);
+    line.Elements[at] = line.Elements[0];
+    line.PassageMarks[at] = line.PassageMarks[0];
+    line.Identities.of[at] = 0;
+}
+
 void openSlot(LineRecord& line, int p) {
     if (p < 1 || p >= kElementSlots) return;
     const int last = std::min<int>(line.Count, kElementSlots - 2);
-    for (int j = last; j >= p; --j) {
-        line.Elements[static_cast<std::size_t>(j + 1)] = line.Elements[static_cast<std::size_t>(j)];
-        line.PassageMarks[static_cast<std::size_t>(j + 1)] = line.PassageMarks[static_cast<std::size_t>(j)];
-    }
-    line.Elements[static_cast<std::size_t>(p)] = line.Elements[0];
-    line.PassageMarks[static_cast<std::size_t>(p)] = line.PassageMarks[0];
+    for (int j = last; j >= p; --j) moveElementSlot(line, j + 1, j);
+    blankElementSlot(line, p);
 }
 
 void deleteElement(LineRecord& line, int s) {
@@ -31,12 +41,8 @@ void deleteElement(LineRecord& line, int s) {
     if (endsAt(e.SyllableLineMarker)) hececiziptal(line, s);
 
     const int count = line.Count;
-    for (int j = s; j < count; ++j) {
-        line.Elements[static_cast<std::size_t>(j)] = line.Elements[static_cast<std::size_t>(j + 1)];
-        line.PassageMarks[static_cast<std::size_t>(j)] = line.PassageMarks[static_cast<std::size_t>(j + 1)];
-    }
-    line.Elements[static_cast<std::size_t>(count)] = line.Elements[0];
-    line.PassageMarks[static_cast<std::size_t>(count)] = line.PassageMarks[0];
+    for (int j = s; j < count; ++j) moveElementSlot(line, j, j + 1);
+    blankElementSlot(line, count);
     line.Count = static_cast<std::uint8_t>(count - 1);
 }
 

@@ -1,12 +1,18 @@
 #pragma once
 
-// Opening and closing a place in a line. Every element carries its passage-mark
-// levels with it; a vacated or newly opened slot is a copy of the blank template
-// (element 0 and its levels).
+// Opening and closing a place in a line. Every element carries its passage-mark levels and
+// its identity with it; a vacated or newly opened slot is a copy of the blank template
+// (element 0 and its levels) and has no identity until the line editor gives its new
+// element one.
 
 #include "model/records.h"
 
 namespace zelmor {
+
+// Element `from` of `line` goes to slot `to`, with its passage marks and its identity.
+void moveElementSlot(LineRecord& line, int to, int from);
+// Slot i holds no element: the template's element and levels, no identity.
+void blankElementSlot(LineRecord& line, int i);
 
 // Moves elements p..Count one place right (the last first) and resets slot p from the
 // template. Count is not changed; the caller counts the new element in. With p = Count + 1

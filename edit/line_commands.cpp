@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "model/element_identity.h"
 #include "model/new_piece.h"
 
 namespace zelmor {
@@ -134,19 +135,24 @@ std::vector<int> Mn_SatıraYapıştır_Click(Score& score, EditorState& st, Dial
     score.line(target) = score.line(source);
     changed.push_back(target);
     if (move) {
-        // What moved is gone from the source: the notes with their passage marks, the
-        // verses sung to them and the expressions written over them. The line keeps its
-        // frame (layout values, end bar).
+        // What moved is gone from the source: the notes with their passage marks and
+        // identities, the verses sung to them and the expressions written over them. The
+        // line keeps its frame (layout values, end bar).
         LineRecord& s = score.line(source);
         s.Elements.fill(ElementRecord{});
         s.PassageMarks.fill(PassageMarkLevels{});
+        s.Identities = {};
         for (auto& verse : s.Verses) verse.assign("");
         for (auto& x : s.Expressions) emptyExpression(x);
         s.Count = 0;
         changed.push_back(source);
     } else {
-        // A passage starts and ends in one place: the copy's notes belong to none.
-        score.line(target).PassageMarks.fill(PassageMarkLevels{});
+        // A passage starts and ends in one place: the copy's notes are new notes, and
+        // belong to none.
+        LineRecord& copy = score.line(target);
+        copy.PassageMarks.fill(PassageMarkLevels{});
+        copy.Identities = {};
+        identifyElements(copy);
     }
     st.SıfırdaKopyaVar = 0;
     return changed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/element_identity.h"
 #include "model/packed_io.h"
 
 namespace zelmor {
@@ -78,6 +79,9 @@ bool LineEditor::placementWaiting() const { return editor_.ifadegezdir || editor
 
 void LineEditor::settle() {
     if (dragging_ || placementWaiting() || line_ < 1 || !score_.pieceOpen()) return;
+    // An element the action made (typed, pasted as a copy) is a new element from now on,
+    // in the line and in the step that keeps it.
+    identifyElements(score_.CurrentLine);
     if (sameStoredContent(score_.CurrentLine, settled_)) return;
     // The step keeps the line as laid out for the canvas: an action that changed the line
     // after its last drawing (or drew nothing) is drawn now, its layout with it.
@@ -138,6 +142,8 @@ void LineEditor::load(int line, bool showCursor) {
     endDrag();
     editor_.ifadegezdir = editor_.takıgezdir = false;
     line = std::clamp(line, 1, static_cast<int>(kLineCapacity));
+    // The row and the line shown know its elements by the same identities.
+    identifyElements(score_.line(line));
     LineRecord& l = score_.CurrentLine;
     l = score_.line(line);
     line_ = line;

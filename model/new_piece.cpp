@@ -54,6 +54,7 @@ void emptyExpression(ExpressionRecord& x) {
 
 void satıratamaları(LineRecord& line) {
     for (auto& e : line.Elements) e = ElementRecord{};
+    line.Identities = {};
     for (auto& x : line.Expressions) emptyExpression(x);
     line.Count = 0;
     line.GroupUnit = 0;

@@ -1,5 +1,9 @@
 #include "model/passage_levels.h"
 
+#include <algorithm>
+
+#include "model/element_identity.h"
+
 namespace zelmor {
 namespace {
 
@@ -17,6 +21,30 @@ bool takeLowestFree(PassageMarkLevels& levels, std::uint8_t value) {
         }
     }
     return false;
+}
+
+// The elements from the start of each passage to its end, by identity: what the passage
+// is while its marks stand where the table put them. A passage without both ends on
+// elements, or ending before it starts, has none.
+void rememberPassageElements(Score& score) {
+    identifyElements(score);
+    const int count =
+        std::min<int>(score.Header.PassageCount, static_cast<int>(score.PassageElements.size()));
+    for (std::size_t i = 0; i < score.PassageElements.size(); ++i) {
+        std::vector<ElementIdentity>& own = score.PassageElements[i];
+        own.clear();
+        if (static_cast<int>(i) >= count) continue;
+        const PassageRecord& pr = score.Header.Passages[i];
+        if (!onElement(score, pr.StartLine, pr.StartElement) || !onElement(score, pr.EndLine, pr.EndElement))
+            continue;
+        for (int n = pr.StartLine; n <= pr.EndLine; ++n) {
+            const LineRecord& line = score.line(n);
+            const int first = n == pr.StartLine ? pr.StartElement : 1;
+            const int last = n == pr.EndLine ? pr.EndElement : std::min<int>(line.Count, kElementSlots - 1);
+            for (int e = first; e <= last; ++e)
+                own.push_back(line.Identities.of[static_cast<std::size_t>(e)]);
+        }
+    }
 }
 
 }  // namespace
@@ -42,6 +70,7 @@ void AssignPassageLevels(Score& score, Dialogs& dialogs) {
                             static_cast<std::uint8_t>(128 + p)))
             dialogs.message("Bit kademelerinde yer yok.", MsgButtons::Ok);
     }
+    rememberPassageElements(score);
 }
 
 PassageMarkSet marksOnLines(const Score& score, int skip) {

@@ -9,7 +9,8 @@ namespace zelmor {
 
 // Recomputes the 24 bracket levels beside every element from the passage table: each
 // passage start and end takes the lowest free level at its element. Slots after a
-// line's Count stay blank.
+// line's Count stay blank. The elements from each passage's start to its end are then
+// its own (Score::PassageElements) until the marks are written again.
 void AssignPassageLevels(Score& score, Dialogs& dialogs);
 
 // Passage marks by value (p for the start of passage p, 128 + p for its end): the ones

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "model/element_identity.h"
 #include "model/new_piece.h"
 #include "model/piece_file.h"
 
@@ -121,6 +122,10 @@ void PieceCommands::opened() {
     removeStalePieceTemporariesBeside(score_.PieceFilePath);
     ++score_.Openings;
     score_.CurrentPage = 1;
+    // Every element read is an element of its own; which of them each passage holds is
+    // known once its marks are written from the table (when the piece shows).
+    identifyElements(score_);
+    score_.PassageElements = {};
     host_.pieceOpened();
     // A piece read from its file is clean as it came up (its passages brought to their
     // levels included); a new one has no file to be clean against.

@@ -174,10 +174,23 @@ struct ExpressionRecord {
 
 constexpr int kElementSlots = 62;  // elements 0..61; element 0 is the blank template
 
+// Who each element of a line is: a number no other element of the open piece has, kept in
+// memory only (model/element_identity.h). It goes wherever its element goes, as the
+// element's passage marks do, and a copy of an element is a new element with a number of
+// its own; the template and the slots after Count have none (0). It is no part of what a
+// line holds: two lines alike in every field compare equal whoever their elements are, so
+// no comparison of content (the mark "!", an undo step, a store) sees it.
+using ElementIdentity = std::uint32_t;
+struct ElementIdentities {
+    std::array<ElementIdentity, kElementSlots> of{};
+    bool operator==(const ElementIdentities&) const { return true; }
+};
+
 struct LineRecord {
     std::int16_t SyllableOffset = 0;
     std::array<ElementRecord, kElementSlots> Elements{};
     std::array<PassageMarkLevels, kElementSlots> PassageMarks{};
+    ElementIdentities Identities;  // not in any file
     std::uint8_t Count = 0;
     std::uint8_t GroupUnit = 0;
     std::int16_t SpacingStep = 0;

@@ -129,6 +129,11 @@ struct Score {
     std::array<LineDirectoryEntry, kLineCapacity> LineDirectory{};
     // Pieces opened or begun in this run; what is told once per piece keys on it.
     int Openings = 0;
+    // The elements passage p held (PassageElements[p - 1], by identity, in reading order)
+    // when the marks were last written from the passage table: the passage's own notes,
+    // which it keeps when it loses an end (model/passage_levels.h). In memory only.
+    std::array<std::vector<ElementIdentity>, std::tuple_size_v<decltype(PieceHeader::Passages)>>
+        PassageElements{};
 
     bool pieceOpen() const { return !LineTable.empty(); }
     LineRecord& line(int n) { return LineTable.at(static_cast<std::size_t>(n)); }

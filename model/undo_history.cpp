@@ -109,6 +109,7 @@ bool UndoHistory::putSlot(int slot, const LineRecord& line) {
     const bool whole =
         writeAllAt(fd_, bytes.data(), bytes.size(), static_cast<std::uint64_t>(kSlotBytes * slot));
     written_[static_cast<std::size_t>(slot)] = whole;
+    identities_[static_cast<std::size_t>(slot)] = line.Identities;
     if (whole) failing_ = false;
     return whole;
 }
@@ -171,6 +172,7 @@ bool UndoHistory::readSlot(int slot, LineRecord& line) {
         return false;
     LineRecord read;
     if (!unpack(bytes, read)) return false;
+    read.Identities = identities_[static_cast<std::size_t>(slot)];
     line = read;
     return true;
 }

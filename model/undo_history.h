@@ -9,7 +9,8 @@
 // failed write left half written, would otherwise come back as the line (an empty staff,
 // say). The state shown when its write failed is kept in memory and written before
 // anything else once the file takes writes again, so that the first edit after the disk
-// has room again can be undone.
+// has room again can be undone. The elements' identities, which no file holds, are kept
+// beside each slot in memory.
 
 #include <array>
 #include <optional>
@@ -88,6 +89,9 @@ class UndoHistory {
     std::array<bool, kSlots + 1> written_{};
     // The last write failed and was told: the next failures are not, until one succeeds.
     bool failing_ = false;
+    // Who the elements of each slot's line are: the file keeps what a line holds, not its
+    // elements' identities, which an undo brings back with the line.
+    std::array<ElementIdentities, kSlots + 1> identities_{};
     // The state shown when the write of its slot failed.
     struct KeptState {
         int slot;

@@ -231,7 +231,7 @@ void Mn_Yeni_isim_Click(PlanContext& c, int index) {
     const int k = c.plan.PasajListesi.count();
     c.score.Header.PassageCount = static_cast<std::uint8_t>(k);
     // A new passage takes nothing of one that held its slot before.
-    setPassageSlot(c.score.Header, k, blankPassageSlot());
+    setPassageSlot(c.score, k, blankPassageSlot());
     PassageRecord& r = c.score.Header.Passages[static_cast<std::size_t>(k - 1)];
     r.Name.assign(caption);
     const MarkedRange& m = c.plan.marked;

@@ -25,7 +25,7 @@ int passages(const PlanContext& c) { return std::min<int>(c.score.Header.Passage
 
 // Passages k and j change places in the table.
 void swapPassages(PlanContext& c, int k, int j) {
-    swapPassageSlots(c.score.Header, k, j);
+    swapPassageSlots(c.score, k, j);
     PassageRenumbering renumbering;
     renumbering.passagesSwapped(k, j);
     followRenumbering(c, renumbering);
@@ -98,12 +98,12 @@ void But_icraKopyala_Click(PlanContext& c) {
     if (k > passages(c)) return;
     const int count = passages(c) + 1;
     c.score.Header.PassageCount = static_cast<std::uint8_t>(count);
-    setPassageSlot(c.score.Header, count, passageSlot(c.score.Header, k));
+    setPassageSlot(c.score, count, passageSlot(c.score, k));
     rebuildAndSelect(c, k - 1);
 }
 
 void But_icraTemizle_Click(PlanContext& c) {
-    for (int p = 1; p <= passages(c); ++p) setPassageSlot(c.score.Header, p, blankPassageSlot());
+    for (int p = 1; p <= passages(c); ++p) setPassageSlot(c.score, p, blankPassageSlot());
     c.plan.PasajListesi.clear();
     c.score.Header.PassageCount = 0;
     PassageRenumbering renumbering;

@@ -4,28 +4,29 @@
 
 namespace zelmor {
 
-PassageSlot passageSlot(const PieceHeader& h, int p) {
+PassageSlot passageSlot(const Score& score, int p) {
     const auto i = static_cast<std::size_t>(p - 1);
-    return {h.Passages[i], h.PassageGenus[i]};
+    return {score.Header.Passages[i], score.Header.PassageGenus[i], score.PassageElements[i]};
 }
 
-void setPassageSlot(PieceHeader& h, int p, const PassageSlot& slot) {
+void setPassageSlot(Score& score, int p, const PassageSlot& slot) {
     const auto i = static_cast<std::size_t>(p - 1);
-    h.Passages[i] = slot.record;
-    h.PassageGenus[i] = slot.cesni;
+    score.Header.Passages[i] = slot.record;
+    score.Header.PassageGenus[i] = slot.cesni;
+    score.PassageElements[i] = slot.elements;
 }
 
-PassageSlot blankPassageSlot() { return {blankPassage(), GenusChoice{}}; }
+PassageSlot blankPassageSlot() { return {blankPassage(), GenusChoice{}, {}}; }
 
-void swapPassageSlots(PieceHeader& h, int a, int b) {
-    const PassageSlot first = passageSlot(h, a);
-    setPassageSlot(h, a, passageSlot(h, b));
-    setPassageSlot(h, b, first);
+void swapPassageSlots(Score& score, int a, int b) {
+    const PassageSlot first = passageSlot(score, a);
+    setPassageSlot(score, a, passageSlot(score, b));
+    setPassageSlot(score, b, first);
 }
 
-void removePassageSlot(PieceHeader& h, int p, int count) {
-    for (int k = p; k < count; ++k) setPassageSlot(h, k, passageSlot(h, k + 1));
-    setPassageSlot(h, count, blankPassageSlot());
+void removePassageSlot(Score& score, int p, int count) {
+    for (int k = p; k < count; ++k) setPassageSlot(score, k, passageSlot(score, k + 1));
+    setPassageSlot(score, count, blankPassageSlot());
 }
 
 }  // namespace zelmor

@@ -63,11 +63,6 @@ struct MarkedRange {
     std::int16_t FirstNote = 0, LastNote = 0;
 };
 
-// An element of a line: line 1..126 and element 1..60, or 0 for none.
-struct ElementPlace {
-    int line = 0, element = 0;
-};
-
 // The mouse pointers of the preview: waiting for a start, waiting for an end.
 constexpr int kPointerWaitsForStart = 132;
 constexpr int kPointerWaitsForEnd = 133;
@@ -90,9 +85,6 @@ struct PerformState {
     std::vector<std::string> List3;
     int List3Row = -1;
     MarkedRange marked;
-    // Where each passage ended by the table when the list was last built, before the marks
-    // were read: a passage whose end mark is gone keeps its notes before that place.
-    std::array<ElementPlace, kPassageSlots> EndsBeforeBuild{};
     std::string PassageMarkState = "BasBekler";
     bool LinePassageMode = false;
 

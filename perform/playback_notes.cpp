@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 
 #include "model/passage_levels.h"
 #include "perform/passage_slots.h"
@@ -80,10 +81,8 @@ void applyMark(Score& score, Dialogs& dialogs, int value, int line, int element,
 void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs) {
     rebuildPassageList(score, plan.PasajListesi);
     const int count = std::min<int>(score.Header.PassageCount, kPassageSlots);
-    plan.EndsBeforeBuild = {};
     for (int p = 1; p <= count; ++p) {
         PassageRecord& r = score.Header.Passages[p - 1];
-        plan.EndsBeforeBuild[static_cast<std::size_t>(p - 1)] = {r.EndLine, r.EndElement};
         r.FirstNote = r.LastNote = 0;
         r.StartLine = r.EndLine = r.StartElement = r.EndElement = 0;
     }
@@ -112,26 +111,51 @@ void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs) {
 
 namespace {
 
-// The last entry of the list that lies before `place` in reading order; 0 when none does.
-int lastEntryBefore(const PerformState& plan, ElementPlace place) {
-    for (int i = plan.upper(); i >= 1; --i) {
-        const PlaybackNoteEntry& e = plan.PlaybackNoteList[static_cast<std::size_t>(i)];
-        if (e.Line < place.line || (e.Line == place.line && e.Element < place.element)) return i;
-    }
-    return 0;
+// Whether the mark of the start or the end of passage p (numbered as now) waits among the
+// notes moved with "taşı" and not yet pasted. The waiting marks carry the numbers they
+// had before this repair deleted any passage.
+bool waitsToBePasted(int p, bool end, const std::vector<PassageMarkLevels>& waiting,
+                     const PassageRenumbering& renumbering) {
+    for (const PassageMarkLevels& levels : waiting)
+        for (std::uint8_t v : levels) {
+            const int number = end ? v - 128 : v;
+            if (number >= 1 && number <= kPassageSlots && renumbering.numberOf(number) == p) return true;
+        }
+    return false;
 }
 
-// Where among the notes moved with "taşı" and waiting to be pasted the end of passage p
-// (numbered as now) lies, counted from the first of them; -1 when it is not among them.
-// The waiting marks carry the numbers they had before this repair deleted any passage.
-int waitingEndOf(int p, const std::vector<PassageMarkLevels>& waiting,
-                 const PassageRenumbering& renumbering) {
-    for (std::size_t i = 0; i < waiting.size(); ++i)
-        for (std::uint8_t v : waiting[i])
-            if (v > 128 && v - 128 <= kPassageSlots && renumbering.numberOf(v - 128) == p)
-                return static_cast<int>(i);
-    return -1;
-}
+// The passage's own elements (those it held when its marks were last written) among the
+// entries of the list, wherever edits have put them since: the elements are known by
+// their identities, not by their places.
+class OwnEntries {
+  public:
+    OwnEntries(const Score& score, const PerformState& plan, const std::vector<ElementIdentity>& own)
+        : score_(score), plan_(plan), own_(own.begin(), own.end()) {
+        own_.erase(0);
+    }
+    bool known() const { return !own_.empty(); }
+    // The first of them from entry `from` to entry `to`, 0 when none is there.
+    int first(int from, int to) const {
+        for (int i = std::max(from, 1); i <= std::min(to, plan_.upper()); ++i)
+            if (isOwn(i)) return i;
+        return 0;
+    }
+    // The last of them from entry `from` to entry `to`, 0 when none is there.
+    int last(int from, int to) const {
+        for (int i = std::min(to, plan_.upper()); i >= std::max(from, 1); --i)
+            if (isOwn(i)) return i;
+        return 0;
+    }
+
+  private:
+    bool isOwn(int i) const {
+        const PlaybackNoteEntry& e = plan_.PlaybackNoteList[static_cast<std::size_t>(i)];
+        return own_.count(score_.line(e.Line).Identities.of[e.Element]) != 0;
+    }
+    const Score& score_;
+    const PerformState& plan_;
+    std::unordered_set<ElementIdentity> own_;
+};
 
 }  // namespace
 
@@ -154,47 +178,50 @@ PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dia
         r.EndLine = e.Line;
         r.EndElement = e.Element;
     };
-    // Numbered as the passages are while the scan deletes some.
-    std::vector<ElementPlace> endedAt(plan.EndsBeforeBuild.begin(), plan.EndsBeforeBuild.end());
+    // What became of a lost end: deleted, or moved with "taşı" and waiting to be pasted.
+    auto lostEnd = [&](int p, bool end, bool ownLeft) {
+        const bool moved = waitsToBePasted(p, end, waiting, renumbering);
+        const std::string outcome =
+            end ? (ownLeft ? "kalan son notasında bitirildi." : "başlangıcına göre kısaltıldı.")
+                : (ownLeft ? "kalan ilk notasında başlatıldı." : "bitişine göre kısaltıldı.");
+        if (moved)
+            say(p, std::string(end ? " nolu pasajın bitiş notası" : " nolu pasajın başlangıç notası") +
+                       " \"taşı\" ile taşındı, yapıştırılmayı bekliyor; pasaj " + outcome);
+        else
+            say(p, std::string(end ? " nolu pasaj bitişi silinmiş, " : " nolu pasaj başlangıcı silinmiş, ") +
+                       outcome);
+    };
     int p = 1;
     while (p <= std::min<int>(score.Header.PassageCount, kPassageSlots)) {
         PassageRecord& r = score.Header.Passages[p - 1];
-        if (r.StartElement == 0 && r.EndElement == 0) {
+        const OwnEntries own(score, plan, score.PassageElements[static_cast<std::size_t>(p - 1)]);
+        const bool startLost = r.StartElement == 0, endLost = r.EndElement == 0;
+        // A passage that lost both ends keeps the notes of its own still in the piece; one
+        // that has none left (or never had its notes known) goes.
+        const int firstLeft = startLost ? own.first(1, endLost ? n : r.LastNote) : 0;
+        const int lastLeft = endLost ? own.last(startLost ? firstLeft : r.FirstNote, n) : 0;
+        if (startLost && endLost && firstLeft == 0) {
             say(p, " nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir.");
             PasajSil(score, plan, p);
             renumbering.passageDeleted(p);
-            endedAt.erase(endedAt.begin() + (p - 1));
-            endedAt.emplace_back();
             p = 1;
             continue;
         }
-        // A shortened range that would leave the list is clamped to its ends.
-        if (r.StartElement == 0) {
-            r.FirstNote = static_cast<std::int16_t>(std::clamp(r.LastNote - 2, 1, n));
+        // A passage starts on the first of its own notes still in place and ends on the
+        // last of them, wherever edits have put them. Without such a note (a passage whose
+        // notes were never known) the lost end is put two entries from the other, within
+        // the list.
+        if (startLost) {
+            r.FirstNote =
+                static_cast<std::int16_t>(firstLeft != 0 ? firstLeft : std::clamp(r.LastNote - 2, 1, n));
             placeStart(r);
-            say(p, " nolu pasaj başlangıcı silinmiş, bitişine göre kısaltıldı.");
+            lostEnd(p, false, firstLeft != 0);
         }
-        if (r.EndElement == 0) {
-            // The passage keeps the notes of its own that are still in place: those from its
-            // start up to where its end was. Notes moved with "taşı" went as one run, so
-            // when its end waits among them, the notes before it in the run went too.
-            const int moved = waitingEndOf(p, waiting, renumbering);
-            const ElementPlace was = endedAt[static_cast<std::size_t>(p - 1)];
-            const int last = was.line > 0 && was.element > 0
-                                 ? lastEntryBefore(plan, {was.line, was.element - std::max(moved, 0)})
-                                 : 0;
-            // Without such a place (a table that never had one, or one the notes have since
-            // left behind) the passage ends two entries after its start.
-            const bool own = last >= r.FirstNote;
-            r.LastNote = static_cast<std::int16_t>(own ? last : std::clamp(r.FirstNote + 2, 1, n));
+        if (endLost) {
+            r.LastNote =
+                static_cast<std::int16_t>(lastLeft != 0 ? lastLeft : std::clamp(r.FirstNote + 2, 1, n));
             placeEnd(r);
-            const std::string outcome =
-                own ? "kalan son notasında bitirildi." : "başlangıcına göre kısaltıldı.";
-            if (moved >= 0)
-                say(p, " nolu pasajın bitiş notası \"taşı\" ile taşındı, yapıştırılmayı bekliyor; pasaj " +
-                           outcome);
-            else
-                say(p, " nolu pasaj bitişi silinmiş, " + outcome);
+            lostEnd(p, true, lastLeft != 0);
         }
         // Notes moved past each other (the end's notes pasted before the start, the
         // start's line moved below the end's) leave the end before the start. The start
@@ -229,10 +256,12 @@ PassageRenumbering passagesBeforeWrite(Score& s, int editedLine, Dialogs& dialog
     const bool editorHoldsStored =
         s.CurrentLine.Count == s.line(n).Count && s.CurrentLine.Elements == s.line(n).Elements;
     const PassageRenumbering renumbering = passagesFromMarks(s, dialogs, waiting);
-    if (editorHoldsStored)
+    if (editorHoldsStored) {
         s.CurrentLine.PassageMarks = s.line(n).PassageMarks;
-    else
+        s.CurrentLine.Identities = s.line(n).Identities;
+    } else {
         renumbering.apply(s.CurrentLine);
+    }
     return renumbering;
 }
 
@@ -269,12 +298,12 @@ void PasajSil(Score& score, PerformState& plan, int ind) {
     const int count = std::min<int>(h.PassageCount, kPassageSlots);
     if (ind < 1 || ind > count) return;
     if (plan.PasajListesi.count() == 1) {
-        setPassageSlot(h, ind, blankPassageSlot());
+        setPassageSlot(score, ind, blankPassageSlot());
         h.PassageCount = 0;
         plan.PasajListesi.clear();
         return;
     }
-    removePassageSlot(h, ind, count);
+    removePassageSlot(score, ind, count);
     h.PassageCount = static_cast<std::uint8_t>(count - 1);
     rebuildPassageList(score, plan.PasajListesi);
 }

@@ -22,14 +22,15 @@ bool planCanOpen(const Score& score, Dialogs& dialogs);
 // from the marks, the playback list and PreviewXTable.
 void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs);
 
-// Passages that lost an end, or whose end came to lie before their start, are
-// mended, those that lost both are deleted, each with its message. A lost start is put
-// two entries before the end. A lost end is put on the last of the passage's notes
-// still in place, before where the table had its end when the list was built (or before
-// the first of the notes moved with it, when its mark waits among `waiting`, the marks
-// of notes moved with "taşı" and not yet pasted); without such a note it is put two
-// entries after the start. The deletions come back as a renumbering, which the marks
-// kept outside the lines must follow.
+// Passages that lost an end, or whose end came to lie before their start, are mended,
+// each with its message. A passage that lost its start starts on the first of its own
+// notes still in the piece (the elements it held when its marks were last written,
+// Score::PassageElements, wherever edits have put them since), one that lost its end ends
+// on the last of them, and one that has none of them left is deleted. The message says
+// whether the end was deleted or moved with "taşı" and waits to be pasted (its mark among
+// `waiting`, the marks of such notes). Where the passage's notes are not known, a lost end
+// is put two entries from the other. The deletions come back as a renumbering, which the
+// marks kept outside the lines must follow.
 [[nodiscard]] PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs,
                                                 const std::vector<PassageMarkLevels>& waiting = {});
 

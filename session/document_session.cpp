@@ -182,11 +182,11 @@ void DocumentSession::forgetPreviousPiece() {
     // What was kept of the piece shown before names its lines and passages, which this
     // piece does not have: the line of the page's line menu, the line copied or moved with
     // that menu (a paste would take this piece's line of that number, a move empty it), a
-    // marking begun in the plan, and the passage marks of notes moved and waiting to be
-    // pasted, which now paste as copied notes do.
+    // marking begun in the plan, and the passage marks and identities of notes moved and
+    // waiting to be pasted, which now paste as copied notes do.
     pages_.kendi = pages_.üstü = pages_.altı = 0;
     editor_.SıfırdaKopyaVar = 0;
-    editor_.Clipboard.marks.clear();
+    editor_.Clipboard.pasted();
     perform_.PassageMarkState = "BasBekler";
     perform_.marked = {};
 }

@@ -436,10 +436,11 @@ TEST(PassagesAndCopies, PassagesClearedInThePlanViewLeaveNothingBehind) {
     }
 }
 
-// The plan view entered after the save finds passage p at `at`, from entry `firstNote`: it
-// says nothing, a click on the passage in the list highlights its range, and "SAZ" with
-// it ticked renders its three eighths.
-void playsFromThePlan(Piece& t, int p, const StoredPassage& at, int firstNote) {
+// The plan view entered after the save finds passage p at `at`, `notes` entries from entry
+// `firstNote`: it says nothing, a click on the passage in the list highlights its range up
+// to its last note and not over the note after it, and "SAZ" with it ticked renders its
+// eighths, as many as it holds.
+void playsFromThePlan(Piece& t, int p, const StoredPassage& at, int firstNote, int notes = 3) {
     t.p.dialogs.shown.clear();
     t.w().menuItem(QString::fromUtf8("Mn_icra"))->trigger();
     ASSERT_EQ(t.w().session().view(), DocumentView::Performance);
@@ -447,17 +448,24 @@ void playsFromThePlan(Piece& t, int p, const StoredPassage& at, int firstNote) {
     EXPECT_EQ(tablePassage(t.score(), p), at);
     const PassageRecord& r = t.score().Header.Passages[static_cast<std::size_t>(p - 1)];
     EXPECT_EQ(r.FirstNote, firstNote);
-    EXPECT_EQ(r.LastNote, firstNote + 2);
+    EXPECT_EQ(r.LastNote, firstNote + notes - 1);
 
     auto* list = t.p.find<QListWidget>("PasajListesi");
     list->setCurrentRow(p - 1);
     const PerformState& plan = t.p.program->perform;
-    const int xs = plan.previewX[at.startLine][at.startElement] - 4;
-    const int y = 120 * (at.startLine - 1) + 40;
     const Canvas& strips = t.w().canvases().önizleme;
-    const QImage shown = t.w().session().planPreview(y, 1);
-    EXPECT_EQ(shown.pixel(xs, 0), strips.pixel(xs, y) ^ 0x00FFFFFFu) << "the range is highlighted";
-    EXPECT_EQ(shown.pixel(xs - 1, 0), strips.pixel(xs - 1, y)) << "from its start";
+    auto inverted = [&](int line, int x) {
+        const int y = 120 * (line - 1) + 40;
+        return t.w().session().planPreview(y, 1).pixel(x, 0) == (strips.pixel(x, y) ^ 0x00FFFFFFu);
+    };
+    const int xs = plan.previewX[at.startLine][at.startElement] - 4;
+    EXPECT_TRUE(inverted(at.startLine, xs)) << "the range is highlighted";
+    EXPECT_FALSE(inverted(at.startLine, xs - 1)) << "from its start";
+    EXPECT_TRUE(inverted(at.endLine, plan.previewX[at.endLine][at.endElement])) << "to its last note";
+    if (at.endElement < t.score().line(at.endLine).Count) {
+        EXPECT_FALSE(inverted(at.endLine, plan.previewX[at.endLine][at.endElement + 1] + 2))
+            << "and not over the note after it";
+    }
 
     PassageRecord& settings = t.score().Header.Passages[static_cast<std::size_t>(p - 1)];
     settings.UnitNote = 4;
@@ -471,8 +479,8 @@ void playsFromThePlan(Piece& t, int p, const StoredPassage& at, int firstNote) {
     EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
     const std::string sound = t.p.path(t.p.program->score.PieceName.trimmed() + ".dat");
     ASSERT_TRUE(fileExists(sound));
-    // Three eighths at 120 quarters a minute: 3 × 16 × 689.0625 samples after the header.
-    EXPECT_EQ(readFile(sound).size(), 44u + 2 * 33075);
+    // Each eighth at 120 quarters a minute: 16 × 689.0625 samples, after the header.
+    EXPECT_EQ(readFile(sound).size(), 44u + 2u * 11025u * static_cast<unsigned>(notes));
 }
 
 // "Kaydet" once more says nothing and leaves the passage at `at` in the file, and a new run of
@@ -593,6 +601,80 @@ TEST(PassagesAndCopies, AStartMovedPastItsEndWithItsLineKeepsTheStartWithAMessag
     EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
     EXPECT_EQ(storedPassage(t.file(), 2), meyan);
     playsFromThePlan(t, 2, meyan, 10 + 16 + 16 + 12);
+}
+
+// A passage that lost its first or last note in the edit view keeps the notes it held,
+// whatever else the edit deleted or wrote before them on the line: "Kaydet" starts it on
+// the first of them still there or ends it on the last, as the message says, the file and
+// a new run have it there, the plan view's band covers those notes and no other, and it
+// renders them.
+TEST(PassagesAndCopies, APassageThatLostAnEndKeepsTheNotesItHeld) {
+    struct Case {
+        const char* what;
+        StoredPassage zemin;
+        int line;  // the line edited
+        std::function<void(Piece&)> edit;
+        const char* said;
+        StoredPassage mended;
+        int startNote, endNote;  // the notes it starts and ends on, by their places before
+        int firstNote, notes;    // the entries it covers
+    };
+    const Case cases[] = {
+        {"its last note and the note before deleted together",
+         {3, 2, 3, 8},
+         3,
+         [](Piece& t) { t.selectAndPress(7, 8, "Command22(0)"); },  // sil
+         "1 nolu pasaj bitişi silinmiş, kalan son notasında bitirildi.",
+         {3, 2, 3, 6},
+         2,
+         6,
+         32 + 2,
+         5},
+        {"three notes written at the start of its line, then its last two deleted",
+         {3, 3, 3, 8},
+         3,
+         [](Piece& t) {
+             t.selectAndPress(12, 14, "Command22(1)");  // kop
+             t.clickBeforeFirst();
+             t.w().Form_KeyPress(27);
+             t.selectAndPress(10, 11, "Command22(0)");
+         },
+         "1 nolu pasaj bitişi silinmiş, kalan son notasında bitirildi.",
+         {3, 6, 3, 9},
+         3,
+         6,
+         32 + 6,
+         4},
+        {"its first two notes deleted",
+         {3, 4, 3, 9},
+         3,
+         [](Piece& t) { t.selectAndPress(4, 5, "Command22(0)"); },
+         "1 nolu pasaj başlangıcı silinmiş, kalan ilk notasında başlatıldı.",
+         {3, 4, 3, 7},
+         6,
+         9,
+         32 + 4,
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Piece t(c.zemin);
+        const int startKind = t.kindAt(c.zemin.startLine, c.startNote);
+        const int endKind = t.kindAt(c.line, c.endNote);
+        t.editLine(c.line);
+        c.edit(t);
+        t.p.dialogs.shown.clear();
+        t.p.find<QPushButton>("Command2")->click();  // Kaydet
+
+        EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{c.said});
+        EXPECT_EQ(tablePassage(t.score(), 1), c.mended);
+        EXPECT_EQ(storedPassage(t.file(), 1), c.mended);
+        EXPECT_EQ(t.kindAt(c.mended.startLine, c.mended.startElement), startKind);
+        EXPECT_EQ(t.kindAt(c.mended.endLine, c.mended.endElement), endKind);
+        storedQuietlyAndFoundAgain(t, c.mended, startKind);
+        t.w().Image2_Click();
+        playsFromThePlan(t, 1, c.mended, c.firstNote, c.notes);
+    }
 }
 
 }  // namespace

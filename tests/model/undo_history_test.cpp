@@ -183,6 +183,39 @@ TEST(UndoHistory, AnUndoBringsBackOnlyPassageMarksNoOtherLineCarries) {
     EXPECT_EQ(r.line.PassageMarks[2], PassageMarkLevels{});
 }
 
+// The file keeps what a line holds, not who its elements are: an undo and a redo bring
+// each state back with its elements' identities, also after the slots were rewritten for a
+// renumbering of the passages, so a passage finds its own notes in a line brought back.
+TEST(UndoHistory, EachStepComesBackWithItsElementsIdentities) {
+    Ring r;
+    r.line.Count = 3;
+    r.line.Identities.of[1] = 11;
+    r.line.Identities.of[2] = 12;
+    r.line.Identities.of[3] = 13;
+    r.line.PassageMarks[1][0] = 1;
+    r.history.YEDEKLE(r.line);
+    // The second note deleted: the third moves into its place.
+    r.line.Count = 2;
+    r.line.Elements[2].X = 5;
+    r.line.Identities.of[2] = 13;
+    r.line.Identities.of[3] = 0;
+    r.history.YEDEKLE(r.line);
+    const auto ids = [&] {
+        return std::vector<ElementIdentity>(r.line.Identities.of.begin() + 1,
+                                            r.line.Identities.of.begin() + 4);
+    };
+    r.undo();
+    EXPECT_EQ(ids(), (std::vector<ElementIdentity>{11, 12, 13}));
+    PassageRenumbering renumbering;
+    renumbering.passageDeleted(1);
+    r.history.renumberPassageMarks(renumbering);
+    r.redo();
+    EXPECT_EQ(ids(), (std::vector<ElementIdentity>{11, 13, 0}));
+    r.undo();
+    EXPECT_EQ(ids(), (std::vector<ElementIdentity>{11, 12, 13}));
+    EXPECT_EQ(r.line.PassageMarks[1][0], 0) << "the renumbering reached the slot";
+}
+
 // A store whose repair deleted a passage renumbers the later ones in the piece; the
 // snapshots follow, so an undo brings back neither the deleted passage nor an old number.
 TEST(UndoHistory, SnapshotsFollowTheRenumberingOfThePassages) {

@@ -265,8 +265,13 @@ TEST(PassageCommands, EverySettingMovesWithItsPassage) {
         h.PassageGenus[static_cast<std::size_t>(p - 1)] = GenusChoice{0, 0, {}};
     }
     h.PassageGenus[4] = GenusChoice{0, 16, {}};  // passage 5: Rast da Uşşak
+    // The elements each passage holds as its own, apart for each, so that they are seen to
+    // go where their passage goes.
+    for (int p = 1; p <= 5; ++p)
+        f.score.PassageElements[static_cast<std::size_t>(p - 1)] = {static_cast<ElementIdentity>(10 * p),
+                                                                    static_cast<ElementIdentity>(10 * p + 1)};
     std::vector<PassageSlot> model;
-    for (int p = 1; p <= 5; ++p) model.push_back(passageSlot(h, p));
+    for (int p = 1; p <= 5; ++p) model.push_back(passageSlot(f.score, p));
 
     auto select = [&](int p) { f.plan.PasajListesi.current = p - 1; };
     using Model = std::vector<PassageSlot>;
@@ -372,15 +377,17 @@ TEST(PassageCommands, EverySettingMovesWithItsPassage) {
              Mn_Yeni_isim_Click(f.c, 1);
          },
          [&](Model& m) {
-             // Its name, range and the settings of a new passage, and no çeşni.
-             m.push_back({f.passage(static_cast<int>(m.size()) + 1), GenusChoice{}});
+             // Its name, range and the settings of a new passage, no çeşni, and no elements
+             // of its own until its marks are written.
+             m.push_back({f.passage(static_cast<int>(m.size()) + 1), GenusChoice{}, {}});
          },
          nullptr},
     };
-    auto expectModel = [&](const PieceHeader& header, const Model& m) {
+    auto expectModel = [&](const Score& score, const Model& m) {
+        const PieceHeader& header = score.Header;
         ASSERT_EQ(static_cast<std::size_t>(header.PassageCount), m.size());
         for (std::size_t i = 0; i < m.size(); ++i) {
-            EXPECT_EQ(passageSlot(header, static_cast<int>(i) + 1), m[i])
+            EXPECT_EQ(passageSlot(score, static_cast<int>(i) + 1), m[i])
                 << "passage " << i + 1 << " (" << m[i].record.Name.trimmed() << ")";
         }
         for (int p = header.PassageCount + 1; p <= kPassageSlots; ++p)
@@ -391,7 +398,7 @@ TEST(PassageCommands, EverySettingMovesWithItsPassage) {
         SCOPED_TRACE(step.name);
         step.command();
         step.expect(model);
-        expectModel(h, model);
+        expectModel(f.score, model);
         if (step.shown) {
             ASSERT_GE(f.plan.List3.size(), 30u);
             EXPECT_EQ(f.plan.List3[28], "Çeşni  :  ");
@@ -414,13 +421,19 @@ TEST(PassageCommands, EverySettingMovesWithItsPassage) {
     ASSERT_TRUE(parsePieceBytes(read, opened).ok());
     {
         SCOPED_TRACE("saved and opened");
-        expectModel(opened.Header, model);
+        // The file keeps the passages, not which elements each holds: that is known again
+        // once the marks are written.
+        Score read;
+        read.Header = opened.Header;
+        Model kept = model;
+        for (PassageSlot& slot : kept) slot.elements.clear();
+        expectModel(read, kept);
     }
 
     // "Temizle": no passage, and no passage's settings left for the next ones.
     But_icraTemizle_Click(f.c);
     model.clear();
-    expectModel(h, model);
+    expectModel(f.score, model);
 }
 
 TEST(PassageCommands, TheLinePassageAndTheHiddenRenaming) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "model/element_identity.h"
 #include "model/packed_io.h"
 #include "perform/plan_view.h"
 #include "tests/perform/plan_fixture.h"
@@ -190,119 +191,191 @@ TEST(RepairPassages, AnEndTheTableNeverPlacedShortensToThreeEntries) {
     EXPECT_EQ(g.passage(1).EndElement, 1);
 }
 
-// Elements f..f+n-1 of a line removed, their marks with them; the marks they carried.
+// Elements f..f+n-1 of a line removed as the editor removes them, each with its marks and
+// its identity; the marks they carried (which wait, when they were moved with "taşı").
 std::vector<PassageMarkLevels> removeRun(LineRecord& line, int f, int n) {
     std::vector<PassageMarkLevels> removed;
     for (int i = f; i < f + n; ++i) removed.push_back(line.PassageMarks[static_cast<std::size_t>(i)]);
     for (int i = f; i + n <= line.Count; ++i) {
-        line.Elements[static_cast<std::size_t>(i)] = line.Elements[static_cast<std::size_t>(i + n)];
-        line.PassageMarks[static_cast<std::size_t>(i)] = line.PassageMarks[static_cast<std::size_t>(i + n)];
+        const auto to = static_cast<std::size_t>(i), from = static_cast<std::size_t>(i + n);
+        line.Elements[to] = line.Elements[from];
+        line.PassageMarks[to] = line.PassageMarks[from];
+        line.Identities.of[to] = line.Identities.of[from];
     }
     for (int i = line.Count - n + 1; i <= line.Count; ++i) {
-        line.Elements[static_cast<std::size_t>(i)] = ElementRecord{};
-        line.PassageMarks[static_cast<std::size_t>(i)] = PassageMarkLevels{};
+        const auto at = static_cast<std::size_t>(i);
+        line.Elements[at] = ElementRecord{};
+        line.PassageMarks[at] = PassageMarkLevels{};
+        line.Identities.of[at] = 0;
     }
     line.Count = static_cast<std::uint8_t>(line.Count - n);
     return removed;
 }
 
-// A passage whose end mark is gone ends on the last entry from its start on that lies
-// before where the table had its end; when its end waits among notes moved with "taşı",
-// before where the first of them stood. The message says whether the end was deleted or
-// moved, and a place the table never had, or one no note of the passage stands before,
-// leaves the end two entries after the start. Entering the plan view and a write outside
-// it mend alike, and the marks follow, so nothing is left to mend.
-TEST(RepairPassages, ALostEndEndsOnTheLastOfThePassagesNotesStillInPlace) {
+// n new notes written before element f, as the editor writes them: no marks, identities
+// of their own.
+void insertNotes(LineRecord& line, int f, int n) {
+    for (int i = line.Count; i >= f; --i) {
+        const auto to = static_cast<std::size_t>(i + n), from = static_cast<std::size_t>(i);
+        line.Elements[to] = line.Elements[from];
+        line.PassageMarks[to] = line.PassageMarks[from];
+        line.Identities.of[to] = line.Identities.of[from];
+    }
+    for (int i = f; i < f + n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        line.Elements[at] = line.Elements[at + static_cast<std::size_t>(n)];
+        line.PassageMarks[at] = PassageMarkLevels{};
+        line.Identities.of[at] = newElementIdentity();
+    }
+    line.Count = static_cast<std::uint8_t>(line.Count + n);
+}
+
+// A passage that lost its first or last note starts or ends on the first or last of its
+// own notes still in the piece: the elements it held at the last write, whatever was
+// deleted, inserted or moved around them since, before it or after it. The message says
+// whether the note was deleted or moved with "taşı"; a passage whose notes are not known
+// (marks no write has placed) is shortened to three entries as before, and one with none of
+// its notes left goes. Entering the plan view and a write outside it mend alike, and the
+// marks follow, so nothing is left to mend.
+TEST(RepairPassages, APassageThatLostAnEndKeepsTheNotesItHeld) {
+    // Passage "b" runs from element 9 of line 1 to element 9 of line 2, "a" over elements
+    // 2..5 of line 1; lines 1, 2 and 3 hold 12, 10 and 8 notes. A place in a case is the
+    // element's place before the edit (line, element).
+    struct Place {
+        int line, element;
+    };
     struct Case {
         const char* what;
         // The edit after the last write; the marks of the notes it moved, if any.
         std::function<std::vector<PassageMarkLevels>(PlanFixture&)> edit;
-        int endLine, endElement;
+        Place start, end;  // where "b" starts and ends after the mend, by the notes' old places
         std::vector<std::string> said;
     };
-    const std::string deleted = " nolu pasaj bitişi silinmiş, kalan son notasında bitirildi.";
-    const std::string moved =
+    const std::string endDeleted = " nolu pasaj bitişi silinmiş, kalan son notasında bitirildi.";
+    const std::string endMoved =
         " nolu pasajın bitiş notası \"taşı\" ile taşındı, yapıştırılmayı bekliyor; pasaj kalan son notasında "
         "bitirildi.";
+    const std::string startDeleted = " nolu pasaj başlangıcı silinmiş, kalan ilk notasında başlatıldı.";
+    const std::string startMoved =
+        " nolu pasajın başlangıç notası \"taşı\" ile taşındı, yapıştırılmayı bekliyor; pasaj kalan ilk "
+        "notasında başlatıldı.";
+    const auto deleting = [](int line, int f, int n) {
+        return [=](PlanFixture& x) {
+            removeRun(x.score.line(line), f, n);
+            return std::vector<PassageMarkLevels>{};
+        };
+    };
     const Case cases[] = {
-        {"its last note deleted",
+        {"its last note deleted", deleting(2, 9, 1), {1, 9}, {2, 8}, {"2" + endDeleted}},
+        {"its last two notes deleted together", deleting(2, 8, 2), {1, 9}, {2, 7}, {"2" + endDeleted}},
+        {"its last two notes moved",
+         [](PlanFixture& f) { return removeRun(f.score.line(2), 8, 2); },
+         {1, 9},
+         {2, 7},
+         {"2" + endMoved}},
+        {"a run from inside it to the line's end moved",
+         [](PlanFixture& f) { return removeRun(f.score.line(2), 4, 7); },
+         {1, 9},
+         {2, 3},
+         {"2" + endMoved}},
+        {"three notes deleted at the start of its end's line, then its end",
          [](PlanFixture& f) {
+             removeRun(f.score.line(2), 1, 3);
+             removeRun(f.score.line(2), 6, 1);
+             return std::vector<PassageMarkLevels>{};
+         },
+         {1, 9},
+         {2, 8},
+         {"2" + endDeleted}},
+        {"three notes written at the start of its end's line, then its end deleted",
+         [](PlanFixture& f) {
+             insertNotes(f.score.line(2), 1, 3);
+             removeRun(f.score.line(2), 12, 1);
+             return std::vector<PassageMarkLevels>{};
+         },
+         {1, 9},
+         {2, 8},
+         {"2" + endDeleted}},
+        {"notes deleted on the line of its start, before it, then its end",
+         [](PlanFixture& f) {
+             removeRun(f.score.line(1), 6, 3);
              removeRun(f.score.line(2), 9, 1);
              return std::vector<PassageMarkLevels>{};
          },
-         2,
-         8,
-         {"2" + deleted}},
-        {"its last two notes moved, the note after them comes into their place",
-         [](PlanFixture& f) { return removeRun(f.score.line(2), 8, 2); },
-         2,
-         7,
-         {"2" + moved}},
-        {"a run from inside it to the line's end moved",
-         [](PlanFixture& f) { return removeRun(f.score.line(2), 4, 7); },
-         2,
-         3,
-         {"2" + moved}},
-        {"the notes of its last line deleted",
+         {1, 9},
+         {2, 8},
+         {"2" + endDeleted}},
+        {"every note of the passage before it deleted, then its end",
          [](PlanFixture& f) {
-             removeRun(f.score.line(2), 1, 10);
+             removeRun(f.score.line(1), 2, 4);
+             removeRun(f.score.line(2), 9, 1);
              return std::vector<PassageMarkLevels>{};
          },
-         1,
-         12,
-         {"2" + deleted}},
+         {1, 9},
+         {2, 8},
+         {"1 nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir.", "1" + endDeleted}},
+        {"a note written before its end since the write is none of its own",
+         [](PlanFixture& f) {
+             insertNotes(f.score.line(2), 9, 1);
+             removeRun(f.score.line(2), 10, 1);
+             return std::vector<PassageMarkLevels>{};
+         },
+         {1, 9},
+         {2, 8},
+         {"2" + endDeleted}},
+        {"the notes of its last line deleted", deleting(2, 1, 10), {1, 9}, {1, 12}, {"2" + endDeleted}},
         {"no note after its start left",
          [](PlanFixture& f) {
              removeRun(f.score.line(2), 1, 10);
              removeRun(f.score.line(1), 10, 3);
              return std::vector<PassageMarkLevels>{};
          },
-         1,
-         9,
-         {"2" + deleted}},
-        {"moved while the passage before it lost its notes",
+         {1, 9},
+         {1, 9},
+         {"2" + endDeleted}},
+        {"its first note deleted", deleting(1, 9, 1), {1, 10}, {2, 9}, {"2" + startDeleted}},
+        {"notes before it and its first two deleted together",
+         deleting(1, 7, 4),
+         {1, 11},
+         {2, 9},
+         {"2" + startDeleted}},
+        {"its first two notes moved",
+         [](PlanFixture& f) { return removeRun(f.score.line(1), 9, 2); },
+         {1, 11},
+         {2, 9},
+         {"2" + startMoved}},
+        {"its first and last notes deleted, the notes between left",
          [](PlanFixture& f) {
-             f.score.line(1).PassageMarks[2] = f.score.line(1).PassageMarks[5] = PassageMarkLevels{};
-             return removeRun(f.score.line(2), 8, 2);
+             removeRun(f.score.line(2), 9, 1);
+             removeRun(f.score.line(1), 9, 1);
+             return std::vector<PassageMarkLevels>{};
          },
-         2,
-         7,
-         {"1 nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir.", "1" + moved}},
-        {"deleted where the table never placed it",
+         {1, 10},
+         {2, 8},
+         {"2" + startDeleted, "2" + endDeleted}},
+        {"its notes never written",
          [](PlanFixture& f) {
-             f.passage(2).EndLine = f.passage(2).EndElement = 0;
+             f.score.PassageElements[1].clear();
              removeRun(f.score.line(2), 9, 1);
              return std::vector<PassageMarkLevels>{};
          },
-         1,
-         11,
+         {1, 9},
+         {1, 11},
          {"2 nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı."}},
-        {"moved where the table never placed it",
+        {"its notes never written, its last moved",
          [](PlanFixture& f) {
-             f.passage(2).EndLine = f.passage(2).EndElement = 0;
+             f.score.PassageElements[1].clear();
              return removeRun(f.score.line(2), 8, 2);
          },
-         1,
-         11,
+         {1, 9},
+         {1, 11},
          {"2 nolu pasajın bitiş notası \"taşı\" ile taşındı, yapıştırılmayı bekliyor; pasaj başlangıcına "
           "göre "
           "kısaltıldı."}},
-        {"the table's place before the start",
-         [](PlanFixture& f) {
-             f.passage(2).EndLine = 1;
-             f.passage(2).EndElement = 3;
-             removeRun(f.score.line(2), 9, 1);
-             return std::vector<PassageMarkLevels>{};
-         },
-         1,
-         11,
-         {"2 nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı."}},
     };
     for (const Case& c : cases)
         for (const bool planView : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (planView ? ", entering the plan view" : ", before a write"));
-            // "a" on notes 2..5 of line 1, "b" from note 9 of line 1 to note 9 of line 2,
-            // placed in the table as the last write left it.
             PlanFixture f;
             f.setLine(1, 12);
             f.setLine(2, 10);
@@ -311,6 +384,12 @@ TEST(RepairPassages, ALostEndEndsOnTheLastOfThePassagesNotesStillInPlace) {
             f.addPassage("b", 1, 9, 2, 9);
             ASSERT_FALSE(passagesFromMarks(f.score, f.dialogs).changes());
             ASSERT_TRUE(f.shown().empty());
+            // The notes by their places before the edit.
+            auto idAt = [&](Place at) {
+                return f.score.line(at.line).Identities.of[static_cast<std::size_t>(at.element)];
+            };
+            const ElementIdentity start = idAt(c.start), end = idAt(c.end);
+            ASSERT_NE(start, 0u);
             const std::vector<PassageMarkLevels> waiting = c.edit(f);
             if (planView) {
                 buildPlaybackNotes(f.score, f.plan, f.dialogs);
@@ -322,11 +401,13 @@ TEST(RepairPassages, ALostEndEndsOnTheLastOfThePassagesNotesStillInPlace) {
             EXPECT_EQ(f.shown(), c.said);
             const PassageRecord& b = f.passage(f.score.Header.PassageCount);
             ASSERT_EQ(b.Name.trimmed(), "b");
-            EXPECT_EQ(b.StartLine, 1);
-            EXPECT_EQ(b.StartElement, 9);
-            EXPECT_EQ(b.EndLine, c.endLine);
-            EXPECT_EQ(b.EndElement, c.endElement);
-            EXPECT_EQ(b.LastNote, (c.endLine - 1) * f.score.line(1).Count + c.endElement);
+            EXPECT_EQ(f.score.line(b.StartLine).Identities.of[b.StartElement], start)
+                << "starts on element " << int(b.StartElement) << " of line " << int(b.StartLine);
+            EXPECT_EQ(f.score.line(b.EndLine).Identities.of[b.EndElement], end)
+                << "ends on element " << int(b.EndElement) << " of line " << int(b.EndLine);
+            int entry = 0;
+            for (int l = 1; l < b.EndLine; ++l) entry += f.score.line(l).Count;
+            EXPECT_EQ(b.LastNote, entry + b.EndElement);
 
             f.dialogs.shown.clear();
             const PieceHeader mended = f.score.Header;
