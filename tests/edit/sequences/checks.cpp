@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -60,7 +61,7 @@ void blankAfterCount(const LineRecord& l, const std::string& which, std::vector<
 
 // A repair the piece announced, by the passage it names.
 struct Repair {
-    enum Kind { Deleted, StartLost, EndLost, EndMoved, EndBeforeStart } kind;
+    enum Kind { Deleted, StartLost, StartMoved, EndLost, EndMoved, EndBeforeStart } kind;
     int passage;
 };
 
@@ -68,6 +69,7 @@ std::vector<Repair> repairsShown(const std::vector<std::string>& shown, std::vec
     static const std::pair<const char*, Repair::Kind> kTexts[] = {
         {" nolu pasajı belirleyen notalar değiştirilmiş", Repair::Deleted},
         {" nolu pasaj başlangıcı silinmiş", Repair::StartLost},
+        {" nolu pasajın başlangıç notası \"taşı\" ile taşındı, yapıştırılmayı bekliyor", Repair::StartMoved},
         {" nolu pasaj bitişi silinmiş", Repair::EndLost},
         {" nolu pasajın bitiş notası \"taşı\" ile taşındı, yapıştırılmayı bekliyor", Repair::EndMoved},
         {" nolu pasaj bitişi başlangıcından önce kalmış", Repair::EndBeforeStart},
@@ -519,9 +521,24 @@ void Session::checkPassages(std::vector<std::string>& out) {
             if (std::find(levels.begin(), levels.end(), mark) != levels.end()) return true;
         return false;
     };
+    // The first and the last of a passage's own notes still in the piece, between two places
+    // (both included); 0 where none is.
+    constexpr int kNowhere = std::numeric_limits<int>::max();
+    const auto firstOwn = [&](const KnownPassage& k, int from, int to) {
+        std::pair<int, Tag> best{kNowhere, 0};
+        for (Tag t : k.own)
+            if (present(t) && place[t] >= from && place[t] <= to) best = std::min(best, {place[t], t});
+        return best.second;
+    };
+    const auto lastOwn = [&](const KnownPassage& k, int from, int to) {
+        std::pair<int, Tag> best{-kNowhere, 0};
+        for (Tag t : k.own)
+            if (present(t) && place[t] >= from && place[t] <= to) best = std::max(best, {place[t], t});
+        return best.second;
+    };
 
     // Each repair the piece announced must be one of the passage it names.
-    for (KnownPassage& k : known) k.repaired = {false, false};
+    for (KnownPassage& k : known) k.repaired = k.repairedOntoOwn = {false, false};
     for (const Repair& r : repairsShown(dialogs.shown, out)) {
         const auto i = static_cast<std::size_t>(r.passage - 1);
         const std::string p = "passage " + std::to_string(r.passage) + " ";
@@ -535,13 +552,22 @@ void Session::checkPassages(std::vector<std::string>& out) {
                 if (!lost(k, 0) || !lost(k, 1))
                     out.push_back("the piece deleted " + p + "for its notes, but " + ends(k.at) +
                                   " are there");
+                // Only a passage with none of its own notes left goes.
+                else if (const Tag left = firstOwn(k, -kNowhere, kNowhere))
+                    out.push_back("the piece deleted " + p + "for its notes, but its note " + note(left) +
+                                  " is there");
                 known.erase(known.begin() + static_cast<long>(i));
                 break;
             case Repair::StartLost:
+            case Repair::StartMoved:
                 if (!lost(k, 0))
                     out.push_back("the piece said " + p + "lost its start, but " + note(k.at.start) +
                                   " is there");
-                k.repaired[0] = true;
+                if (waiting(static_cast<int>(i) + 1) != (r.kind == Repair::StartMoved))
+                    out.push_back("the piece said " + p + "lost its start by " +
+                                  (r.kind == Repair::StartMoved ? "a move, but it waits nowhere"
+                                                                : "a deletion, but it waits to be pasted"));
+                k.repaired[0] = k.repairedOntoOwn[0] = true;
                 break;
             case Repair::EndLost:
             case Repair::EndMoved:
@@ -553,7 +579,7 @@ void Session::checkPassages(std::vector<std::string>& out) {
                     out.push_back("the piece said " + p + "lost its end by " +
                                   (r.kind == Repair::EndMoved ? "a move, but it waits nowhere"
                                                               : "a deletion, but it waits to be pasted"));
-                k.repaired[1] = true;
+                k.repaired[1] = k.repairedOntoOwn[1] = true;
                 break;
             case Repair::EndBeforeStart:
                 if (!present(k.at.start) || !present(k.at.end) || place[k.at.end] >= place[k.at.start])
@@ -616,6 +642,41 @@ void Session::checkPassages(std::vector<std::string>& out) {
             place.count(o.at.end) && place[o.at.end] < place[o.at.start])
             out.push_back(p + "ends before it starts after a save: " + ends(o.at));
     }
+
+    // A passage that lost its start starts on the first of its own notes still in the piece
+    // (up to its end, where that stayed), one that lost its end ends on the last of them
+    // (from its start on): no note it never held, none of its own dropped.
+    for (std::size_t i = 0; i < seen.size() && i < known.size(); ++i) {
+        const KnownPassage& k = known[i];
+        if (k.own.empty()) continue;
+        const ObservedPassage& o = seen[i];
+        const std::string p = "passage " + std::to_string(i + 1) + " ";
+        const auto at = [&](Tag t, int otherwise) { return present(t) ? place[t] : otherwise; };
+        if (k.repairedOntoOwn[0]) {
+            const int upTo = k.repairedOntoOwn[1] ? kNowhere : at(o.at.end, kNowhere);
+            const Tag want = firstOwn(k, -kNowhere, upTo);
+            if (want != 0 && o.at.start != want)
+                out.push_back(p + "lost its start and was mended to start on " + note(o.at.start) +
+                              ", where the first of its own notes still in the piece is " + note(want));
+        }
+        if (k.repairedOntoOwn[1]) {
+            const Tag want = lastOwn(k, at(o.at.start, -kNowhere), kNowhere);
+            if (want != 0 && o.at.end != want)
+                out.push_back(p + "lost its end and was mended to end on " + note(o.at.end) +
+                              ", where the last of its own notes still in the piece is " + note(want));
+        }
+    }
+    // The marks were written from the table: each passage's own notes are those from its
+    // start to its end now.
+    if (facts.settled)
+        for (std::size_t i = 0; i < seen.size() && i < known.size(); ++i) {
+            KnownPassage& k = known[i];
+            k.own.clear();
+            const PassageEnds& e = seen[i].at;
+            if (!present(e.start) || !present(e.end)) continue;
+            for (const auto& [t, at] : place)
+                if (at >= place[e.start] && at <= place[e.end]) k.own.insert(t);
+        }
 }
 
 }  // namespace zelmor::sequences

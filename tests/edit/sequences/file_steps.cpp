@@ -58,6 +58,8 @@ std::string Steps::saveAs() {
     s.dialogs.saveFiles.push_back(copy.string());
     s.doc.saveFileAs();
     s.dialogs.saveFiles.clear();
+    // A copy is written as the piece is: the table brought up to the marks first.
+    s.facts.settled = true;
     if (applied) settled(b);
     keptAsShown();
     s.facts.copyWritten = copy.string();
@@ -124,6 +126,7 @@ std::string Steps::reopen(bool notSavedFirst) {
     if (s.view != View::Page) problem("Dosya/Aç did not show the page");
     s.lineLeftInEditor = line();
     s.facts.reopened = true;
+    s.facts.settled = true;
     s.facts.savedBeforeReopen = savedFirst;
     if (!savedFirst && differ) ++s.rare["reopen with differing verses"];
     s.known = asFileKeepsIt(savedFirst ? s.known : s.knownAtSave);
@@ -187,6 +190,8 @@ std::string Steps::failingSave() {
     const int slot = s.undo.UndoSlot;
     const bool saved = lineStore ? s.doc.storeLine() : s.doc.saveFile();
     full.reset();
+    // The table was brought up to the marks before the write failed.
+    s.facts.settled = true;
     // The folder as the save left it: the good file and nothing of the save's.
     const fs::path goodFolder = obstacle == Obstacle::ItsFolderAFile ? aside : folder;
     const fs::path goodFile = obstacle == Obstacle::FolderAtItsName  ? aside

@@ -219,6 +219,8 @@ std::optional<std::string> DiceDialogs::saveFile(const FileDialogRequest&) {
 
 void QuietWindow::showView(DocumentView view) {
     s_.view = view == DocumentView::Edit ? View::Edit : View::Page;
+    // Leaving the performance view writes the marks from the table; no step stays in it.
+    if (view == DocumentView::Performance) s_.facts.settled = true;
 }
 void QuietWindow::editViewLeft() { s_.loaded = 0; }
 void QuietWindow::lineShown(int line) {

@@ -200,6 +200,13 @@ struct KnownPassage {
     std::array<bool, 2> missing{};
     // A repair of this step named the end; a note of its own then.
     std::array<bool, 2> repaired{};
+    // That repair said the end was lost (deleted, or moved and waiting to be pasted): the end
+    // is then the first (start) or last (end) of the passage's own notes still in the piece.
+    std::array<bool, 2> repairedOntoOwn{};
+    // The passage's own notes: those from its start to its end when its marks were last
+    // written from the passage table (a write of the piece, done or tried, a visit of the
+    // performance view, an open). Empty until then.
+    std::set<Tag> own;
 };
 PassageRecord settingsOf(const PassageRecord& r);
 
@@ -308,6 +315,10 @@ struct StepFacts {
     std::string copyWritten;
     // Moved notes pasted back with their passage marks: (identity, mark) pairs.
     std::set<std::pair<Tag, int>> pastedMarks;
+    // The passages' marks were written from the table (a write of the piece, done or tried,
+    // a visit of the performance view, an open): each passage's own notes are now those from
+    // its start to its end.
+    bool settled = false;
     // A font or the user key signature changed: every line is laid out anew in it.
     bool fontChanged = false;
     // Something every line is drawn with changed (a font, a preference, the user key

@@ -845,7 +845,7 @@ void Steps::prepare() {
 std::vector<std::string> Session::prepare() {
     facts = {};
     Steps{*this}.prepare();
-    facts.saved = true;
+    facts.saved = facts.settled = true;
     std::vector<std::string> problems = check();
     knownAtSave = known;
     return problems;
@@ -860,6 +860,7 @@ std::string Session::step() {
     const FileStamp before = stampOf(piecePath);
     std::string did = Steps{*this}.pick();
     if (stampOf(piecePath) != before) facts.saved = true;
+    facts.settled |= facts.saved;
     return did;
 }
 
