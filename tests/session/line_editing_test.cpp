@@ -16,11 +16,6 @@ namespace zelmor::testing {
 namespace {
 
 struct LineEditing : SessionFixture {
-    void toolbar(int first, int last, int button) {
-        st.SelectionFirst = static_cast<std::int16_t>(first);
-        st.SelectionLast = static_cast<std::int16_t>(last);
-        doc.toolbarButton(button);
-    }
     void pasteAt(int x) {
         ASSERT_TRUE(st.PastePending);
         doc.pressOnCanvas(1, 0, x, 100, MousePreferences{});

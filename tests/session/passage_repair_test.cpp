@@ -15,11 +15,6 @@ namespace zelmor::testing {
 namespace {
 
 struct PassageRepair : SessionFixture {
-    void toolbar(int first, int last, int button) {
-        st.SelectionFirst = static_cast<std::int16_t>(first);
-        st.SelectionLast = static_cast<std::int16_t>(last);
-        doc.toolbarButton(button);
-    }
     void deleteRun(int first, int last) { toolbar(first, last, ToolbarDelete); }
     // Notes first..last copied ("kop") and pasted before the line's first note.
     void copyToTheStart(int first, int last) {

@@ -57,6 +57,12 @@ struct SessionFixture : EditFixture {
         dialogs.answers.clear();
     }
     void key(int code, int shift = 0) { doc.keyDown(code, shift, locks); }
+    // A right drag over elements first..last, then button `button` of the selection toolbar.
+    void toolbar(int first, int last, int button) {
+        st.SelectionFirst = static_cast<std::int16_t>(first);
+        st.SelectionLast = static_cast<std::int16_t>(last);
+        doc.toolbarButton(button);
+    }
     // Undo steps taken since the slot `from` (each step moves the ring one slot on).
     int stepsSince(int from) const {
         return (undo.UndoSlot - from + UndoHistory::kSlots) % UndoHistory::kSlots;
