@@ -70,7 +70,8 @@ std::string versionCaption(int fileVersion) {
 }
 
 bool PieceCommands::askToSavePrevious() {
-    if (!score_.pieceOpen()) return true;
+    // "Evet" would write what the file already holds: only a changed piece is asked about.
+    if (!score_.pieceOpen() || !host_.pieceChanged()) return true;
     if (dialogs_.message("Yazmakta olduğunuz eserde yaptığınız son değişiklikleri kaydetmek istermisiniz ?",
                          MsgButtons::YesNo, MsgIcon::None, "değişiklik kaydı onayı") != MsgAnswer::Yes)
         return true;

@@ -46,8 +46,9 @@ class PieceCommands {
     std::string WorkingFolder;
 
   private:
-    // The open command's question for the piece it replaces. False when the user asked
-    // for a save and it failed: the open must not go on.
+    // The open command's question for the piece it replaces, asked only when the host
+    // says the piece changed. False when the user asked for a save and it failed: the open
+    // must not go on.
     bool askToSavePrevious();
     // The chosen file's bytes and their layout, each with its message when refused.
     bool readPieceBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);

@@ -315,8 +315,9 @@ class DocumentSession : private PieceHost,
     // "markaj": the page's handles shown or hidden.
     void toggleHandles();
     // The piece differs from its clean state (as opened or last written), or the line shown
-    // or a window of the edit view holds edits not yet stored: what the closing question asks.
-    bool pieceChanged() const;
+    // or a window of the edit view holds edits not yet stored: what the closing question
+    // and an open's question ask.
+    bool pieceChanged() const override;
 
     // --- The plan view ------------------------------------------------------------------------------
     // The plan's commands work on one context of the session's, which the plan view lends
