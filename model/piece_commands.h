@@ -42,7 +42,9 @@ class PieceCommands {
     void Mn_farklı_Click();
     void FontDenetim();
 
-    // Where the file dialogs start and the folder of the last dialog.
+    // Where "Farklı kaydet" starts: the folder of the piece last chosen with "Aç" (the
+    // program folder before one, and again after the MIDI window opens). "Aç" itself
+    // always starts in the program folder.
     std::string WorkingFolder;
 
   private:

@@ -127,7 +127,7 @@ class DocumentSession : private PieceHost,
     void turnPage(int page);
     // A press on the page at page height y: the line whose menu opens, 0 for none.
     int pressOnPage(double y) { return pages_.sayfa_MouseDown(y); }
-    // The folder the file dialogs open in: the program folder again (the MIDI window).
+    // The folder "Farklı kaydet" opens in: the program folder again (the MIDI window).
     void setWorkingFolder(const std::string& folder) { commands_.WorkingFolder = folder; }
     // The program ends without the closing question (a start that could not be completed).
     void closeWithoutQuestion() { score_.NoPromptOnClose = true; }
