@@ -13,11 +13,12 @@
 namespace zelmor {
 
 void DocumentSession::pieceChangeDrawn(Redraw redraw) {
-    if (!score_.pieceOpen() || redraw == Redraw::Nothing) return;
+    if (!score_.pieceOpen()) return;
     // The page is composed again in whatever view the change was made: the page view, its
     // output and the preview then agree whenever the user gets to them.
     switch (redraw) {
         case Redraw::Nothing:
+            return;
         case Redraw::Page:
             // The page code composed the page as it changed it.
             break;
