@@ -12,7 +12,7 @@
 
 namespace zelmor {
 
-void DocumentSession::pieceChangeDrawn(Redraw redraw) {
+void DocumentSession::pieceChangeDrawn(Redraw redraw, const std::vector<int>& rows) {
     if (!score_.pieceOpen()) return;
     // The page is composed again in whatever view the change was made: the page view, its
     // output and the preview then agree whenever the user gets to them.
@@ -29,6 +29,10 @@ void DocumentSession::pieceChangeDrawn(Redraw redraw) {
             for (int i = 1; i <= 6; ++i) pages_.güfte_hazırla(i);
             pages_.SayfaYaz(false, false);
             break;
+        case Redraw::Rows:
+            // Composes the page, and says so, only where it shows one of the rows.
+            rowsChanged(rows);
+            return;
         case Redraw::EveryLine:
             lineLookChanged();
             pages_.SayfaYaz(false, false);

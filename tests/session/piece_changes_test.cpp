@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "draw/picture_sizes.h"
 #include "edit/key_codes.h"
 #include "model/file_io.h"
 #include "model/piece_file.h"
@@ -84,6 +85,66 @@ TEST_F(PieceChanges, AnOpenAsksAboutThePieceOnlyWhenItDiffersFromItsFile) {
         const std::vector<std::uint8_t> before = readPieceFile(path(name));
         EXPECT_EQ(openAsks("sonraki" + std::to_string(n) + ".EVD"), c.asks);
         EXPECT_EQ(readPieceFile(path(name)), before) << "Hayır, or nothing asked, writes nothing";
+    }
+}
+
+// The page's line menu pastes as one change of the piece: the strips of the rows it wrote,
+// their boxes in the overview and the page are drawn once, and drawn afresh they show
+// nothing else; a paste that changes nothing draws nothing.
+TEST_F(PieceChanges, TheLineMenusPasteDrawsWhatItWroteOnce) {
+    for (int r = 1; r <= 6; ++r) buildSampleLine(score.line(r), 4 + r);
+    doc.switchView(DocumentView::Page);
+    doc.drawPage(true, true);
+    struct Case {
+        const char* what;
+        int from;
+        bool move;
+        int onto;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"line 2 copied onto line 4", 2, false, 4, true},
+        {"line 3 moved onto line 6", 3, true, 6, true},
+        {"line 5 moved onto itself", 5, true, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pages& pages = doc.pages();
+        pages.kendi = static_cast<std::int16_t>(c.from);
+        if (c.move)
+            doc.moveLineOfMenu();
+        else
+            doc.copyLineOfMenu();
+        pages.kendi = static_cast<std::int16_t>(c.onto);
+        const LineRecord source = score.line(c.from);
+        window.pagesComposed = window.pagesDrawn = window.rowChanges = 0;
+        dialogs.answers = {MsgAnswer::Ok};  // the target's own notes go
+        doc.pasteOntoLineOfMenu();
+        dialogs.answers.clear();
+        const int once = c.changes ? 1 : 0;
+        EXPECT_EQ(window.pagesComposed, once);
+        EXPECT_EQ(window.pagesDrawn, once);
+        EXPECT_EQ(window.rowChanges, once);
+        if (c.changes) {
+            EXPECT_EQ(score.line(c.onto).Elements, source.Elements);
+        }
+
+        // Drawn afresh, the rows' strips (where no neighbour's strip overlaps them), their
+        // boxes in the overview and the page composed from the strips are what the paste left.
+        Canvases& shown = doc.canvases;
+        const QImage strips = shown.önizleme.image(), overview = shown.Picture6.image(),
+                     page = shown.sayfa.image();
+        for (int r : {c.from, c.onto}) {
+            pages.satır_hazırla(r);
+            const QRect own(0, (r - 1) * pages.PreviewStripSpacing + kStripHeight - kStripSpacing,
+                            strips.width(), 2 * kStripSpacing - kStripHeight);
+            EXPECT_TRUE(shown.önizleme.image().copy(own) == strips.copy(own)) << "the strip of line " << r;
+        }
+        EXPECT_TRUE(shown.Picture6.image() == overview) << "a box of the overview";
+        shown.önizleme.image() = strips;
+        shown.state.setScale(kEditLineScale);
+        pages.SayfaYaz(false, false);
+        EXPECT_TRUE(shown.sayfa.image() == page) << "the page is not composed from the strips";
     }
 }
 
