@@ -25,6 +25,16 @@ inline int voiceChannel(const PassageRecord& rec, int v) { return channelPair(re
 inline bool voicePlays(int entryChannel, int channel) { return entryChannel == 0 || entryChannel == channel; }
 inline bool voicePlays(const PlaybackNoteEntry& e, int channel) { return voicePlays(e.Channel, channel); }
 
+// The last entry of the playback list a passage plays: its end, or the list's end where a
+// damaged passage record ends past it. Playing cuts the range it plays, never the record.
+inline int lastPlayedNote(const PerformState& plan, const PassageRecord& rec) {
+    return rec.LastNote < plan.upper() ? rec.LastNote : plan.upper();
+}
+// Whether the record's end lies past the list (the passage is played up to the list's end).
+inline bool endsPastTheList(const PerformState& plan, const PassageRecord& rec) {
+    return rec.LastNote > plan.upper();
+}
+
 // The passage's length in ticks: its entries that count toward it (countsTowardLength).
 std::int64_t measurePassage(const PerformState& plan, const PassageRecord& rec);
 
