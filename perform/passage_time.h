@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/durations.h"
+#include "model/preference_ranges.h"
 #include "model/records.h"
 #include "perform/plan_state.h"
 #include "perform/time_grid.h"
@@ -14,11 +15,16 @@
 namespace zelmor {
 
 // The 2-bit channel-pair field of voice v (1..4) in a passage's Channels byte: the
-// element channel the voice plays beside channel 0.
+// element channel the voice plays beside channel 0 (none, or one of three).
+inline constexpr PreferenceRange kChannelPairs{0, 3};
 int channelPair(std::uint8_t channels, int voice);
 std::uint8_t withChannelPair(std::uint8_t channels, int voice, int pair);
-// The channel pair of voice v (1..4) of a passage.
+// The channel pair of voice v (1..4) of a passage, read and written; the other voices keep
+// theirs.
 inline int voiceChannel(const PassageRecord& rec, int v) { return channelPair(rec.Channels, v); }
+inline void setVoiceChannel(PassageRecord& rec, int v, int pair) {
+    rec.Channels = withChannelPair(rec.Channels, v, pair);
+}
 
 // Whether a voice on channel pair `channel` plays an entry. An entry the voice does not
 // play takes none of the voice's time.

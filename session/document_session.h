@@ -310,7 +310,8 @@ class DocumentSession : private PieceHost,
     void dragLyric(int i, double dx, double dy);
     void dragLine(int n, double dy);
     void dragArea(int n, double dy);
-    // The channel choice of line playback (0..3).
+    // The channel choice of line playback: the channel pair the line passage's voice plays
+    // (kChannelPairs, perform/passage_time.h); another value changes nothing.
     void chooseLinePlaybackChannels(int channels);
     // The print scale of the output page (0.9, 1.0, 1.1): no change of the piece.
     void choosePrintScale(float scale);

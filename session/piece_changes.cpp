@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "model/preferences_file.h"
+#include "perform/passage_time.h"
 #include "session/document_session.h"
 
 namespace zelmor {
@@ -140,9 +141,8 @@ void DocumentSession::dragArea(int n, double dy) {
 }
 
 void DocumentSession::chooseLinePlaybackChannels(int channels) {
-    if (channels < 0 || channels > 3) return;
-    changePiece(Redraw::Nothing,
-                [&] { score_.Header.LinePassage.Channels = static_cast<std::uint8_t>(channels); });
+    if (!kChannelPairs.holds(channels)) return;
+    changePiece(Redraw::Nothing, [&] { setVoiceChannel(score_.Header.LinePassage, 1, channels); });
 }
 
 void DocumentSession::choosePrintScale(float scale) { pages_.PrintScale = scale; }

@@ -88,6 +88,23 @@ TEST_F(PieceChanges, AnOpenAsksAboutThePieceOnlyWhenItDiffersFromItsFile) {
     }
 }
 
+// The line playback's channel is the channel pair of the line passage's voice, bits 0-1 of
+// its Channels byte; the other voices' pairs stay, and a value that is no pair changes
+// nothing.
+TEST_F(PieceChanges, TheLinePlaybackChannelIsTheLineVoicesChannelPair) {
+    PassageRecord& line = score.Header.LinePassage;
+    line.Channels = 0x31;  // voice 1 on pair 1, voice 3 on pair 3
+    const struct {
+        int chosen;
+        int byte;
+    } cases[] = {{0, 0x30}, {3, 0x33}, {2, 0x32}, {4, 0x32}, {-1, 0x32}, {1, 0x31}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        doc.chooseLinePlaybackChannels(c.chosen);
+        EXPECT_EQ(line.Channels, c.byte);
+    }
+}
+
 // The page's line menu pastes as one change of the piece: the strips of the rows it wrote,
 // their boxes in the overview and the page are drawn once, and drawn afresh they show
 // nothing else; a paste that changes nothing draws nothing.
