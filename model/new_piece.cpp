@@ -98,9 +98,8 @@ void sanitizePreferences(PreferencesRecord& p) {
 
 void settlePageRecords(PieceHeader& header) {
     for (PageRecord& pr : header.Pages) {
-        pr.TopY = static_cast<std::int16_t>(std::clamp<int>(pr.TopY, kPageLevelLeast, kPageLevelMost));
-        pr.LineSpacing =
-            static_cast<std::uint8_t>(std::clamp<int>(pr.LineSpacing, kPageSpacingLeast, kPageSpacingMost));
+        pr.TopY = static_cast<std::int16_t>(kPageLevels.nearest(pr.TopY));
+        pr.LineSpacing = static_cast<std::uint8_t>(kPageSpacings.nearest(pr.LineSpacing));
     }
 }
 

@@ -101,14 +101,11 @@ std::optional<std::string> DocumentSession::keepPreferencesForNewPieces() {
     return std::nullopt;
 }
 
-// A value the sliders cannot show becomes the nearest they show.
 void DocumentSession::movePageLevel(int value) {
-    value = std::clamp(value, kPageLevelLeast, kPageLevelMost);
     if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.SeviyeSürgüsü_Change(value); });
 }
 
 void DocumentSession::movePageSpacing(int value) {
-    value = std::clamp(value, kPageSpacingLeast, kPageSpacingMost);
     if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.SıklıkSürgüsü_Change(value); });
 }
 
