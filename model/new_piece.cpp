@@ -22,8 +22,8 @@ void setFont(FontRecord& f, int size, bool bold) {
 constexpr PreferencesRecord defaultPreferenceValues() {
     PreferencesRecord p;
     p.LineStyles = {0, 1, 0};
-    p.TieWidthScreen = 2;
-    p.TieWidthPrint = 2;
+    p.TieWidthScreen = kDefaultTieWidth;
+    p.TieWidthPrint = kDefaultTieWidth;
     p.LyricPlacement = 1;
     p.TripletOption = kTrue;
     p.ReturnToNormalMode = kTrue;

@@ -7,6 +7,7 @@
 
 #include "model/new_piece.h"
 #include "model/piece_file.h"
+#include "model/preference_ranges.h"
 
 namespace zelmor {
 namespace fs = std::filesystem;
@@ -201,8 +202,8 @@ void PieceCommands::Mn_aç_Click() {
     FixedText<16> linePassageName;
     linePassageName.assign("Satır");
     if (h.LinePassage.Name != linePassageName) setLinePassageDefaults(h.LinePassage);
-    if (h.TieWidthScreen == 0) h.TieWidthScreen = 2;
-    if (h.TieWidthPrint == 0) h.TieWidthPrint = 2;
+    if (h.TieWidthScreen == 0) h.TieWidthScreen = kDefaultTieWidth;
+    if (h.TieWidthPrint == 0) h.TieWidthPrint = kDefaultTieWidth;
     settlePreferenceFlags(h, PreferencesFrom::PieceFile);
     settlePageRecords(h);
     score_.LineDirectory = loaded->Directory;

@@ -23,6 +23,10 @@ inline constexpr PreferenceRange kSazLineStyles{0, 2};
 inline constexpr PreferenceRange kDolapLineStyles{0, 2};
 // The pen width of slurs and ties, on the screen and in print alike.
 inline constexpr PreferenceRange kTieWidths{1, 3};
+// The width a new piece draws them with, and a piece whose file holds none (0, as files
+// written before the width was kept do) or one beyond the range.
+inline constexpr int kDefaultTieWidth = 2;
+static_assert(kTieWidths.holds(kDefaultTieWidth));
 // The syllables' place under their notes.
 inline constexpr PreferenceRange kLyricPlacements{0, 2};
 
