@@ -132,7 +132,7 @@ void MidiWindow::Form_Load() {
     for (const std::string& name : player_->instrumentItems())
         instruments_->addItem(QString::fromStdString(name));
     syncing_ = false;
-    // The file dialogs start in the program folder again.
+    // "Farklı kaydet" starts in the program folder again.
     main_.session().setWorkingFolder(program_.programFolder);
     setWindowTitle("Zelmor - Midi");
     player_->start();

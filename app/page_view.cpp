@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "app/picture_box.h"
 #include "app/program.h"
+#include "model/preference_ranges.h"
 #include "page/image_export.h"
 #include "platform/printing.h"
 #include "render/line_renderer.h"
@@ -60,11 +61,11 @@ PageView::PageView(ARAYUZ& window, Program& program)
     page->setSingleStep(5);
     page->setPageStep(50);
     QScrollBar* level = ctl.SeviyeSürgüsü;
-    level->setRange(kPageLevelLeast, kPageLevelMost);
+    level->setRange(kPageLevels.first, kPageLevels.last);
     level->setSingleStep(1);
     level->setPageStep(10);
     QScrollBar* spacing = ctl.SıklıkSürgüsü;
-    spacing->setRange(kPageSpacingLeast, kPageSpacingMost);
+    spacing->setRange(kPageSpacings.first, kPageSpacings.last);
     spacing->setSingleStep(1);
     spacing->setPageStep(10);
     // valueChanged serves both the change and the scroll events: the page follows the

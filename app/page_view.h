@@ -48,8 +48,9 @@ class PageView : public QObject {
 
     // Labels and sizes after a composition.
     void showComposedPage();
-    // The page sliders SeviyeSürgüsü and SıklıkSürgüsü follow the page; a slider that cannot
-    // show a value stores the value it shows.
+    // The page sliders SeviyeSürgüsü and SıklıkSürgüsü follow the page without telling of it:
+    // following stores nothing. The page's records never hold a value beyond their ranges
+    // (those that did were settled as the piece was opened).
     void setPageSliders(int top, int spacing);
     // The preview or the overview strip changed size.
     void previewResized();

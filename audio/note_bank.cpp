@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "perform/passage_time.h"
 #include "platform/bounded_read.h"
 
 namespace zelmor {
@@ -267,10 +268,10 @@ void NoteBank::prepareNote(int p, int v, int i, bool sine, int recordingFd, int 
     NoteBankWritePos += bytes;
 }
 
-bool NoteBank::BuildPassageVoiceNoteBank(Score& score, PerformState& plan, const GenusTable& genera,
-                                         int passage, int voice) {
+bool NoteBank::BuildPassageVoiceNoteBank(const Score& score, const PerformState& plan,
+                                         const GenusTable& genera, int passage, int voice) {
     if (passage < 1 || passage > kPassageSlots || voice < 1 || voice > 4) return true;
-    PassageRecord& rec = score.Header.Passages[static_cast<std::size_t>(passage - 1)];
+    const PassageRecord& rec = score.Header.Passages[static_cast<std::size_t>(passage - 1)];
     std::string code = codeOf(rec.Voice[static_cast<std::size_t>(voice - 1)]);
     const int transpose = rec.Transpose[static_cast<std::size_t>(voice - 1)];
     int instrument = InstrumentIndex(code);
@@ -282,12 +283,9 @@ bool NoteBank::BuildPassageVoiceNoteBank(Score& score, PerformState& plan, const
         missingRecordingShown = true;
     }
     if (sine) instrument = 0;
-    if (rec.LastNote > plan.upper()) {
-        rec.LastNote = static_cast<std::int16_t>(plan.upper());
-        dialogs_.message(std::to_string(passage) + " nolu pasaj tanımı hatalıydı, kısaltıldı");
-    }
     const GenusChoice& choice = score.Header.PassageGenus[static_cast<std::size_t>(passage - 1)];
-    for (int k = std::max<int>(1, rec.FirstNote); k <= rec.LastNote; ++k) {
+    const int last = lastPlayedNote(plan, rec);
+    for (int k = std::max<int>(1, rec.FirstNote); k <= last; ++k) {
         const VoiceNote n = passageVoiceNote(plan.PlaybackNoteList[static_cast<std::size_t>(k)], choice,
                                              transpose, genera, pitch_);
         // A pitch that no recording serves, even an octave away, is left silent.

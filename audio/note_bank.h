@@ -84,9 +84,11 @@ class NoteBank {
     bool isOpen() const { return fd_ >= 0; }
     std::string path() const;
 
-    // Prepares every note the voice plays; the playback list is left as it is.
-    bool BuildPassageVoiceNoteBank(Score& score, PerformState& plan, const GenusTable& genera, int passage,
-                                   int voice);
+    // Prepares every note the voice plays, up to the list's end where the passage's record
+    // ends past it (the renderer says so); the passage and the playback list are left as
+    // they are.
+    bool BuildPassageVoiceNoteBank(const Score& score, const PerformState& plan, const GenusTable& genera,
+                                   int passage, int voice);
     // Prepares every note of `line` (the edited line as it sounds) played with the line
     // passage's settings, writing each note's transposed pitch into it.
     bool BuildCurrentLineNoteBank(const PassageRecord& linePassage, LineRecord& line);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "perform/passage_time.h"
 #include "platform/bounded_read.h"
 
 namespace zelmor {
@@ -110,12 +111,12 @@ void renderNoteNames(SoundContext& c, NoteNameStyle style, const std::string& pi
     c.AudioTempPath = path.value();
     NoteNameImage image;
     for (int p : passages) {
-        PassageRecord& rec = c.score.Header.Passages[static_cast<std::size_t>(p - 1)];
-        if (rec.LastNote > c.plan.upper()) {
-            rec.LastNote = static_cast<std::int16_t>(c.plan.upper());
+        const PassageRecord& rec = c.score.Header.Passages[static_cast<std::size_t>(p - 1)];
+        // Named up to the list's end; the passage itself stays as the piece holds it.
+        if (endsPastTheList(c.plan, rec))
             c.dialogs.message(std::to_string(p) + " nolu pasaj tanımı hatalıydı, kısaltıldı");
-        }
-        for (int j = std::max<int>(1, rec.FirstNote); j <= rec.LastNote; ++j)
+        const int last = lastPlayedNote(c.plan, rec);
+        for (int j = std::max<int>(1, rec.FirstNote); j <= last; ++j)
             addNoteName(image, recording, style, c.plan.PlaybackNoteList[static_cast<std::size_t>(j)]);
     }
     // The header counts what the file holds: up to the offset the rules reached, or up

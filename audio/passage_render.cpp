@@ -80,7 +80,7 @@ class BlockBuffers {
 // made by another program), so the passage has no length to play.
 int notesWithoutDuration(const PerformState& plan, const PassageRecord& rec) {
     int n = 0;
-    const int last = std::min<int>(rec.LastNote, plan.upper());
+    const int last = lastPlayedNote(plan, rec);
     for (int k = std::max<int>(1, rec.FirstNote); k <= last; ++k) {
         const PlaybackNoteEntry& e = plan.PlaybackNoteList[static_cast<std::size_t>(k)];
         n += isNote(e.Kind) && e.DurationTicks == 0;
@@ -199,7 +199,7 @@ class PassageVoiceMixer {
         choice_ = c.score.Header.PassageGenus[static_cast<std::size_t>(p - 1)];
         transpose_ = rec.Transpose[static_cast<std::size_t>(v - 1)];
         next_ = std::max<int>(1, rec.FirstNote);
-        last_ = std::min<int>(rec.LastNote, c.plan.upper());
+        last_ = lastPlayedNote(c.plan, rec);
     }
 
     // Windows come in order, each starting where the last ended.
@@ -297,6 +297,9 @@ void SoundRenderer::But_SazKaydet_Click(const std::string& pieceName) {
         const PassageRecord& rec = c_.score.Header.Passages[static_cast<std::size_t>(p - 1)];
         c_.host.progressRowAdded(++row, rec.Name.trimmed());
         c_.host.processEvents();
+        // Played up to the list's end; the passage itself stays as the piece holds it.
+        if (endsPastTheList(c_.plan, rec))
+            c_.dialogs.message(std::to_string(p) + " nolu pasaj tanımı hatalıydı, kısaltıldı");
         for (int v = 1; v <= 4; ++v)
             if (codeOf(rec.Voice[static_cast<std::size_t>(v - 1)]) != "SZYOK")
                 c_.bank.BuildPassageVoiceNoteBank(c_.score, c_.plan, c_.genera, p, v);

@@ -22,8 +22,8 @@ void setFont(FontRecord& f, int size, bool bold) {
 constexpr PreferencesRecord defaultPreferenceValues() {
     PreferencesRecord p;
     p.LineStyles = {0, 1, 0};
-    p.TieWidthScreen = 2;
-    p.TieWidthPrint = 2;
+    p.TieWidthScreen = kDefaultTieWidth;
+    p.TieWidthPrint = kDefaultTieWidth;
     p.LyricPlacement = 1;
     p.TripletOption = kTrue;
     p.ReturnToNormalMode = kTrue;
@@ -99,9 +99,8 @@ void sanitizePreferences(PreferencesRecord& p) {
 
 void settlePageRecords(PieceHeader& header) {
     for (PageRecord& pr : header.Pages) {
-        pr.TopY = static_cast<std::int16_t>(std::clamp<int>(pr.TopY, kPageLevelLeast, kPageLevelMost));
-        pr.LineSpacing =
-            static_cast<std::uint8_t>(std::clamp<int>(pr.LineSpacing, kPageSpacingLeast, kPageSpacingMost));
+        pr.TopY = static_cast<std::int16_t>(kPageLevels.nearest(pr.TopY));
+        pr.LineSpacing = static_cast<std::uint8_t>(kPageSpacings.nearest(pr.LineSpacing));
     }
 }
 

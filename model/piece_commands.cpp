@@ -8,6 +8,7 @@
 #include "model/element_identity.h"
 #include "model/new_piece.h"
 #include "model/piece_file.h"
+#include "model/preference_ranges.h"
 
 namespace zelmor {
 namespace fs = std::filesystem;
@@ -71,7 +72,8 @@ std::string versionCaption(int fileVersion) {
 }
 
 bool PieceCommands::askToSavePrevious() {
-    if (!score_.pieceOpen()) return true;
+    // "Evet" would write what the file already holds: only a changed piece is asked about.
+    if (!score_.pieceOpen() || !host_.pieceChanged()) return true;
     if (dialogs_.message("Yazmakta olduğunuz eserde yaptığınız son değişiklikleri kaydetmek istermisiniz ?",
                          MsgButtons::YesNo, MsgIcon::None, "değişiklik kaydı onayı") != MsgAnswer::Yes)
         return true;
@@ -205,8 +207,8 @@ void PieceCommands::Mn_aç_Click() {
     FixedText<16> linePassageName;
     linePassageName.assign("Satır");
     if (h.LinePassage.Name != linePassageName) setLinePassageDefaults(h.LinePassage);
-    if (h.TieWidthScreen == 0) h.TieWidthScreen = 2;
-    if (h.TieWidthPrint == 0) h.TieWidthPrint = 2;
+    if (h.TieWidthScreen == 0) h.TieWidthScreen = kDefaultTieWidth;
+    if (h.TieWidthPrint == 0) h.TieWidthPrint = kDefaultTieWidth;
     settlePreferenceFlags(h, PreferencesFrom::PieceFile);
     settlePageRecords(h);
     score_.LineDirectory = loaded->Directory;

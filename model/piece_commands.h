@@ -42,12 +42,15 @@ class PieceCommands {
     void Mn_farklı_Click();
     void FontDenetim();
 
-    // Where the file dialogs start and the folder of the last dialog.
+    // Where "Farklı kaydet" starts: the folder of the piece last chosen with "Aç" (the
+    // program folder before one, and again after the MIDI window opens). "Aç" itself
+    // always starts in the program folder.
     std::string WorkingFolder;
 
   private:
-    // The open command's question for the piece it replaces. False when the user asked
-    // for a save and it failed: the open must not go on.
+    // The open command's question for the piece it replaces, asked only when the host
+    // says the piece changed. False when the user asked for a save and it failed: the open
+    // must not go on.
     bool askToSavePrevious();
     // The chosen file's bytes and their layout, each with its message when refused.
     bool readPieceBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);

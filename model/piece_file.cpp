@@ -61,8 +61,8 @@ void sanitizeHeader(PieceHeader& h) {
     if (!kSazLineStyles.holds(h.LineStyles.Saz)) h.LineStyles.Saz = 1;
     if (!kSyllableLineStyles.holds(h.LineStyles.Syllable)) h.LineStyles.Syllable = 0;
     // A width of 0 stays: the opening of the piece gives it the default.
-    if (h.TieWidthScreen > kTieWidths.last) h.TieWidthScreen = 2;
-    if (h.TieWidthPrint > kTieWidths.last) h.TieWidthPrint = 2;
+    if (h.TieWidthScreen > kTieWidths.last) h.TieWidthScreen = kDefaultTieWidth;
+    if (h.TieWidthPrint > kTieWidths.last) h.TieWidthPrint = kDefaultTieWidth;
     if (!kLyricPlacements.holds(h.LyricPlacement)) h.LyricPlacement = 1;
 }
 

@@ -19,6 +19,10 @@ class PieceHost {
     // an open's question asks for (to the piece's own file) and "Farklı kaydet". False when
     // it could not be written (its message has said why).
     virtual bool savePiece(const std::string& path) = 0;
+    // The open piece differs from what its own file holds, or the line shown or a window of
+    // the edit view holds edits not yet stored: the question the closing asks, which an
+    // open asks the same way before the piece gives way.
+    virtual bool pieceChanged() const = 0;
     // An open goes on past its questions: the piece shown gives way to the one being read
     // (its line left, its view closed) before the score is replaced.
     virtual void pieceGivingWay() = 0;

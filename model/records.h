@@ -223,12 +223,6 @@ struct PointXY {
     bool operator==(const PointXY&) const = default;
 };
 
-// What the page view's sliders can show of a page's record: the first line's height and the
-// lines' spacing. A piece's records are kept within them (a record beyond them takes the
-// nearest value they show when the piece is opened).
-constexpr int kPageLevelLeast = 0, kPageLevelMost = 500;
-constexpr int kPageSpacingLeast = 50, kPageSpacingMost = 255;
-
 struct PageRecord {
     std::int16_t TopY = 0;
     std::uint8_t FirstLine = 0;

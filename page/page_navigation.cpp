@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/preference_ranges.h"
 #include "page/pages.h"
 
 namespace zelmor {
@@ -103,12 +104,12 @@ void Pages::but_markaj_Click() {
 }
 
 void Pages::SeviyeSürgüsü_Change(int value) {
-    page().TopY = static_cast<std::int16_t>(value);
+    page().TopY = static_cast<std::int16_t>(kPageLevels.nearest(value));
     SayfaYaz(false, false);
 }
 
 void Pages::SıklıkSürgüsü_Change(int value) {
-    page().LineSpacing = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+    page().LineSpacing = static_cast<std::uint8_t>(kPageSpacings.nearest(value));
     SayfaYaz(false, false);
 }
 

@@ -163,6 +163,8 @@ class Pages {
     void But_TamSayfa_Click();
     void but_markaj_Click();
     bool handlesShown() const { return BaşlıkEtiketi1[0].border; }
+    // The page sliders: the page's first line's height and its lines' spacing. A value the
+    // sliders cannot show becomes the nearest they show (model/preference_ranges.h).
     void SeviyeSürgüsü_Change(int value);
     void SıklıkSürgüsü_Change(int value);
     // Drags by d pixels since the last move event.

@@ -14,7 +14,7 @@ std::uint8_t withChannelPair(std::uint8_t channels, int voice, int pair) {
 
 std::int64_t measurePassage(const PerformState& plan, const PassageRecord& rec) {
     std::int64_t ticks = 0;
-    const int last = std::min<int>(rec.LastNote, plan.upper());
+    const int last = lastPlayedNote(plan, rec);
     for (int k = std::max<int>(1, rec.FirstNote); k <= last; ++k) {
         const PlaybackNoteEntry& e = plan.PlaybackNoteList[static_cast<std::size_t>(k)];
         if (countsTowardLength(e.Channel)) ticks += e.DurationTicks;

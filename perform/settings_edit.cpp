@@ -1,6 +1,7 @@
 #include "perform/settings_edit.h"
 
 #include "perform/instruments.h"
+#include "perform/passage_time.h"
 #include "perform/pickers.h"
 #include "perform/settings_display.h"
 #include "perform/usul_table.h"
@@ -149,7 +150,7 @@ void storeChannelPair(PlanContext& c, int pair) {
     int n = 0;
     PassageRecord* r = selectedPassage(c, n);
     if (!r) return;
-    if (const int v = voiceOfRow(c.plan.List3Row, 12)) r->Channels = withChannelPair(r->Channels, v, pair);
+    if (const int v = voiceOfRow(c.plan.List3Row, 12)) setVoiceChannel(*r, v, pair);
     showPassage(c, n);
 }
 

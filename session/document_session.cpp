@@ -246,10 +246,7 @@ void DocumentSession::copyLineOfMenu() { Mn_SatırKopyala_Click(editor_, pages_.
 void DocumentSession::moveLineOfMenu() { Mn_SatırTaşı_Click(editor_, pages_.kendi); }
 
 void DocumentSession::pasteOntoLineOfMenu() {
-    const std::vector<int> changed = Mn_SatıraYapıştır_Click(score_, editor_, dialogs_, pages_.kendi);
-    if (changed.empty()) return;
-    for (int line : changed) rowsChanged({line});
-    drawPage(false, false);
+    changePiece([&] { return Mn_SatıraYapıştır_Click(score_, editor_, dialogs_, pages_.kendi); });
 }
 
 // --- Dialogs ----------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "draw/drawing_context.h"
 #include "draw/drawing_host.h"
@@ -127,7 +128,7 @@ class DocumentSession : private PieceHost,
     void turnPage(int page);
     // A press on the page at page height y: the line whose menu opens, 0 for none.
     int pressOnPage(double y) { return pages_.sayfa_MouseDown(y); }
-    // The folder the file dialogs open in: the program folder again (the MIDI window).
+    // The folder "Farklı kaydet" opens in: the program folder again (the MIDI window).
     void setWorkingFolder(const std::string& folder) { commands_.WorkingFolder = folder; }
     // The program ends without the closing question (a start that could not be completed).
     void closeWithoutQuestion() { score_.NoPromptOnClose = true; }
@@ -261,7 +262,8 @@ class DocumentSession : private PieceHost,
     // --- The page's line menu -----------------------------------------------------------------
     void copyLineOfMenu();
     void moveLineOfMenu();
-    // Pastes the remembered line onto the menu's line, then the page is drawn again.
+    // Pastes the remembered line onto the menu's line: one change of the piece, whose rows
+    // are drawn again, and the page where it shows them.
     void pasteOntoLineOfMenu();
 
     // --- Dialogs that end in a drawing ------------------------------------------------------------
@@ -308,15 +310,17 @@ class DocumentSession : private PieceHost,
     void dragLyric(int i, double dx, double dy);
     void dragLine(int n, double dy);
     void dragArea(int n, double dy);
-    // The channel choice of line playback (0..3).
+    // The channel choice of line playback: the channel pair the line passage's voice plays
+    // (kChannelPairs, perform/passage_time.h); another value changes nothing.
     void chooseLinePlaybackChannels(int channels);
     // The print scale of the output page (0.9, 1.0, 1.1): no change of the piece.
     void choosePrintScale(float scale);
     // "markaj": the page's handles shown or hidden.
     void toggleHandles();
     // The piece differs from its clean state (as opened or last written), or the line shown
-    // or a window of the edit view holds edits not yet stored: what the closing question asks.
-    bool pieceChanged() const;
+    // or a window of the edit view holds edits not yet stored: what the closing question
+    // and an open's question ask.
+    bool pieceChanged() const override;
 
     // --- The plan view ------------------------------------------------------------------------------
     // The plan's commands work on one context of the session's, which the plan view lends
@@ -435,9 +439,10 @@ class DocumentSession : private PieceHost,
     // The piece written to `path`: the passages brought up to the marks first (the line
     // shown kept as shown), then the bytes. What stored rows and the file changed is told.
     bool writePiece(const std::string& path);
-    // The rows of the piece changed (a store, the line menu): the page's overview, the
-    // strips of `lines`, the page composed from them and the window's counts follow.
-    void rowsChanged(std::initializer_list<int> lines);
+    // The rows of the piece changed (a store, the line menu's paste): the page's overview,
+    // the strips of `lines`, the page composed from them once where it shows one of them,
+    // and the window's counts follow.
+    void rowsChanged(const std::vector<int>& lines);
 
     // The windows of the edit view.
     bool windowsHoldEdits() const;
@@ -446,25 +451,40 @@ class DocumentSession : private PieceHost,
     void closeWindows();
     // What a change of the piece shows anew, in whatever view it is made: nothing (a setting
     // no drawing reads), the page composed again (with its titles or its lyric blocks drawn
-    // anew first where they changed), or every line of the piece and then the page.
-    enum class Redraw { Nothing, Page, Titles, LyricBlocks, EveryLine };
-    // The one way a change of the piece is made: a choice waiting for its press settles
-    // first, the change runs, and what shows the piece follows. A change that knows only as
-    // it runs whether it changed anything returns what to draw; otherwise `redraw` holds.
+    // anew first where they changed), the rows it wrote (as rowsChanged draws them), or
+    // every line of the piece and then the page.
+    enum class Redraw { Nothing, Page, Titles, LyricBlocks, Rows, EveryLine };
+    // A change of the piece made outside the edited line, in any view: a choice waiting for
+    // its press settles first, the change runs, and what shows the piece follows. A change
+    // that knows only as it runs whether it changed anything returns what to draw, or the
+    // rows it wrote (none: nothing changed); otherwise `redraw` holds.
+    //
+    // The piece has two doors, and this is one. The other is the store of the edited line
+    // (storeIntoRow, for "Kaydet" and every save), which stays the line editor's: it writes
+    // the line the editor holds into its row with its pitches and durations worked out, and
+    // what the editor counts as stored ("!", the state an undo comes back to) follows the
+    // write of the file that comes with it, whereas a change here leaves the file to a save.
+    // Both draw the rows they wrote through rowsChanged.
     template <class Change>
     void changePiece(Redraw redraw, Change&& change) {
         if (editing()) lineEditor_.settlePending();
-        if constexpr (std::is_same_v<std::invoke_result_t<Change>, Redraw>)
+        using Result = std::invoke_result_t<Change>;
+        std::vector<int> rows;
+        if constexpr (std::is_same_v<Result, Redraw>) {
             redraw = change();
-        else
+        } else if constexpr (std::is_same_v<Result, std::vector<int>>) {
+            rows = change();
+            redraw = rows.empty() ? Redraw::Nothing : Redraw::Rows;
+        } else {
             change();
-        pieceChangeDrawn(redraw);
+        }
+        pieceChangeDrawn(redraw, rows);
     }
     template <class Change>
     void changePiece(Change&& change) {
         changePiece(Redraw::Nothing, std::forward<Change>(change));
     }
-    void pieceChangeDrawn(Redraw redraw);
+    void pieceChangeDrawn(Redraw redraw, const std::vector<int>& rows);
     // Something of the piece that every line is drawn with changed (a font, the user key
     // signature, a preference): every row is laid out in it and every strip drawn with it,
     // so the page, its output and the edit view show each line alike. No edit of the line

@@ -8,16 +8,18 @@
 #include <filesystem>
 
 #include "model/preferences_file.h"
+#include "perform/passage_time.h"
 #include "session/document_session.h"
 
 namespace zelmor {
 
-void DocumentSession::pieceChangeDrawn(Redraw redraw) {
-    if (!score_.pieceOpen() || redraw == Redraw::Nothing) return;
+void DocumentSession::pieceChangeDrawn(Redraw redraw, const std::vector<int>& rows) {
+    if (!score_.pieceOpen()) return;
     // The page is composed again in whatever view the change was made: the page view, its
     // output and the preview then agree whenever the user gets to them.
     switch (redraw) {
         case Redraw::Nothing:
+            return;
         case Redraw::Page:
             // The page code composed the page as it changed it.
             break;
@@ -28,6 +30,10 @@ void DocumentSession::pieceChangeDrawn(Redraw redraw) {
             for (int i = 1; i <= 6; ++i) pages_.güfte_hazırla(i);
             pages_.SayfaYaz(false, false);
             break;
+        case Redraw::Rows:
+            // Composes the page, and says so, only where it shows one of the rows.
+            rowsChanged(rows);
+            return;
         case Redraw::EveryLine:
             lineLookChanged();
             pages_.SayfaYaz(false, false);
@@ -95,14 +101,11 @@ std::optional<std::string> DocumentSession::keepPreferencesForNewPieces() {
     return std::nullopt;
 }
 
-// A value the sliders cannot show becomes the nearest they show.
 void DocumentSession::movePageLevel(int value) {
-    value = std::clamp(value, kPageLevelLeast, kPageLevelMost);
     if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.SeviyeSürgüsü_Change(value); });
 }
 
 void DocumentSession::movePageSpacing(int value) {
-    value = std::clamp(value, kPageSpacingLeast, kPageSpacingMost);
     if (score_.pieceOpen()) changePiece(Redraw::Page, [&] { pages_.SıklıkSürgüsü_Change(value); });
 }
 
@@ -135,9 +138,8 @@ void DocumentSession::dragArea(int n, double dy) {
 }
 
 void DocumentSession::chooseLinePlaybackChannels(int channels) {
-    if (channels < 0 || channels > 3) return;
-    changePiece(Redraw::Nothing,
-                [&] { score_.Header.LinePassage.Channels = static_cast<std::uint8_t>(channels); });
+    if (!kChannelPairs.holds(channels)) return;
+    changePiece(Redraw::Nothing, [&] { setVoiceChannel(score_.Header.LinePassage, 1, channels); });
 }
 
 void DocumentSession::choosePrintScale(float scale) { pages_.PrintScale = scale; }

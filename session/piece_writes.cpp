@@ -48,7 +48,7 @@ bool DocumentSession::writePiece(const std::string& path) {
     return commands_.writePieceFile(path);
 }
 
-void DocumentSession::rowsChanged(std::initializer_list<int> lines) {
+void DocumentSession::rowsChanged(const std::vector<int>& lines) {
     for (int n : lines) pages_.satır_hazırla(n);
     // A strip leaves the drawing state at the zoom scale; the edit scale comes back.
     canvases.state.setScale(kEditLineScale);

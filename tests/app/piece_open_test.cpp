@@ -1,18 +1,26 @@
-// Opening a piece on the running window while another is open: the open piece's edits
-// are never dropped, and a piece with passages gets its bracket levels. A save that fails
-// says what became of the file.
+// Opening a piece on the running window while another is open: the open piece is asked
+// about only when it changed, its edits are never dropped, and a piece with passages gets
+// its bracket levels. A save that fails says what became of the file.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "app/edit_tools.h"
+#include "app/edit_view.h"
+#include "app/konfig.h"
 #include "model/passage_levels.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/fixed_lock_keys.h"
 #include "tests/support/sample_line.h"
 
 namespace zelmor::testing {
@@ -66,6 +74,86 @@ TEST(PieceOpen, ANewerFileEndsTheProgramOnlyAfterTheClosingQuestion) {
         EXPECT_EQ(storedCount(readFile(p.path("eski.EVD")), 1), c.saved ? 5 : -1);
         // Nothing of the newer file reached the open piece.
         EXPECT_EQ(p.program->score.PieceFilePath, p.path("eski.EVD"));
+    }
+}
+
+// "Aç" asks about the piece it replaces by the closing question's rule. Right after the
+// piece was opened nothing is asked and its file keeps its bytes and its modification time;
+// a change of the piece (a preference, a line pasted on the page) or a note typed in the
+// edit view and not stored brings the question with its buttons, and "Evet" writes the file.
+TEST(PieceOpen, AnOpenAsksAboutThePieceItReplacesOnlyWhenItChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(StartedProgram&)> change;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"nothing", [](StartedProgram&) {}, false},
+        {"a preference",
+         [](StartedProgram& p) {
+             p.window().menuItem(QString::fromUtf8("Mn_tercihler"))->trigger();
+             QTest::mouseClick(p.window().konfig()->findChild<QCheckBox*>("Check5"), Qt::LeftButton);
+         },
+         true},
+        {"line 1 pasted onto line 3 with the page's line menu",
+         [](StartedProgram& p) {
+             Pages& pages = p.window().session().pages();
+             pages.kendi = 1;
+             p.window().findChild<QAction*>(QString::fromUtf8("Mn_SatırKopyala"))->trigger();
+             pages.kendi = 3;
+             p.dialogs.answers.push_back(MsgAnswer::Ok);  // line 3's own notes go
+             p.window().findChild<QAction*>(QString::fromUtf8("Mn_SatıraYapıştır"))->trigger();
+             p.dialogs.answers.clear();
+         },
+         true},
+        {"a note typed in the edit view, not stored",
+         [](StartedProgram& p) {
+             p.window().Mn_SatırEdit_Click();
+             QWidget* canvas = p.find<QWidget>("Picture1");
+             canvas->setFocus();
+             QTest::keyClick(canvas, Qt::Key_Space);
+             QTest::keyClick(canvas, Qt::Key_5, Qt::KeypadModifier);
+             ASSERT_TRUE(p.window().lineEditor().lineChanged());
+         },
+         true},
+    };
+    namespace fs = std::filesystem;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartedProgram p;
+        ASSERT_TRUE(p.start());
+        p.window().editView().setLockKeys(std::make_unique<FixedLockKeys>());
+        p.newPiece("A.EVD");
+        p.fillPiece(3);
+        writeFile(p.path("B.EVD"), readFile(p.path("A.EVD")));
+        chooseFile(p, "B.EVD", {});
+        ASSERT_EQ(p.program->score.PieceFilePath, p.path("B.EVD"));
+        c.change(p);
+        const std::vector<std::uint8_t> before = readFile(p.path("B.EVD"));
+        // Long ago, so that any write of the file shows in its time.
+        const fs::file_time_type old = fs::last_write_time(p.path("B.EVD")) - std::chrono::hours(24);
+        fs::last_write_time(p.path("B.EVD"), old);
+        p.dialogs.shown.clear();
+
+        chooseFile(p, "A.EVD", {MsgAnswer::Yes});
+        EXPECT_EQ(p.program->score.PieceFilePath, p.path("A.EVD"));
+        // The question comes first; the font check of the piece opened may follow it.
+        std::vector<ScriptedDialogs::Shown> questions;
+        for (const auto& shown : p.dialogs.shown)
+            if (shown.text == kClosingQuestion) questions.push_back(shown);
+        if (c.asks) {
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_EQ(p.dialogs.shown[0].text, kClosingQuestion);
+            EXPECT_EQ(questions[0].buttons, MsgButtons::YesNo);
+            EXPECT_EQ(questions[0].icon, MsgIcon::None);
+            EXPECT_EQ(questions[0].title, "değişiklik kaydı onayı");
+            EXPECT_NE(readFile(p.path("B.EVD")), before) << "Evet writes the change into the file";
+            EXPECT_NE(fs::last_write_time(p.path("B.EVD")), old);
+        } else {
+            EXPECT_TRUE(questions.empty());
+            EXPECT_EQ(readFile(p.path("B.EVD")), before);
+            EXPECT_EQ(fs::last_write_time(p.path("B.EVD")), old) << "the file was written again";
+        }
     }
 }
 

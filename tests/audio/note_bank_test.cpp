@@ -242,10 +242,9 @@ TEST_F(NoteBankTest, PassageVoiceBendsTransposesAndReportsOnce) {
     score.Header.PassageGenus[0] = GenusChoice{0, 20, {}};
     bank.open();
     ASSERT_TRUE(bank.BuildPassageVoiceNoteBank(score, plan, genera, 1, 1));
-    ASSERT_EQ(dialogs.shown.size(), 2u);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "KEMAN   dosyası bulunamadı. Yerine SINUS kullanılacak.");
-    EXPECT_EQ(dialogs.shown[1].text, "1 nolu pasaj tanımı hatalıydı, kısaltıldı");
-    EXPECT_EQ(r.LastNote, 3);
+    EXPECT_EQ(r.LastNote, 9) << "the bank reads up to the list's end and leaves the passage as it is";
     const int P = pitch.pitchIndex(20, 0);
     const GenusChoice& choice = score.Header.PassageGenus[0];
     const VoiceNote rising = passageVoiceNote(plan.PlaybackNoteList[1], choice, 22, genera, pitch);
@@ -264,11 +263,11 @@ TEST_F(NoteBankTest, PassageVoiceBendsTransposesAndReportsOnce) {
     EXPECT_EQ(plan.PlaybackNoteList[1].VoicePitch[0], 0);
     // The missing recording is not reported again in this run; the line reports it every time.
     ASSERT_TRUE(bank.BuildPassageVoiceNoteBank(score, plan, genera, 1, 1));
-    EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
     score.Header.LinePassage.Voice[0].assign("KEMAN");
     bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine);
     bank.BuildCurrentLineNoteBank(score.Header.LinePassage, score.CurrentLine);
-    EXPECT_EQ(dialogs.shown.size(), 4u);
+    EXPECT_EQ(dialogs.shown.size(), 3u);
 }
 
 TEST_F(NoteBankTest, PitchesNoRecordingServesAreLeftSilent) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
+#include "audio/note_names.h"
 #include "perform/passage_time.h"
 #include "sound_fixture.h"
 
@@ -137,6 +139,49 @@ TEST_F(PassageRenderTest, ChannelsOfTheVoices) {
     // The channel-1 note starts right at tick 32, with the sine's fade-in from 0.
     EXPECT_EQ(s[33075], 0);
     EXPECT_NE(s[33075 + 300], 0);
+}
+
+// A passage record whose end lies past the playback list (a damaged table) is played, with
+// two voices or as note names, up to the list's end, as the same passage ending there is, and
+// said once to be cut; the record stays the piece's, so a render changes nothing a save
+// writes.
+TEST_F(PassageRenderTest, AnEndPastTheListPlaysToTheListsEndAndLeavesThePassageAsItIs) {
+    struct Case {
+        const char* what;
+        std::function<void(PassageRenderTest&)> render;
+    };
+    const Case cases[] = {
+        {"SAZ",
+         [](PassageRenderTest& t) {
+             SoundRenderer r(t.context());
+             r.But_SazKaydet_Click("eser");
+         }},
+        {"BONA",
+         [](PassageRenderTest& t) {
+             SoundContext c = t.context();
+             renderNoteNames(c, NoteNameStyle::Bona, "eser");
+         }},
+    };
+    test::writeSamples(path("BONA.pcm"), std::vector<std::int16_t>(kBonaRecordingBytes / 2, 300));
+    addNote(10, 93, 32);
+    addNote(11, 102, 32);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PassageRecord& p = passage(1, 1, 2);
+        p.Voice[1].assign("SINUS");
+        c.render(*this);
+        const std::vector<std::uint8_t> toTheEnd = rendered();
+        ASSERT_GT(toTheEnd.size(), 44u);
+        ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+
+        p.LastNote = 9;
+        const PieceHeader before = score.Header;
+        c.render(*this);
+        EXPECT_EQ(rendered(), toTheEnd);
+        EXPECT_EQ(texts(), std::vector<std::string>{"1 nolu pasaj tanımı hatalıydı, kısaltıldı"});
+        EXPECT_TRUE(score.Header == before) << "the passage's end was written";
+        dialogs.shown.clear();
+    }
 }
 
 TEST_F(PassageRenderTest, AnUnplayablePassageAddsNothing) {

@@ -177,6 +177,29 @@ TEST_F(PageNavigation, TheSlidersSetTopAndSpacing) {
     EXPECT_EQ(pages.LineTopTable[2], 201);
 }
 
+// A value the sliders cannot show is stored as the nearest they show, as the page records
+// of a file are settled: a spacing under 50 would pile the lines up, one over 255 wrap.
+TEST_F(PageNavigation, TheSlidersStoreOnlyValuesTheyShow) {
+    struct Case {
+        bool level;
+        int value, stored;
+    };
+    const Case cases[] = {
+        {true, -5, 0},   {true, 500, 500},  {true, 901, 500},  {false, 10, 50},
+        {false, 50, 50}, {false, 255, 255}, {false, 300, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level ? "level " : "spacing ") + std::to_string(c.value));
+        if (c.level) {
+            pages.SeviyeSürgüsü_Change(c.value);
+            EXPECT_EQ(pageRecord(1).TopY, c.stored);
+        } else {
+            pages.SıklıkSürgüsü_Change(c.value);
+            EXPECT_EQ(pageRecord(1).LineSpacing, c.stored);
+        }
+    }
+}
+
 TEST_F(PageNavigation, AClickFindsTheLineWhoseTagIsJustAboveIt) {
     const int t = pages.LineTopTable[3];
     struct Case {

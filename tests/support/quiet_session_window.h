@@ -22,7 +22,7 @@ class QuietSessionWindow : public SessionWindow {
     bool mark = false;     // "!"
     EditMode mode = EditMode::Normal;
     bool undoEnabled = false, redoEnabled = false;
-    int pagesDrawn = 0, rowChanges = 0, windowsClosed = 0, tones = 0, restored = 0;
+    int pagesDrawn = 0, pagesComposed = 0, rowChanges = 0, windowsClosed = 0, tones = 0, restored = 0;
     std::vector<std::string> warnings, messages;
 
     void setLineChooserMaximum(int m) override { maximum = m; }
@@ -59,7 +59,7 @@ class QuietSessionWindow : public SessionWindow {
     void setPageSliders(int, int) override {}
     void previewResized() override {}
     void overviewResized() override {}
-    void pageComposed() override {}
+    void pageComposed() override { ++pagesComposed; }
     bool closed() const override { return false; }
     void warn(const std::string& text) override { warnings.push_back(text); }
     void message(const std::string& text) override { messages.push_back(text); }

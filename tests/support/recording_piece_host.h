@@ -21,6 +21,8 @@ class RecordingPieceHost : public PieceHost {
     // A save the commands ask for (an open's question, "Farklı kaydet"); without one it
     // fails.
     std::function<bool(const std::string&)> save;
+    // What the document answers when asked whether the piece changed.
+    bool changed = true;
 
     bool fontAvailable(const std::string& family) const override {
         for (const auto& m : missingFonts)
@@ -31,6 +33,7 @@ class RecordingPieceHost : public PieceHost {
         calls.push_back("savePiece " + path);
         return save && save(path);
     }
+    bool pieceChanged() const override { return changed; }
     void pieceGivingWay() override { calls.push_back("pieceGivingWay"); }
     void openGivenUp() override { calls.push_back("openGivenUp"); }
     void pieceOpened() override { calls.push_back("pieceOpened"); }

@@ -7,6 +7,7 @@
 #include "draw/picture_sizes.h"
 #include "edit/line_commands.h"
 #include "edit/text_dialogs.h"
+#include "model/preference_ranges.h"
 #include "tests/edit/sequences/steps.h"
 #include "tests/support/scripted_font_picker.h"
 
@@ -359,8 +360,8 @@ std::string Steps::pageSlider() {
     const bool level = chance(50);
     int& known = level ? knownPage().top : knownPage().spacing;
     const int value = chance(20) ? known
-                      : level    ? roll(kPageLevelLeast, kPageLevelMost)
-                                 : roll(kPageSpacingLeast, kPageSpacingMost);
+                      : level    ? roll(kPageLevels.first, kPageLevels.last)
+                                 : roll(kPageSpacings.first, kPageSpacings.last);
     if (level)
         s.doc.movePageLevel(value);
     else
