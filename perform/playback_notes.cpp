@@ -133,7 +133,6 @@ class OwnEntries {
         : score_(score), plan_(plan), own_(own.begin(), own.end()) {
         own_.erase(0);
     }
-    bool known() const { return !own_.empty(); }
     // The first of them from entry `from` to entry `to`, 0 when none is there.
     int first(int from, int to) const {
         for (int i = std::max(from, 1); i <= std::min(to, plan_.upper()); ++i)
