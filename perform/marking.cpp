@@ -278,6 +278,11 @@ void PasajListesi_Click(PlanContext& c) {
     showPassage(c, p);
 }
 
+void PasajListesi_Click(PlanContext& c, int row) {
+    c.plan.PasajListesi.current = row;
+    PasajListesi_Click(c);
+}
+
 void önizleme_KeyDown(PlanContext& c, int keyCode) {
     const int p = c.plan.PasajListesi.currentPassage();
     const int n = c.plan.upper();
