@@ -74,6 +74,7 @@ const std::vector<std::string>& rareStepsEverySeedMeets() {
         "Kaydet that failed",
         "Dosya/Kaydet that failed",
         "a save after one that failed",
+        "a list button pressed with a passage's band shown",
     };
     return steps;
 }

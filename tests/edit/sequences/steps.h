@@ -151,6 +151,8 @@ struct Steps {
     void clickOnPreview(int l, int e);
     void giveUpMarking();
     void previewShowsStrips(const std::string& when);
+    void passageChosen(const std::string& how, int passage);
+    void clickInList(int k);
     std::string planClick();
     std::string markPassage();
     std::string planListButton();
