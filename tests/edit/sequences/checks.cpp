@@ -110,6 +110,9 @@ void followPlanList(const std::vector<PlanListPress>& presses, std::vector<Known
             case PlanListPress::Clear:
                 passages.clear();
                 break;
+            case PlanListPress::Cesni:
+                passages[k].cesni = p.cesni;
+                break;
         }
     }
 }
@@ -628,6 +631,12 @@ void Session::checkPassages(std::vector<std::string>& out) {
             out.push_back(p + "has other settings (" + inQuotes(score.Header.Passages[i].Name.trimmed()) +
                           " where " + inQuotes(k.settings.Name.trimmed()) + " is known)");
             k.settings = settingsOf(score.Header.Passages[i]);
+        }
+        if (const GenusChoice& cesni = score.Header.PassageGenus[i]; cesni != k.cesni) {
+            out.push_back(p + "has the çeşni of tonic " + std::to_string(cesni.Tonic) + " and genus " +
+                          std::to_string(cesni.Genus) + " where tonic " + std::to_string(k.cesni.Tonic) +
+                          " and genus " + std::to_string(k.cesni.Genus) + " are known");
+            k.cesni = cesni;
         }
         if (facts.passageMade && i + 1 == seen.size() && o.at != k.at) {
             out.push_back(p + "was made on the notes clicked, " + ends(k.at) + ", but is on " + ends(o.at));

@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 
+#include "analysis/genus_ruler.h"
 #include "draw/picture_sizes.h"
 #include "perform/marking.h"
 #include "perform/passage_commands.h"
+#include "perform/settings_edit.h"
 #include "tests/edit/sequences/steps.h"
 
 namespace zelmor::sequences {
@@ -197,6 +199,69 @@ std::string Steps::planListButton() {
                                                                                                    : k;
         passageChosen(std::string(b->name) + " on passage " + std::to_string(k) + " chosen in the list",
                       chosen);
+    }
+    s.doc.switchView(DocumentView::Page);
+    return did;
+}
+
+// A passage chosen in the list, the çeşni row of its settings clicked, a tonic and a genus
+// picked from the lists it opens; then the genus editor, left open beside the window, names
+// that genus (or another) anew. The genus editor is the window's own: its change of the genus
+// table is made here as it makes it, and the session is told as the window tells it. The
+// settings name the çeşni by the names the lists offered, and by the genus's new name at once.
+std::string Steps::planCesni() {
+    if (s.score.Header.PassageCount == 0) return {};
+    if (!s.doc.switchView(DocumentView::Performance)) return "page: plan refused";
+    const int count = s.score.Header.PassageCount;  // after the repairs
+    std::string did = "page: plan, no passage left";
+    // The row of the settings that names the çeşni; the name shows on the row below it.
+    auto cesniRow = [&] {
+        const std::vector<std::string>& rows = s.plan.List3;
+        for (std::size_t r = 0; r + 1 < rows.size(); ++r)
+            if (rows[r].rfind("Çeşni", 0) == 0) return static_cast<int>(r);
+        return -1;
+    };
+    auto cesniShown = [&] {
+        const int row = cesniRow();
+        return row < 0 ? std::string("(no row)")
+                       : trimBlanks(s.plan.List3[static_cast<std::size_t>(row) + 1]);
+    };
+    if (count > 0) {
+        const int k = roll(1, count);
+        clickInList(k);
+        did = "page: plan, passage " + std::to_string(k) + " chosen";
+        const int row = cesniRow();
+        if (s.doc.planAction([row](PlanContext& c) { return List3_Click(c, row); }) != RowEditor::TonicList)
+            problem(did + ": the çeşni row of its settings opens no tonic list");
+        const std::vector<std::string> tonics = tonicListLines(s.doc.plan());
+        const std::vector<std::string> genera = genusListLines(s.doc.plan());
+        const int tonic = roll(1, static_cast<int>(tonics.size()) - 1);
+        const int genus = roll(0, static_cast<int>(genera.size()) - 1);
+        if (!s.doc.planAction([tonic](PlanContext& c) { return List5_Click(c, tonic); }))
+            problem(did + ": a tonic picked opens no genus list");
+        s.doc.planAction([genus](PlanContext& c) { List6_Click(c, genus); });
+        GenusChoice cesni;
+        cesni.Tonic = static_cast<std::uint8_t>(tonic);
+        cesni.Genus = static_cast<std::uint8_t>(genus);
+        s.facts.planList.push_back({PlanListPress::Cesni, k, cesni});
+        const std::string tonicName = trimBlanks(tonics[static_cast<std::size_t>(tonic)]);
+        std::string want = tonicName + " " + trimBlanks(genera[static_cast<std::size_t>(genus)]);
+        did += ", çeşni " + want;
+        if (cesniShown() != want) problem(did + ": the settings show the çeşni \"" + cesniShown() + "\"");
+        // Mostly the genus just picked.
+        const int named = chance(75) ? genus : roll(0, static_cast<int>(genera.size()) - 1);
+        const std::string name = "Cins " + std::to_string(roll(1, 999));
+        if (renameGenus(s.genera[static_cast<std::size_t>(named)], QString::fromStdString(name)))
+            problem(did + ": the genus editor refused the name \"" + name + "\"");
+        s.doc.generaChanged();
+        if (named == genus) {
+            want = tonicName + " " + name;
+            ++s.rare["a genus named anew while a passage's çeşni shows it"];
+        }
+        did += ", genus " + std::to_string(named) + " named \"" + name + "\"";
+        if (cesniShown() != want)
+            problem(did + ": the settings show the çeşni \"" + cesniShown() + "\" where \"" + want +
+                    "\" is chosen");
     }
     s.doc.switchView(DocumentView::Page);
     return did;

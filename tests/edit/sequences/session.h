@@ -104,7 +104,7 @@ class QuietWindow : public SessionWindow {
     void showView(DocumentView view) override;
     void editViewLeft() override;
     void pageDrawn() override { ++pagesDrawn; }
-    void pieceShown() override {}
+    void pieceShown() override { ++piecesShown; }
     void neighboursDrawn(int, int) override {}
     void lineShown(int line) override;
     void showChangedMark(bool shown) override;
@@ -124,6 +124,9 @@ class QuietWindow : public SessionWindow {
     void editWindowsClosed() override;
 
     int pagesDrawn = 0;
+    // Pieces opened or made and shown: the windows that show what a piece holds and stay
+    // open (the preferences) show the piece then shown.
+    int piecesShown = 0;
     std::vector<std::string> warnings;
 
   private:
@@ -194,8 +197,9 @@ struct PassageEnds {
 
 struct KnownPassage {
     PassageEnds at;
-    // The record without its place: name and settings.
+    // The record without its place: name and settings; and its çeşni, none for a new one.
     PassageRecord settings;
+    GenusChoice cesni{};
     // The notes each end has been on, and whether it was on none at the last check.
     std::array<std::set<Tag>, 2> earlier;
     std::array<bool, 2> missing{};
@@ -256,10 +260,11 @@ struct ObservedPassage {
 };
 
 // A button of the plan view's passage list as the user pressed it, on passage `passage`
-// as the list numbered it then.
+// as the list numbered it then, or the çeşni the user chose for that passage.
 struct PlanListPress {
-    enum Button { Delete, Up, Down, Copy, Clear } button;
+    enum Button { Delete, Up, Down, Copy, Clear, Cesni } button;
     int passage;
+    GenusChoice cesni{};
 };
 
 // A window of the edit view the user has open, as the user knows it: what it showed when it
