@@ -11,6 +11,7 @@
 
 #include "analysis/genus_ruler.h"
 #include "app/main_window.h"
+#include "app/performance_plan.h"
 #include "app/picture_box.h"
 #include "app/program.h"
 #include "platform/field_binding.h"
@@ -192,6 +193,7 @@ void GenusEditor::Text1_Change() {
     // The box takes only what the name keeps; were it given more, the name stays as it
     // was and "Kaydet" says why.
     renameGenus(genus, text1_->text());
+    namesChanged();
 }
 
 void GenusEditor::But_CinsTamam_Click() {
@@ -202,6 +204,7 @@ void GenusEditor::But_CinsTamam_Click() {
         return;
     }
     refillList(chosen);
+    namesChanged();
     // The program folder, where start-up reads the file back.
     if (auto saved = saveGenusFile(program_.pathOf(kGenusFile), program_.genera); !saved.ok())
         program_.dialogs.message("Çeşniler kaydedilemedi.\n\n" + saved.error(), MsgButtons::Ok,
@@ -217,6 +220,7 @@ void GenusEditor::But_CinsVazgec_Click() {
         program_.dialogs.message(reloaded.error() + "\n\nÇeşniler olduğu gibi kaldı.", MsgButtons::Ok,
                                  MsgIcon::Exclamation, kAppTitle);
     refillList(chosen);
+    namesChanged();
 }
 
 void GenusEditor::closeEvent(QCloseEvent* e) {
@@ -225,7 +229,16 @@ void GenusEditor::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
 }
 
+void GenusEditor::namesChanged() {
+    if (auto* main = qobject_cast<ARAYUZ*>(parentWidget())) main->generaChanged();
+}
+
 // --- The main window's menu item ------------------------------------------------------------
+
+void ARAYUZ::generaChanged() {
+    session_->generaChanged();
+    plan_->genusListFollows();
+}
 
 void ARAYUZ::Mn_baskılar_Click() {
     setMenuEnabled("Mn_baskılar", false);

@@ -46,6 +46,8 @@ class GenusEditor : public QWidget {
     void createControls();
     // Empties the list, fills it with the 50 names and selects `index` again.
     void refillList(int index);
+    // The table's names changed: the main window's lists of them follow.
+    void namesChanged();
 
     Program& program_;
     Canvas ruler_;

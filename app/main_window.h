@@ -206,6 +206,8 @@ class ARAYUZ : public QMainWindow, public SessionWindow {
     void followRenumbering(const PassageRenumbering& renumbering) {
         session_->followRenumbering(renumbering);
     }
+    // The genus editor changed the genus table: what names the genera follows.
+    void generaChanged();
 
   protected:
     void closeEvent(QCloseEvent* e) override;

@@ -179,6 +179,14 @@ void PerformancePlanView::createVolumeFrame() {
     connect(cancel, &QPushButton::clicked, frame, &QWidget::hide);
 }
 
+void PerformancePlanView::genusListFollows() {
+    QListWidget* list6 = main_.List6;
+    if (!list6->isVisible()) return;
+    const std::vector<std::string> names = genusListLines(plan());
+    for (int row = 0; row < list6->count() && row < static_cast<int>(names.size()); ++row)
+        list6->item(row)->setText(QString::fromStdString(names[static_cast<std::size_t>(row)]));
+}
+
 void PerformancePlanView::onSettingsRowClicked(int row) {
     openEditor(act([row](PlanContext& c) { return List3_Click(c, row); }));
 }

@@ -174,10 +174,7 @@ void PerformancePlanView::onPassageItemClicked(int row) {
         list->setCurrentRow(row);
         syncing_ = false;
     }
-    act([row](PlanContext& c) {
-        c.plan.PasajListesi.current = row;
-        PasajListesi_Click(c);
-    });
+    act([row](PlanContext& c) { PasajListesi_Click(c, row); });
 }
 
 bool PerformancePlanView::eventFilter(QObject* watched, QEvent* e) {

@@ -83,6 +83,8 @@ class PerformancePlanView : public QObject, public PlanHost {
     void passagesRenumbered(const PassageRenumbering& renumbering) override;
 
     int previewPointer() const { return pointer_; }
+    // The genus list, left open over the settings, names the genera as the table does now.
+    void genusListFollows();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -107,7 +107,10 @@ void Pages::notayaz() {
     int y = page().TopY;
     const LineRange lines = linesOfPage(p);
     for (int L = lines.first; L <= lines.last; ++L) {
-        sheet.andBlit(c_.önizleme.image(), QRect(0, h * (L - 1), w, h), QPoint(solmarj, y));
+        // A line the preview holds no strip of shows nothing, as the output prints nothing of
+        // it: not the last rows of the strip above, which a strip drawn alone writes over.
+        if (previewHasStrip(L))
+            sheet.andBlit(c_.önizleme.image(), QRect(0, h * (L - 1), w, h), QPoint(solmarj, y));
         y += page().LineSpacing + header().LineGapTable[static_cast<std::size_t>(L)];
     }
     markala();

@@ -18,13 +18,23 @@ void showPassage(PlanContext& c, int i) {
     c.plan.List3 =
         PasajGöster(c.score.Header, i, usulNameInSettings(c.programFolder, usul), c.genera, c.cesniNames);
     c.plan.List3Row = -1;
+    c.plan.List3Passage = i;
     c.host.settingsChanged();
 }
 
 void showLinePassage(PlanContext& c) {
     c.plan.List3 = PasajGösterSatır(c.score.Header);
     c.plan.List3Row = -1;
+    c.plan.List3Passage = 0;
     c.host.settingsChanged();
+}
+
+void generaChanged(PlanContext& c) {
+    if (c.plan.List3Passage < 1) return;
+    // The rows are shown anew; the row the user clicked stays the one clicked.
+    const int row = c.plan.List3Row;
+    showPassage(c, c.plan.List3Passage);
+    c.plan.List3Row = row;
 }
 
 void clearBand(PlanContext& c) {
@@ -266,6 +276,11 @@ void PasajListesi_Click(PlanContext& c) {
     // A passage over more than 8 lines shows no band, as none would fit.
     if (!showBand(c, {r.StartLine, xs, r.EndLine, xe})) clearBand(c);
     showPassage(c, p);
+}
+
+void PasajListesi_Click(PlanContext& c, int row) {
+    c.plan.PasajListesi.current = row;
+    PasajListesi_Click(c);
 }
 
 void önizleme_KeyDown(PlanContext& c, int keyCode) {

@@ -43,6 +43,9 @@ void setNewPassageDefaults(PassageRecord& r);
 
 // PasajListesi_Click: highlights the current passage and shows its settings.
 void PasajListesi_Click(PlanContext& c);
+// A click on item `row` of the list: it becomes the current one, and its passage is shown as
+// above.
+void PasajListesi_Click(PlanContext& c, int row);
 
 // önizleme_KeyDown: the digit keys 1 to 4 move the current passage's start or end.
 void önizleme_KeyDown(PlanContext& c, int keyCode);

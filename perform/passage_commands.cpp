@@ -36,6 +36,7 @@ void clearPassageSettings(PlanContext& c) {
     if (c.plan.LinePassageMode) return;
     c.plan.List3.clear();
     c.plan.List3Row = -1;
+    c.plan.List3Passage = 0;
     c.host.settingsChanged();
 }
 

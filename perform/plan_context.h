@@ -49,6 +49,9 @@ struct PlanContext {
 // PasajGöster into List3 (and the host told), with the name of the passage's usul read from
 // the usul table; passages 1..99 only.
 void showPassage(PlanContext& c, int i);
+// The genus table changed (the genus editor named or shaped a genus): the settings shown
+// name the passage's genus as the table does now.
+void generaChanged(PlanContext& c);
 // PasajGösterSatır into List3.
 void showLinePassage(PlanContext& c);
 // The preview shows the strips bare again: no band over them.

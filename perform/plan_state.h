@@ -84,6 +84,7 @@ struct PerformState {
     // The settings list List3: its rows and the row the user last clicked.
     std::vector<std::string> List3;
     int List3Row = -1;
+    int List3Passage = 0;  // the passage whose settings the rows show; 0 for none or the line's
     MarkedRange marked;
     std::string PassageMarkState = "BasBekler";
     bool LinePassageMode = false;

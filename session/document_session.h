@@ -342,6 +342,9 @@ class DocumentSession : private PieceHost,
             return result ? std::move(*result) : Result{};
         }
     }
+    // The genus table the plan reads changed (the genus editor named or shaped a genus): the
+    // performance view names the genera as the table does now.
+    void generaChanged() { planAction(zelmor::generaChanged); }
     // The preview as the performance view shows it, its rows from `top` on, `rows` of them:
     // the strips, each line's number beside its strip and the plan's band over them, drawn
     // afresh from the strips whenever asked, so no picture of them is ever put back.

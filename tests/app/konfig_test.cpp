@@ -122,6 +122,25 @@ TEST_F(KonfigTest, ChoicesWriteThePiecesHeader) {
     EXPECT_EQ(head, (std::vector<std::uint8_t>{2, 0, 3, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}));
 }
 
+// Left open while another piece opens, the dialog shows that piece's preferences, and a
+// choice made in it then is that piece's, whatever the piece before held.
+TEST_F(KonfigTest, LeftOpenItShowsThePieceOpenedSince) {
+    startWithPiece();
+    click("Option4(13)");
+    click("Option3(22)");
+    ASSERT_TRUE(p->window().session().saveFile());
+    const std::vector<std::uint8_t> first = readFile(p->path("deneme.EVD"));
+    p->newPiece("ikinci.EVD");
+    ASSERT_TRUE(k->isVisible());
+    EXPECT_TRUE(control<QRadioButton>("Option4(12)")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>("Option3(20)")->isChecked());
+    click("Option4(13)");
+    click("Option3(22)");
+    EXPECT_EQ(p->program->score.Header.TieWidthPrint, 3);
+    EXPECT_EQ(p->program->score.Header.LineStyles.Dolap, 2);
+    EXPECT_EQ(readFile(p->path("deneme.EVD")), first);
+}
+
 // The ticked placement is what "Tercih.dat" keeps, what a new piece then starts with,
 // and what the piece file holds, whether or not the piece was saved in between.
 TEST_F(KonfigTest, TheTickedLyricPlacementIsStoredEverywhere) {

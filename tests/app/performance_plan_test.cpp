@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -694,6 +695,50 @@ TEST(PlanView, CesniAndVolumeFrame) {
     t.p.find<QPushButton>("But_VolumTamam")->click();
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(r.Volume, (std::array<std::uint8_t, 4>{2, 40, 2, 2}));
+}
+
+// The genus editor names genera in the table the plan's çeşni lists offer: a genus renamed
+// there while the performance view shows a passage is named anew in its settings at once,
+// and in the genus list left open over them.
+TEST(PlanView, ACesniShowsTheGenusNameTheGenusEditorGaveIt) {
+    Plan t;
+    t.w().Mn_icra_Click();
+    t.markZemin();
+    t.clickItem(t.list("PasajListesi"), 0);
+    auto* settings = t.list("List3");
+    t.clickItem(settings, 28);
+    t.clickItem(t.list("List5"), 3);
+    t.clickItem(t.list("List6"), 1);
+    ASSERT_EQ(settings->item(29)->text().toStdString(), "Tiz Acem de Hicaz");
+    // The genus list opened again and left open.
+    t.clickItem(settings, 28);
+    t.clickItem(t.list("List5"), 3);
+    auto* genera = t.list("List6");
+    ASSERT_TRUE(genera->isVisible());
+
+    t.action("Mn_baskılar")->trigger();
+    QWidget* editor = t.w().genusEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* names = editor->findChild<QListWidget*>("CinsListesi");
+    t.clickItem(names, 1);
+    auto* name = editor->findChild<QLineEdit*>("Text1");
+    name->selectAll();
+    QTest::keyClicks(name, "Saba");
+    EXPECT_EQ(settings->item(29)->text().toStdString(), "Tiz Acem de Saba");
+    EXPECT_EQ(genera->item(1)->text().trimmed().toStdString(), "Saba");
+    QTest::mouseClick(editor->findChild<QPushButton*>("But_CinsTamam"), Qt::LeftButton);
+    EXPECT_EQ(settings->item(29)->text().toStdString(), "Tiz Acem de Saba");
+
+    // "Vazgeç" takes the table back to the file "Kaydet" wrote: the names stay.
+    name->selectAll();
+    QTest::keyClicks(name, "Hicaz");
+    EXPECT_EQ(settings->item(29)->text().toStdString(), "Tiz Acem de Hicaz");
+    QTest::mouseClick(editor->findChild<QPushButton*>("But_CinsVazgec"), Qt::LeftButton);
+    EXPECT_EQ(settings->item(29)->text().toStdString(), "Tiz Acem de Saba");
+    EXPECT_EQ(genera->item(1)->text().trimmed().toStdString(), "Saba");
+    t.clickItem(genera, 1);
+    EXPECT_EQ(t.score().Header.PassageGenus[0].Genus, 1);
+    EXPECT_EQ(settings->item(29)->text().toStdString(), "Tiz Acem de Saba");
 }
 
 // Where the style draws a part of a scroll bar (the thumb, an arrow, the groove beside

@@ -54,6 +54,36 @@ TEST_F(PageComposition, OverlappingStripsAreAndedSoBothDrawingsShow) {
     EXPECT_EQ(sayfa.pixel(300, 100), kPageBackground.rgb());
 }
 
+// A line of two elements is drawn down to the zoom canvas's last rows, which its strip
+// writes into the first rows of the next line's.
+struct LinesReachingDown : PageFixture {
+    void drawZoomLine(const LineRecord& line) override {
+        PageFixture::drawZoomLine(line);
+        if (line.Count == 2) zoom.filledBox(0, 372, kZoomW - 1, 374, Qt::black);
+    }
+};
+
+// A line the preview holds no strip of shows nothing on the page, as the output prints
+// nothing of it: not the last rows of the strip above, drawn again alone over its rows.
+TEST_F(LinesReachingDown, ALineWithoutAStripShowsNothingOfTheStripAbove) {
+    fill(3);
+    score.line(3).Count = 2;
+    pages.sayfa_hazırla();
+    score.line(5).Count = 1;
+    pages.satır_hazırla(5);  // the preview grows past line 4, which gets no strip
+    pages.satır_hazırla(3);
+    ASSERT_FALSE(pages.previewHasStrip(4));
+    ASSERT_TRUE(isDark(önizleme.pixel(300, 3 * 120 + 4)));
+    pageRecord(1).LineSpacing = 100;
+    pages.SayfaYaz(false, false);
+    // Line 3 from 280, line 4 from 380, line 5 from 480.
+    for (int y = 380; y < 480; ++y) EXPECT_FALSE(isDark(sayfa.pixel(pages.solmarj + 300, y))) << y;
+    EXPECT_TRUE(isDark(sayfa.pixel(pages.solmarj + 300, 480 + kMarkRow)));
+    drawn.clear();
+    pages.ComposeOutputPage();
+    EXPECT_EQ(drawn, (std::vector<int>{1, 1, 2, 1}));
+}
+
 TEST_F(PageComposition, TheLastPagesStopAtTheLastLine) {
     fill(kLineCapacity);
     pages.sayfa_hazırla();

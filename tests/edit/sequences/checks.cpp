@@ -11,6 +11,7 @@
 
 #include "edit/line_commands.h"
 #include "edit/line_editor.h"
+#include "perform/marking.h"
 #include "tests/edit/sequences/session.h"
 #include "tests/support/page_comparison.h"
 #include "tests/support/silent_drawing_host.h"
@@ -111,6 +112,9 @@ void followPlanList(const std::vector<PlanListPress>& presses, std::vector<Known
             case PlanListPress::Clear:
                 passages.clear();
                 break;
+            case PlanListPress::Cesni:
+                passages[k].cesni = p.cesni;
+                break;
         }
     }
 }
@@ -204,6 +208,11 @@ std::string differenceOf(const KnownTexts& got, const KnownTexts& want) {
 std::vector<std::string> Session::check() {
     std::vector<std::string> out = facts.problems;
     if (!score.pieceOpen()) return out;
+    for (int r = 1; r <= kLinesInPlay; ++r) {
+        const bool notes = score.line(r).Count > 0;
+        facts.linesEmptied |= hadNotes_[static_cast<std::size_t>(r)] && !notes;
+        hadNotes_[static_cast<std::size_t>(r)] = notes;
+    }
 
     // 1. Nothing after Count.
     for (int r = 1; r <= kLineCapacity && out.size() < 8; ++r)
@@ -224,6 +233,7 @@ std::vector<std::string> Session::check() {
     // 2. Every passage on the notes it was on, unless the user was told of a repair of
     // that passage; a passage starts and ends in one place.
     checkPassages(out);
+    checkChosenPassage(out);
     for (const std::string& m : dialogs.shown)
         if (m.find("mükerrer atama") != std::string::npos) out.push_back("the piece said: " + m);
 
@@ -376,38 +386,75 @@ void Session::checkRows(std::vector<std::string>& out, bool everyRow) {
     }
 }
 
+StripRows stripRows(int line, int spacing, int height) {
+    const int top = (line - 1) * spacing;
+    return {top + (line > 1 ? std::max(0, kStripHeight - spacing) : 0), std::min(top + spacing, height)};
+}
+
+QImage Session::stripsDrawnAnew() {
+    Canvas& preview = doc.canvases.önizleme;
+    const QImage kept = preview.image();
+    const QImage keptOverview = doc.canvases.Picture6.image();
+    const LineScale& scale = doc.canvases.state.scale();
+    const int spacing = doc.pages().PreviewStripSpacing;
+    preview.image().fill(preview.backColor());
+    for (int r = 1; r <= kLineCapacity && (r - 1) * spacing < kept.height(); ++r)
+        if (score.line(r).Count > 0 || doc.pages().previewHasStrip(r)) doc.pages().satır_hazırla(r);
+    QImage fresh = preview.image();
+    preview.image() = kept;
+    doc.canvases.Picture6.image() = keptOverview;
+    doc.canvases.state.setScale(scale);
+    return fresh;
+}
+
 void Session::checkStrips(std::vector<std::string>& out) {
     // The preview strips show the rows as they are: a strip drawn afresh now is the strip
-    // there. After a change of what every line is drawn with, every line of the piece; else
-    // one line now and then. The check leaves the canvases as it found them.
+    // there, the last one the preview holds as much as any. After a change of what every
+    // line is drawn with, or when a line lost its last notes, every strip of the lines in
+    // play; else now and then one line and the last line with notes. A line with notes
+    // always has a strip, and an emptied line keeps its strip until the preview is drawn
+    // anew. The check leaves the canvases as it found them.
     std::vector<int> rows;
-    for (int r = 1; r <= kLinesInPlay; ++r)
-        if (score.line(r).Count > 0) rows.push_back(r);
+    int lastWithNotes = 0;
+    for (int r = 1; r <= kLinesInPlay; ++r) {
+        const bool notes = score.line(r).Count > 0;
+        if (notes) lastWithNotes = r;
+        if (notes || doc.pages().previewHasStrip(r)) rows.push_back(r);
+    }
     if (rows.empty()) return;
-    if (!facts.fontChanged && !facts.lookChanged) {
+    if (!facts.fontChanged && !facts.lookChanged && !facts.linesEmptied) {
         if (roll(stripDice, 1, 4) != 1) return;
-        rows = {rows[static_cast<std::size_t>(roll(stripDice, 0, static_cast<int>(rows.size()) - 1))]};
+        const int one = rows[static_cast<std::size_t>(roll(stripDice, 0, static_cast<int>(rows.size()) - 1))];
+        rows = {one};
+        if (lastWithNotes != 0 && lastWithNotes != one) rows.push_back(lastWithNotes);
     }
     Canvas& preview = doc.canvases.önizleme;
     const QImage kept = preview.image();
     const QImage keptOverview = doc.canvases.Picture6.image();
     const LineScale& scale = doc.canvases.state.scale();
+    const int spacing = doc.pages().PreviewStripSpacing;
     for (int r : rows) {
-        const int y0 = (r - 1) * doc.pages().PreviewStripSpacing;
-        if (y0 + kStripHeight > kept.height()) continue;
+        const int top = (r - 1) * spacing;
+        if (top >= kept.height()) {
+            out.push_back("the preview holds no strip of line " + std::to_string(r) + ", which has notes");
+            break;
+        }
+        // Strips drawn in turn reach only into rows the comparisons of others leave out.
         doc.pages().satır_hazırla(r);
         const QImage& fresh = preview.image();
-        // The rows no neighbour's strip draws over.
+        const StripRows own = stripRows(r, spacing, kept.height());
         int differ = 0;
-        for (int y = y0 + kStripHeight - kStripSpacing; y < y0 + kStripSpacing && fresh.size() == kept.size();
-             ++y)
-            for (int x = 0; x < kept.width(); ++x) differ += kept.pixel(x, y) != fresh.pixel(x, y);
+        for (int y = own.from; y < own.to && fresh.size() == kept.size(); ++y) {
+            const QRgb* a = reinterpret_cast<const QRgb*>(kept.constScanLine(y));
+            const QRgb* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+            for (int x = 0; x < kept.width(); ++x) differ += a[x] != b[x];
+        }
         if (fresh.size() != kept.size() || differ > 0) {
             out.push_back("the preview strip of line " + std::to_string(r) +
                           " is not the line as it is now (" + std::to_string(differ) + " pixels differ)");
             if (const char* dump = std::getenv("ZELMOR_SEQUENCE_DUMP")) {
-                kept.copy(0, y0, kept.width(), kStripHeight).save(QString(dump) + "kept.png");
-                fresh.copy(0, y0, fresh.width(), kStripHeight).save(QString(dump) + "fresh.png");
+                kept.copy(0, top, kept.width(), kStripHeight).save(QString(dump) + "kept.png");
+                fresh.copy(0, top, fresh.width(), kStripHeight).save(QString(dump) + "fresh.png");
             }
             break;
         }
@@ -422,7 +469,7 @@ void Session::checkPageAgainstOutput(std::vector<std::string>& out) {
     // the output draws every line of the page again, so after a change of what the page
     // shows (made in another view, once the page view shows again), and now and then
     // besides; the check leaves the drawing scale as it found it.
-    const bool changed = facts.pageChanged || facts.fontChanged || facts.lookChanged;
+    const bool changed = facts.pageChanged || facts.fontChanged || facts.lookChanged || facts.linesEmptied;
     if (view != View::Page || doc.view() != DocumentView::Page) {
         pageCheckOwed |= changed;
         return;
@@ -611,6 +658,12 @@ void Session::checkPassages(std::vector<std::string>& out) {
                           " where " + inQuotes(k.settings.Name.trimmed()) + " is known)");
             k.settings = settingsOf(score.Header.Passages[i]);
         }
+        if (const GenusChoice& cesni = score.Header.PassageGenus[i]; cesni != k.cesni) {
+            out.push_back(p + "has the çeşni of tonic " + std::to_string(cesni.Tonic) + " and genus " +
+                          std::to_string(cesni.Genus) + " where tonic " + std::to_string(k.cesni.Tonic) +
+                          " and genus " + std::to_string(k.cesni.Genus) + " are known");
+            k.cesni = cesni;
+        }
         if (facts.passageMade && i + 1 == seen.size() && o.at != k.at) {
             out.push_back(p + "was made on the notes clicked, " + ends(k.at) + ", but is on " + ends(o.at));
             k.repaired = {true, true};
@@ -677,6 +730,34 @@ void Session::checkPassages(std::vector<std::string>& out) {
             for (const auto& [t, at] : place)
                 if (at >= place[e.start] && at <= place[e.end]) k.own.insert(t);
         }
+}
+
+void Session::checkChosenPassage(std::vector<std::string>& out) {
+    // A passage chosen in the performance view's list shows its band from just before its
+    // first note to just after its last, over at most eight lines; a button that moves it
+    // in the list keeps the band on it, and one that deletes passages takes the band away.
+    if (!facts.chosen) return;
+    const StepFacts::ChosenPassage& c = *facts.chosen;
+    std::optional<PreviewBand> want;
+    if (c.passage >= 1 && c.passage <= static_cast<int>(known.passages.size())) {
+        const PassageEnds& at = known.passages[static_cast<std::size_t>(c.passage - 1)].at;
+        const auto first = c.shownAt.find(at.start), last = c.shownAt.find(at.end);
+        // An end on no note is for the passage checks to tell.
+        if (first == c.shownAt.end() || last == c.shownAt.end()) return;
+        const int lines = last->second.first - first->second.first;
+        if (lines >= 0 && lines < kMaxHighlightRows)
+            want = PreviewBand{first->second.first, first->second.second - 4, last->second.first,
+                               last->second.second + 12};
+    }
+    if (c.band == want) return;
+    auto describe = [](const std::optional<PreviewBand>& b) {
+        return b ? "a band from line " + std::to_string(b->startLine) + " x " + std::to_string(b->xs) +
+                       " to line " + std::to_string(b->endLine) + " x " + std::to_string(b->xe)
+                 : std::string("no band");
+    };
+    out.push_back("the performance view shows " + describe(c.band) + " after " + c.how + ", where " +
+                  (c.passage ? "passage " + std::to_string(c.passage) + " is chosen: " : "none is chosen: ") +
+                  describe(want));
 }
 
 }  // namespace zelmor::sequences

@@ -35,6 +35,19 @@ constexpr const char* kObstacles[] = {"a folder at its name", "its folder replac
 
 }  // namespace
 
+// The window's text put into the line by a save is one change of the line; what the save
+// works out besides (the pitches and durations, the passage marks a write mends) is none.
+void Steps::settledOverSave(Before b) {
+    for (int i = 0; i < kElementSlots; ++i) {
+        const ElementRecord& now = line().Elements[static_cast<std::size_t>(i)];
+        ElementRecord& was = b.line.Elements[static_cast<std::size_t>(i)];
+        was.PitchIndex = now.PitchIndex;
+        was.DurationTicks = now.DurationTicks;
+    }
+    b.line.PassageMarks = line().PassageMarks;
+    settled(b);
+}
+
 // Dosya/Kaydet: the file holds what the window shows, the edits of the line shown and
 // the text of its open window too.
 std::string Steps::save() {
@@ -42,7 +55,7 @@ std::string Steps::save() {
     const bool applied = editsIntoSave();
     s.doc.saveFile();
     // The window's text is one change of the line, before the line is stored.
-    if (applied) settled(b);
+    if (applied) settledOverSave(b);
     if (s.editor.lineChanged()) problem("Dosya/Kaydet left \"!\" lit");
     keptAsShown();
     return (s.view == View::Edit ? where() : std::string("page: ")) + "Dosya/Kaydet";
@@ -60,7 +73,7 @@ std::string Steps::saveAs() {
     s.dialogs.saveFiles.clear();
     // A copy is written as the piece is: the table brought up to the marks first.
     s.facts.settled = true;
-    if (applied) settled(b);
+    if (applied) settledOverSave(b);
     keptAsShown();
     s.facts.copyWritten = copy.string();
     std::erase_if(s.copies, [&](const auto& c) { return c.first == copy; });
@@ -102,6 +115,22 @@ std::string Steps::pasteThenReopen() {
     const std::string pasted = pasteLine(lineOnPage());
     if (pasted.empty()) return {};
     return pasted + ", then " + reopen(true);
+}
+
+// The Tercihler window left open: a choice that lines are drawn with, then Dosya/Aç of the
+// piece without saving it. The open tells the window that a piece is shown, so that the
+// window shows the preferences of the piece as it was opened (those of its file, which the
+// checks compare with the piece's); the next choice in it is that piece's.
+std::string Steps::openUnderPreferences() {
+    std::string did = preference(true);
+    const int shown = s.window.piecesShown;
+    const std::array<int, 10> before = s.known.look.preferences;
+    did += ", then " + reopen(true);
+    if (s.window.piecesShown != shown + 1)
+        problem(did + ": the window was told " + std::to_string(s.window.piecesShown - shown) +
+                " times that a piece is shown");
+    if (s.known.look.preferences != before) ++s.rare["Tercihler left open over an open of other preferences"];
+    return did;
 }
 
 // Dosya/Aç of the same piece, then Kaydet at once: the file must come out as it was read.
@@ -216,7 +245,7 @@ std::string Steps::failingSave() {
     }
     if (found) problem(did + ": the piece's folder cannot be read: " + found.message());
     if (gone) problem(did + ": the obstacle could not be taken away: " + gone.message());
-    if (applied) settled(b);
+    if (applied) settledOverSave(b);
     keptAsShown();
     ++s.rare["a save that failed"];
     ++s.rare[lineStore ? "Kaydet that failed" : "Dosya/Kaydet that failed"];

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "draw/picture_sizes.h"
+#include "edit/key_codes.h"
 #include "edit/line_commands.h"
 #include "edit/text_dialogs.h"
 #include "model/preference_ranges.h"
@@ -73,13 +74,14 @@ std::string Steps::showLine(int k) {
 }
 
 std::string Steps::copyOrMoveLine() {
-    // Often a line with an expression over it, which goes along.
+    // Often a line with an expression over it, which goes along; the first line mostly stays,
+    // as the performance view opens only on a first line with notes.
     std::vector<int> withExpressions;
-    for (int r = 1; r <= Session::kLinesInPlay; ++r)
+    for (int r = 2; r <= Session::kLinesInPlay; ++r)
         if (visible(s.known.rows[static_cast<std::size_t>(r)].texts).expressions != KnownTexts{}.expressions)
             withExpressions.push_back(r);
     const int k =
-        !withExpressions.empty() && chance(40)
+        !withExpressions.empty() && chance(75)
             ? withExpressions[static_cast<std::size_t>(roll(0, static_cast<int>(withExpressions.size()) - 1))]
             : lineOnPage();
     if (k == 0 || !lineMenuOn(k)) return {};
@@ -89,7 +91,11 @@ std::string Steps::copyOrMoveLine() {
     else
         s.doc.copyLineOfMenu();
     ++s.rare[move ? "line menu: move" : "line menu: copy"];
-    return std::string("page: ") + (move ? "move" : "copy") + " line " + std::to_string(k);
+    const std::string did = std::string("page: ") + (move ? "move" : "copy") + " line " + std::to_string(k);
+    // Now and then pasted at once.
+    if (chance(40))
+        if (const std::string pasted = pasteLine(); !pasted.empty()) return did + ", " + pasted;
+    return did;
 }
 
 // JPG, BMP or the printer: the page shown composed at output scale.
@@ -106,7 +112,7 @@ std::string Steps::outputPage() {
 
 // Often onto the line left in the editor, which the editor then holds as it was.
 std::string Steps::pasteLine() {
-    return pasteLine(s.editor.line() >= 1 && chance(50) ? s.editor.line() : lineOnPage());
+    return pasteLine(s.editor.line() >= 1 && chance(65) ? s.editor.line() : lineOnPage());
 }
 
 // The preview strips of lines a and b show the same staff and notes (their line tags
@@ -172,6 +178,33 @@ std::string Steps::pasteLine(int k) {
     }
     return std::string("page: paste line ") + (move ? "moved from " : "copied from ") +
            std::to_string(source) + " onto " + std::to_string(k) + (changed ? "" : " (nothing)");
+}
+
+// The last line with notes emptied: moved onto an earlier line from the line menu, or its
+// notes deleted one by one in the edit view and the line stored. Its strip, the page and
+// its output then show it empty (the checks after a line lost its notes).
+std::string Steps::emptyLastLine() {
+    int last = 0, withNotes = 0;
+    for (int r = 1; r <= Session::kLinesInPlay; ++r)
+        if (s.score.line(r).Count > 0) last = r, ++withNotes;
+    // The piece keeps a few lines, the first of them long enough for the plan view.
+    if (withNotes < 3 || last < 2 || !lineMenuOn(last)) return {};
+    ++s.rare["the last line with notes emptied"];
+    if (chance(70)) {
+        s.doc.moveLineOfMenu();
+        int onto = 0;
+        for (int r = 2; r < last && onto == 0; ++r)
+            if (s.score.line(r).Count == 0) onto = r;
+        const std::string did = pasteLine(onto ? onto : roll(2, last - 1));
+        return did.empty() ? "page: move line " + std::to_string(last) + " (no paste)"
+                           : did + " (the last line with notes)";
+    }
+    std::string did = showLine(last) + ", its notes deleted";
+    for (int tries = 0; line().Count > 0 && tries < kMaxLineElements + 4; ++tries) key(vk::Delete);
+    storeLine();
+    did += ", Kaydet";
+    if (chance(70)) did += ", " + leave();
+    return did;
 }
 
 // The line a passage starts on moved below the line it ends on.

@@ -1,9 +1,13 @@
 // The performance view's steps: each enters the view, acts through the session's plan and
 // leaves it.
 
+#include <cstdlib>
+
+#include "analysis/genus_ruler.h"
 #include "draw/picture_sizes.h"
 #include "perform/marking.h"
 #include "perform/passage_commands.h"
+#include "perform/settings_edit.h"
 #include "tests/edit/sequences/steps.h"
 
 namespace zelmor::sequences {
@@ -45,36 +49,73 @@ void Steps::giveUpMarking() {
     ++s.rare["a marking begun on an earlier visit given up"];
 }
 
-// What the performance view shows of the lines in play is the strips as they are drawn now:
-// only the line numbers (left of x 40) and the band over the marked lines stand apart.
+// What the performance view shows of the lines in play is the strips drawn afresh from the
+// piece as it is now, the band inverting the rows of its range: only the line numbers (left
+// of x 40) and the rows where one strip draws over another stand apart.
 void Steps::previewShowsStrips(const std::string& when) {
-    const QImage& strips = s.doc.canvases.önizleme.image();
-    const int rows = std::min(strips.height(), (Session::kLinesInPlay - 1) * kStripSpacing + kStripHeight);
+    const QImage strips = s.stripsDrawnAnew();
+    const int spacing = s.doc.pages().PreviewStripSpacing;
+    const int rows = std::min(strips.height(), (Session::kLinesInPlay - 1) * spacing + kStripHeight);
     const QImage shown = s.doc.planPreview(0, rows);
     if (shown.width() != strips.width() || shown.height() != rows) {
         problem("the performance view " + when + " shows " + std::to_string(shown.width()) + "x" +
                 std::to_string(shown.height()) + " pixels of the preview");
         return;
     }
+    // The columns the band inverts on row y, [from, to); none outside it. A line the band
+    // takes from its start is inverted from the numbers' edge on, or further left.
     const std::optional<PreviewBand>& band = s.plan.band;
-    auto underBand = [&](int y) {
-        if (!band) return false;
-        for (int l = band->startLine; l <= band->endLine; ++l) {
-            const int top = (l - 1) * kStripSpacing + kHighlightTop;
-            if (y >= top && y < top + kHighlightHeight) return true;
-        }
-        return false;
+    auto inverted = [&](int y) -> std::pair<int, int> {
+        const int l = y / spacing + 1, top = (l - 1) * spacing + kHighlightTop;
+        if (!band || l < band->startLine || l > band->endLine || y < top || y >= top + kHighlightHeight)
+            return {0, 0};
+        const int from = l == band->startLine ? band->xs : 0;
+        const int to = l == band->endLine ? (band->startLine == band->endLine ? band->xe + 1 : band->xe)
+                                          : strips.width();
+        return {from, to};
     };
     int differ = 0;
     for (int y = 0; y < rows; ++y) {
-        if (underBand(y)) continue;
+        if (const StripRows own = stripRows(y / spacing + 1, spacing, rows); y < own.from || y >= own.to)
+            continue;
+        const auto [from, to] = inverted(y);
         const QRgb* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
         const QRgb* b = reinterpret_cast<const QRgb*>(strips.constScanLine(y));
-        for (int x = 40; x < strips.width(); ++x) differ += a[x] != b[x];
+        for (int x = 40; x < strips.width(); ++x) {
+            const QRgb want = x >= from && x < to ? ~b[x] : b[x];
+            differ += ((a[x] ^ want) & 0xffffffu) != 0;
+        }
     }
-    if (differ > 0)
-        problem("the performance view " + when + " does not show the strips drawn now (" +
-                std::to_string(differ) + " pixels differ)");
+    if (differ > 0) {
+        problem("the performance view " + when + " does not show the strips drawn now" +
+                (band ? " with the band over lines " + std::to_string(band->startLine) + ".." +
+                            std::to_string(band->endLine)
+                      : std::string()) +
+                " (" + std::to_string(differ) + " pixels differ)");
+        if (const char* dump = std::getenv("ZELMOR_SEQUENCE_DUMP")) {
+            shown.save(QString(dump) + "plan.png");
+            strips.copy(0, 0, strips.width(), rows).save(QString(dump) + "strips.png");
+        }
+    }
+}
+
+// The user sees the passage chosen in the list: what the view shows, and for the checks the
+// band with where every note stands in the view.
+void Steps::passageChosen(const std::string& how, int passage) {
+    previewShowsStrips("after " + how);
+    StepFacts::ChosenPassage c{how, passage, s.plan.band, {}};
+    for (int r = 1; r <= Session::kLinesInPlay; ++r) {
+        const LineRecord& l = s.score.line(r);
+        for (int e = 1; e <= l.Count && e <= kMaxLineElements; ++e)
+            c.shownAt[tagOf(l.Elements[static_cast<std::size_t>(e)])] = {
+                r, s.plan.previewX[static_cast<std::size_t>(r)][static_cast<std::size_t>(e)]};
+    }
+    s.facts.chosen = std::move(c);
+}
+
+// A click on passage k of the list, as the window's list passes it on.
+void Steps::clickInList(int k) {
+    s.doc.planAction([k](PlanContext& c) { PasajListesi_Click(c, k - 1); });
 }
 
 // Into the plan view, two clicks on the preview, a name from the menu, back to the page.
@@ -144,13 +185,83 @@ std::string Steps::planListButton() {
         const Button* b = kButtons;
         while (r > b->weight) r -= (b++)->weight;
         const int k = roll(1, count);
-        s.doc.planAction([&](PlanContext& c) {
-            c.plan.PasajListesi.current = k - 1;
-            b->click(c);
-        });
+        // The passage is chosen in the list first, its band shown; the button acts on it.
+        clickInList(k);
+        if (s.plan.band) ++s.rare["a list button pressed with a passage's band shown"];
+        s.doc.planAction([&](PlanContext& c) { b->click(c); });
         s.facts.planList.push_back({b->button, k});
         did = std::string("page: plan, ") + b->name + " passage " + std::to_string(k) + " of " +
               std::to_string(count);
+        // The band stays on the passage chosen, wherever the button moved it, and goes with it.
+        const int chosen = b->button == PlanListPress::Delete || b->button == PlanListPress::Clear ? 0
+                           : b->button == PlanListPress::Up && k > 1                               ? k - 1
+                           : b->button == PlanListPress::Down && k < count                         ? k + 1
+                                                                                                   : k;
+        passageChosen(std::string(b->name) + " on passage " + std::to_string(k) + " chosen in the list",
+                      chosen);
+    }
+    s.doc.switchView(DocumentView::Page);
+    return did;
+}
+
+// A passage chosen in the list, the çeşni row of its settings clicked, a tonic and a genus
+// picked from the lists it opens; then the genus editor, left open beside the window, names
+// that genus (or another) anew. The genus editor is the window's own: its change of the genus
+// table is made here as it makes it, and the session is told as the window tells it. The
+// settings name the çeşni by the names the lists offered, and by the genus's new name at once.
+std::string Steps::planCesni() {
+    if (s.score.Header.PassageCount == 0) return {};
+    if (!s.doc.switchView(DocumentView::Performance)) return "page: plan refused";
+    const int count = s.score.Header.PassageCount;  // after the repairs
+    std::string did = "page: plan, no passage left";
+    // The row of the settings that names the çeşni; the name shows on the row below it.
+    auto cesniRow = [&] {
+        const std::vector<std::string>& rows = s.plan.List3;
+        for (std::size_t r = 0; r + 1 < rows.size(); ++r)
+            if (rows[r].rfind("Çeşni", 0) == 0) return static_cast<int>(r);
+        return -1;
+    };
+    auto cesniShown = [&] {
+        const int row = cesniRow();
+        return row < 0 ? std::string("(no row)")
+                       : trimBlanks(s.plan.List3[static_cast<std::size_t>(row) + 1]);
+    };
+    if (count > 0) {
+        const int k = roll(1, count);
+        clickInList(k);
+        did = "page: plan, passage " + std::to_string(k) + " chosen";
+        const int row = cesniRow();
+        if (s.doc.planAction([row](PlanContext& c) { return List3_Click(c, row); }) != RowEditor::TonicList)
+            problem(did + ": the çeşni row of its settings opens no tonic list");
+        const std::vector<std::string> tonics = tonicListLines(s.doc.plan());
+        const std::vector<std::string> genera = genusListLines(s.doc.plan());
+        const int tonic = roll(1, static_cast<int>(tonics.size()) - 1);
+        const int genus = roll(0, static_cast<int>(genera.size()) - 1);
+        if (!s.doc.planAction([tonic](PlanContext& c) { return List5_Click(c, tonic); }))
+            problem(did + ": a tonic picked opens no genus list");
+        s.doc.planAction([genus](PlanContext& c) { List6_Click(c, genus); });
+        GenusChoice cesni;
+        cesni.Tonic = static_cast<std::uint8_t>(tonic);
+        cesni.Genus = static_cast<std::uint8_t>(genus);
+        s.facts.planList.push_back({PlanListPress::Cesni, k, cesni});
+        const std::string tonicName = trimBlanks(tonics[static_cast<std::size_t>(tonic)]);
+        std::string want = tonicName + " " + trimBlanks(genera[static_cast<std::size_t>(genus)]);
+        did += ", çeşni " + want;
+        if (cesniShown() != want) problem(did + ": the settings show the çeşni \"" + cesniShown() + "\"");
+        // Mostly the genus just picked.
+        const int named = chance(75) ? genus : roll(0, static_cast<int>(genera.size()) - 1);
+        const std::string name = "Cins " + std::to_string(roll(1, 999));
+        if (renameGenus(s.genera[static_cast<std::size_t>(named)], QString::fromStdString(name)))
+            problem(did + ": the genus editor refused the name \"" + name + "\"");
+        s.doc.generaChanged();
+        if (named == genus) {
+            want = tonicName + " " + name;
+            ++s.rare["a genus named anew while a passage's çeşni shows it"];
+        }
+        did += ", genus " + std::to_string(named) + " named \"" + name + "\"";
+        if (cesniShown() != want)
+            problem(did + ": the settings show the çeşni \"" + cesniShown() + "\" where \"" + want +
+                    "\" is chosen");
     }
     s.doc.switchView(DocumentView::Page);
     return did;
@@ -208,15 +319,13 @@ std::string Steps::planMarkingLeft() {
             break;
         default: {
             const int k = roll(1, count);
-            s.doc.planAction([&](PlanContext& c) {
-                c.plan.PasajListesi.current = k - 1;
-                PasajListesi_Click(c);
-            });
+            clickInList(k);
             did += ", passage " + std::to_string(k) + " chosen in the list";
+            passageChosen("passage " + std::to_string(k) + " chosen in the list", k);
             break;
         }
     }
-    previewShowsStrips("with a marking");
+    if (!s.facts.chosen) previewShowsStrips("with a marking");
     if (s.plan.band) ++s.rare["the performance view left with a band"];
     s.doc.switchView(DocumentView::Page);
     if (s.doc.canvases.sayfa.image() != page)

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -74,6 +75,15 @@ const std::vector<std::string>& rareStepsEverySeedMeets() {
         "Kaydet that failed",
         "Dosya/Kaydet that failed",
         "a save after one that failed",
+        "a list button pressed with a passage's band shown",
+        "a genus named anew while a passage's çeşni shows it",
+        "Tercihler left open over an open of other preferences",
+        "the last line with notes emptied",
+        "a note deleted before a passage's end on its line",
+        "a note deleted before a passage's end on a line before it",
+        "a note typed before a passage's end on its line",
+        "a note typed before a passage's end on a line before it",
+        "a passage's end deleted with the notes before it",
     };
     return steps;
 }
@@ -112,6 +122,9 @@ RunResult runSequence(const RunOptions& o) {
         }
         if (problems.empty()) {
             standing.clear();
+            if (o.enough && std::find(o.endsAt.begin(), o.endsAt.end(), step) != o.endsAt.end() &&
+                o.enough(s.rare))
+                break;
             continue;
         }
         result.ok = false;

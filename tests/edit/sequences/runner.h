@@ -3,6 +3,7 @@
 // Plays one seeded sequence of steps and checks after each.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -19,6 +20,10 @@ struct RunOptions {
     // Only breaks whose text matches this pattern count (all when empty), to follow one
     // rule through a run that breaks others first.
     std::string only;
+    // The run ends early at the first of these step counts where `enough` holds of the rarer
+    // steps met so far: the steps run are those of a run that long.
+    std::vector<int> endsAt;
+    std::function<bool(const std::map<std::string, int>& rare)> enough;
 };
 
 struct RunResult {

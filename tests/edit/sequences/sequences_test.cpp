@@ -22,20 +22,18 @@ TEST_P(FixedSeeds, EveryStepKeepsWhatTheUserWrote) {
     // Each rarer step runs, or a fault that only it shows would pass this seed. A change of
     // the program changes the steps a seed takes; a seed that meets a rarer step too
     // seldom goes on for longer (the same steps first, so a longer run finds no less).
-    auto metEveryRareStep = [](const RunResult& r) {
+    o.steps = 3000;
+    o.endsAt = {1500, 2000, 2500};
+    o.enough = [](const std::map<std::string, int>& rare) {
         for (const std::string& step : rareStepsEverySeedMeets())
-            if (!r.rare.count(step) || r.rare.at(step) == 0) return false;
+            if (!rare.count(step) || rare.at(step) == 0) return false;
         return true;
     };
-    RunResult r;
-    for (o.steps = 1500;; o.steps += 500) {
-        r = runSequence(o);
-        if (!r.ok || metEveryRareStep(r) || o.steps >= 3000) break;
-    }
+    const RunResult r = runSequence(o);
     EXPECT_TRUE(r.ok) << r.report;
     std::string counts;
     for (const auto& [step, n] : r.rare) counts += "  " + step + ": " + std::to_string(n) + "\n";
-    std::cout << "seed " << o.seed << ", " << o.steps << " steps, rarer steps:\n" << counts;
+    std::cout << "seed " << o.seed << ", " << r.stepsRun << " steps, rarer steps:\n" << counts;
     if (!r.ok) return;
     for (const std::string& step : rareStepsEverySeedMeets()) {
         EXPECT_GT(r.rare.count(step) ? r.rare.at(step) : 0, 0) << "seed " << o.seed << " never ran: " << step;

@@ -153,7 +153,8 @@ bool sameWhenWritten(const KnownPiece& a, const KnownPiece& b) {
     for (std::size_t r = 1; r < x.rows.size(); ++r)
         if (x.rows[r].content != y.rows[r].content || x.rows[r].texts != y.rows[r].texts) return false;
     for (std::size_t p = 0; p < x.passages.size(); ++p)
-        if (x.passages[p].at != y.passages[p].at || x.passages[p].settings != y.passages[p].settings)
+        if (x.passages[p].at != y.passages[p].at || x.passages[p].settings != y.passages[p].settings ||
+            x.passages[p].cesni != y.passages[p].cesni)
             return false;
     return x.titles == y.titles && x.lyrics == y.lyrics && x.look == y.look;
 }
@@ -380,6 +381,8 @@ std::vector<std::string> compareWithFile(const KnownPiece& known, const std::vec
                           std::to_string(k.passages[p].at.end));
         if (settingsOf(r) != k.passages[p].settings)
             out.push_back("passage " + std::to_string(p + 1) + " has other settings");
+        if (h.PassageGenus[p] != k.passages[p].cesni)
+            out.push_back("passage " + std::to_string(p + 1) + " has another çeşni");
     }
     for (std::size_t t = 0; t < 9; ++t)
         if (h.Titles[t].Text.trimmed() != k.titles[t])

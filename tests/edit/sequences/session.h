@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -103,7 +104,7 @@ class QuietWindow : public SessionWindow {
     void showView(DocumentView view) override;
     void editViewLeft() override;
     void pageDrawn() override { ++pagesDrawn; }
-    void pieceShown() override {}
+    void pieceShown() override { ++piecesShown; }
     void neighboursDrawn(int, int) override {}
     void lineShown(int line) override;
     void showChangedMark(bool shown) override;
@@ -123,6 +124,9 @@ class QuietWindow : public SessionWindow {
     void editWindowsClosed() override;
 
     int pagesDrawn = 0;
+    // Pieces opened or made and shown: the windows that show what a piece holds and stay
+    // open (the preferences) show the piece then shown.
+    int piecesShown = 0;
     std::vector<std::string> warnings;
 
   private:
@@ -193,8 +197,9 @@ struct PassageEnds {
 
 struct KnownPassage {
     PassageEnds at;
-    // The record without its place: name and settings.
+    // The record without its place: name and settings; and its çeşni, none for a new one.
     PassageRecord settings;
+    GenusChoice cesni{};
     // The notes each end has been on, and whether it was on none at the last check.
     std::array<std::set<Tag>, 2> earlier;
     std::array<bool, 2> missing{};
@@ -262,10 +267,11 @@ struct ObservedPassage {
 };
 
 // A button of the plan view's passage list as the user pressed it, on passage `passage`
-// as the list numbered it then.
+// as the list numbered it then, or the çeşni the user chose for that passage.
 struct PlanListPress {
-    enum Button { Delete, Up, Down, Copy, Clear } button;
+    enum Button { Delete, Up, Down, Copy, Clear, Cesni } button;
     int passage;
+    GenusChoice cesni{};
 };
 
 // A window of the edit view the user has open, as the user knows it: what it showed when it
@@ -333,11 +339,33 @@ struct StepFacts {
     // A save of the piece's own file went in after one that failed: the file holds what the
     // session knows of the piece.
     bool savedAfterFailure = false;
+    // A line in play that held notes holds none now (deleted, moved, an undo, a piece opened
+    // again): every strip is compared, and the page with its output once the page view shows.
+    bool linesEmptied = false;
+    // A passage chosen in the performance view's list, and a button of the list pressed after
+    // it: the passage, as the list numbers them after the presses, the band must be over (0
+    // for none), the band the view showed, and where each note of the lines in play stood in
+    // the view (line, x).
+    struct ChosenPassage {
+        std::string how;
+        int passage = 0;
+        std::optional<PreviewBand> band;
+        std::map<Tag, std::pair<int, int>> shownAt;
+    };
+    std::optional<ChosenPassage> chosen;
     // What broke while the step ran (the undo steps of each action, the undo itself).
     std::vector<std::string> problems;
 };
 
 std::vector<std::uint8_t> readAll(const std::filesystem::path& path);
+
+// The rows of the preview strip of `line` that no neighbour's strip draws over (the strip
+// above reaches into its first rows, the one below begins before its last) and that the
+// preview, `height` rows high, holds.
+struct StripRows {
+    int from = 0, to = 0;
+};
+StripRows stripRows(int line, int spacing, int height);
 
 // Which file stands at a path, and when it was last written.
 struct FileStamp {
@@ -367,6 +395,10 @@ class Session {
 
     // The checks, each returning what is wrong (empty when all holds).
     std::vector<std::string> check();
+    // The preview as the strips of the lines it holds, drawn afresh from the piece as it is
+    // now in the order an open draws them, over a preview of nothing else; the canvases are
+    // left as they were.
+    QImage stripsDrawnAnew();
 
     Score score;
     EditorState st;
@@ -451,6 +483,7 @@ class Session {
     void checkPassages(std::vector<std::string>& out);
     void checkRows(std::vector<std::string>& out, bool everyRow);
     void checkStrips(std::vector<std::string>& out);
+    void checkChosenPassage(std::vector<std::string>& out);
     void checkPageAgainstOutput(std::vector<std::string>& out);
     void checkNeighbourPanels(std::vector<std::string>& out);
     void checkPieceChanged(std::vector<std::string>& out);
@@ -460,6 +493,8 @@ class Session {
     QImage atlas_;
     std::filesystem::path folder_;
     Tag nextTag_ = 1;
+    // Which lines in play held notes at the last check.
+    std::array<bool, kLinesInPlay + 1> hadNotes_{};
 };
 
 // Where each passage 1..PassageCount is now, by the marks.

@@ -475,6 +475,90 @@ std::string Steps::moveEndBeforeStart() {
            std::to_string(start) + (out == PressOutcome::Paste ? "" : " (no paste)");
 }
 
+// The cursor on element i of the line shown, moved there with the keys.
+void Steps::cursorTo(int i) {
+    if (line().Count >= 2) {
+        key(vk::End);
+        for (int k = line().Count; k > i; --k) key(vk::Left);
+    } else {
+        key(vk::Left);
+        key(vk::Right);
+    }
+}
+
+// Notes deleted or typed before a passage's end on its line, or on one of the two lines
+// before it, and a passage's end deleted together with the notes before it ("sil" over them):
+// the write then finds the end where the edit left it, or repairs the passage. Stored half the
+// time. A line shown with no passage's end on it or on the two lines after it gives way to one
+// that has, chosen with the chooser (a step of its own, as its question may save the piece).
+std::string Steps::editBeforePassageEnd() {
+    struct End {
+        int passage, line;
+    };
+    std::vector<End> ends;
+    const int passages = std::min<int>(s.score.Header.PassageCount, kPassageSlots);
+    for (int r = 1; r <= Session::kLinesInPlay; ++r) {
+        const LineRecord& l = r == s.loaded ? line() : s.score.line(r);
+        for (int e = 1; e <= l.Count && e < kElementSlots; ++e)
+            for (std::uint8_t v : l.PassageMarks[static_cast<std::size_t>(e)])
+                if (v > 128 && v - 128 <= passages) ends.push_back({v - 128, r});
+    }
+    std::vector<End> near, own;
+    for (const End& e : ends) {
+        if (e.line >= s.loaded && e.line <= s.loaded + 2) near.push_back(e);
+        if (e.line == s.loaded) own.push_back(e);
+    }
+    // Mostly an end on the line shown, when it holds one.
+    if (!own.empty() && chance(80)) near = own;
+    if (near.empty()) {
+        if (ends.empty()) return {};
+        const End& e = ends[static_cast<std::size_t>(roll(0, static_cast<int>(ends.size()) - 1))];
+        return chooseLine(chance(65) ? e.line : std::max(1, e.line - roll(1, 2)));
+    }
+    const End end = near[static_cast<std::size_t>(roll(0, static_cast<int>(near.size()) - 1))];
+    const bool onItsLine = end.line == s.loaded;
+    // The end as the line shown holds it; every element of a line before it comes first.
+    int at = line().Count + 1;
+    if (onItsLine)
+        for (int e = 1; e <= line().Count && e < kElementSlots; ++e)
+            for (std::uint8_t v : line().PassageMarks[static_cast<std::size_t>(e)])
+                if (v == 128 + end.passage) at = e;
+    if (at < 2) return {};
+    const std::string p = "passage " + std::to_string(end.passage) + "'s end";
+    const std::string place = onItsLine ? " on its line" : " on a line before it";
+    const int count = line().Count;
+    const int kind = roll(1, 100);
+    std::string did;
+    if (onItsLine && kind <= 40) {
+        const int from = roll(std::max(1, at - 3), at - 1);
+        const std::optional<CanvasRelease> r = rightGesture(xOf(from) + 1, xOf(at) + 1, 0);
+        if (!r || r->kind != CanvasRelease::SelectionToolbar || !r->cleanEdges)
+            return where() + "right drag over " + p + " refused";
+        act([&] { s.doc.toolbarButton(ToolbarDelete); });
+        if (line().Count == count - (at - from + 1))
+            ++s.rare["a passage's end deleted with the notes before it"];
+        did = where() + "sil over " + std::to_string(from) + ".." + std::to_string(at) + ", " + p +
+              " and the notes before it";
+    } else if (kind <= 70) {
+        const int d = roll(1, at - 1);
+        cursorTo(d);
+        key(vk::Delete);
+        if (line().Count == count - 1) ++s.rare["a note deleted before a passage's end" + place];
+        did = where() + "Delete of element " + std::to_string(d) + " before " + p + place;
+    } else {
+        const int c = roll(1, at - 1);
+        cursorTo(c);
+        key(vk::Numpad0 + roll(1, 7));
+        if (line().Count == count + 1) ++s.rare["a note typed before a passage's end" + place];
+        did = where() + "a note typed after element " + std::to_string(c) + ", before " + p + place;
+    }
+    if (chance(50)) {
+        storeLine();
+        did += ", Kaydet";
+    }
+    return did;
+}
+
 // "GERİ AL" brings back the line before the last change, "YİNELE" the line after it,
 // as the session recorded them; neither takes a step, and a line that differs from the
 // one shown lights "!".
@@ -661,9 +745,9 @@ std::string Steps::fullDisk() {
         if (!toTell && told) problem(where() + "a failure of the undo file was told again");
         s.undoFailing = true;
     }
-    // Half the time a note goes in first, once there is room: it can be undone back to the
+    // Mostly a note goes in first, once there is room: it can be undone back to the
     // line the full disk left.
-    const bool noteAfter = chance(50);
+    const bool noteAfter = chance(70);
     if (noteAfter) {
         const int s0 = s.undo.UndoSlot;
         key(vk::Numpad0 + roll(1, 7));
@@ -729,21 +813,22 @@ std::string Steps::pick() {
         {2, &Steps::penPalette},
         {4, &Steps::handleDrag},
         {5, &Steps::letterKey},
-        {3, &Steps::syllableEntry},
+        {4, &Steps::syllableEntry},
         {4, &Steps::expression},
-        {5, &Steps::ornament},
+        {7, &Steps::ornament},
         {4, &Steps::slider},
         {1, &Steps::endBar},
         {1, &Steps::save},
         {1, &Steps::saveAs},
         {3, &Steps::moveEndBeforeStart},
+        {8, &Steps::editBeforePassageEnd},
         {1, &Steps::titles},
         {1, &Steps::lyricBlock},
         {2, &Steps::headerFont},
         {2, &Steps::preference},
-        {1, &Steps::fullDisk},
+        {2, &Steps::fullDisk},
         {3, &Steps::windowButton},
-        {3, &Steps::keySignature},
+        {4, &Steps::keySignature},
         {1, &Steps::failingSave},
     };
     static const Weighted kPage[] = {
@@ -755,8 +840,8 @@ std::string Steps::pick() {
         {1, &Steps::pageBoundary},
         {1, &Steps::closePageGaps},
         {2, &Steps::pageDrag},
-        {4, &Steps::copyOrMoveLine},
-        {4, &Steps::pasteLine},
+        {5, &Steps::copyOrMoveLine},
+        {5, &Steps::pasteLine},
         {3, &Steps::markPassage},
         {3, &Steps::save},
         {3, &Steps::reopen},
@@ -768,6 +853,9 @@ std::string Steps::pick() {
         {2, &Steps::moveStartBelowEnd},
         {3, &Steps::planPreference},
         {2, &Steps::planMarkingLeft},
+        {2, &Steps::planCesni},
+        {2, &Steps::openUnderPreferences},
+        {2, &Steps::emptyLastLine},
         {1, &Steps::failingSave},
     };
     const bool edit = s.view == View::Edit;

@@ -65,6 +65,7 @@ struct Steps {
     void act(const std::function<void()>& action, bool isPress = false);
     void drag(const std::function<void()>& moves, const std::function<void()>& release);
     void settled(const Before& b);
+    void settledOverSave(Before b);
     void keptWritten();
     void shownAnew();
     void storingShownLine();
@@ -96,6 +97,8 @@ struct Steps {
     std::optional<CanvasRelease> rightGesture(double x, double releaseX, int shift);
     std::string toolbar();
     std::string moveEndBeforeStart();
+    void cursorTo(int i);
+    std::string editBeforePassageEnd();
     std::string undoRedo();
     std::string undoRedoOnce(bool undoing);
     std::string handleDrag();
@@ -130,6 +133,7 @@ struct Steps {
     std::string pasteLine(int k);
     bool sameStrips(int a, int b);
     std::string moveStartBelowEnd();
+    std::string emptyLastLine();
     int pageShown() const { return std::clamp<int>(s.score.CurrentPage, 1, 20); }
     KnownPage& knownPage() { return s.known.look.pages[static_cast<std::size_t>(pageShown() - 1)]; }
     std::string pageSlider();
@@ -151,11 +155,14 @@ struct Steps {
     void clickOnPreview(int l, int e);
     void giveUpMarking();
     void previewShowsStrips(const std::string& when);
+    void passageChosen(const std::string& how, int passage);
+    void clickInList(int k);
     std::string planClick();
     std::string markPassage();
     std::string planListButton();
     std::string planPreference();
     std::string planMarkingLeft();
+    std::string planCesni();
 
     // --- The File menu ------------------------------------------------------------------------
     std::string save();
@@ -166,6 +173,7 @@ struct Steps {
     std::string reopen() { return reopen(false); }
     std::string reopen(bool notSavedFirst);
     std::string pasteThenReopen();
+    std::string openUnderPreferences();
     std::string failingSave();
 };
 

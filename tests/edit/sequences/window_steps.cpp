@@ -95,7 +95,7 @@ std::string Steps::verseButton() {
             }
         }
         // The syllables as "Otomatik" linked them, stored at once now and then.
-        if (chance(35)) {
+        if (chance(50)) {
             storeLine();
             return std::string(name) + ", Kaydet";
         }
