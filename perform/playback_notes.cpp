@@ -124,8 +124,8 @@ bool waitsToBePasted(int p, bool end, const std::vector<PassageMarkLevels>& wait
     return false;
 }
 
-// The passage's own elements (those it held when its marks were last written) among the
-// entries of the list, wherever edits have put them since: the elements are known by
+// The passage's own elements (those it held between its marks as the user last saw them)
+// among the entries of the list, wherever edits have put them since: the elements are known by
 // their identities, not by their places.
 class OwnEntries {
   public:
@@ -177,13 +177,12 @@ PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dia
         r.EndLine = e.Line;
         r.EndElement = e.Element;
     };
-    // What became of a lost end: deleted, or moved with "taşı" and waiting to be pasted.
-    auto lostEnd = [&](int p, bool end, bool ownLeft) {
-        const bool moved = waitsToBePasted(p, end, waiting, renumbering);
+    // A lost start or end mended onto the first or last of the passage's own notes left, told
+    // with what became of it: deleted, or moved with "taşı" and waiting to be pasted.
+    auto sayMended = [&](int p, bool end) {
         const std::string outcome =
-            end ? (ownLeft ? "kalan son notasında bitirildi." : "başlangıcına göre kısaltıldı.")
-                : (ownLeft ? "kalan ilk notasında başlatıldı." : "bitişine göre kısaltıldı.");
-        if (moved)
+            end ? "kalan son notasında bitirildi." : "kalan ilk notasında başlatıldı.";
+        if (waitsToBePasted(p, end, waiting, renumbering))
             say(p, std::string(end ? " nolu pasajın bitiş notası" : " nolu pasajın başlangıç notası") +
                        " \"taşı\" ile taşındı, yapıştırılmayı bekliyor; pasaj " + outcome);
         else
@@ -195,40 +194,39 @@ PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dia
         PassageRecord& r = score.Header.Passages[p - 1];
         const OwnEntries own(score, plan, score.PassageElements[static_cast<std::size_t>(p - 1)]);
         const bool startLost = r.StartElement == 0, endLost = r.EndElement == 0;
-        // A passage that lost both ends keeps the notes of its own still in the piece; one
-        // that has none left (or never had its notes known) goes.
-        const int firstLeft = startLost ? own.first(1, endLost ? n : r.LastNote) : 0;
-        const int lastLeft = endLost ? own.last(startLost ? firstLeft : r.FirstNote, n) : 0;
-        if (startLost && endLost && firstLeft == 0) {
+        // A passage starts on the first of its own notes still in place and ends on the last
+        // of them, wherever edits have put them; an end that holds bounds the other, and a
+        // start that holds stays. It never takes a note that was not its own: with none of
+        // them left where it can start and end, it goes.
+        int first = r.FirstNote;
+        if (startLost) {
+            first = own.first(1, endLost ? n : r.LastNote);
+            // None of them before the end: they all lie after it, and the end is mended too.
+            if (first == 0) first = own.first(1, n);
+        }
+        // Notes moved past each other (the end's notes pasted before the start, the start's
+        // line moved below the end's) leave the end before the start: the start holds.
+        const bool endBeforeStart = !endLost && first != 0 && r.LastNote < first;
+        const int last = endLost || endBeforeStart ? own.last(first, n) : r.LastNote;
+        if (first == 0 || last == 0) {
             say(p, " nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir.");
             PasajSil(score, plan, p);
             renumbering.passageDeleted(p);
             p = 1;
             continue;
         }
-        // A passage starts on the first of its own notes still in place and ends on the
-        // last of them, wherever edits have put them. Without such a note (a passage whose
-        // notes were never known) the lost end is put two entries from the other, within
-        // the list.
         if (startLost) {
-            r.FirstNote =
-                static_cast<std::int16_t>(firstLeft != 0 ? firstLeft : std::clamp(r.LastNote - 2, 1, n));
+            r.FirstNote = static_cast<std::int16_t>(first);
             placeStart(r);
-            lostEnd(p, false, firstLeft != 0);
+            sayMended(p, false);
         }
-        if (endLost) {
-            r.LastNote =
-                static_cast<std::int16_t>(lastLeft != 0 ? lastLeft : std::clamp(r.FirstNote + 2, 1, n));
+        if (endLost || endBeforeStart) {
+            r.LastNote = static_cast<std::int16_t>(last);
             placeEnd(r);
-            lostEnd(p, true, lastLeft != 0);
-        }
-        // Notes moved past each other (the end's notes pasted before the start, the
-        // start's line moved below the end's) leave the end before the start. The start
-        // holds, as it does when the end is lost, and the passage is said to be shortened.
-        if (r.LastNote < r.FirstNote) {
-            r.LastNote = static_cast<std::int16_t>(std::clamp(r.FirstNote + 2, 1, n));
-            placeEnd(r);
-            say(p, " nolu pasaj bitişi başlangıcından önce kalmış, başlangıcına göre kısaltıldı.");
+            if (endLost)
+                sayMended(p, true);
+            else
+                say(p, " nolu pasaj bitişi başlangıcından önce kalmış, başlangıcına göre kısaltıldı.");
         }
         ++p;
     }

@@ -23,14 +23,15 @@ bool planCanOpen(const Score& score, Dialogs& dialogs);
 void buildPlaybackNotes(Score& score, PerformState& plan, Dialogs& dialogs);
 
 // Passages that lost an end, or whose end came to lie before their start, are mended,
-// each with its message. A passage that lost its start starts on the first of its own
-// notes still in the piece (the elements it held when its marks were last written,
-// Score::PassageElements, wherever edits have put them since), one that lost its end ends
-// on the last of them, and one that has none of them left is deleted. The message says
-// whether the end was deleted or moved with "taşı" and waits to be pasted (its mark among
-// `waiting`, the marks of such notes). Where the passage's notes are not known, a lost end
-// is put two entries from the other. The deletions come back as a renumbering, which the
-// marks kept outside the lines must follow.
+// each with its message. A passage's own notes are the elements it held between its marks
+// as the user last saw them (Score::PassageElements, model/passage_levels.h), wherever
+// edits have put them since. One that lost its start starts on the first of them still in
+// the piece, one that lost its end, or whose end lies before its start, ends on the last of
+// them from its start on; one that has none of them left is deleted. No passage is put on
+// a note that was never its own. The message says whether the end was deleted or moved
+// with "taşı" and waits to be pasted (its mark among `waiting`, the marks of such notes).
+// The deletions come back as a renumbering, which the marks kept outside the lines must
+// follow.
 [[nodiscard]] PassageRenumbering RepairPassages(Score& score, PerformState& plan, Dialogs& dialogs,
                                                 const std::vector<PassageMarkLevels>& waiting = {});
 

@@ -496,10 +496,11 @@ void storedQuietlyAndFoundAgain(Piece& t, const StoredPassage& at, int startKind
 }
 
 // Zemin on notes 6..12 of line 2; notes 11..13, its end among them, moved ("taşı") before
-// note 1, Esc, "Kaydet": the end now lies before the start. The start holds, the end is
-// put two notes after it and the message says so; the file, a new run and the plan view
-// have Zemin there, and it plays.
-TEST(PassagesAndCopies, AnEndPastedBeforeItsStartIsPutAfterTheStartWithAMessage) {
+// note 1, Esc, "Kaydet": the end now lies before the start. The start holds, the passage
+// ends on note 10, the last of its own notes after the start (none it never held joins
+// it), and the message says so; the file, a new run and the plan view have Zemin there,
+// and it plays.
+TEST(PassagesAndCopies, AnEndPastedBeforeItsStartEndsOnItsLastOwnNoteAfterTheStart) {
     Piece t({2, 6, 2, 12});
     const int zeminStart = t.kindAt(2, 6);
     t.editLine(2);
@@ -510,7 +511,7 @@ TEST(PassagesAndCopies, AnEndPastedBeforeItsStartIsPutAfterTheStartWithAMessage)
     t.p.dialogs.shown.clear();
     t.p.find<QPushButton>("Command2")->click();
 
-    const StoredPassage mended{2, 9, 2, 11};
+    const StoredPassage mended{2, 9, 2, 13};
     EXPECT_EQ(t.p.shownTexts(),
               std::vector<std::string>{
                   "1 nolu pasaj bitişi başlangıcından önce kalmış, başlangıcına göre kısaltıldı."});
@@ -521,7 +522,7 @@ TEST(PassagesAndCopies, AnEndPastedBeforeItsStartIsPutAfterTheStartWithAMessage)
     storedQuietlyAndFoundAgain(t, mended, zeminStart);
 
     t.w().Image2_Click();
-    playsFromThePlan(t, 1, mended, 16 + 9);
+    playsFromThePlan(t, 1, mended, 16 + 9, 5);
 }
 
 // Zemin from note 5 of line 1 to note 16, the last, of line 2. Line 2's last two notes
@@ -559,9 +560,9 @@ TEST(PassagesAndCopies, AnEndMovedToAnotherLineEndsThePassageOnItsLastNoteLeft) 
 
 // Zemin on line 2, Meyan from note 12 of line 1 to note 9 of line 3. Line 1 moved ("Bu
 // satırdaki notaları taşı") onto line 4 and File ▸ Kaydet: Meyan's start lies on line 4,
-// after its end. Meyan keeps its start and ends two notes later, as the message says;
-// Zemin is untouched. Once line 1 holds notes again and line 4 is stored, the plan view
-// finds Meyan there and plays it.
+// after its end. Meyan keeps its start and ends on note 16 of line 4, the last of its own
+// notes after it, as the message says; Zemin is untouched. Once line 1 holds notes again and line 4 is
+// stored, the plan view finds Meyan there and plays it.
 TEST(PassagesAndCopies, AStartMovedPastItsEndWithItsLineKeepsTheStartWithAMessage) {
     Piece t({2, 2, 2, 4}, {{1, 12, 3, 9}});
     const int meyanStart = t.kindAt(1, 12);
@@ -572,7 +573,7 @@ TEST(PassagesAndCopies, AStartMovedPastItsEndWithItsLineKeepsTheStartWithAMessag
     t.p.dialogs.shown.clear();
     t.w().menuItem(QString::fromUtf8("Mn_kaydet"))->trigger();
 
-    const StoredPassage zemin{2, 2, 2, 4}, meyan{4, 12, 4, 14};
+    const StoredPassage zemin{2, 2, 2, 4}, meyan{4, 12, 4, 16};
     EXPECT_EQ(t.p.shownTexts(),
               std::vector<std::string>{
                   "2 nolu pasaj bitişi başlangıcından önce kalmış, başlangıcına göre kısaltıldı."});
@@ -600,7 +601,7 @@ TEST(PassagesAndCopies, AStartMovedPastItsEndWithItsLineKeepsTheStartWithAMessag
     t.w().Image2_Click();
     EXPECT_EQ(t.p.shownTexts(), std::vector<std::string>{});
     EXPECT_EQ(storedPassage(t.file(), 2), meyan);
-    playsFromThePlan(t, 2, meyan, 10 + 16 + 16 + 12);
+    playsFromThePlan(t, 2, meyan, 10 + 16 + 16 + 12, 5);
 }
 
 // A passage that lost its first or last note in the edit view keeps the notes it held,

@@ -154,41 +154,35 @@ TEST(PassagePositions, MarksThatNameNoSlotAreDropped) {
     EXPECT_EQ(f.passage(7).StartElement, 4);
 }
 
-// The marks alone, in a table that never placed the passages: a lost start or end is
-// put two entries from the end that holds.
-TEST(RepairPassages, AnEndTheTableNeverPlacedShortensToThreeEntries) {
+// The marks alone, in a table whose marks no write, open or plan view ever put: the
+// passages' own notes are not known, so one that lost its start or its end has none of
+// them left and goes, whether its note was deleted or moved, rather than be put on notes
+// it never held. A passage with both ends stays as it is.
+TEST(RepairPassages, APassageWhoseNotesWereNeverKnownGoesWhenItLosesAnEnd) {
     PlanFixture f;
     f.setLine(1, 12);
     f.setLine(2, 10);
     f.addPassage("a", 1, 2, 1, 9);
     f.addPassage("b", 1, 4, 2, 6);
     f.addPassage("c", 1, 5, 2, 3);
-    f.score.line(1).PassageMarks[4].fill(0);  // passage 2's start deleted
-    f.score.line(2).PassageMarks[3].fill(0);  // passage 3's end deleted
+    f.addPassage("d", 1, 6, 2, 8);
+    f.score.line(1).PassageMarks[4].fill(0);  // b's start deleted
+    f.score.line(2).PassageMarks[3].fill(0);  // c's end deleted
+    // d's end moved with "taşı", waiting to be pasted.
+    const std::vector<PassageMarkLevels> waiting{f.score.line(2).PassageMarks[8]};
+    f.score.line(2).PassageMarks[8].fill(0);
     buildPlaybackNotes(f.score, f.plan, f.dialogs);
-    EXPECT_FALSE(RepairPassages(f.score, f.plan, f.dialogs).changes());  // nothing deleted
-    EXPECT_EQ(f.shown(),
-              (std::vector<std::string>{"2 nolu pasaj başlangıcı silinmiş, bitişine göre kısaltıldı.",
-                                        "3 nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı."}));
-    EXPECT_EQ(f.passage(2).LastNote, 18);
-    EXPECT_EQ(f.passage(2).FirstNote, 16);
-    EXPECT_EQ(f.passage(2).StartLine, 2);
-    EXPECT_EQ(f.passage(2).StartElement, 4);
-    EXPECT_EQ(f.passage(3).FirstNote, 5);
-    EXPECT_EQ(f.passage(3).LastNote, 7);
-    EXPECT_EQ(f.passage(3).EndLine, 1);
-    EXPECT_EQ(f.passage(3).EndElement, 7);
-    // Across a line: an end two entries into the next line.
-    PlanFixture g;
-    g.setLine(1, 12);
-    g.setLine(2, 10);
-    g.addPassage("x", 1, 11, 1, 12);
-    g.score.line(1).PassageMarks[12].fill(0);
-    buildPlaybackNotes(g.score, g.plan, g.dialogs);
-    EXPECT_FALSE(RepairPassages(g.score, g.plan, g.dialogs).changes());  // nothing deleted
-    EXPECT_EQ(g.passage(1).LastNote, 13);
-    EXPECT_EQ(g.passage(1).EndLine, 2);
-    EXPECT_EQ(g.passage(1).EndElement, 1);
+    const PassageRenumbering renumbering = RepairPassages(f.score, f.plan, f.dialogs, waiting);
+    const std::string gone = " nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir.";
+    // Each deletion starts the scan again: b, then c as passage 2, then d as passage 2.
+    EXPECT_EQ(f.shown(), (std::vector<std::string>{"2" + gone, "2" + gone, "2" + gone}));
+    ASSERT_EQ(f.score.Header.PassageCount, 1);
+    EXPECT_EQ(f.passage(1).Name.trimmed(), "a");
+    EXPECT_EQ(f.passage(1).FirstNote, 2);
+    EXPECT_EQ(f.passage(1).LastNote, 9);
+    EXPECT_EQ(f.passage(2), blankPassage());
+    EXPECT_EQ(renumbering.numberOf(1), 1);
+    for (int p : {2, 3, 4}) EXPECT_EQ(renumbering.numberOf(p), 0) << p;
 }
 
 // Elements f..f+n-1 of a line removed as the editor removes them, each with its marks and
@@ -233,10 +227,8 @@ void insertNotes(LineRecord& line, int f, int n) {
 // A passage that lost its first or last note starts or ends on the first or last of its
 // own notes still in the piece: the elements it held at the last write, whatever was
 // deleted, inserted or moved around them since, before it or after it. The message says
-// whether the note was deleted or moved with "taşı"; a passage whose notes are not known
-// (marks no write has placed) is shortened to three entries as before, and one with none of
-// its notes left goes. Entering the plan view and a write outside it mend alike, and the
-// marks follow, so nothing is left to mend.
+// whether the note was deleted or moved with "taşı". Entering the plan view and a write outside it mend
+// alike, and the marks follow, so nothing is left to mend.
 TEST(RepairPassages, APassageThatLostAnEndKeepsTheNotesItHeld) {
     // Passage "b" runs from element 9 of line 1 to element 9 of line 2, "a" over elements
     // 2..5 of line 1; lines 1, 2 and 3 hold 12, 10 and 8 notes. A place in a case is the
@@ -353,25 +345,6 @@ TEST(RepairPassages, APassageThatLostAnEndKeepsTheNotesItHeld) {
          {1, 10},
          {2, 8},
          {"2" + startDeleted, "2" + endDeleted}},
-        {"its notes never written",
-         [](PlanFixture& f) {
-             f.score.PassageElements[1].clear();
-             removeRun(f.score.line(2), 9, 1);
-             return std::vector<PassageMarkLevels>{};
-         },
-         {1, 9},
-         {1, 11},
-         {"2 nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı."}},
-        {"its notes never written, its last moved",
-         [](PlanFixture& f) {
-             f.score.PassageElements[1].clear();
-             return removeRun(f.score.line(2), 8, 2);
-         },
-         {1, 9},
-         {1, 11},
-         {"2 nolu pasajın bitiş notası \"taşı\" ile taşındı, yapıştırılmayı bekliyor; pasaj başlangıcına "
-          "göre "
-          "kısaltıldı."}},
     };
     for (const Case& c : cases)
         for (const bool planView : {false, true}) {
@@ -417,71 +390,148 @@ TEST(RepairPassages, APassageThatLostAnEndKeepsTheNotesItHeld) {
         }
 }
 
-TEST(RepairPassages, ShortenedRangesStayInsideTheList) {
+// The list's first and last entries lost: a mended passage stays on entries of the list.
+TEST(RepairPassages, APassageAtTheListsEdgesIsMendedOntoEntriesOfTheList) {
     PlanFixture f;
     f.setLine(1, 10);
-    f.addPassage("start", 1, 3, 1, 1);  // its start lost: its end is entry 1
-    f.addPassage("end", 1, 10, 1, 4);   // its end lost: its start is entry 10, the last
-    f.score.line(1).PassageMarks[3].fill(0);
-    f.score.line(1).PassageMarks[4].fill(0);
-    f.mark(1, 10, 2);
+    f.addPassage("start", 1, 1, 1, 3);
+    f.addPassage("end", 1, 8, 1, 10);
+    ASSERT_FALSE(passagesFromMarks(f.score, f.dialogs).changes());
+    removeRun(f.score.line(1), 10, 1);
+    removeRun(f.score.line(1), 1, 1);
     buildPlaybackNotes(f.score, f.plan, f.dialogs);
     EXPECT_FALSE(RepairPassages(f.score, f.plan, f.dialogs).changes());  // nothing deleted
+    EXPECT_EQ(f.shown(),
+              (std::vector<std::string>{"1 nolu pasaj başlangıcı silinmiş, kalan ilk notasında başlatıldı.",
+                                        "2 nolu pasaj bitişi silinmiş, kalan son notasında bitirildi."}));
     EXPECT_EQ(f.passage(1).FirstNote, 1);
     EXPECT_EQ(f.passage(1).StartElement, 1);
-    EXPECT_EQ(f.passage(2).LastNote, 10);
-    EXPECT_EQ(f.passage(2).EndElement, 10);
+    EXPECT_EQ(f.passage(1).LastNote, 2);
+    EXPECT_EQ(f.passage(2).FirstNote, 7);
+    EXPECT_EQ(f.passage(2).LastNote, 8);
+    EXPECT_EQ(f.passage(2).EndElement, 8);
+}
+
+// n elements from element f of line `from` moved before element `before` of line `to`, as
+// "taşı" and a paste move them: with their marks and identities.
+void moveRun(PlanFixture& x, int from, int f, int n, int to, int before) {
+    LineRecord& source = x.score.line(from);
+    std::vector<ElementRecord> elements;
+    std::vector<PassageMarkLevels> marks;
+    std::vector<ElementIdentity> ids;
+    for (int i = f; i < f + n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        elements.push_back(source.Elements[at]);
+        marks.push_back(source.PassageMarks[at]);
+        ids.push_back(source.Identities.of[at]);
+    }
+    removeRun(source, f, n);
+    LineRecord& target = x.score.line(to);
+    insertNotes(target, before, n);
+    for (int k = 0; k < n; ++k) {
+        const auto at = static_cast<std::size_t>(before + k);
+        target.Elements[at] = elements[static_cast<std::size_t>(k)];
+        target.PassageMarks[at] = marks[static_cast<std::size_t>(k)];
+        target.Identities.of[at] = ids[static_cast<std::size_t>(k)];
+    }
 }
 
 // Notes moved past each other leave a passage's end before its start: the start holds and
-// the end is put two entries after it, as for a lost end, with a message of its own. The
-// marks follow, so the next write finds nothing to mend.
-TEST(RepairPassages, AnEndBeforeItsStartIsPutAfterTheStart) {
+// the passage ends on the last of its own notes after it, with a message of its own; no
+// note it never held joins it. The marks follow, so the next write finds nothing to mend.
+TEST(RepairPassages, AnEndBeforeItsStartEndsOnTheLastOfItsOwnNotesAfterTheStart) {
+    struct Place {
+        int line, element;
+    };
     struct Case {
         const char* what;
-        int sl, se, el, ee;  // the marks: start, end
-        int first, last;     // entries after the mend
-        int endLine, endElement;
+        Place start, end;  // the passage before the move
+        std::function<void(PlanFixture&)> move;
+        Place mendedStart, mendedEnd;  // after the mend, by the places after the move
+        int first, last;               // its entries then
     };
+    // Line 1 holds 12 notes, line 2 10, line 3 none until a case moves some there.
     const Case cases[] = {
-        {"in one line", 1, 9, 1, 2, 9, 11, 1, 11},
-        {"the start on a later line", 2, 5, 1, 3, 17, 19, 2, 7},
-        {"the new end on the next line", 1, 11, 1, 4, 11, 13, 2, 1},
-        {"the start on the last entry", 2, 10, 1, 1, 22, 22, 2, 10},
+        {"its last two notes pasted before the line's first",
+         {1, 5},
+         {1, 9},
+         [](PlanFixture& f) { moveRun(f, 1, 8, 2, 1, 1); },
+         {1, 7},
+         {1, 9},
+         7,
+         9},
+        {"its start's notes moved to a line below its end's",
+         {1, 9},
+         {2, 5},
+         [](PlanFixture& f) { moveRun(f, 1, 9, 4, 3, 1); },
+         {3, 1},
+         {3, 4},
+         8 + 10 + 1,
+         8 + 10 + 4},
+        {"only its start left after it",
+         {1, 11},
+         {1, 12},
+         [](PlanFixture& f) { moveRun(f, 1, 12, 1, 1, 1); },
+         {1, 12},
+         {1, 12},
+         12,
+         12},
     };
-    PlanFixture f;
-    f.setLine(1, 12);
-    f.setLine(2, 10);
-    f.addPassage("in order", 1, 5, 1, 6);
-    for (const Case& c : cases) f.addPassage(c.what, c.sl, c.se, c.el, c.ee);
-    EXPECT_FALSE(passagesFromMarks(f.score, f.dialogs).changes());  // nothing deleted
-
-    std::vector<std::string> said;
-    for (int p = 2; p <= 5; ++p)
-        said.push_back(std::to_string(p) +
-                       " nolu pasaj bitişi başlangıcından önce kalmış, başlangıcına göre kısaltıldı.");
-    EXPECT_EQ(f.shown(), said);
-    // The marks, scanned anew as entering the plan view scans them, give the mended table
-    // and nothing more to mend.
-    PlanFixture g;
-    g.score = f.score;
-    buildPlaybackNotes(g.score, g.plan, g.dialogs);
-    EXPECT_FALSE(RepairPassages(g.score, g.plan, g.dialogs).changes());
-    EXPECT_TRUE(g.shown().empty());
-    EXPECT_EQ(g.passage(1).FirstNote, 5);
-    EXPECT_EQ(g.passage(1).LastNote, 6);
-    for (int p = 2; p <= 5; ++p) {
-        const Case& c = cases[p - 2];
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(f.passage(p).Name.trimmed(), std::string(c.what).substr(0, 16));  // none renumbered
-        const PassageRecord& r = g.passage(p);
-        EXPECT_EQ(r.StartLine, c.sl);
-        EXPECT_EQ(r.StartElement, c.se);
-        EXPECT_EQ(r.EndLine, c.endLine);
-        EXPECT_EQ(r.EndElement, c.endElement);
+        PlanFixture f;
+        f.setLine(1, 12);
+        f.setLine(2, 10);
+        f.addPassage("in order", 2, 1, 2, 2);
+        f.addPassage("moved", c.start.line, c.start.element, c.end.line, c.end.element);
+        // Written once: the passages' own notes are known.
+        ASSERT_FALSE(passagesFromMarks(f.score, f.dialogs).changes());
+        ASSERT_TRUE(f.shown().empty());
+        c.move(f);
+        EXPECT_FALSE(passagesFromMarks(f.score, f.dialogs).changes());  // nothing deleted
+        EXPECT_EQ(f.shown(), std::vector<std::string>{"2 nolu pasaj bitişi başlangıcından önce kalmış, "
+                                                      "başlangıcına göre kısaltıldı."});
+        const PassageRecord& r = f.passage(2);
+        EXPECT_EQ(r.StartLine, c.mendedStart.line);
+        EXPECT_EQ(r.StartElement, c.mendedStart.element);
+        EXPECT_EQ(r.EndLine, c.mendedEnd.line);
+        EXPECT_EQ(r.EndElement, c.mendedEnd.element);
         EXPECT_EQ(r.FirstNote, c.first);
         EXPECT_EQ(r.LastNote, c.last);
+        // The marks, scanned anew as entering the plan view scans them, give the mended
+        // table and nothing more to mend.
+        PlanFixture g;
+        g.score = f.score;
+        buildPlaybackNotes(g.score, g.plan, g.dialogs);
+        EXPECT_FALSE(RepairPassages(g.score, g.plan, g.dialogs).changes());
+        EXPECT_TRUE(g.shown().empty());
+        EXPECT_EQ(g.passage(2), r);
+        EXPECT_EQ(g.passage(1).StartLine, 2);
+        EXPECT_EQ(g.passage(1).EndElement, 2);
     }
+}
+
+// A start lost while the end lies before every note the passage holds (an undo brought back
+// an end the passage had been mended away from, before its start): the passage starts on the
+// first of its own notes, after the end, and the end is mended as one before its start is.
+TEST(RepairPassages, ALostStartWithItsOwnNotesAllAfterTheEndStartsOnThem) {
+    PlanFixture f;
+    f.setLine(1, 12);
+    f.addPassage("a", 1, 5, 1, 9);
+    ASSERT_FALSE(passagesFromMarks(f.score, f.dialogs).changes());
+    const ElementIdentity sixth = f.score.line(1).Identities.of[6], eighth = f.score.line(1).Identities.of[8];
+    // Its end on a note of the line's start that it does not hold.
+    std::erase(f.score.PassageElements[0], f.score.line(1).Identities.of[9]);
+    moveRun(f, 1, 9, 1, 1, 1);
+    removeRun(f.score.line(1), 6, 1);  // its start, note 5
+    EXPECT_FALSE(passagesFromMarks(f.score, f.dialogs).changes());
+    EXPECT_EQ(f.shown(),
+              (std::vector<std::string>{
+                  "1 nolu pasaj başlangıcı silinmiş, kalan ilk notasında başlatıldı.",
+                  "1 nolu pasaj bitişi başlangıcından önce kalmış, başlangıcına göre kısaltıldı."}));
+    const PassageRecord& r = f.passage(1);
+    EXPECT_EQ(f.score.line(1).Identities.of[r.StartElement], sixth);
+    EXPECT_EQ(f.score.line(1).Identities.of[r.EndElement], eighth);
 }
 
 TEST(RepairPassages, APassageWithBothEndsGoneIsDeletedAndTheScanStartsAgain) {
@@ -520,26 +570,28 @@ TEST(PassagesFromMarks, TheTableFollowsTheMarksAndTheMarksFollowTheRepairs) {
     f.addPassage("one", 1, 1, 1, 3);
     f.addPassage("two", 1, 4, 2, 2);
     f.addPassage("three", 1, 7, 1, 11);
-    // Passage 1's notes are gone, passage 3 lost its end.
-    for (int e : {1, 3, 11}) f.score.line(1).PassageMarks[e].fill(0);
+    ASSERT_FALSE(passagesFromMarks(f.score, f.dialogs).changes());
+    // Passage 3 lost its end, then passage 1 its notes: line 1 holds notes 4..10 and 12.
+    removeRun(f.score.line(1), 11, 1);
+    removeRun(f.score.line(1), 1, 3);
     f.plan.PasajListesi.add("kept", 1);
     passagesFromMarks(f.score, f.dialogs);
     EXPECT_EQ(f.shown(), (std::vector<std::string>{
                              "1 nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir.",
-                             "2 nolu pasaj bitişi silinmiş, başlangıcına göre kısaltıldı."}));
+                             "2 nolu pasaj bitişi silinmiş, kalan son notasında bitirildi."}));
     ASSERT_EQ(f.score.Header.PassageCount, 2);
     EXPECT_EQ(f.passage(1).Name.trimmed(), "two");
-    EXPECT_EQ(f.passage(1).StartElement, 4);
+    EXPECT_EQ(f.passage(1).StartElement, 1);
     EXPECT_EQ(f.passage(1).EndLine, 2);
     EXPECT_EQ(f.passage(1).EndElement, 2);
-    EXPECT_EQ(f.passage(1).LastNote, 14);
-    EXPECT_EQ(f.passage(2).StartElement, 7);
-    EXPECT_EQ(f.passage(2).EndElement, 9);
+    EXPECT_EQ(f.passage(1).LastNote, 8 + 2);
+    EXPECT_EQ(f.passage(2).StartElement, 4);
+    EXPECT_EQ(f.passage(2).EndElement, 7);  // note 10, the last of its own left
     // The marks carry the new numbers and the repaired end.
-    EXPECT_EQ(f.score.line(1).PassageMarks[4][0], 1);
+    EXPECT_EQ(f.score.line(1).PassageMarks[1][0], 1);
     EXPECT_EQ(f.score.line(2).PassageMarks[2][0], 128 + 1);
-    EXPECT_EQ(f.score.line(1).PassageMarks[7][0], 2);
-    EXPECT_EQ(f.score.line(1).PassageMarks[9][0], 128 + 2);
+    EXPECT_EQ(f.score.line(1).PassageMarks[4][0], 2);
+    EXPECT_EQ(f.score.line(1).PassageMarks[7][0], 128 + 2);
     // The plan view's own list is not the one rebuilt.
     EXPECT_EQ(f.plan.PasajListesi.count(), 1);
 
