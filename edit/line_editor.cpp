@@ -4,6 +4,7 @@
 
 #include "model/element_identity.h"
 #include "model/packed_io.h"
+#include "model/passage_levels.h"
 
 namespace zelmor {
 
@@ -120,6 +121,13 @@ void LineEditor::settlePending() {
     takeBackChoice();
 }
 
+void LineEditor::marksCameBack() {
+    // The passage marks the line brings back are where the user sees the passages now: what
+    // each holds as its own comes back with them, or a later repair would follow a record
+    // of a state the undo took away.
+    takeOwnElements(score_, &score_.CurrentLine, line_);
+}
+
 void LineEditor::undo() { stepThroughHistory(0); }
 
 void LineEditor::redo() { stepThroughHistory(1); }
@@ -130,7 +138,10 @@ void LineEditor::stepThroughHistory(int direction) {
     // alone. Before "YİNELE" it goes too, since the line it waited on is left.
     if (takeBackChoice() && direction == 0) return;
     // The layout reads the spacing from its slider: the sliders follow the line first.
-    if (undo_.Command26_Click(direction, line_, score_)) viewHost_.lineSlidersFollow(score_.CurrentLine);
+    if (undo_.Command26_Click(direction, line_, score_)) {
+        viewHost_.lineSlidersFollow(score_.CurrentLine);
+        marksCameBack();
+    }
     // The next note goes in after the element the cursor stands at: it is drawn there.
     drawWithCursor();
     resettle();
@@ -205,6 +216,7 @@ void LineEditor::dropEdits() {
     // take the dropped edits up unseen.
     score_.CurrentLine = score_.line(line_);
     viewHost_.lineSlidersFollow(score_.CurrentLine);
+    marksCameBack();
     resettle();
     clean_ = settled_;
     unwritten_ = false;

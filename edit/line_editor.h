@@ -158,6 +158,9 @@ class LineEditor {
     void showMark();
     // Undo (0) or redo (1).
     void stepThroughHistory(int direction);
+    // The line shown came back to a state of its own (an undo, a redo, its row): the
+    // passages hold as their own the elements between the marks it brought back.
+    void marksCameBack();
     // The line as it stands is the new starting point of the comparison.
     void resettle();
     void load(int line, bool showCursor);

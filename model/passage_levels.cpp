@@ -7,6 +7,8 @@
 namespace zelmor {
 namespace {
 
+constexpr int kNumbers = std::tuple_size_v<decltype(PieceHeader::Passages)>;
+
 // An element the line holds: the template and the blank slots after Count carry no marks.
 bool onElement(const Score& score, int line, int element) {
     return line >= 1 && line <= kLineCapacity && element >= 1 && element <= score.line(line).Count &&
@@ -23,31 +25,53 @@ bool takeLowestFree(PassageMarkLevels& levels, std::uint8_t value) {
     return false;
 }
 
-// The elements from the start of each passage to its end, by identity: what the passage
-// is while its marks stand where the table put them. A passage without both ends on
-// elements, or ending before it starts, has none.
-void rememberPassageElements(Score& score) {
+// Where the marks of passage p stand in the piece as the user has it: (line, element) of
+// its start and of its end, {0, 0} for a mark on no element.
+struct MarkPlaces {
+    std::array<std::pair<int, int>, kNumbers + 1> start{}, end{};
+};
+
+MarkPlaces markPlaces(const Score& score, const LineRecord* shown, int shownLine) {
+    MarkPlaces at;
+    for (int n = 1; n <= kLineCapacity; ++n) {
+        const LineRecord& line = shown != nullptr && n == shownLine ? *shown : score.line(n);
+        for (int e = 1; e <= line.Count && e < kElementSlots; ++e)
+            for (std::uint8_t v : line.PassageMarks[static_cast<std::size_t>(e)]) {
+                // The first of two marks alike counts, as the playback list takes it.
+                if (v >= 1 && v <= kNumbers && at.start[v].first == 0) at.start[v] = {n, e};
+                if (v >= 129 && v - 128 <= kNumbers && at.end[v - 128u].first == 0) at.end[v - 128u] = {n, e};
+            }
+    }
+    return at;
+}
+
+}  // namespace
+
+void takeOwnElements(Score& score, const LineRecord* shown, int shownLine) {
+    if (!score.pieceOpen()) return;
     identifyElements(score);
-    const int count =
-        std::min<int>(score.Header.PassageCount, static_cast<int>(score.PassageElements.size()));
-    for (std::size_t i = 0; i < score.PassageElements.size(); ++i) {
-        std::vector<ElementIdentity>& own = score.PassageElements[i];
-        own.clear();
-        if (static_cast<int>(i) >= count) continue;
-        const PassageRecord& pr = score.Header.Passages[i];
-        if (!onElement(score, pr.StartLine, pr.StartElement) || !onElement(score, pr.EndLine, pr.EndElement))
+    const MarkPlaces at = markPlaces(score, shown, shownLine);
+    const int count = std::min<int>(score.Header.PassageCount, kNumbers);
+    for (int p = 1; p <= count; ++p) {
+        const auto [startLine, startElement] = at.start[static_cast<std::size_t>(p)];
+        const auto [endLine, endElement] = at.end[static_cast<std::size_t>(p)];
+        if (startLine == 0 || endLine == 0 ||
+            std::pair(endLine, endElement) < std::pair(startLine, startElement))
             continue;
-        for (int n = pr.StartLine; n <= pr.EndLine; ++n) {
-            const LineRecord& line = score.line(n);
-            const int first = n == pr.StartLine ? pr.StartElement : 1;
-            const int last = n == pr.EndLine ? pr.EndElement : std::min<int>(line.Count, kElementSlots - 1);
+        std::vector<ElementIdentity>& own = score.PassageElements[static_cast<std::size_t>(p - 1)];
+        own.clear();
+        for (int n = startLine; n <= endLine; ++n) {
+            const LineRecord& line = shown != nullptr && n == shownLine ? *shown : score.line(n);
+            const int first = n == startLine ? startElement : 1;
+            const int last = n == endLine ? endElement : std::min<int>(line.Count, kElementSlots - 1);
             for (int e = first; e <= last; ++e)
                 own.push_back(line.Identities.of[static_cast<std::size_t>(e)]);
         }
     }
+    // A slot past the table holds no passage, and so no elements.
+    for (std::size_t i = static_cast<std::size_t>(count); i < score.PassageElements.size(); ++i)
+        score.PassageElements[i].clear();
 }
-
-}  // namespace
 
 void AssignPassageLevels(Score& score, Dialogs& dialogs) {
     if (!score.pieceOpen()) return;
@@ -70,7 +94,7 @@ void AssignPassageLevels(Score& score, Dialogs& dialogs) {
                             static_cast<std::uint8_t>(128 + p)))
             dialogs.message("Bit kademelerinde yer yok.", MsgButtons::Ok);
     }
-    rememberPassageElements(score);
+    takeOwnElements(score);
 }
 
 PassageMarkSet marksOnLines(const Score& score, int skip) {

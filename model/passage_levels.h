@@ -9,9 +9,19 @@ namespace zelmor {
 
 // Recomputes the 24 bracket levels beside every element from the passage table: each
 // passage start and end takes the lowest free level at its element. Slots after a
-// line's Count stay blank. The elements from each passage's start to its end are then
-// its own (Score::PassageElements) until the marks are written again.
+// line's Count stay blank. The passages' own elements are then taken from the marks
+// (takeOwnElements).
 void AssignPassageLevels(Score& score, Dialogs& dialogs);
+
+// A passage's own elements (Score::PassageElements) are those between its marks as the
+// user last saw them put or brought back: whenever the marks are written from the table
+// (a write, the plan view left, an open) and whenever the edited line comes back to a
+// state of its own (an undo, a redo, its edits dropped). This takes them then, from the
+// marks alone, in the piece as the user has it: the rows, with row `shownLine` as `shown`
+// holds it when one is given. A passage whose start and end marks do not both stand, the
+// start first, keeps the elements it held; nothing else is kept of them, so the marks
+// and what a passage holds cannot part.
+void takeOwnElements(Score& score, const LineRecord* shown = nullptr, int shownLine = 0);
 
 // Passage marks by value (p for the start of passage p, 128 + p for its end): the ones
 // that the elements of the piece's lines carry, line `skip` left out (the stored row of

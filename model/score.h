@@ -130,8 +130,10 @@ struct Score {
     // Pieces opened or begun in this run; what is told once per piece keys on it.
     int Openings = 0;
     // The elements passage p held (PassageElements[p - 1], by identity, in reading order)
-    // when the marks were last written from the passage table: the passage's own notes,
-    // which it keeps when it loses an end (model/passage_levels.h). In memory only.
+    // between its marks as the user last saw them put or brought back: the passage's own
+    // notes, which it keeps when it loses an end. They are taken from the marks by
+    // takeOwnElements alone (model/passage_levels.h) and move with their passage when the
+    // table is rearranged. In memory only.
     std::array<std::vector<ElementIdentity>, std::tuple_size_v<decltype(PieceHeader::Passages)>>
         PassageElements{};
 

@@ -678,5 +678,35 @@ TEST(PassagesAndCopies, APassageThatLostAnEndKeepsTheNotesItHeld) {
     }
 }
 
+// Zemin on notes 3..9 of line 3. Its last four notes deleted ("sil") and "Kaydet": it ends
+// on note 5. "GERİ AL" brings notes 6..9 back with Zemin's end on note 9, and with them the
+// notes Zemin holds: its end and the note after it deleted and "Kaydet", it ends on note 8,
+// the last of them left, as the message says, not on note 5, which the undone store had left it. The file, a
+// new run, the plan view's band and the rendered passage have it there.
+TEST(PassagesAndCopies, AfterGeriAlAPassageKeepsTheNotesItHoldsAgain) {
+    Piece t({3, 3, 3, 9});
+    const int startKind = t.kindAt(3, 3), lastLeft = t.kindAt(3, 8);
+    t.editLine(3);
+    t.selectAndPress(6, 9, "Command22(0)");  // sil
+    t.p.find<QPushButton>("Command2")->click();
+    ASSERT_EQ(tablePassage(t.score(), 1), (StoredPassage{3, 3, 3, 5}));
+    t.p.find<QPushButton>("Command26(0)")->click();  // GERİ AL
+    ASSERT_EQ(t.score().CurrentLine.Count, 16);
+    t.selectAndPress(9, 10, "Command22(0)");
+    ASSERT_EQ(t.score().CurrentLine.Count, 14);
+    t.p.dialogs.shown.clear();
+    t.p.find<QPushButton>("Command2")->click();
+
+    const StoredPassage mended{3, 3, 3, 8};
+    EXPECT_EQ(t.p.shownTexts(),
+              std::vector<std::string>{"1 nolu pasaj bitişi silinmiş, kalan son notasında bitirildi."});
+    EXPECT_EQ(tablePassage(t.score(), 1), mended);
+    EXPECT_EQ(storedPassage(t.file(), 1), mended);
+    EXPECT_EQ(t.kindAt(3, 8), lastLeft);
+    storedQuietlyAndFoundAgain(t, mended, startKind);
+    t.w().Image2_Click();
+    playsFromThePlan(t, 1, mended, 32 + 3, 6);
+}
+
 }  // namespace
 }  // namespace zelmor::testing

@@ -28,6 +28,27 @@ struct PassageRepair : SessionFixture {
         for (const auto& s : dialogs.shown) out.push_back(s.text);
         return out;
     }
+    // Line 1 holds 24 notes and passage 1 covers notes 9..21, stored: a fresh piece each time.
+    void zeminOnNinthToTwentyFirst() {
+        TearDown();
+        SetUp();
+        line() = LineRecord{};
+        for (int i = 0; i < 24; ++i) add(note(4 + i % 20, 8));
+        line().PassageMarks = {};
+        show(1);
+        score.Header.PassageCount = 1;
+        PassageRecord& r = score.Header.Passages[0];
+        r.Name.assign("Zemin");
+        r.StartLine = r.EndLine = 1;
+        r.StartElement = 9;
+        r.EndElement = 21;
+        AssignPassageLevels(score, dialogs);
+        ASSERT_TRUE(doc.storeLine());
+        dialogs.shown.clear();
+    }
+    ElementIdentity idOf(int element) const {
+        return score.line(1).Identities.of[static_cast<std::size_t>(element)];
+    }
     // Where the file holds passage 1: (start line, start element, end line, end element).
     std::array<int, 4> inFile() {
         std::vector<std::uint8_t> bytes;
@@ -79,25 +100,7 @@ TEST_F(PassageRepair, ThePassageKeepsItsOwnNotesWhateverElseTheEditMoved) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // A fresh piece for each case.
-        TearDown();
-        SetUp();
-        line() = LineRecord{};
-        for (int i = 0; i < 24; ++i) add(note(4 + i % 20, 8));
-        line().PassageMarks = {};
-        show(1);
-        score.Header.PassageCount = 1;
-        PassageRecord& r = score.Header.Passages[0];
-        r.Name.assign("Zemin");
-        r.StartLine = r.EndLine = 1;
-        r.StartElement = 9;
-        r.EndElement = 21;
-        AssignPassageLevels(score, dialogs);
-        ASSERT_TRUE(doc.storeLine());
-        dialogs.shown.clear();
-        const auto idOf = [&](int element) {
-            return score.line(1).Identities.of[static_cast<std::size_t>(element)];
-        };
+        zeminOnNinthToTwentyFirst();
         const ElementIdentity first = idOf(c.first), last = idOf(c.last);
 
         c.edit(*this);
@@ -108,6 +111,102 @@ TEST_F(PassageRepair, ThePassageKeepsItsOwnNotesWhateverElseTheEditMoved) {
         EXPECT_EQ(idOf(mended.EndElement), last) << "ends on element " << int(mended.EndElement);
         EXPECT_EQ(inFile(), (std::array<int, 4>{1, mended.StartElement, 1, mended.EndElement}));
         // The marks were mended with the table: the next store has nothing to say.
+        dialogs.shown.clear();
+        ASSERT_TRUE(doc.storeLine());
+        EXPECT_EQ(shown(), std::vector<std::string>{});
+    }
+}
+
+// A store mends passage 1 (notes 9..21 of line 1) after a note of it was deleted; "GERİ AL"
+// brings back the line before the deletion with the passage's marks, and with them the notes
+// the passage holds as its own: the notes between those marks, as the user sees them. A
+// later loss of an end is mended onto them, never onto a note the passage did not hold; one
+// with none of them left goes. The notes are named by their numbers before any edit.
+TEST_F(PassageRepair, AnUndoneMendBringsBackTheNotesThePassageHeld) {
+    struct Case {
+        const char* what;
+        std::function<void(PassageRepair&)> first;  // the edit the first store mends
+        bool redo;                                  // "YİNELE" after the "GERİ AL"
+        std::function<void(PassageRepair&)> then;   // the edit after the undo, by the old numbers
+        int start, end;                             // the passage after the second store; 0: gone
+        std::vector<std::string> said;
+    };
+    const std::string endDeleted = "1 nolu pasaj bitişi silinmiş, kalan son notasında bitirildi.";
+    const std::string startDeleted = "1 nolu pasaj başlangıcı silinmiş, kalan ilk notasında başlatıldı.";
+    const Case cases[] = {
+        {"its start deleted; after the undo every note after the start",
+         [](PassageRepair& t) { t.deleteRun(9, 9); },
+         false,
+         [](PassageRepair& t) { t.deleteRun(10, 21); },
+         9,
+         9,
+         {endDeleted}},
+        {"its end deleted; after the undo every note before the end",
+         [](PassageRepair& t) { t.deleteRun(21, 21); },
+         false,
+         [](PassageRepair& t) { t.deleteRun(9, 20); },
+         21,
+         21,
+         {startDeleted}},
+        {"its last seven notes deleted; after the undo its end alone",
+         [](PassageRepair& t) { t.deleteRun(15, 21); },
+         false,
+         [](PassageRepair& t) { t.deleteRun(21, 21); },
+         9,
+         20,
+         {endDeleted}},
+        {"its start deleted; after the undo nothing else",
+         [](PassageRepair& t) { t.deleteRun(9, 9); },
+         false,
+         [](PassageRepair&) {},
+         9,
+         21,
+         {}},
+        {"its start deleted, undone and done again; then every note after it",
+         [](PassageRepair& t) { t.deleteRun(9, 9); },
+         true,
+         [](PassageRepair& t) { t.deleteRun(10 - 1, 21 - 1); },
+         0,
+         0,
+         {"1 nolu pasajı belirleyen notalar değiştirilmiş. Tekrar tanımlamanız gerekir."}},
+        {"its end deleted, undone and done again; then its new end",
+         [](PassageRepair& t) { t.deleteRun(21, 21); },
+         true,
+         [](PassageRepair& t) { t.deleteRun(20, 20); },
+         9,
+         19,
+         {endDeleted}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zeminOnNinthToTwentyFirst();
+        std::vector<ElementIdentity> notes{0};  // by the numbers before any edit
+        for (int e = 1; e <= 24; ++e) notes.push_back(idOf(e));
+
+        c.first(*this);
+        ASSERT_TRUE(doc.storeLine());
+        ASSERT_EQ(shown().size(), 1u) << "the first store mends the passage";
+        doc.undo();
+        if (c.redo) doc.redo();
+        dialogs.shown.clear();
+        c.then(*this);
+        ASSERT_TRUE(doc.storeLine());
+        EXPECT_EQ(shown(), c.said);
+        if (c.start == 0) {
+            EXPECT_EQ(score.Header.PassageCount, 0);
+            EXPECT_EQ(inFile(), (std::array<int, 4>{0, 0, 0, 0}));
+            continue;
+        }
+        if (score.Header.PassageCount != 1) {
+            ADD_FAILURE() << int(score.Header.PassageCount) << " passages where Zemin alone is wanted";
+            continue;
+        }
+        const PassageRecord& mended = score.Header.Passages[0];
+        EXPECT_EQ(idOf(mended.StartElement), notes[static_cast<std::size_t>(c.start)])
+            << "starts on element " << int(mended.StartElement);
+        EXPECT_EQ(idOf(mended.EndElement), notes[static_cast<std::size_t>(c.end)])
+            << "ends on element " << int(mended.EndElement);
+        EXPECT_EQ(inFile(), (std::array<int, 4>{1, mended.StartElement, 1, mended.EndElement}));
         dialogs.shown.clear();
         ASSERT_TRUE(doc.storeLine());
         EXPECT_EQ(shown(), std::vector<std::string>{});
