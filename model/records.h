@@ -183,6 +183,10 @@ constexpr int kElementSlots = 62;  // elements 0..61; element 0 is the blank tem
 using ElementIdentity = std::uint32_t;
 struct ElementIdentities {
     std::array<ElementIdentity, kElementSlots> of{};
+    // Not a comparison of identities: any two count as alike. It is here only so that the
+    // defaulted comparison of LineRecord, which compares what a line holds, passes over its
+    // Identities (a defaulted comparison cannot leave a member out). To compare who the
+    // elements are, compare `of`.
     bool operator==(const ElementIdentities&) const { return true; }
 };
 
