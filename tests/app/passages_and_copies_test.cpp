@@ -605,7 +605,8 @@ TEST(PassagesAndCopies, AStartMovedPastItsEndWithItsLineKeepsTheStartWithAMessag
 }
 
 // A passage that lost its first or last note in the edit view keeps the notes it held,
-// whatever else the edit deleted or wrote before them on the line: "Kaydet" starts it on
+// whatever else the edit deleted or wrote before them on the line, and those a "GERİ AL"
+// brought back with its marks: "Kaydet" starts it on
 // the first of them still there or ends it on the last, as the message says, the file and
 // a new run have it there, the plan view's band covers those notes and no other, and it
 // renders them.
@@ -656,6 +657,25 @@ TEST(PassagesAndCopies, APassageThatLostAnEndKeepsTheNotesItHeld) {
          9,
          32 + 4,
          4},
+        // The first store ends it on note 5; "GERİ AL" brings notes 6..9 back with its end on
+        // note 9, and with them the notes it holds: not note 5 but note 8 is the last left.
+        {"its last four notes deleted and stored, GERİ AL, then its end and the note after it",
+         {3, 3, 3, 9},
+         3,
+         [](Piece& t) {
+             t.selectAndPress(6, 9, "Command22(0)");
+             t.p.find<QPushButton>("Command2")->click();
+             ASSERT_EQ(tablePassage(t.score(), 1), (StoredPassage{3, 3, 3, 5}));
+             t.p.find<QPushButton>("Command26(0)")->click();  // GERİ AL
+             ASSERT_EQ(t.score().CurrentLine.Count, 16);
+             t.selectAndPress(9, 10, "Command22(0)");
+         },
+         "1 nolu pasaj bitişi silinmiş, kalan son notasında bitirildi.",
+         {3, 3, 3, 8},
+         3,
+         8,
+         32 + 3,
+         6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -676,36 +696,6 @@ TEST(PassagesAndCopies, APassageThatLostAnEndKeepsTheNotesItHeld) {
         t.w().Image2_Click();
         playsFromThePlan(t, 1, c.mended, c.firstNote, c.notes);
     }
-}
-
-// Zemin on notes 3..9 of line 3. Its last four notes deleted ("sil") and "Kaydet": it ends
-// on note 5. "GERİ AL" brings notes 6..9 back with Zemin's end on note 9, and with them the
-// notes Zemin holds: its end and the note after it deleted and "Kaydet", it ends on note 8,
-// the last of them left, as the message says, not on note 5, which the undone store had left it. The file, a
-// new run, the plan view's band and the rendered passage have it there.
-TEST(PassagesAndCopies, AfterGeriAlAPassageKeepsTheNotesItHoldsAgain) {
-    Piece t({3, 3, 3, 9});
-    const int startKind = t.kindAt(3, 3), lastLeft = t.kindAt(3, 8);
-    t.editLine(3);
-    t.selectAndPress(6, 9, "Command22(0)");  // sil
-    t.p.find<QPushButton>("Command2")->click();
-    ASSERT_EQ(tablePassage(t.score(), 1), (StoredPassage{3, 3, 3, 5}));
-    t.p.find<QPushButton>("Command26(0)")->click();  // GERİ AL
-    ASSERT_EQ(t.score().CurrentLine.Count, 16);
-    t.selectAndPress(9, 10, "Command22(0)");
-    ASSERT_EQ(t.score().CurrentLine.Count, 14);
-    t.p.dialogs.shown.clear();
-    t.p.find<QPushButton>("Command2")->click();
-
-    const StoredPassage mended{3, 3, 3, 8};
-    EXPECT_EQ(t.p.shownTexts(),
-              std::vector<std::string>{"1 nolu pasaj bitişi silinmiş, kalan son notasında bitirildi."});
-    EXPECT_EQ(tablePassage(t.score(), 1), mended);
-    EXPECT_EQ(storedPassage(t.file(), 1), mended);
-    EXPECT_EQ(t.kindAt(3, 8), lastLeft);
-    storedQuietlyAndFoundAgain(t, mended, startKind);
-    t.w().Image2_Click();
-    playsFromThePlan(t, 1, mended, 32 + 3, 6);
 }
 
 }  // namespace
