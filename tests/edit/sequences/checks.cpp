@@ -551,12 +551,7 @@ void Session::checkPassages(std::vector<std::string>& out) {
     std::vector<KnownPassage>& known = this->known.passages;
 
     // The notes of the piece as the user has it, each with its place in reading order.
-    std::map<Tag, int> place;
-    for (int r = 1; r <= kLineCapacity; ++r) {
-        const LineRecord& l = view == View::Edit && r == loaded ? score.CurrentLine : score.line(r);
-        for (int e = 1; e <= l.Count && e < kElementSlots; ++e)
-            place[tagOf(l.Elements[static_cast<std::size_t>(e)])] = r * kElementSlots + e;
-    }
+    std::map<Tag, int> place = notePlaces();
     const auto present = [&](Tag t) { return t != 0 && place.count(t) != 0; };
     // An end may have gone from its note only with the note, or before this step.
     const auto lost = [&](const KnownPassage& p, int end) {
@@ -585,7 +580,10 @@ void Session::checkPassages(std::vector<std::string>& out) {
     };
 
     // Each repair the piece announced must be one of the passage it names.
-    for (KnownPassage& k : known) k.repaired = k.repairedOntoOwn = {false, false};
+    for (KnownPassage& k : known) {
+        k.repaired = k.repairedOntoOwn = {false, false};
+        k.endSaidBeforeStart = 0;
+    }
     for (const Repair& r : repairsShown(dialogs.shown, out)) {
         const auto i = static_cast<std::size_t>(r.passage - 1);
         const std::string p = "passage " + std::to_string(r.passage) + " ";
@@ -596,13 +594,16 @@ void Session::checkPassages(std::vector<std::string>& out) {
         KnownPassage& k = known[i];
         switch (r.kind) {
             case Repair::Deleted:
-                if (!lost(k, 0) || !lost(k, 1))
-                    out.push_back("the piece deleted " + p + "for its notes, but " + ends(k.at) +
-                                  " are there");
-                // Only a passage with none of its own notes left goes.
-                else if (const Tag left = firstOwn(k, -kNowhere, kNowhere))
+                // Only a passage with none of its own notes left where it can start and end
+                // goes: a start that stands stays, so one with none of them from its start on
+                // goes too. One that lost no end and has them in order has nothing to mend.
+                if (const Tag left = firstOwn(k, -kNowhere, kNowhere);
+                    left != 0 && (lost(k, 0) || lastOwn(k, place[k.at.start], kNowhere) != 0))
                     out.push_back("the piece deleted " + p + "for its notes, but its note " + note(left) +
                                   " is there");
+                else if (!lost(k, 0) && !lost(k, 1) && place[k.at.start] <= place[k.at.end])
+                    out.push_back("the piece deleted " + p + "for its notes, but " + ends(k.at) +
+                                  " are there");
                 known.erase(known.begin() + static_cast<long>(i));
                 break;
             case Repair::StartLost:
@@ -629,10 +630,15 @@ void Session::checkPassages(std::vector<std::string>& out) {
                 k.repaired[1] = k.repairedOntoOwn[1] = true;
                 break;
             case Repair::EndBeforeStart:
-                if (!present(k.at.start) || !present(k.at.end) || place[k.at.end] >= place[k.at.start])
+                // After a start mended in the same store, the end lay before the new start:
+                // that is checked with the new start below.
+                if (k.repaired[0] && present(k.at.end))
+                    k.endSaidBeforeStart = k.at.end;
+                else if (!present(k.at.start) || !present(k.at.end) || place[k.at.end] >= place[k.at.start])
                     out.push_back("the piece said " + p + "ends before its start, but it is on " +
                                   ends(k.at));
-                k.repaired[1] = true;
+                // The start holds; the end goes to the last of its own notes after it.
+                k.repaired[1] = k.repairedOntoOwn[1] = true;
                 break;
         }
     }
@@ -697,39 +703,72 @@ void Session::checkPassages(std::vector<std::string>& out) {
     }
 
     // A passage that lost its start starts on the first of its own notes still in the piece
-    // (up to its end, where that stayed), one that lost its end ends on the last of them
-    // (from its start on): no note it never held, none of its own dropped.
+    // (up to its end, where that stayed and they are not all after it), one that lost its end,
+    // or ended before its start, ends on the last of them (from its start on): no note it
+    // never held, none of its own dropped. With none of them there it must be gone, not kept
+    // on other notes.
     for (std::size_t i = 0; i < seen.size() && i < known.size(); ++i) {
         const KnownPassage& k = known[i];
-        if (k.own.empty()) continue;
         const ObservedPassage& o = seen[i];
         const std::string p = "passage " + std::to_string(i + 1) + " ";
         const auto at = [&](Tag t, int otherwise) { return present(t) ? place[t] : otherwise; };
+        if (k.endSaidBeforeStart != 0 && at(k.endSaidBeforeStart, kNowhere) >= at(o.at.start, -kNowhere))
+            out.push_back(p + "was said to end before its new start " + note(o.at.start) +
+                          ", but it ended on " + note(k.endSaidBeforeStart) + " after it");
         if (k.repairedOntoOwn[0]) {
             const int upTo = k.repairedOntoOwn[1] ? kNowhere : at(o.at.end, kNowhere);
             const Tag want = firstOwn(k, -kNowhere, upTo);
-            if (want != 0 && o.at.start != want)
+            if (want == 0 && firstOwn(k, -kNowhere, kNowhere) != 0)
+                out.push_back(p + "lost its start and was mended to start on " + note(o.at.start) +
+                              ", where its own notes left all lie after its end: it starts on the first of "
+                              "them and is said to end before its start");
+            else if (want == 0)
+                out.push_back(p + "lost its start and was mended to start on " + note(o.at.start) +
+                              ", where none of its own notes is left: it must go");
+            else if (o.at.start != want)
                 out.push_back(p + "lost its start and was mended to start on " + note(o.at.start) +
                               ", where the first of its own notes still in the piece is " + note(want));
         }
         if (k.repairedOntoOwn[1]) {
             const Tag want = lastOwn(k, at(o.at.start, -kNowhere), kNowhere);
-            if (want != 0 && o.at.end != want)
-                out.push_back(p + "lost its end and was mended to end on " + note(o.at.end) +
+            if (want == 0)
+                out.push_back(p + "was mended to end on " + note(o.at.end) +
+                              ", where none of its own notes is left after its start: it must go");
+            else if (o.at.end != want)
+                out.push_back(p + "was mended to end on " + note(o.at.end) +
                               ", where the last of its own notes still in the piece is " + note(want));
         }
     }
-    // The marks were written from the table: each passage's own notes are those from its
-    // start to its end now.
-    if (facts.settled)
-        for (std::size_t i = 0; i < seen.size() && i < known.size(); ++i) {
-            KnownPassage& k = known[i];
-            k.own.clear();
-            const PassageEnds& e = seen[i].at;
-            if (!present(e.start) || !present(e.end)) continue;
-            for (const auto& [t, at] : place)
-                if (at >= place[e.start] && at <= place[e.end]) k.own.insert(t);
-        }
+    // The marks were written from the table, or the line's own came back: each passage's own
+    // notes are those between its marks now.
+    if (facts.reopened)
+        for (KnownPassage& k : known) k.own.clear();
+    if (facts.settled || facts.editsDropped) takeOwnNotes();
+}
+
+std::map<Tag, int> Session::notePlaces() const {
+    std::map<Tag, int> place;
+    for (int r = 1; r <= kLineCapacity; ++r) {
+        const LineRecord& l = view == View::Edit && r == loaded ? score.CurrentLine : score.line(r);
+        for (int e = 1; e <= l.Count && e < kElementSlots; ++e)
+            place[tagOf(l.Elements[static_cast<std::size_t>(e)])] = r * kElementSlots + e;
+    }
+    return place;
+}
+
+void Session::takeOwnNotes() {
+    const std::vector<ObservedPassage> seen = observePassages(*this);
+    std::map<Tag, int> place = notePlaces();
+    for (std::size_t i = 0; i < seen.size() && i < known.passages.size(); ++i) {
+        const PassageEnds& e = seen[i].at;
+        if (e.start == 0 || e.end == 0 || !place.count(e.start) || !place.count(e.end) ||
+            place[e.end] < place[e.start])
+            continue;
+        std::set<Tag>& own = known.passages[i].own;
+        own.clear();
+        for (const auto& [t, at] : place)
+            if (at >= place[e.start] && at <= place[e.end]) own.insert(t);
+    }
 }
 
 void Session::checkChosenPassage(std::vector<std::string>& out) {

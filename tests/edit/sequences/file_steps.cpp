@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "edit/line_editor.h"
 #include "model/file_io.h"
 #include "tests/edit/sequences/steps.h"
 
@@ -187,6 +188,9 @@ std::string Steps::failingSave() {
     // What the user has goes into its row first, as with a save that goes in.
     const Before b = before();
     const bool lit = s.editor.lineChanged();
+    // The file holds every row as it was last stored: nothing failed since the last save.
+    const bool fileHoldsTheRows = !s.saveFailedSince && !s.storeUnwritten && s.view == View::Edit;
+    const LineRecord rowBefore = s.loaded >= 1 ? s.score.line(s.loaded) : LineRecord{};
     bool applied = false;
     if (lineStore)
         storingShownLine();
@@ -267,8 +271,12 @@ std::string Steps::failingSave() {
     if (temporaries > 0) problem(did + " left " + std::to_string(temporaries) + " temporary files");
     if (lineStore && s.undo.UndoSlot != slot) problem(did + " took an undo step");
     // The line is not in the file: it keeps its mark, and a window's text put into it lit it.
-    if (s.editor.lineChanged() != (lit || applied))
-        problem(did + (lit || applied ? " put out" : " lit") + " \"!\"");
+    // Unless the store's mend of its passage marks made it the line its row held, which the
+    // file holds: edits that only took a passage's end away, mended back onto its note.
+    const bool asTheFileHoldsIt = lit && !applied && fileHoldsTheRows && asSeen(line()) == asSeen(rowBefore);
+    if (asTheFileHoldsIt) ++s.rare["a failed store mended the line back to the file's"];
+    if (s.editor.lineChanged() != ((lit && !asTheFileHoldsIt) || applied))
+        problem(did + ((lit && !asTheFileHoldsIt) || applied ? " put out" : " lit") + " \"!\"");
     if (s.editor.lineChanged()) s.storeUnwritten = true;
     s.saveFailedSince = true;
     if (chance(25)) return did;

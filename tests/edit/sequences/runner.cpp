@@ -84,6 +84,9 @@ const std::vector<std::string>& rareStepsEverySeedMeets() {
         "a note typed before a passage's end on its line",
         "a note typed before a passage's end on a line before it",
         "a passage's end deleted with the notes before it",
+        "a passage's start or end deleted and mended",
+        "a mend undone, then a passage's ends edited and stored",
+        "an end before its start brought back, its start deleted",
     };
     return steps;
 }

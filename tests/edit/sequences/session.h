@@ -208,9 +208,10 @@ struct KnownPassage {
     // That repair said the end was lost (deleted, or moved and waiting to be pasted): the end
     // is then the first (start) or last (end) of the passage's own notes still in the piece.
     std::array<bool, 2> repairedOntoOwn{};
-    // The passage's own notes: those from its start to its end when its marks were last
-    // written from the passage table (a write of the piece, done or tried, a visit of the
-    // performance view, an open). Empty until then.
+    // The note the end was on when a repair of this step said it lay before the start.
+    Tag endSaidBeforeStart = 0;
+    // The passage's own notes: those between its marks when the user last saw both put or
+    // brought back (Session::takeOwnNotes). Empty until then.
     std::set<Tag> own;
 };
 PassageRecord settingsOf(const PassageRecord& r);
@@ -325,6 +326,9 @@ struct StepFacts {
     // a visit of the performance view, an open): each passage's own notes are now those from
     // its start to its end.
     bool settled = false;
+    // The edits of the line shown were dropped (the question answered "Hayır"): the marks of
+    // its row are back, and with them what each passage holds as its own.
+    bool editsDropped = false;
     // A font or the user key signature changed: every line is laid out anew in it.
     bool fontChanged = false;
     // Something every line is drawn with changed (a font, a preference, the user key
@@ -455,6 +459,14 @@ class Session {
     // The page changed while another view showed: it is compared with its output page once
     // the page view shows again.
     bool pageCheckOwed = false;
+    // A passage whose lost start or end a "Kaydet" mended, followed over the next steps: the
+    // store undone ("GERİ AL", sometimes with a "YİNELE"), then notes deleted at the
+    // passage's ends on the same line and stored.
+    struct MendUndone {
+        enum Stage { None, Undo, EditEnds } stage = None;
+        int passage = 0, line = 0;
+        bool end = false;  // the end was lost, or else the start
+    } mendUndone;
     int chooser = 1;  // VScroll1
     int loaded = 0;   // Label4: the line in the editor, 0 on the page
     bool reminder = false;
@@ -473,6 +485,14 @@ class Session {
 
     // Gives a new identity to every element of the editor's line that has none.
     void tagNewElements();
+    // The user saw the passages' marks put or brought back (a write, the performance view, an
+    // open, "GERİ AL", "YİNELE", edits dropped): each passage whose start and end marks both
+    // stand, the start first, holds the notes between them as its own from now on; any other
+    // keeps what it held.
+    void takeOwnNotes();
+    // Where each note of the piece stands as the user has it (the edited line as the editor
+    // shows it), as a place in reading order.
+    std::map<Tag, int> notePlaces() const;
     Tag newTag() { return nextTag_++; }
     std::filesystem::path folder() const { return folder_; }
     // The undo slot as the history file holds it.

@@ -209,7 +209,7 @@ void Steps::answerTheQuestion() {
         windowTextIntoLine();
         storingShownLine();
     } else {
-        s.facts.restored = true;
+        s.facts.restored = s.facts.editsDropped = true;
     }
 }
 
@@ -449,10 +449,14 @@ std::string Steps::toolbar() {
 
 // Notes that carry a passage's end, moved before its start on the same line: a right
 // drag over them, "taşı", and a paste click just before the start note.
-std::string Steps::moveEndBeforeStart() {
+std::string Steps::moveEndBeforeStart() { return moveEndBeforeStartOf(0); }
+
+// The same for passage `only`, or for any passage when it is 0.
+std::string Steps::moveEndBeforeStartOf(int only) {
     LineRecord& l = line();
     std::vector<std::pair<int, int>> inLine;  // (start, end) elements of passages on this line
     for (int p = 1; p <= std::min<int>(s.score.Header.PassageCount, kPassageSlots); ++p) {
+        if (only != 0 && p != only) continue;
         int start = 0, end = 0;
         for (int e = 1; e <= l.Count && e < kElementSlots; ++e)
             for (std::uint8_t v : l.PassageMarks[static_cast<std::size_t>(e)]) {
@@ -463,15 +467,29 @@ std::string Steps::moveEndBeforeStart() {
     }
     if (inLine.empty()) return {};
     const auto [start, end] = inLine[static_cast<std::size_t>(roll(0, static_cast<int>(inLine.size()) - 1))];
-    const int last = std::min<int>(l.Count, end + roll(0, 2));
-    if (last == end) return {};  // a right drag needs two elements
-    const std::optional<CanvasRelease> r = rightGesture(xOf(end) + 1, xOf(last) + 1, 0);
-    if (!r || r->kind != CanvasRelease::SelectionToolbar || !r->cleanEdges)
-        return where() + "right drag over a passage's end refused";
+    // The end and the notes after it; for a given passage, where a group's edge or the line's
+    // end refuses that, the end with the notes of the passage before it.
+    std::vector<std::pair<int, int>> runs{{end, std::min<int>(l.Count, end + roll(0, 2))}};
+    if (only != 0)
+        for (const auto& run : {std::pair(end, end + 1), std::pair(end - 1, end), std::pair(end - 2, end),
+                                std::pair(end, end + 2)})
+            if (run.first > start && run.second <= l.Count) runs.push_back(run);
+    std::optional<std::pair<int, int>> taken;
+    for (const auto& [first, last] : runs) {
+        if (last <= first) continue;  // a right drag needs two elements
+        const std::optional<CanvasRelease> r = rightGesture(xOf(first) + 1, xOf(last) + 1, 0);
+        if (r && r->kind == CanvasRelease::SelectionToolbar && r->cleanEdges) {
+            taken = {first, last};
+            break;
+        }
+        if (only == 0) break;
+    }
+    if (!taken) return runs.front().second == end ? "" : where() + "right drag over a passage's end refused";
+    const auto [first, last] = *taken;
     act([&] { s.doc.toolbarButton(ToolbarMove); });
     const int x = xOf(start) - (start == 1 ? 5 : 1);
     const PressOutcome out = press(1, x, 100);
-    return where() + "moved " + std::to_string(end) + ".." + std::to_string(last) + " before element " +
+    return where() + "moved " + std::to_string(first) + ".." + std::to_string(last) + " before element " +
            std::to_string(start) + (out == PressOutcome::Paste ? "" : " (no paste)");
 }
 
@@ -559,6 +577,208 @@ std::string Steps::editBeforePassageEnd() {
     return did;
 }
 
+std::pair<int, int> Steps::marksOnLineShown(int p) {
+    int start = 0, end = 0;
+    for (int e = 1; e <= line().Count && e < kElementSlots; ++e)
+        for (std::uint8_t v : line().PassageMarks[static_cast<std::size_t>(e)]) {
+            if (v == p && start == 0) start = e;
+            if (v == 128 + p && end == 0) end = e;
+        }
+    return {start, end};
+}
+
+// Elements first..last of the line shown deleted one by one with Delete, the last first.
+void Steps::deleteElements(int first, int last) {
+    for (int e = std::min<int>(last, line().Count); e >= first && e >= 1; --e) {
+        cursorTo(e);
+        key(vk::Delete);
+    }
+}
+
+// A passage's start or end deleted on the line shown, alone, with notes of the passage next
+// to it or with notes outside it, and "Kaydet": the store mends the passage onto its own
+// notes left. The next steps undo that store and edit at the passage's ends.
+std::string Steps::loseAnEndAndStore() {
+    struct Mark {
+        int passage, element;
+        bool end;
+    };
+    const int passages = std::min<int>(s.score.Header.PassageCount, kPassageSlots);
+    const auto marksOn = [&](const LineRecord& l) {
+        std::vector<Mark> marks;
+        for (int e = 1; e <= l.Count && e < kElementSlots; ++e)
+            for (std::uint8_t v : l.PassageMarks[static_cast<std::size_t>(e)]) {
+                if (v >= 1 && v <= passages) marks.push_back({v, e, false});
+                if (v > 128 && v - 128 <= passages) marks.push_back({v - 128, e, true});
+            }
+        return marks;
+    };
+    // The passages that start and end on the line, the start first.
+    const auto wholeOn = [&](const LineRecord& l) {
+        std::vector<int> whole;
+        for (const Mark& m : marksOn(l))
+            for (const Mark& n : marksOn(l))
+                if (!m.end && n.end && m.passage == n.passage && m.element < n.element)
+                    whole.push_back(m.passage);
+        return whole;
+    };
+    const std::vector<Mark> marks = marksOn(line());
+    const std::vector<int> whole = wholeOn(line());
+    if (marks.empty() || (whole.empty() && chance(50))) {
+        // A line that holds a mark, mostly one that holds a whole passage, chosen with the
+        // chooser: a step of its own.
+        std::vector<int> lines, wholeLines;
+        for (int r = 1; r <= Session::kLinesInPlay; ++r) {
+            if (r == s.loaded) continue;
+            if (!marksOn(s.score.line(r)).empty()) lines.push_back(r);
+            if (!wholeOn(s.score.line(r)).empty()) wholeLines.push_back(r);
+        }
+        if (!wholeLines.empty() && chance(75)) lines = wholeLines;
+        if (!lines.empty())
+            return chooseLine(lines[static_cast<std::size_t>(roll(0, static_cast<int>(lines.size()) - 1))]);
+        if (marks.empty()) return {};
+    }
+    const std::size_t told = s.dialogs.shown.size();
+    std::string did;
+    Mark m{};
+    if (!whole.empty() && chance(50)) {
+        // Its end moved before its start ("taşı"), then the moved end deleted or a note typed
+        // at the line's end, and "Kaydet": the undo of the store that mends the end brings
+        // back an end before its start, on a note the mend took from the passage.
+        m = {whole[static_cast<std::size_t>(roll(0, static_cast<int>(whole.size()) - 1))], 0, true};
+        did = moveEndBeforeStartOf(m.passage);
+        if (const int movedEnd = marksOnLineShown(m.passage).second; movedEnd != 0 && chance(50)) {
+            deleteElements(movedEnd, movedEnd);
+            did += ", Delete of its end " + std::to_string(movedEnd);
+        } else {
+            cursorTo(line().Count);
+            key(vk::Numpad0 + roll(1, 7));
+            did += ", a note typed at the line's end";
+        }
+        storeLine();
+        did += ", Kaydet";
+        ++s.rare["a passage's end moved before its start, Kaydet"];
+    } else {
+        m = marks[static_cast<std::size_t>(roll(0, static_cast<int>(marks.size()) - 1))];
+        const auto [start, end] = marksOnLineShown(m.passage);
+        did = loseMark(m.passage, m.element, m.end, start, end);
+    }
+    const std::string p = std::to_string(m.passage);
+    bool mended = false;
+    for (std::size_t i = told; i < s.dialogs.shown.size(); ++i) {
+        const std::string& t = s.dialogs.shown[i];
+        mended |= t.rfind(p + " nolu pasaj", 0) == 0 && t.find("belirleyen") == std::string::npos;
+    }
+    if (mended) {
+        ++s.rare["a passage's start or end deleted and mended"];
+        s.mendUndone = {Session::MendUndone::Undo, m.passage, s.loaded, m.end};
+    }
+    return did;
+}
+
+// The note of passage p's mark at `element` deleted (its end's, or its start's), alone, with
+// notes of the passage next to it or with notes outside it, and "Kaydet". `start` and `end`:
+// where the passage's marks stand on the line (0 where not on it).
+std::string Steps::loseMark(int p, int element, bool isEnd, int start, int end) {
+    int first = element, last = element;
+    const int kind = roll(1, 100);
+    const char* how = "alone";
+    if (kind > 30) {
+        // Toward the passage's other end (within it) or away from it (outside it).
+        const bool inward = kind <= 80;
+        const int n = roll(1, 3), count = line().Count;
+        if (isEnd && inward)
+            first = std::max(start ? start + 1 : 1, element - n);
+        else if (isEnd)
+            last = std::min(count, element + n);
+        else if (inward)
+            last = std::min(end ? end - 1 : count, element + n);
+        else
+            first = std::max(1, element - n);
+        first = std::min(first, element);
+        last = std::max(last, element);
+        how = inward ? "with notes of the passage" : "with notes outside it";
+    }
+    deleteElements(first, last);
+    storeLine();
+    return where() + "Delete of " + std::to_string(first) + ".." + std::to_string(last) + ", passage " +
+           std::to_string(p) + "'s " + (isEnd ? "end " : "start ") + how + ", Kaydet";
+}
+
+// "GERİ AL" of the store that mended the passage: its lost note comes back with its mark.
+// Now and then a "YİNELE" follows (the mended line again), or a "YİNELE" and a "GERİ AL".
+std::string Steps::undoTheMend() {
+    std::string did = undoRedoOnce(true);
+    const int more = roll(1, 100);
+    if (more <= 20) did += ", " + undoRedoOnce(false);
+    if (more <= 10) did += ", " + undoRedoOnce(true);
+    s.mendUndone.stage = Session::MendUndone::EditEnds;
+    return did;
+}
+
+// Notes deleted at the ends of the passage the undo brought back, and "Kaydet": all of it
+// after its start, all of it before its end, its end alone, its start alone, both ends, or
+// every note of it on the line. Mostly the end the mend had lost, alone, or every note up
+// to it from the other end: there the notes it holds after the undo and those it held
+// after the mend differ.
+std::string Steps::editEndsAfterTheUndo() {
+    const int p = s.mendUndone.passage;
+    const bool endWasLost = s.mendUndone.end;
+    s.mendUndone = {};
+    const auto [start, end] = marksOnLineShown(p);
+    enum Edit { AfterStart, BeforeEnd, End, Start, BothEnds, All };
+    std::vector<Edit> edits;
+    if (start && end > start) edits.insert(edits.end(), {AfterStart, BeforeEnd, BothEnds, All});
+    if (end) edits.push_back(End);
+    if (start) edits.push_back(Start);
+    if (edits.empty()) return {};
+    Edit edit = edits[static_cast<std::size_t>(roll(0, static_cast<int>(edits.size()) - 1))];
+    const int kind = roll(1, 100);
+    if (start && end && end < start && kind <= 75)
+        edit = Start;  // an end before its start came back: its start goes
+    else if (kind <= 35 && (endWasLost ? end : start))
+        edit = endWasLost ? End : Start;
+    else if (kind <= 70 && start && end > start)
+        edit = endWasLost ? BeforeEnd : AfterStart;
+    static const char* const kNames[] = {"every note after its start",
+                                         "every note before its end",
+                                         "its end",
+                                         "its start",
+                                         "both its ends",
+                                         "every note of it"};
+    switch (edit) {
+        case AfterStart:
+            deleteElements(start + 1, end);
+            break;
+        case BeforeEnd:
+            deleteElements(start, end - 1);
+            break;
+        case End:
+            deleteElements(end, end);
+            break;
+        case Start:
+            deleteElements(start, start);
+            break;
+        case BothEnds:
+            deleteElements(end, end);
+            deleteElements(start, start);
+            break;
+        case All:
+            deleteElements(start, end);
+            break;
+    }
+    if (edit == Start && end && end < start)
+        ++s.rare["an end before its start brought back, its start deleted"];
+    std::string did =
+        where() + "after the undo, Delete of passage " + std::to_string(p) + "'s " + kNames[edit];
+    if (chance(90)) {
+        storeLine();
+        did += ", Kaydet";
+        ++s.rare["a mend undone, then a passage's ends edited and stored"];
+    }
+    return did;
+}
+
 // "GERİ AL" brings back the line before the last change, "YİNELE" the line after it,
 // as the session recorded them; neither takes a step, and a line that differs from the
 // one shown lights "!".
@@ -603,6 +823,8 @@ std::string Steps::undoRedoOnce(bool undoing) {
     }
     if (!undoing) ++s.rare["redo after undo"];
     s.historyAt = target;
+    // The line came back with the passage marks it had then, as the user now sees them.
+    s.takeOwnNotes();
     const LineState& want = s.history[static_cast<std::size_t>(target)];
     s.shown = want.texts;
     // The marks another line carries now stay there: the line brings back only the
@@ -821,7 +1043,8 @@ std::string Steps::pick() {
         {1, &Steps::save},
         {1, &Steps::saveAs},
         {3, &Steps::moveEndBeforeStart},
-        {8, &Steps::editBeforePassageEnd},
+        {10, &Steps::editBeforePassageEnd},
+        {7, &Steps::loseAnEndAndStore},
         {1, &Steps::titles},
         {1, &Steps::lyricBlock},
         {2, &Steps::headerFont},
@@ -859,6 +1082,16 @@ std::string Steps::pick() {
         {1, &Steps::failingSave},
     };
     const bool edit = s.view == View::Edit;
+    // A mend followed through its undo goes on while its line is shown.
+    if (s.mendUndone.stage != Session::MendUndone::None) {
+        const Session::MendUndone::Stage stage = s.mendUndone.stage;
+        if (!edit || s.loaded != s.mendUndone.line)
+            s.mendUndone = {};
+        else if (const std::string did =
+                     stage == Session::MendUndone::Undo ? undoTheMend() : editEndsAfterTheUndo();
+                 !did.empty())
+            return did;
+    }
     const Weighted* table = edit ? std::begin(kEdit) : std::begin(kPage);
     const Weighted* end = edit ? std::end(kEdit) : std::end(kPage);
     int total = 0;

@@ -97,8 +97,16 @@ struct Steps {
     std::optional<CanvasRelease> rightGesture(double x, double releaseX, int shift);
     std::string toolbar();
     std::string moveEndBeforeStart();
+    std::string moveEndBeforeStartOf(int only);
     void cursorTo(int i);
     std::string editBeforePassageEnd();
+    // Where passage p's start and end marks stand on the line shown (0 where not on it).
+    std::pair<int, int> marksOnLineShown(int p);
+    void deleteElements(int first, int last);
+    std::string loseAnEndAndStore();
+    std::string loseMark(int p, int element, bool isEnd, int start, int end);
+    std::string undoTheMend();
+    std::string editEndsAfterTheUndo();
     std::string undoRedo();
     std::string undoRedoOnce(bool undoing);
     std::string handleDrag();
