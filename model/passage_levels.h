@@ -19,8 +19,8 @@ void AssignPassageLevels(Score& score, Dialogs& dialogs);
 // state of its own (an undo, a redo, its edits dropped). This takes them then, from the
 // marks alone, in the piece as the user has it: the rows, with row `shownLine` as `shown`
 // holds it when one is given. A passage whose start and end marks do not both stand, the
-// start first, keeps the elements it held; nothing else is kept of them, so the marks
-// and what a passage holds cannot part.
+// start first, keeps the elements it held. No other copy of them is kept (the undo history
+// keeps none): what a passage holds follows the marks the user sees.
 void takeOwnElements(Score& score, const LineRecord* shown = nullptr, int shownLine = 0);
 
 // Passage marks by value (p for the start of passage p, 128 + p for its end): the ones
