@@ -457,12 +457,7 @@ std::string Steps::moveEndBeforeStartOf(int only) {
     std::vector<std::pair<int, int>> inLine;  // (start, end) elements of passages on this line
     for (int p = 1; p <= std::min<int>(s.score.Header.PassageCount, kPassageSlots); ++p) {
         if (only != 0 && p != only) continue;
-        int start = 0, end = 0;
-        for (int e = 1; e <= l.Count && e < kElementSlots; ++e)
-            for (std::uint8_t v : l.PassageMarks[static_cast<std::size_t>(e)]) {
-                if (v == p) start = e;
-                if (v == 128 + p) end = e;
-            }
+        const auto [start, end] = marksOnLineShown(p);
         if (start && end > start) inLine.emplace_back(start, end);
     }
     if (inLine.empty()) return {};
@@ -740,12 +735,12 @@ std::string Steps::editEndsAfterTheUndo() {
         edit = endWasLost ? End : Start;
     else if (kind <= 70 && start && end > start)
         edit = endWasLost ? BeforeEnd : AfterStart;
-    static const char* const kNames[] = {"every note after its start",
-                                         "every note before its end",
-                                         "its end",
-                                         "its start",
-                                         "both its ends",
-                                         "every note of it"};
+    static const char* const kNames[] = {"every note after the start",
+                                         "every note before the end",
+                                         "the end",
+                                         "the start",
+                                         "both ends",
+                                         "every note"};
     switch (edit) {
         case AfterStart:
             deleteElements(start + 1, end);
@@ -770,7 +765,7 @@ std::string Steps::editEndsAfterTheUndo() {
     if (edit == Start && end && end < start)
         ++s.rare["an end before its start brought back, its start deleted"];
     std::string did =
-        where() + "after the undo, Delete of passage " + std::to_string(p) + "'s " + kNames[edit];
+        where() + "after the undo, Delete of " + kNames[edit] + " of passage " + std::to_string(p);
     if (chance(90)) {
         storeLine();
         did += ", Kaydet";
